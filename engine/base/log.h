@@ -1,0 +1,23 @@
+#pragma once
+// Tagged logging. Every run-time failure logs one line here and the caller carries on.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+using LogSink = std::function<void(LogLevel, std::string_view tag, std::string_view message)>;
+
+// Replaces where log lines go (default: stderr as "[level] tag: message"). Main thread only.
+void setLogSink(LogSink sink);
+void logLine(LogLevel level, std::string_view tag, std::string_view message);
+
+inline void logDebug(std::string_view tag, std::string_view m) { logLine(LogLevel::Debug, tag, m); }
+inline void logInfo(std::string_view tag, std::string_view m) { logLine(LogLevel::Info, tag, m); }
+inline void logWarning(std::string_view tag, std::string_view m) { logLine(LogLevel::Warning, tag, m); }
+inline void logError(std::string_view tag, std::string_view m) { logLine(LogLevel::Error, tag, m); }
+
+}  // namespace vx

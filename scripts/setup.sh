@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs. Idempotent and non-interactive.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config ninja-build
+  libsdl2-dev libsdl2-mixer-dev
+  libpng-dev zlib1g-dev
+  libpugixml-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libsqlite3-dev
+  libcairo2-dev libpango1.0-dev libmp3lame-dev
+  fonts-comic-neue fonts-dejavu-core
+  libgtest-dev libgmock-dev libcpp-httplib-dev
+  openjdk-17-jdk-headless
+  xvfb xdotool x11-utils
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
