@@ -1,0 +1,72 @@
+#include "engine/scene/sprite.h"
+
+#include <utility>
+
+namespace vx {
+
+SpriteFrame SpriteFrame::wholeTexture(const TexturePtr& texture, std::string name) {
+    SpriteFrame f;
+    f.name = std::move(name);
+    f.texture = texture;
+    if (texture) {
+        f.rect = {{0, 0}, {float(texture->width()), float(texture->height())}};
+        f.originalSize = f.rect.size;
+    }
+    return f;
+}
+
+void Sprite::setSpriteFrame(const SpriteFrame& frame) {
+    frame_ = frame;
+    setContentSize(frame.originalSize);
+    if (frame.texture && frame.texture->premultipliedAlpha) blend_ = BlendFunc::premultiplied();
+}
+
+void appendFrameQuad(DrawList& list, const SpriteFrame& frame, const Affine& toTarget, Color color,
+                     BlendFunc blend, bool flipX, bool flipY) {
+    const Texture* tex = frame.texture.get();
+    if (!tex || tex->width() <= 0 || tex->height() <= 0 || color.a <= 0) return;
+    const float w = frame.rect.size.width, h = frame.rect.size.height;
+    const float W = frame.originalSize.width, H = frame.originalSize.height;
+    // The trimmed picture inside the untrimmed box (y up).
+    float qx = (W - w) / 2 + frame.offset.x, qy = (H - h) / 2 + frame.offset.y;
+    if (flipX) qx = W - qx - w;
+    if (flipY) qy = H - qy - h;
+
+    DrawQuad q;
+    q.texture = tex;
+    q.color = color;
+    q.blend = blend;
+    q.corners = {toTarget.apply({qx, qy}), toTarget.apply({qx + w, qy}), toTarget.apply({qx + w, qy + h}),
+                 toTarget.apply({qx, qy + h})};
+
+    const float tw = float(tex->width()), th = float(tex->height());
+    const float x = frame.rect.origin.x, y = frame.rect.origin.y;
+    // Texture corners of the picture: bottom-left, bottom-right, top-right, top-left (v down).
+    std::array<Vec2, 4> uv;
+    if (!frame.rotated) {
+        uv = {Vec2{x / tw, (y + h) / th}, Vec2{(x + w) / tw, (y + h) / th}, Vec2{(x + w) / tw, y / th},
+              Vec2{x / tw, y / th}};
+    } else {
+        // Stored turned clockwise: the area is h wide and w high; the picture's top-left is at the
+        // area's top-right, its top-right at the bottom-right, and so on.
+        const float u0 = x / tw, u1 = (x + h) / tw, v0 = y / th, v1 = (y + w) / th;
+        uv = {Vec2{u0, v0}, Vec2{u0, v1}, Vec2{u1, v1}, Vec2{u1, v0}};
+    }
+    if (flipX) uv = {uv[1], uv[0], uv[3], uv[2]};
+    if (flipY) uv = {uv[3], uv[2], uv[1], uv[0]};
+    q.uvs = uv;
+    list.quads.push_back(q);
+}
+
+void Sprite::draw(DrawContext& ctx, const Affine& nodeToWorld) {
+    Color c = color();
+    c.a *= float(opacity()) / 255.0f;
+    if (blend_ == BlendFunc::premultiplied()) {
+        c.r *= c.a;
+        c.g *= c.a;
+        c.b *= c.a;
+    }
+    appendFrameQuad(ctx.list, frame_, ctx.worldToTarget * nodeToWorld, c, blend_, flippedX(), flippedY());
+}
+
+}  // namespace vx
