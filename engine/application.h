@@ -1,0 +1,17 @@
+#pragma once
+// What the program drives: the application object's start-up, background and foreground handlers.
+// The backend calls onStart once the window (or the headless target) exists.
+
+namespace vx {
+
+class Application {
+public:
+    virtual ~Application() = default;
+    // Start-up handler; returns false when the app cannot start.
+    virtual bool onStart() = 0;
+    // The app goes to the background (focus lost, minimised) and comes back.
+    virtual void onBackground() = 0;
+    virtual void onForeground() = 0;
+};
+
+}  // namespace vx
