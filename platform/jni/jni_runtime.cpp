@@ -1,0 +1,88 @@
+#include "platform/jni/jni_runtime.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace vx::jni {
+namespace {
+
+std::atomic<JavaVM*> vm_{nullptr};
+// Written once in JNI_OnLoad, before any host call can happen, and only read afterwards.
+jobject classLoader = nullptr;
+jmethodID loadClassMethod = nullptr;
+
+// Detaches a thread that currentEnv attached, when that thread ends.
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+
+}  // namespace
+
+void rememberVm(JavaVM* vm, JNIEnv* env, const char* hostClassPath) {
+    vm_.store(vm);
+    if (classLoader) return;
+    // FindClass here runs with the loader of the class that loaded this library, so it sees the app's classes.
+    jclass host = env->FindClass(hostClassPath);
+    if (!host) {
+        env->ExceptionClear();
+        return;  // lookups fall back to FindClass on the calling thread
+    }
+    jclass classClass = env->FindClass("java/lang/Class");
+    jmethodID getClassLoader = env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+    jobject loader = env->CallObjectMethod(host, getClassLoader);
+    if (loader && !env->ExceptionCheck()) {
+        jclass loaderClass = env->FindClass("java/lang/ClassLoader");
+        loadClassMethod = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+        classLoader = env->NewGlobalRef(loader);
+        env->DeleteLocalRef(loaderClass);
+    }
+    env->ExceptionClear();
+    env->DeleteLocalRef(loader);
+    env->DeleteLocalRef(classClass);
+    env->DeleteLocalRef(host);
+}
+
+JavaVM* javaVm() { return vm_.load(); }
+
+JNIEnv* currentEnv() {
+    JavaVM* vm = vm_.load();
+    if (!vm) return nullptr;
+    JNIEnv* env = nullptr;
+    const jint state = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
+    if (state == JNI_OK) return env;
+    if (state != JNI_EDETACHED) return nullptr;
+#ifdef __ANDROID__
+    if (vm->AttachCurrentThread(&env, nullptr) != JNI_OK) return nullptr;
+#else
+    if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
+#endif
+    thread_local AttachedThread attached;
+    attached.vm = vm;
+    return env;
+}
+
+jclass findClass(JNIEnv* env, const std::string& classPath) {
+    jclass found = nullptr;
+    if (classLoader) {
+        std::string dotted = classPath;
+        std::replace(dotted.begin(), dotted.end(), '/', '.');
+        jstring name = env->NewStringUTF(dotted.c_str());
+        if (name) {
+            found = static_cast<jclass>(env->CallObjectMethod(classLoader, loadClassMethod, name));
+            env->DeleteLocalRef(name);
+        }
+    } else {
+        found = env->FindClass(classPath.c_str());
+    }
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        if (found) env->DeleteLocalRef(found);
+        return nullptr;
+    }
+    return found;
+}
+
+}  // namespace vx::jni

@@ -1,0 +1,112 @@
+package org.vexlora.game;
+
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+
+/** Stands in for the host activity: records the static calls the native side makes and answers as told. */
+public final class AppActivity {
+    static {
+        System.loadLibrary("vexlora_native");
+    }
+
+    private static final List<String> calls = new ArrayList<>();
+    private static final Map<String, Boolean> answers = new HashMap<>();
+    private static final List<String> nativeAnswers = new ArrayList<>();
+    private static String throwing = "";
+
+    private AppActivity() {}
+
+    public static void showExitPop() { record("showExitPop"); }
+    public static boolean isConnected() { return answer("isConnected"); }
+    public static boolean showApplovinFullAd() { return answer("showApplovinFullAd"); }
+    public static boolean showStartAppFullAd() { return answer("showStartAppFullAd"); }
+    public static boolean showApplovinRewardAd() { return answer("showApplovinRewardAd"); }
+    public static boolean showStartAppRewardAd() { return answer("showStartAppRewardAd"); }
+    public static void appLovinBannerLoad() { record("appLovinBannerLoad"); }
+    public static void appLovinBannerUnLoad() { record("appLovinBannerUnLoad"); }
+    public static void startAppBannerLoad() { record("startAppBannerLoad"); }
+    public static void startAppBannerUnLoad() { record("startAppBannerUnLoad"); }
+
+    static native void volumeOn();
+    static native void volumeOff();
+    static native void saveShareCallback();
+    static native String initScaleVal();
+    static native String initStartApp();
+    static native void resetviewscale(float heightPx);
+    static native void resetviewscale1();
+    static native void failedToLoadBanner();
+    static native void rewardAdSuccessCallback();
+    static native void rewardAdFailedCallback();
+    static native void whenCloseFullAd();
+
+    // ---- driven by the test ----
+
+    /** Forgets the calls, the answers and the throwing method. */
+    public static synchronized void reset() {
+        calls.clear();
+        answers.clear();
+        nativeAnswers.clear();
+        throwing = "";
+    }
+
+    public static synchronized void setAnswer(String method, boolean answer) { answers.put(method, answer); }
+
+    /** The named method throws after recording its call. */
+    public static synchronized void setThrowing(String method) { throwing = method; }
+
+    /** The calls so far, joined by ",", then forgotten. */
+    public static synchronized String takeCalls() {
+        String joined = String.join(",", calls);
+        calls.clear();
+        return joined;
+    }
+
+    /** What the two string callbacks answered, joined by ",", then forgotten. */
+    public static synchronized String takeNativeAnswers() {
+        String joined = String.join(",", nativeAnswers);
+        nativeAnswers.clear();
+        return joined;
+    }
+
+    /** Calls every native callback once on the calling thread. */
+    public static void fireCallbacks() {
+        volumeOn();
+        volumeOff();
+        saveShareCallback();
+        String key = initScaleVal();
+        String id = initStartApp();
+        resetviewscale(96.5f);
+        resetviewscale1();
+        failedToLoadBanner();
+        rewardAdSuccessCallback();
+        rewardAdFailedCallback();
+        whenCloseFullAd();
+        synchronized (AppActivity.class) {
+            nativeAnswers.add(key);
+            nativeAnswers.add(id);
+        }
+    }
+
+    /** The same from a new Java thread, which has ended when this returns. */
+    public static void fireCallbacksOnNewThread() throws InterruptedException {
+        Thread thread = new Thread(AppActivity::fireCallbacks, "host-callbacks");
+        thread.start();
+        thread.join();
+    }
+
+    private static synchronized void record(String method) {
+        calls.add(method);
+        if (method.equals(throwing)) {
+            throw new IllegalStateException(method + " failed on purpose");
+        }
+    }
+
+    private static boolean answer(String method) {
+        record(method);
+        synchronized (AppActivity.class) {
+            return answers.getOrDefault(method, false);
+        }
+    }
+}

@@ -1,0 +1,252 @@
+// The JNI host against a real JVM: the Java stand-in org.vexlora.game.AppActivity records the static calls and
+// calls the native callbacks, which this process's libvexlora_native exports.
+
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/host_callbacks.h"
+#include "engine/base/main_thread.h"
+#include "platform/jni/jni_host_activity.h"
+
+namespace {
+
+JavaVM* vm = nullptr;
+JNIEnv* env = nullptr;  // the test thread's, which is the main thread here
+
+// One VM per process: made before the first test, kept until the process ends.
+class JavaVmEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        std::string classPath = "-Djava.class.path=" VX_TEST_CLASSES_DIR;
+        std::string libraryPath = "-Djava.library.path=" VX_NATIVE_LIB_DIR;
+        JavaVMOption options[] = {{classPath.data(), nullptr},
+                                  {libraryPath.data(), nullptr},
+                                  {const_cast<char*>("-Djava.awt.headless=true"), nullptr},
+                                  {const_cast<char*>("-Xcheck:jni"), nullptr}};
+        JavaVMInitArgs args{};
+        args.version = JNI_VERSION_1_8;
+        args.nOptions = std::size(options);
+        args.options = options;
+        ASSERT_EQ(JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
+    }
+};
+
+const testing::Environment* const javaVm = testing::AddGlobalTestEnvironment(new JavaVmEnvironment);
+
+// Calls a static method of the Java stand-in and fails the test on any exception.
+jobject callJava(const char* method, const char* signature, ...) {
+    jclass host = env->FindClass("org/vexlora/game/AppActivity");
+    jmethodID id = env->GetStaticMethodID(host, method, signature);
+    va_list rest;
+    va_start(rest, signature);
+    jobject result = nullptr;
+    if (std::string_view(signature).ends_with(")V")) {
+        env->CallStaticVoidMethodV(host, id, rest);
+    } else {
+        result = env->CallStaticObjectMethodV(host, id, rest);
+    }
+    va_end(rest);
+    if (env->ExceptionCheck()) {
+        env->ExceptionDescribe();
+        ADD_FAILURE() << "AppActivity." << method << " threw";
+    }
+    env->DeleteLocalRef(host);
+    return result;
+}
+
+std::string takeJavaList(const char* method) {
+    auto text = static_cast<jstring>(callJava(method, "()Ljava/lang/String;"));
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    std::string copy(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    env->DeleteLocalRef(text);
+    return copy;
+}
+
+void setAnswer(const char* method, bool answer) {
+    jstring name = env->NewStringUTF(method);
+    callJava("setAnswer", "(Ljava/lang/String;Z)V", name, jboolean(answer));
+    env->DeleteLocalRef(name);
+}
+
+void setThrowing(const char* method) {
+    jstring name = env->NewStringUTF(method);
+    callJava("setThrowing", "(Ljava/lang/String;)V", name);
+    env->DeleteLocalRef(name);
+}
+
+struct HostMethod {
+    const char* name;
+    bool answers;  // a "()Z" method
+    std::function<bool(game::HostActivity&)> call;
+};
+
+const HostMethod kHostMethods[] = {
+    {"showExitPop", false, [](game::HostActivity& h) { return h.showExitPop(), false; }},
+    {"isConnected", true, [](game::HostActivity& h) { return h.isConnected(); }},
+    {"showApplovinFullAd", true, [](game::HostActivity& h) { return h.showApplovinFullAd(); }},
+    {"showStartAppFullAd", true, [](game::HostActivity& h) { return h.showStartAppFullAd(); }},
+    {"showApplovinRewardAd", true, [](game::HostActivity& h) { return h.showApplovinRewardAd(); }},
+    {"showStartAppRewardAd", true, [](game::HostActivity& h) { return h.showStartAppRewardAd(); }},
+    {"appLovinBannerLoad", false, [](game::HostActivity& h) { return h.appLovinBannerLoad(), false; }},
+    {"appLovinBannerUnLoad", false, [](game::HostActivity& h) { return h.appLovinBannerUnLoad(), false; }},
+    {"startAppBannerLoad", false, [](game::HostActivity& h) { return h.startAppBannerLoad(), false; }},
+    {"startAppBannerUnLoad", false, [](game::HostActivity& h) { return h.startAppBannerUnLoad(), false; }},
+};
+
+class JniHost : public testing::Test {
+protected:
+    void SetUp() override { callJava("reset", "()V"); }
+    void TearDown() override { EXPECT_FALSE(env->ExceptionCheck()) << "a Java exception was left pending"; }
+
+    vx::JniHostActivity host;
+};
+
+TEST_F(JniHost, EachMethodReachesTheHostAndBringsBackItsAnswer) {
+    for (const HostMethod& m : kHostMethods) {
+        SCOPED_TRACE(m.name);
+        for (bool answer : {true, false}) {
+            setAnswer(m.name, answer);
+            EXPECT_EQ(m.call(host), m.answers && answer);
+            EXPECT_FALSE(env->ExceptionCheck());
+            EXPECT_EQ(takeJavaList("takeCalls"), m.name);
+        }
+    }
+}
+
+TEST_F(JniHost, MissingMethodsAndClassesAreSkippedAsFalse) {
+    for (const HostMethod& m : kHostMethods) setAnswer(m.name, true);
+    vx::JniHostActivity older("org/vexlora/game/PartialActivity");
+    for (const HostMethod& m : kHostMethods) m.call(older);
+    EXPECT_FALSE(older.isConnected());
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_EQ(takeJavaList("takeCalls"),
+              "showExitPop,showApplovinFullAd,showStartAppFullAd,showApplovinRewardAd,showStartAppRewardAd,"
+              "appLovinBannerLoad,appLovinBannerUnLoad,startAppBannerLoad");
+
+    // A name with the wrong signature is a different method, which the host does not have.
+    EXPECT_FALSE(host.callStatic("showExitPop", "()Z"));
+    EXPECT_FALSE(host.callStatic("isConnected", "()V"));
+    vx::JniHostActivity absent("org/vexlora/game/NoSuchActivity");
+    EXPECT_FALSE(absent.isConnected());
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_EQ(takeJavaList("takeCalls"), "");
+
+    EXPECT_TRUE(host.isConnected()) << "the host still answers after the skipped calls";
+}
+
+TEST_F(JniHost, AMethodThatThrowsCountsAsFalseAndLeavesNoException) {
+    setAnswer("showApplovinFullAd", true);
+    for (const char* method : {"showApplovinFullAd", "showExitPop"}) {
+        setThrowing(method);
+        EXPECT_FALSE(host.callStatic(method, method[4] == 'E' ? "()V" : "()Z"));
+        EXPECT_FALSE(env->ExceptionCheck());
+    }
+    setThrowing("");
+    EXPECT_TRUE(host.showApplovinFullAd());
+    EXPECT_EQ(takeJavaList("takeCalls"), "showApplovinFullAd,showExitPop,showApplovinFullAd");
+}
+
+TEST_F(JniHost, ANativeThreadIsAttachedForItsCallsAndDetachedWhenItEnds) {
+    setAnswer("isConnected", true);
+    // Threads the VM knows, attached native ones included.
+    auto liveThreads = [] {
+        jclass thread = env->FindClass("java/lang/Thread");
+        jmethodID all = env->GetStaticMethodID(thread, "getAllStackTraces", "()Ljava/util/Map;");
+        jobject map = env->CallStaticObjectMethod(thread, all);
+        EXPECT_FALSE(env->ExceptionCheck());
+        jclass mapClass = env->GetObjectClass(map);
+        const jint size = env->CallIntMethod(map, env->GetMethodID(mapClass, "size", "()I"));
+        EXPECT_FALSE(env->ExceptionCheck());
+        env->DeleteLocalRef(mapClass);
+        env->DeleteLocalRef(map);
+        env->DeleteLocalRef(thread);
+        return size;
+    };
+    const jint before = liveThreads();
+    bool answer = false;
+    std::thread([&] { answer = host.isConnected() && host.isConnected(); }).join();
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(takeJavaList("takeCalls"), "isConnected,isConnected");
+    EXPECT_EQ(liveThreads(), before);
+}
+
+// Records each callback with the thread it ran on.
+class RecordingCallbacks final : public game::HostCallbacks {
+public:
+    struct Call {
+        std::string name;
+        std::thread::id thread;
+    };
+
+    void volumeOn() override { note("volumeOn"); }
+    void volumeOff() override { note("volumeOff"); }
+    void saveShareCallback() override { note("saveShareCallback"); }
+    std::string initScaleVal() override { return note("initScaleVal"), "sdk-key"; }
+    std::string initStartApp() override { return note("initStartApp"), "204815732"; }
+    void resetviewscale(float heightPx) override { note("resetviewscale " + std::to_string(heightPx)); }
+    void resetviewscale1() override { note("resetviewscale1"); }
+    void failedToLoadBanner() override { note("failedToLoadBanner"); }
+    void rewardAdSuccessCallback() override { note("rewardAdSuccessCallback"); }
+    void rewardAdFailedCallback() override { note("rewardAdFailedCallback"); }
+    void whenCloseFullAd() override { note("whenCloseFullAd"); }
+
+    std::vector<Call> take() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(calls_, {});
+    }
+
+private:
+    void note(std::string name) {
+        std::lock_guard lock(mutex_);
+        calls_.push_back({std::move(name), std::this_thread::get_id()});
+    }
+
+    std::mutex mutex_;
+    std::vector<Call> calls_;
+};
+
+TEST_F(JniHost, CallbacksActOnlyWhenTheMainThreadDrainsTheQueue) {
+    RecordingCallbacks callbacks;
+    game::setHostCallbacks(&callbacks);
+    vx::mainThreadQueue().drain();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    const std::vector<std::string> handedOver = {
+        "volumeOn",        "volumeOff",          "saveShareCallback",       "resetviewscale 96.500000",
+        "resetviewscale1", "failedToLoadBanner", "rewardAdSuccessCallback", "rewardAdFailedCallback",
+        "whenCloseFullAd"};
+
+    struct Case {
+        const char* fire;
+        bool gettersOnMainThread;
+    };
+    for (const Case c : {Case{"fireCallbacks", true}, Case{"fireCallbacksOnNewThread", false}}) {
+        SCOPED_TRACE(c.fire);
+        callJava(c.fire, "()V");
+
+        // The string getters answered at once, on the host's thread; nothing else has acted yet.
+        std::vector<RecordingCallbacks::Call> early = callbacks.take();
+        ASSERT_EQ(early.size(), 2u);
+        EXPECT_EQ(early[0].name, "initScaleVal");
+        EXPECT_EQ(early[1].name, "initStartApp");
+        for (const auto& call : early) EXPECT_EQ(call.thread == mainThread, c.gettersOnMainThread);
+        EXPECT_EQ(takeJavaList("takeNativeAnswers"), "sdk-key,204815732");
+
+        vx::mainThreadQueue().drain();
+        std::vector<std::string> names;
+        for (const auto& call : callbacks.take()) {
+            names.push_back(call.name);
+            EXPECT_EQ(call.thread, mainThread) << call.name;
+        }
+        EXPECT_EQ(names, handedOver);
+    }
+    game::setHostCallbacks(nullptr);
+}
+
+}  // namespace
