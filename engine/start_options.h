@@ -1,0 +1,18 @@
+#pragma once
+// Process-wide options the program sets from its command line before the application starts, and the
+// application reads during start-up.
+
+#include <string>
+
+namespace vx {
+
+struct StartOptions {
+    // The screen to open after the start-up steps instead of the splash (e.g. "View_3", "Level_Screen");
+    // empty for the normal start.
+    std::string startScreen;
+};
+
+// The process-wide start options. Main thread only.
+StartOptions& startOptions();
+
+}  // namespace vx
