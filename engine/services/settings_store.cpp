@@ -1,0 +1,369 @@
+#include "engine/services/settings_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <system_error>
+
+#include "engine/base/log.h"
+#include "engine/base/trace.h"
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kTag = "store";
+
+// SQLite keeps a write-ahead log and a shared-memory index beside the main file.
+const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_view suffix) {
+    std::filesystem::path out = p;
+    out += std::string(suffix);
+    return out;
+}
+
+// Makes a rename in `folder` durable.
+void syncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::uintmax_t sizeOrZero(const std::filesystem::path& p) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(p, ec);
+    return ec ? 0 : size;
+}
+
+std::optional<std::int64_t> parseWholeInteger(std::string_view s) {
+    std::int64_t out = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return out;
+}
+
+std::optional<double> parseWholeReal(std::string_view s) {
+    double out = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return out;
+}
+
+std::int64_t truncated(double d) {
+    if (std::isnan(d)) return 0;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    if (d >= 9223372036854775808.0) return INT64_MAX;
+    return std::int64_t(d);
+}
+
+// Plain decimal, shortest form that reads back as the same float: 1 -> "1", 0.1f -> "0.1".
+std::string formatFloat(float f) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(f);
+}
+
+}  // namespace
+
+struct SettingsStore::Lookup {
+    Stored type = Stored::Missing;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    std::string problem;
+    Opened opened = open(file_, problem);
+    if (opened == Opened::MovedAside) opened = open(file_, problem);
+    if (opened == Opened::Ok) return;
+    logError(kTag,
+             "cannot use " + file_.string() + " (" + problem + "); settings are kept in memory for this run");
+    file_.clear();
+    open(":memory:", problem);
+}
+
+SettingsStore::~SettingsStore() {
+    flush();
+    close();
+}
+
+void SettingsStore::close() {
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    select_ = upsert_ = nullptr;
+    sqlite3_close(db_);
+    db_ = nullptr;
+    inTransaction_ = false;
+}
+
+// A file that is not a store is moved aside (and the caller tries again); any other failure is described
+// in `problem`.
+SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, std::string& problem) {
+    std::error_code ec;
+    bool memory = file == ":memory:";
+    if (!memory && !std::filesystem::exists(file, ec) && !createEmpty(file, problem)) return Opened::Unusable;
+    if (!memory && std::filesystem::is_regular_file(file, ec) && sizeOrZero(file) == 0 &&
+        sizeOrZero(withSuffix(file, "-wal")) == 0) {
+        problem = "the file is empty";
+        return moveAside(problem) ? Opened::MovedAside : Opened::Unusable;
+    }
+
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    problem.clear();
+    auto run = [&](const char* sql) {
+        if (rc != SQLITE_OK) return;
+        char* message = nullptr;
+        rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) problem = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+    };
+    if (rc != SQLITE_OK) problem = sqlite3_errstr(rc);
+    sqlite3_busy_timeout(db_, 2000);
+    // WAL with a full sync makes each COMMIT durable with one fsync of the log.
+    run("PRAGMA journal_mode=WAL");
+    run("PRAGMA synchronous=FULL");
+    run("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(check);
+            const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+            if (verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok") {
+                rc = SQLITE_OK;
+            } else {
+                problem = verdict ? reinterpret_cast<const char*>(verdict) : sqlite3_errmsg(db_);
+                rc = SQLITE_CORRUPT;
+            }
+        }
+        sqlite3_finalize(check);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db_, "SELECT value FROM settings WHERE key = ?1", -1, &select_, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db_,
+                                "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                -1, &upsert_, nullptr);
+    if (rc == SQLITE_OK) return Opened::Ok;
+
+    int primary = rc & 0xff;
+    if (problem.empty()) problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    close();
+    if (memory || (primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT)) return Opened::Unusable;
+    return moveAside(problem) ? Opened::MovedAside : Opened::Unusable;
+}
+
+// Builds an empty store under a temporary name and renames it into place, so that a crash during the
+// very first start cannot leave an empty file under the store's name.
+bool SettingsStore::createEmpty(const std::filesystem::path& file, std::string& problem) {
+    std::filesystem::path temporary = withSuffix(file, ".new");
+    std::error_code ec;
+    std::filesystem::remove(temporary, ec);
+    std::filesystem::remove(withSuffix(temporary, "-journal"), ec);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    char* message = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db,
+                          "PRAGMA synchronous=FULL;"
+                          "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+                          nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) problem = message ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    sqlite3_close(db);
+    if (rc == SQLITE_OK) {
+        std::filesystem::rename(temporary, file, ec);
+        if (ec)
+            problem = ec.message();
+        else
+            syncFolder(file.parent_path());
+    }
+    if (rc != SQLITE_OK || ec) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+bool SettingsStore::moveAside(const std::string& reason) {
+    std::error_code ec;
+    std::filesystem::path target;
+    for (int n = 1;; ++n) {
+        target = withSuffix(file_, ".broken-" + std::to_string(n));
+        if (!std::filesystem::exists(target, ec)) break;
+    }
+    std::filesystem::rename(file_, target, ec);
+    if (ec) {
+        logError(kTag, file_.string() + " is not a settings store (" + reason +
+                           ") and cannot be moved aside: " + ec.message());
+        return false;
+    }
+    // A log left beside the old file must not be replayed into the fresh store.
+    for (const char* suffix : kCompanionSuffixes) {
+        std::error_code ignored;
+        if (std::filesystem::exists(withSuffix(file_, suffix), ignored))
+            std::filesystem::rename(withSuffix(file_, suffix), withSuffix(target, suffix), ignored);
+    }
+    logError(kTag, file_.string() + " is not a settings store (" + reason + "); kept as " + target.string() +
+                       ", starting a fresh store");
+    return true;
+}
+
+SettingsStore::Lookup SettingsStore::lookup(std::string_view key) const {
+    Lookup out;
+    if (!select_) return out;
+    sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(select_) == SQLITE_ROW) {
+        switch (sqlite3_column_type(select_, 0)) {
+            case SQLITE_INTEGER:
+                out.type = Stored::Integer;
+                out.integer = sqlite3_column_int64(select_, 0);
+                break;
+            case SQLITE_FLOAT:
+                out.type = Stored::Real;
+                out.real = sqlite3_column_double(select_, 0);
+                break;
+            case SQLITE_NULL:
+                break;
+            default: {
+                out.type = Stored::Text;
+                auto text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+                out.text.assign(text ? text : "", std::size_t(sqlite3_column_bytes(select_, 0)));
+            }
+        }
+    }
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+    return out;
+}
+
+bool SettingsStore::getBool(std::string_view key) const {
+    Lookup v = lookup(key);
+    switch (v.type) {
+        case Stored::Integer:
+            return v.integer != 0;
+        case Stored::Real:
+            return v.real != 0;
+        case Stored::Text:
+            if (v.text == "true") return true;
+            if (auto d = parseWholeReal(v.text)) return *d != 0;
+            return false;
+        case Stored::Missing:
+            return false;
+    }
+    return false;
+}
+
+std::int64_t SettingsStore::getInteger(std::string_view key) const {
+    Lookup v = lookup(key);
+    switch (v.type) {
+        case Stored::Integer:
+            return v.integer;
+        case Stored::Real:
+            return truncated(v.real);
+        case Stored::Text:
+            if (v.text == "true") return 1;
+            if (auto i = parseWholeInteger(v.text)) return *i;
+            if (auto d = parseWholeReal(v.text)) return truncated(*d);
+            return 0;
+        case Stored::Missing:
+            return 0;
+    }
+    return 0;
+}
+
+float SettingsStore::getFloat(std::string_view key) const {
+    Lookup v = lookup(key);
+    switch (v.type) {
+        case Stored::Integer:
+            return float(v.integer);
+        case Stored::Real:
+            return float(v.real);
+        case Stored::Text:
+            return float(parseWholeReal(v.text).value_or(v.text == "true" ? 1.0 : 0.0));
+        case Stored::Missing:
+            return 0;
+    }
+    return 0;
+}
+
+std::string SettingsStore::getString(std::string_view key) const {
+    Lookup v = lookup(key);
+    switch (v.type) {
+        case Stored::Integer:
+            return std::to_string(v.integer);
+        case Stored::Real:
+            return formatFloat(float(v.real));
+        case Stored::Text:
+            return v.text;
+        case Stored::Missing:
+            return {};
+    }
+    return {};
+}
+
+bool SettingsStore::contains(std::string_view key) const { return lookup(key).type != Stored::Missing; }
+
+template <typename Bind>
+void SettingsStore::write(std::string_view key, const std::string& traced, Bind bind) {
+    trace(kTag, std::string(key) + " " + traced);
+    if (!upsert_) return;
+    if (!inTransaction_) {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, &message) != SQLITE_OK) {
+            logError(kTag, "cannot write \"" + std::string(key) + "\": " + (message ? message : "?"));
+            sqlite3_free(message);
+            return;
+        }
+        inTransaction_ = true;
+    }
+    sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    bind(upsert_);
+    if (sqlite3_step(upsert_) != SQLITE_DONE)
+        logError(kTag, "cannot write \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    // Some failures (disk full, I/O error) roll the whole transaction back.
+    inTransaction_ = !sqlite3_get_autocommit(db_);
+}
+
+void SettingsStore::setBool(std::string_view key, bool value) {
+    write(key, value ? "true" : "false", [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, value ? 1 : 0); });
+}
+
+void SettingsStore::setInteger(std::string_view key, std::int64_t value) {
+    write(key, std::to_string(value), [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); });
+}
+
+void SettingsStore::setFloat(std::string_view key, float value) {
+    write(key, formatFloat(value), [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, double(value)); });
+}
+
+void SettingsStore::setString(std::string_view key, std::string_view value) {
+    write(key, std::string(value), [&](sqlite3_stmt* s) {
+        sqlite3_bind_text(s, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
+    });
+}
+
+bool SettingsStore::flush() {
+    if (!inTransaction_) return true;
+    char* message = nullptr;
+    int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+        logError(kTag, std::string("cannot commit: ") + (message ? message : sqlite3_errstr(rc)));
+    sqlite3_free(message);
+    inTransaction_ = !sqlite3_get_autocommit(db_);
+    return rc == SQLITE_OK;
+}
+
+}  // namespace vx

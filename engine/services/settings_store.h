@@ -1,0 +1,68 @@
+#pragma once
+// The key-value settings store: one SQLite file in the writable folder holding bool, integer, float and
+// string values. Writes are gathered in an open transaction; flush() commits it durably, so a crash or a
+// power cut at any moment leaves every value as it was at some flush, never a broken file.
+// Main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vx {
+
+class SettingsStore {
+  public:
+    // Opens the store at `file`, creating it and its folder when missing. A file that is not a store
+    // (garbage, truncated, empty) is renamed to "<name>.broken-<n>" with one log line and a fresh store
+    // starts. If no file can be used at all the store lives in memory for this run, again with a log line.
+    explicit SettingsStore(std::filesystem::path file);
+    // Commits writes not yet flushed.
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // A missing key reads false, 0, 0.0 or "". A value of another type is converted: a number reads as
+    // true when non-zero, a string as the number it spells (or "true"/"false" for bools), a number as text.
+    bool getBool(std::string_view key) const;
+    std::int64_t getInteger(std::string_view key) const;
+    float getFloat(std::string_view key) const;
+    std::string getString(std::string_view key) const;
+    bool contains(std::string_view key) const;
+
+    // Each write traces "store <key> <value>" and becomes durable at the next flush().
+    void setBool(std::string_view key, bool value);
+    void setInteger(std::string_view key, std::int64_t value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+
+    // Commits every write since the last flush with a full sync; when it returns true they survive a crash.
+    bool flush();
+
+    // The file in use; empty when the store fell back to memory.
+    const std::filesystem::path& file() const { return file_; }
+
+  private:
+    enum class Stored { Missing, Integer, Real, Text };
+    struct Lookup;
+
+    enum class Opened { Ok, MovedAside, Unusable };
+    Opened open(const std::filesystem::path& file, std::string& problem);
+    void close();
+    bool createEmpty(const std::filesystem::path& file, std::string& problem);
+    bool moveAside(const std::string& reason);
+    Lookup lookup(std::string_view key) const;
+    template <typename Bind>
+    void write(std::string_view key, const std::string& traced, Bind bind);
+
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    bool inTransaction_ = false;
+};
+
+}  // namespace vx

@@ -1,0 +1,184 @@
+#include "engine/services/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/services/test_support.h"
+
+namespace vx {
+namespace {
+
+std::string readBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(SettingsStore, ValuesSurviveReopeningAndMissingKeysReadEmpty) {
+    test::TempFolder folder;
+    const std::string hostileKey = "x'); DROP TABLE settings; --";
+    {
+        SettingsStore store(folder / "nested" / "settings.db");
+        store.setBool("isMusicOn", true);
+        store.setInteger("Level_3_Open", 1);
+        store.setInteger("big", -9000000000);
+        store.setFloat("AdScaleRatio", 0.75f);
+        store.setString("name", "Tom \"&\" Jerry");
+        store.setString(hostileKey, "still a key");
+        store.setInteger("Level_3_Open", 0);  // overwrites
+        EXPECT_TRUE(store.flush());
+        store.setBool("unflushed", true);  // committed when the store closes
+    }
+    SettingsStore store(folder / "nested" / "settings.db");
+    EXPECT_TRUE(store.getBool("isMusicOn"));
+    EXPECT_EQ(store.getInteger("Level_3_Open"), 0);
+    EXPECT_TRUE(store.contains("Level_3_Open"));
+    EXPECT_EQ(store.getInteger("big"), -9000000000);
+    EXPECT_EQ(store.getFloat("AdScaleRatio"), 0.75f);
+    EXPECT_EQ(store.getString("name"), "Tom \"&\" Jerry");
+    EXPECT_EQ(store.getString(hostileKey), "still a key");
+    EXPECT_TRUE(store.getBool("unflushed"));
+
+    EXPECT_FALSE(store.contains("never"));
+    EXPECT_FALSE(store.getBool("never"));
+    EXPECT_EQ(store.getInteger("never"), 0);
+    EXPECT_EQ(store.getFloat("never"), 0.0f);
+    EXPECT_EQ(store.getString("never"), "");
+}
+
+TEST(SettingsStore, ValuesOfAnotherTypeReadSensibly) {
+    test::TempFolder folder;
+    SettingsStore store(folder / "settings.db");
+    store.setInteger("int1", 1);
+    store.setInteger("int0", 0);
+    store.setBool("boolTrue", true);
+    store.setFloat("real", 2.5f);
+    store.setString("digits", "42");
+    store.setString("word", "hello");
+    store.setString("textTrue", "true");
+    struct Row {
+        const char* key;
+        bool asBool;
+        std::int64_t asInteger;
+        float asFloat;
+        const char* asString;
+    };
+    const Row rows[] = {
+        {"int1", true, 1, 1.0f, "1"},        {"int0", false, 0, 0.0f, "0"},
+        {"boolTrue", true, 1, 1.0f, "1"},    {"real", true, 2, 2.5f, "2.5"},
+        {"digits", true, 42, 42.0f, "42"},   {"word", false, 0, 0.0f, "hello"},
+        {"textTrue", true, 1, 1.0f, "true"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(store.getBool(r.key), r.asBool) << r.key;
+        EXPECT_EQ(store.getInteger(r.key), r.asInteger) << r.key;
+        EXPECT_EQ(store.getFloat(r.key), r.asFloat) << r.key;
+        EXPECT_EQ(store.getString(r.key), r.asString) << r.key;
+    }
+}
+
+TEST(SettingsStore, EveryWriteIsTraced) {
+    test::TempFolder folder;
+    test::Captured captured;
+    SettingsStore store(folder / "settings.db");
+    store.setBool("isMusicOn", true);
+    store.setBool("isSoundOn", false);
+    store.setInteger("isReviewCancle", 0);
+    store.setFloat("AdScaleRatio", 1.0f);
+    store.setFloat("half", 0.1f);
+    store.setString("bannerAdSequence_0", "APPLOVIN");
+    EXPECT_EQ(captured.traces,
+              (std::vector<std::string>{"store isMusicOn true", "store isSoundOn false",
+                                        "store isReviewCancle 0", "store AdScaleRatio 1", "store half 0.1",
+                                        "store bannerAdSequence_0 APPLOVIN"}));
+    EXPECT_TRUE(captured.logs.empty());
+}
+
+// A second connection sees nothing until flush() commits, so the writes in between form one transaction.
+TEST(SettingsStore, FlushIsTheCommit) {
+    test::TempFolder folder;
+    SettingsStore store(folder / "settings.db");
+    auto committedRows = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((folder / "settings.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM settings", -1, &st, nullptr);
+        int rows = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return rows;
+    };
+    store.setInteger("a", 1);
+    store.setInteger("b", 2);
+    EXPECT_EQ(committedRows(), 0);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(committedRows(), 2);
+    EXPECT_TRUE(store.flush());  // nothing pending is fine
+}
+
+TEST(SettingsStore, AFileThatIsNotAStoreIsKeptAsideAndAFreshStoreStarts) {
+    test::TempFolder folder;
+    std::string validStore;
+    {
+        SettingsStore store(folder / "template.db");
+        for (int i = 0; i < 200; ++i) store.setString("key" + std::to_string(i), std::string(100, 'x'));
+    }
+    validStore = readBytes(folder / "template.db");
+    ASSERT_GT(validStore.size(), 8192u);
+
+    struct Row {
+        const char* what;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"garbage", std::string(5000, '\x5a')},
+        {"text", "settings=please\n"},
+        {"truncated header", validStore.substr(0, 60)},
+        {"truncated pages", validStore.substr(0, 4096 + 100)},
+        {"empty", ""},
+    };
+    for (const Row& row : rows) {
+        test::TempFolder place;
+        writeBytes(place / "settings.db", row.bytes);
+        test::Captured captured;
+        {
+            SettingsStore store(place / "settings.db");
+            EXPECT_EQ(store.file(), place / "settings.db") << row.what;
+            EXPECT_EQ(store.getInteger("key1"), 0) << row.what;
+            store.setInteger("fresh", 7);
+        }
+        EXPECT_EQ(SettingsStore(place / "settings.db").getInteger("fresh"), 7) << row.what;
+        EXPECT_EQ(readBytes(place / "settings.db.broken-1"), row.bytes) << row.what;
+        ASSERT_EQ(captured.logs.size(), 1u) << row.what;
+        EXPECT_NE(captured.logs[0].find("settings.db.broken-1"), std::string::npos) << captured.logs[0];
+    }
+
+    // A second broken file does not overwrite the first one kept aside.
+    test::TempFolder place;
+    writeBytes(place / "settings.db", "first");
+    SettingsStore(place / "settings.db");
+    writeBytes(place / "settings.db", "second");
+    SettingsStore(place / "settings.db");
+    EXPECT_EQ(readBytes(place / "settings.db.broken-1"), "first");
+    EXPECT_EQ(readBytes(place / "settings.db.broken-2"), "second");
+}
+
+TEST(SettingsStore, AnUnusablePlaceFallsBackToMemory) {
+    test::TempFolder folder;
+    writeBytes(folder / "file", "x");
+    test::Captured captured;
+    SettingsStore store(folder / "file" / "settings.db");  // its folder cannot exist
+    EXPECT_TRUE(store.file().empty());
+    store.setInteger("a", 3);
+    EXPECT_EQ(store.getInteger("a"), 3);
+    EXPECT_FALSE(captured.logs.empty());
+}
+
+}  // namespace
+}  // namespace vx
