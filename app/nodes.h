@@ -1,0 +1,27 @@
+#pragma once
+// Small builders the screens use to make sprites from image files and frame-sheet frames.
+
+#include <memory>
+#include <string>
+
+#include "engine/math/geometry.h"
+#include "engine/scene/sprite.h"
+
+namespace game {
+
+// A sprite showing the image file `image`.
+std::shared_ptr<vx::Sprite> sprite(const std::string& image);
+// A sprite showing the frame `frame` of a loaded frame sheet.
+std::shared_ptr<vx::Sprite> frameSprite(const std::string& frame);
+// Adds a sprite of `image` to `parent` at `position` and returns it.
+vx::Sprite* addSprite(vx::Node& parent, const std::string& image, vx::Vec2 position, int zOrder = 0);
+vx::Sprite* addFrameSprite(vx::Node& parent, const std::string& frame, vx::Vec2 position, int zOrder = 0);
+// "Its image becomes ...".
+void setImage(vx::Sprite& sprite, const std::string& image);
+void setFrame(vx::Sprite& sprite, const std::string& frame);
+
+// printf-style names: numbered("Level_%d_Ani_%d.png", 4, 2) -> "Level_4_Ani_2.png".
+std::string numbered(const char* pattern, int a);
+std::string numbered(const char* pattern, int a, int b);
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+// Names of the stored keys and the small helpers every writer uses (each write is flushed at once).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+inline constexpr std::string_view kKeyFirstLaunch = "isGameLaunchFirstTime";
+inline constexpr std::string_view kKeyMusicOn = "isMusicOn";
+inline constexpr std::string_view kKeySoundOn = "isSoundOn";
+inline constexpr std::string_view kKeyReviewCancel = "isReviewCancle";
+inline constexpr std::string_view kKeyAdScaleRatio = "AdScaleRatio";
+
+// "Level_<n>_Open"
+std::string levelKey(int level);
+
+// The store the program installed; each setter flushes right after writing.
+bool storedBool(std::string_view key);
+std::int64_t storedInt(std::string_view key);
+float storedFloat(std::string_view key);
+void storeBool(std::string_view key, bool value);
+void storeInt(std::string_view key, std::int64_t value);
+void storeFloat(std::string_view key, float value);
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+// The application object: start-up (display fit, first-launch defaults, the two switches, the first
+// scene), background and foreground, and the two switch operations every sound toggle calls.
+
+#include <memory>
+#include <string>
+
+#include "engine/application.h"
+
+namespace game {
+
+class VexloraApp : public vx::Application {
+public:
+    bool onStart() override;
+    void onBackground() override;
+    void onForeground() override;
+
+    // Any non-zero argument means on. Each sets its switch, stores it, flushes and sets the volume.
+    static void setMusicStatus(float on);
+    static void setSoundStatus(float on);
+
+    // Steps 1-5 of start-up: maps the design space onto a window of `pixels`. Exposed for tests.
+    static void fitDisplay(float widthPixels, float heightPixels);
+};
+
+// The initialisation entry: logs one line under "main" and creates the application object in its slot
+// (deleting an earlier one). Returns the object the backend drives.
+VexloraApp& vexloraInit();
+
+// The screen that start-up opens: the splash screen, unless the program asked for another one by name.
+void setStartScreen(std::string name);
+
+}  // namespace game
