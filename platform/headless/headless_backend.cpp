@@ -1,0 +1,26 @@
+#include "platform/headless/headless_backend.h"
+
+#include "engine/director.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/png.h"
+#include "engine/render/software_renderer.h"
+#include "platform/headless/node_dump.h"
+
+namespace vx {
+
+bool HeadlessBackend::run(ScriptRunner& runner) {
+    while (runner.beforeFrame()) director().step();
+    return runner.error().empty();
+}
+
+InputSink& HeadlessBackend::input() { return director(); }
+
+bool HeadlessBackend::screenshot(const std::filesystem::path& file) {
+    DrawList list;
+    director().buildDrawList(list);
+    return writePng(file, renderDrawList(list));
+}
+
+bool HeadlessBackend::dump(const std::filesystem::path& file) { return writeSceneDump(file); }
+
+}  // namespace vx

@@ -1,0 +1,46 @@
+#include "platform/headless/node_dump.h"
+
+#include <fstream>
+
+#include "engine/base/log.h"
+#include "engine/director.h"
+#include "engine/scene/node.h"
+#include "engine/scene/sprite.h"
+
+namespace vx {
+
+nlohmann::ordered_json dumpNodeTree(const Node& node) {
+    nlohmann::ordered_json j;
+    j["class"] = node.className();
+    j["name"] = node.name();
+    j["tag"] = node.tag();
+    j["zOrder"] = node.localZOrder();
+    j["position"] = {node.position().x, node.position().y};
+    j["anchorPoint"] = {node.anchorPoint().x, node.anchorPoint().y};
+    j["contentSize"] = {node.contentSize().width, node.contentSize().height};
+    j["scaleX"] = node.scaleX();
+    j["scaleY"] = node.scaleY();
+    j["rotation"] = node.rotation();
+    j["opacity"] = node.opacity();
+    j["visible"] = node.isVisible();
+    if (auto* sprite = dynamic_cast<const Sprite*>(&node)) j["image"] = sprite->imageName();
+    j["runningActions"] = node.numberOfRunningActions();
+    auto& children = j["children"] = nlohmann::ordered_json::array();
+    for (const auto& child : node.children()) children.push_back(dumpNodeTree(*child));
+    return j;
+}
+
+bool writeSceneDump(const std::filesystem::path& file) {
+    const Scene* scene = director().runningScene();
+    const auto json = scene ? dumpNodeTree(*scene) : nlohmann::ordered_json();
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << json.dump(2) << '\n';
+    out.close();
+    if (!out) {
+        logError("script", "cannot write the node dump " + file.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vx

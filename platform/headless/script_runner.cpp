@@ -1,0 +1,231 @@
+#include "platform/headless/script_runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/director.h"
+
+namespace vx {
+namespace {
+
+constexpr float kDesignWidth = 1136, kDesignHeight = 640;
+constexpr int kScriptTouch = 0;  // scripts play the first touch, like the mouse
+constexpr std::int64_t kDefaultDragMoves = 10;
+
+std::string_view trim(std::string_view s) {
+    const auto begin = s.find_first_not_of(" \t\r");
+    if (begin == std::string_view::npos) return {};
+    const auto end = s.find_last_not_of(" \t\r");
+    return s.substr(begin, end - begin + 1);
+}
+
+std::vector<std::string_view> splitWords(std::string_view s) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        std::size_t j = i;
+        while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+        if (j > i) words.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+std::optional<double> parseNumber(std::string_view word) {
+    double value = 0;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// Parses one non-empty line (comment already removed); returns an error message or fills `out`.
+std::string parseLine(std::string_view text, ScriptCommand& out) {
+    using Kind = ScriptCommand::Kind;
+    const auto words = splitWords(text);
+    const std::string_view verb = words[0];
+    const std::size_t argCount = words.size() - 1;
+
+    // Commands that take a file name take the rest of the line, so names may hold spaces.
+    if (verb == "shot" || verb == "dump") {
+        out.kind = verb == "shot" ? Kind::Shot : Kind::Dump;
+        out.file = std::string(trim(text.substr(verb.size())));
+        if (out.file.empty()) return "'" + std::string(verb) + "' needs a file name";
+        return {};
+    }
+
+    std::vector<double> numbers;
+    auto readNumbers = [&](std::size_t minCount, std::size_t maxCount, const char* usage) -> std::string {
+        if (argCount < minCount || argCount > maxCount)
+            return "'" + std::string(verb) + "' needs " + usage;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            auto n = parseNumber(words[i]);
+            if (!n) return "malformed number '" + std::string(words[i]) + "'";
+            numbers.push_back(*n);
+        }
+        return {};
+    };
+
+    if (verb == "wait") {
+        if (auto e = readNumbers(1, 1, "a duration in seconds"); !e.empty()) return e;
+        if (numbers[0] < 0) return "'wait' needs a duration of 0 or more seconds";
+        out.kind = Kind::Wait;
+        out.frames = std::llround(numbers[0] / Director::kFrameSeconds);
+        return {};
+    }
+    if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
+        if (auto e = readNumbers(2, 2, "X Y"); !e.empty()) return e;
+        out.kind = verb == "tap" ? Kind::Tap : verb == "down" ? Kind::Down : verb == "move" ? Kind::Move : Kind::Up;
+        out.from = {float(numbers[0]), float(numbers[1])};
+        return {};
+    }
+    if (verb == "drag") {
+        if (auto e = readNumbers(4, 5, "X1 Y1 X2 Y2 [N]"); !e.empty()) return e;
+        out.kind = Kind::Drag;
+        out.from = {float(numbers[0]), float(numbers[1])};
+        out.to = {float(numbers[2]), float(numbers[3])};
+        out.frames = kDefaultDragMoves;
+        if (numbers.size() == 5) {
+            const double n = numbers[4];
+            if (n < 1 || n != std::floor(n) || n > 1e9) return "'drag' needs a whole number of moves of 1 or more";
+            out.frames = std::int64_t(n);
+        }
+        return {};
+    }
+    if (verb == "key") {
+        if (argCount != 1) return "'key' needs a key name (back)";
+        if (words[1] != "back") return "unknown key '" + std::string(words[1]) + "'";
+        out.kind = Kind::KeyBack;
+        return {};
+    }
+    if (verb == "background" || verb == "foreground") {
+        if (argCount != 0) return "'" + std::string(verb) + "' takes no arguments";
+        out.kind = verb == "background" ? Kind::Background : Kind::Foreground;
+        return {};
+    }
+    return "unknown command '" + std::string(verb) + "'";
+}
+
+}  // namespace
+
+ScriptParseResult parseScript(std::string_view text, std::string name) {
+    ScriptParseResult result;
+    Script script;
+    script.name = std::move(name);
+    int lineNumber = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        auto eol = text.find('\n', pos);
+        if (eol == std::string_view::npos) eol = text.size();
+        std::string_view line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        ++lineNumber;
+        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        line = trim(line);
+        if (line.empty()) continue;
+        ScriptCommand command;
+        command.line = lineNumber;
+        if (auto problem = parseLine(line, command); !problem.empty()) {
+            result.error = script.name + ":" + std::to_string(lineNumber) + ": " + problem;
+            return result;
+        }
+        script.commands.push_back(std::move(command));
+    }
+    result.script = std::move(script);
+    return result;
+}
+
+ScriptParseResult loadScript(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        ScriptParseResult result;
+        result.error = file.string() + ": cannot read the script";
+        return result;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseScript(text.str(), file.string());
+}
+
+Vec2 designAreaToView(Vec2 p) {
+    const Size window = director().windowSize();
+    Vec2 offset;
+    if (kDesignWidth / kDesignHeight > window.width / window.height)
+        offset.y = (window.height * kDesignWidth / window.width - kDesignHeight) / 2;  // fixed width
+    else
+        offset.x = (window.width * kDesignHeight / window.height - kDesignWidth) / 2;  // fixed height
+    return director().worldToView(p + offset);
+}
+
+ScriptRunner::ScriptRunner(Script script, ScriptTarget& target) : script_(std::move(script)), target_(target) {}
+
+bool ScriptRunner::beforeFrame() {
+    while (!finished_) {
+        if (waitFrames_ > 0) {
+            --waitFrames_;
+            return true;
+        }
+        if (drag_) {
+            if (!drag_->frameStepped) {
+                drag_->frameStepped = true;
+                return true;
+            }
+            drag_->frameStepped = false;
+            ++drag_->done;
+            const float t = float(drag_->done) / float(drag_->moves);
+            const Vec2 at = drag_->from + (drag_->to - drag_->from) * t;
+            target_.input().touchMoved(kScriptTouch, designAreaToView(drag_->done == drag_->moves ? drag_->to : at));
+            if (drag_->done == drag_->moves) {
+                target_.input().touchEnded(kScriptTouch, designAreaToView(drag_->to));
+                drag_.reset();
+            }
+            continue;
+        }
+        if (next_ == script_.commands.size()) {
+            finished_ = true;
+            break;
+        }
+        if (!run(script_.commands[next_++])) finished_ = true;
+    }
+    return false;
+}
+
+bool ScriptRunner::run(const ScriptCommand& c) {
+    using Kind = ScriptCommand::Kind;
+    InputSink& input = target_.input();
+    switch (c.kind) {
+        case Kind::Wait: waitFrames_ = c.frames; return true;
+        case Kind::Tap:
+            input.touchBegan(kScriptTouch, designAreaToView(c.from));
+            input.touchEnded(kScriptTouch, designAreaToView(c.from));
+            return true;
+        case Kind::Down: input.touchBegan(kScriptTouch, designAreaToView(c.from)); return true;
+        case Kind::Move: input.touchMoved(kScriptTouch, designAreaToView(c.from)); return true;
+        case Kind::Up: input.touchEnded(kScriptTouch, designAreaToView(c.from)); return true;
+        case Kind::Drag:
+            input.touchBegan(kScriptTouch, designAreaToView(c.from));
+            drag_ = Drag{c.from, c.to, c.frames};
+            return true;
+        case Kind::KeyBack: input.keyReleased(kKeyBack); return true;
+        case Kind::Background: target_.background(); return true;
+        case Kind::Foreground: target_.foreground(); return true;
+        case Kind::Shot:
+            if (target_.screenshot(c.file)) return true;
+            fail(c, "cannot write the screenshot '" + c.file + "'");
+            return false;
+        case Kind::Dump:
+            if (target_.dump(c.file)) return true;
+            fail(c, "cannot write the node dump '" + c.file + "'");
+            return false;
+    }
+    return true;
+}
+
+void ScriptRunner::fail(const ScriptCommand& c, const std::string& what) {
+    error_ = script_.name + ":" + std::to_string(c.line) + ": " + what;
+}
+
+}  // namespace vx
