@@ -1,8 +1,6 @@
 #include "engine/services/settings_store.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -11,6 +9,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/trace.h"
+#include "engine/services/files.h"
 
 namespace vx {
 
@@ -25,14 +24,6 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_vie
     std::filesystem::path out = p;
     out += std::string(suffix);
     return out;
-}
-
-// Makes a rename in `folder` durable.
-void syncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 std::uintmax_t sizeOrZero(const std::filesystem::path& p) {
