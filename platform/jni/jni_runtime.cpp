@@ -7,7 +7,7 @@ namespace vx::jni {
 namespace {
 
 std::atomic<JavaVM*> vm_{nullptr};
-// Written once in JNI_OnLoad, before any host call can happen, and only read afterwards.
+// Written once in JNI_OnLoad before vm_ is published, and only read afterwards.
 jobject classLoader = nullptr;
 jmethodID loadClassMethod = nullptr;
 
@@ -19,11 +19,7 @@ struct AttachedThread {
     }
 };
 
-}  // namespace
-
-void rememberVm(JavaVM* vm, JNIEnv* env, const char* hostClassPath) {
-    vm_.store(vm);
-    if (classLoader) return;
+void rememberClassLoader(JNIEnv* env, const char* hostClassPath) {
     // FindClass here runs with the loader of the class that loaded this library, so it sees the app's classes.
     jclass host = env->FindClass(hostClassPath);
     if (!host) {
@@ -43,6 +39,13 @@ void rememberVm(JavaVM* vm, JNIEnv* env, const char* hostClassPath) {
     env->DeleteLocalRef(loader);
     env->DeleteLocalRef(classClass);
     env->DeleteLocalRef(host);
+}
+
+}  // namespace
+
+void rememberVm(JavaVM* vm, JNIEnv* env, const char* hostClassPath) {
+    if (!classLoader) rememberClassLoader(env, hostClassPath);
+    vm_.store(vm);
 }
 
 JavaVM* javaVm() { return vm_.load(); }

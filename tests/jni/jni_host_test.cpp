@@ -17,13 +17,14 @@
 namespace {
 
 JavaVM* vm = nullptr;
-JNIEnv* env = nullptr;  // the test thread's, which is the main thread here
+JNIEnv* env = nullptr;      // the test thread's, which is the main thread here
+jclass appActivity = nullptr;  // global reference to the Java host stand-in
 
 // One VM per process: made before the first test, kept until the process ends.
 class JavaVmEnvironment : public testing::Environment {
 public:
     void SetUp() override {
-        std::string classPath = "-Djava.class.path=" VX_TEST_CLASSES_DIR;
+        std::string classPath = "-Djava.class.path=" VX_TEST_LAUNCHER_DIR;
         std::string libraryPath = "-Djava.library.path=" VX_NATIVE_LIB_DIR;
         JavaVMOption options[] = {{classPath.data(), nullptr},
                                   {libraryPath.data(), nullptr},
@@ -34,6 +35,19 @@ public:
         args.nOptions = std::size(options);
         args.options = options;
         ASSERT_EQ(JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
+
+        // The host classes live in a class loader of their own; initialising AppActivity loads the native library.
+        jclass loader = env->FindClass("org/vexlora/test/HostLoader");
+        ASSERT_NE(loader, nullptr);
+        jmethodID load = env->GetStaticMethodID(loader, "load", "(Ljava/lang/String;)Ljava/lang/Class;");
+        jstring dir = env->NewStringUTF(VX_TEST_HOST_CLASSES_DIR);
+        jobject host = env->CallStaticObjectMethod(loader, load, dir);
+        if (env->ExceptionCheck()) env->ExceptionDescribe();
+        ASSERT_NE(host, nullptr);
+        appActivity = static_cast<jclass>(env->NewGlobalRef(host));
+        env->DeleteLocalRef(host);
+        env->DeleteLocalRef(dir);
+        env->DeleteLocalRef(loader);
     }
 };
 
@@ -41,22 +55,20 @@ const testing::Environment* const javaVm = testing::AddGlobalTestEnvironment(new
 
 // Calls a static method of the Java stand-in and fails the test on any exception.
 jobject callJava(const char* method, const char* signature, ...) {
-    jclass host = env->FindClass("org/vexlora/game/AppActivity");
-    jmethodID id = env->GetStaticMethodID(host, method, signature);
+    jmethodID id = env->GetStaticMethodID(appActivity, method, signature);
     va_list rest;
     va_start(rest, signature);
     jobject result = nullptr;
     if (std::string_view(signature).ends_with(")V")) {
-        env->CallStaticVoidMethodV(host, id, rest);
+        env->CallStaticVoidMethodV(appActivity, id, rest);
     } else {
-        result = env->CallStaticObjectMethodV(host, id, rest);
+        result = env->CallStaticObjectMethodV(appActivity, id, rest);
     }
     va_end(rest);
     if (env->ExceptionCheck()) {
         env->ExceptionDescribe();
         ADD_FAILURE() << "AppActivity." << method << " threw";
     }
-    env->DeleteLocalRef(host);
     return result;
 }
 
