@@ -14,6 +14,9 @@
 #include "engine/base/main_thread.h"
 #include "platform/jni/jni_host_activity.h"
 
+// In sanitizer builds: the JVM keeps its own allocations until the process ends; they are not ours to report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjava.so\n"; }
+
 namespace {
 
 JavaVM* vm = nullptr;
