@@ -1,7 +1,8 @@
 #pragma once
 // The host activity: the Android activity that loads the native part of the app and owns the system user
 // interface. The game calls its static methods through this interface; main picks the implementation (JNI on
-// the device, the desktop host in a window, the test host in tests). Every method is called on the main thread.
+// the device, the desktop host in a window, the test host in tests). Every method is called on the main
+// thread.
 
 #include <memory>
 #include <string>
@@ -13,21 +14,22 @@
 namespace game {
 
 class HostActivity {
-public:
+  public:
     virtual ~HostActivity() = default;
 
     // The host shows its exit confirmation and decides whether the app ends.
     virtual void showExitPop() = 0;
     // True when the device has a network connection.
     virtual bool isConnected() = 0;
-    // True when the host now shows an interstitial of that network; false lets the mediation try the next one.
+    // True when the host now shows an interstitial of that network; false lets the mediation try the next
+    // one.
     virtual bool showApplovinFullAd() = 0;
     virtual bool showStartAppFullAd() = 0;
     // True when a rewarded ad now shows; its outcome arrives later as a host callback.
     virtual bool showApplovinRewardAd() = 0;
     virtual bool showStartAppRewardAd() = 0;
-    // The host loads a banner at the bottom of the screen and reports its height (resetviewscale) or a failure
-    // (failedToLoadBanner) through the host callbacks.
+    // The host loads a banner at the bottom of the screen and reports its height (resetviewscale) or a
+    // failure (failedToLoadBanner) through the host callbacks.
     virtual void appLovinBannerLoad() = 0;
     virtual void appLovinBannerUnLoad() = 0;
     virtual void startAppBannerLoad() = 0;
@@ -35,15 +37,20 @@ public:
 };
 
 // Wraps a host and writes one "host" trace event per call: "<method> <result>", the result being "-" for the
-// void methods and true/false for the others. main wraps whichever host it picks, so no host traces by itself.
+// void methods and true/false for the others. main wraps whichever host it picks, so no host traces by
+// itself.
 class TracingHostActivity final : public HostActivity {
-public:
+  public:
     explicit TracingHostActivity(std::unique_ptr<HostActivity> host) : host_(std::move(host)) {}
 
     void showExitPop() override { run("showExitPop", &HostActivity::showExitPop); }
     bool isConnected() override { return ask("isConnected", &HostActivity::isConnected); }
-    bool showApplovinFullAd() override { return ask("showApplovinFullAd", &HostActivity::showApplovinFullAd); }
-    bool showStartAppFullAd() override { return ask("showStartAppFullAd", &HostActivity::showStartAppFullAd); }
+    bool showApplovinFullAd() override {
+        return ask("showApplovinFullAd", &HostActivity::showApplovinFullAd);
+    }
+    bool showStartAppFullAd() override {
+        return ask("showStartAppFullAd", &HostActivity::showStartAppFullAd);
+    }
     bool showApplovinRewardAd() override {
         return ask("showApplovinRewardAd", &HostActivity::showApplovinRewardAd);
     }
@@ -57,7 +64,7 @@ public:
 
     HostActivity& inner() { return *host_; }
 
-private:
+  private:
     void run(std::string_view method, void (HostActivity::*call)()) {
         ((*host_).*call)();
         traceCall(method, "-");

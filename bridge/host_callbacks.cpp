@@ -9,7 +9,8 @@
 namespace game {
 namespace {
 
-// Atomic because the string getters read it from the host's threads; everything else reads it on the main thread.
+// Atomic because the string getters read it from the host's threads; everything else reads it on the main
+// thread.
 std::atomic<HostCallbacks*> registered{nullptr};
 
 template <typename Act>
@@ -17,7 +18,8 @@ void handOver(const char* name, Act act) {
     vx::mainThreadQueue().post([name, act] {
         HostCallbacks* callbacks = registered.load();
         if (!callbacks) {
-            vx::logWarning("host", std::string("callback ") + name + " arrived with no game registered; dropped");
+            vx::logWarning("host",
+                           std::string("callback ") + name + " arrived with no game registered; dropped");
             return;
         }
         act(*callbacks);
@@ -27,7 +29,8 @@ void handOver(const char* name, Act act) {
 // The log is main-thread only, so the line is posted.
 void reportUnanswered(const char* name) {
     vx::mainThreadQueue().post([name] {
-        vx::logWarning("host", std::string("callback ") + name + " arrived with no game registered; answered empty");
+        vx::logWarning("host",
+                       std::string("callback ") + name + " arrived with no game registered; answered empty");
     });
 }
 
@@ -35,8 +38,12 @@ void reportUnanswered(const char* name) {
 
 void setHostCallbacks(HostCallbacks* callbacks) { registered.store(callbacks); }
 
-void HostCallbackDispatcher::volumeOn() { handOver("volumeOn", [](HostCallbacks& c) { c.volumeOn(); }); }
-void HostCallbackDispatcher::volumeOff() { handOver("volumeOff", [](HostCallbacks& c) { c.volumeOff(); }); }
+void HostCallbackDispatcher::volumeOn() {
+    handOver("volumeOn", [](HostCallbacks& c) { c.volumeOn(); });
+}
+void HostCallbackDispatcher::volumeOff() {
+    handOver("volumeOff", [](HostCallbacks& c) { c.volumeOff(); });
+}
 void HostCallbackDispatcher::saveShareCallback() {
     handOver("saveShareCallback", [](HostCallbacks& c) { c.saveShareCallback(); });
 }

@@ -8,13 +8,14 @@ namespace game {
 
 // Implemented by the game. Every method runs on the main thread, except the two string getters (see below).
 class HostCallbacks {
-public:
+  public:
     virtual ~HostCallbacks() = default;
 
     virtual void volumeOn() = 0;
     virtual void volumeOff() = 0;
     virtual void saveShareCallback() = 0;
-    // Any thread: the AppLovin SDK key and the StartApp app id, read from settings that never change after start.
+    // Any thread: the AppLovin SDK key and the StartApp app id, read from settings that never change after
+    // start.
     virtual std::string initScaleVal() = 0;
     virtual std::string initStartApp() = 0;
     // heightPx: the height of the banner the host now shows, in screen pixels.
@@ -30,10 +31,10 @@ public:
 // unregistered. A handed-over callback acts on whatever is registered when the main thread runs it.
 void setHostCallbacks(HostCallbacks* callbacks);
 
-// Entry points for the host's callbacks, callable from any thread. Each one except the string getters is posted
-// to vx::mainThreadQueue() and acts when the frame loop drains it, because the callbacks change engine state
-// (volumes, the running scene's scale, the ad mediation) that only the main thread may touch. A callback that
-// arrives while nothing is registered logs one line and is dropped.
+// Entry points for the host's callbacks, callable from any thread. Each one except the string getters is
+// posted to vx::mainThreadQueue() and acts when the frame loop drains it, because the callbacks change engine
+// state (volumes, the running scene's scale, the ad mediation) that only the main thread may touch. A
+// callback that arrives while nothing is registered logs one line and is dropped.
 struct HostCallbackDispatcher {
     static void volumeOn();
     static void volumeOff();
@@ -47,8 +48,8 @@ struct HostCallbackDispatcher {
 
     // Answered at once on the calling thread: the host needs the value as the call's result (it asks while
     // initialising an ad SDK), and waiting for the main thread could deadlock when the main thread is itself
-    // blocked in a host call. The answers come from settings that are immutable after start, so no hand-over is
-    // needed. Empty when nothing is registered.
+    // blocked in a host call. The answers come from settings that are immutable after start, so no hand-over
+    // is needed. Empty when nothing is registered.
     static std::string initScaleVal();
     static std::string initStartApp();
 };

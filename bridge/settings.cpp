@@ -21,15 +21,18 @@ bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 
 bool isWebLink(std::string_view v) {
     if (!v.starts_with("https://") && !v.starts_with("http://")) return false;
-    return v.substr(v.find("://") + 3).size() > 0 && std::none_of(v.begin(), v.end(), [](char c) { return c <= ' '; });
+    return v.substr(v.find("://") + 3).size() > 0 &&
+           std::none_of(v.begin(), v.end(), [](char c) { return c <= ' '; });
 }
 
 // One plain address: it is pasted into a mailto link, so characters that would start a header or a second
 // address are refused.
 bool isMailAddress(std::string_view v) {
     const auto at = v.find('@');
-    if (at == 0 || at == std::string_view::npos || at + 1 == v.size() || v.find('@', at + 1) != v.npos) return false;
-    return std::none_of(v.begin(), v.end(), [](char c) { return c <= ' ' || c == '?' || c == '&' || c == ','; });
+    if (at == 0 || at == std::string_view::npos || at + 1 == v.size() || v.find('@', at + 1) != v.npos)
+        return false;
+    return std::none_of(v.begin(), v.end(),
+                        [](char c) { return c <= ' ' || c == '?' || c == '&' || c == ','; });
 }
 
 bool isPackageId(std::string_view v) {
@@ -39,7 +42,8 @@ bool isPackageId(std::string_view v) {
         const size_t end = std::min(v.find('.', start), v.size());
         const auto part = v.substr(start, end - start);
         if (part.empty() || !isLetter(part.front())) return false;
-        if (!std::all_of(part.begin(), part.end(), [](char c) { return isLetter(c) || isDigit(c) || c == '_'; }))
+        if (!std::all_of(part.begin(), part.end(),
+                         [](char c) { return isLetter(c) || isDigit(c) || c == '_'; }))
             return false;
         ++parts;
         start = end + 1;
@@ -48,8 +52,9 @@ bool isPackageId(std::string_view v) {
 }
 
 bool isAppLovinKey(std::string_view v) {
-    return v.size() == 86 &&
-           std::all_of(v.begin(), v.end(), [](char c) { return isLetter(c) || isDigit(c) || c == '-' || c == '_'; });
+    return v.size() == 86 && std::all_of(v.begin(), v.end(), [](char c) {
+               return isLetter(c) || isDigit(c) || c == '-' || c == '_';
+           });
 }
 
 bool isStartAppId(std::string_view v) { return v.size() == 9 && std::all_of(v.begin(), v.end(), isDigit); }

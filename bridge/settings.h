@@ -17,7 +17,8 @@ struct BridgeSettings {
     std::string adConfigServer = "https://ads.vexlora.example";
     // "package_id": the app's dotted package identifier, sent with the configuration request.
     std::string packageId = "com.vexlora.kids";
-    // "applovin_sdk_key": 86 letters, digits, '-' or '_'. No key is built in: empty unless the file gives one.
+    // "applovin_sdk_key": 86 letters, digits, '-' or '_'. No key is built in: empty unless the file gives
+    // one.
     std::string appLovinSdkKey;
     // "startapp_app_id": 9 decimal digits. Empty unless the file gives one.
     std::string startAppAppId;

@@ -40,7 +40,9 @@ JNIEXPORT jstring JNICALL VX_HOST_NATIVE(initStartApp)(JNIEnv* env, jclass) {
 JNIEXPORT void JNICALL VX_HOST_NATIVE(resetviewscale)(JNIEnv*, jclass, jfloat heightPx) {
     HostCallbackDispatcher::resetviewscale(heightPx);
 }
-JNIEXPORT void JNICALL VX_HOST_NATIVE(resetviewscale1)(JNIEnv*, jclass) { HostCallbackDispatcher::resetviewscale1(); }
+JNIEXPORT void JNICALL VX_HOST_NATIVE(resetviewscale1)(JNIEnv*, jclass) {
+    HostCallbackDispatcher::resetviewscale1();
+}
 JNIEXPORT void JNICALL VX_HOST_NATIVE(failedToLoadBanner)(JNIEnv*, jclass) {
     HostCallbackDispatcher::failedToLoadBanner();
 }
@@ -50,6 +52,8 @@ JNIEXPORT void JNICALL VX_HOST_NATIVE(rewardAdSuccessCallback)(JNIEnv*, jclass) 
 JNIEXPORT void JNICALL VX_HOST_NATIVE(rewardAdFailedCallback)(JNIEnv*, jclass) {
     HostCallbackDispatcher::rewardAdFailedCallback();
 }
-JNIEXPORT void JNICALL VX_HOST_NATIVE(whenCloseFullAd)(JNIEnv*, jclass) { HostCallbackDispatcher::whenCloseFullAd(); }
+JNIEXPORT void JNICALL VX_HOST_NATIVE(whenCloseFullAd)(JNIEnv*, jclass) {
+    HostCallbackDispatcher::whenCloseFullAd();
+}
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 #pragma once
-// The host activity on Android: each call looks up the static method by name and JNI signature on the host class
-// and calls it through the calling thread's environment.
+// The host activity on Android: each call looks up the static method by name and JNI signature on the host
+// class and calls it through the calling thread's environment.
 
 #include <string>
 
@@ -10,7 +10,7 @@
 namespace vx {
 
 class JniHostActivity final : public game::HostActivity {
-public:
+  public:
     // classPath: the host class, with slashes. Needs the library to have been loaded by a VM (JNI_OnLoad).
     explicit JniHostActivity(std::string classPath = VX_HOST_CLASS_PATH);
 
@@ -25,12 +25,12 @@ public:
     void startAppBannerLoad() override { callStatic("startAppBannerLoad", "()V"); }
     void startAppBannerUnLoad() override { callStatic("startAppBannerUnLoad", "()V"); }
 
-    // Calls the static method name with signature "()V" or "()Z" and returns its answer. A class or method that
-    // cannot be found is skipped silently; a method that throws logs one line. Both count as false, and no Java
-    // exception is left pending. Void methods answer false.
+    // Calls the static method name with signature "()V" or "()Z" and returns its answer. A class or method
+    // that cannot be found is skipped silently; a method that throws logs one line. Both count as false, and
+    // no Java exception is left pending. Void methods answer false.
     bool callStatic(const char* name, const char* signature);
 
-private:
+  private:
     std::string classPath_;
 };
 

@@ -20,7 +20,8 @@ struct AttachedThread {
 };
 
 void rememberClassLoader(JNIEnv* env, const char* hostClassPath) {
-    // FindClass here runs with the loader of the class that loaded this library, so it sees the app's classes.
+    // FindClass here runs with the loader of the class that loaded this library, so it sees the app's
+    // classes.
     jclass host = env->FindClass(hostClassPath);
     if (!host) {
         env->ExceptionClear();

@@ -1,6 +1,6 @@
 #pragma once
-// The process's Java VM as the native library sees it: remembered once when the VM loads the library, then used
-// from any thread.
+// The process's Java VM as the native library sees it: remembered once when the VM loads the library, then
+// used from any thread.
 
 #include <jni.h>
 
@@ -15,8 +15,8 @@ void rememberVm(JavaVM* vm, JNIEnv* env, const char* hostClassPath);
 // The VM given to rememberVm, or nullptr before the library was loaded by a VM.
 JavaVM* javaVm();
 
-// The calling thread's environment. A thread the VM does not know yet is attached, and detached again when the
-// thread ends. nullptr without a VM.
+// The calling thread's environment. A thread the VM does not know yet is attached, and detached again when
+// the thread ends. nullptr without a VM.
 JNIEnv* currentEnv();
 
 // A local reference to the class (slashes in classPath), or nullptr with no exception left pending.

@@ -53,15 +53,14 @@ TEST(TracingHostActivity, EachCallReachesTheHostAndTracesItsResult) {
     traced.startAppBannerUnLoad();
 
     EXPECT_EQ(captured.traces,
-              (std::vector<std::string>{"showExitPop -", "isConnected true", "showApplovinFullAd false",
-                                        "showStartAppFullAd false", "showApplovinRewardAd false",
-                                        "showStartAppRewardAd true", "appLovinBannerLoad -",
-                                        "appLovinBannerUnLoad -", "startAppBannerLoad -", "startAppBannerUnLoad -"}));
-    EXPECT_EQ(host.calls(), (std::vector<std::string>{"showExitPop", "isConnected", "showApplovinFullAd",
-                                                      "showStartAppFullAd", "showApplovinRewardAd",
-                                                      "showStartAppRewardAd", "appLovinBannerLoad",
-                                                      "appLovinBannerUnLoad", "startAppBannerLoad",
-                                                      "startAppBannerUnLoad"}));
+              (std::vector<std::string>{
+                  "showExitPop -", "isConnected true", "showApplovinFullAd false", "showStartAppFullAd false",
+                  "showApplovinRewardAd false", "showStartAppRewardAd true", "appLovinBannerLoad -",
+                  "appLovinBannerUnLoad -", "startAppBannerLoad -", "startAppBannerUnLoad -"}));
+    EXPECT_EQ(host.calls(), (std::vector<std::string>{
+                                "showExitPop", "isConnected", "showApplovinFullAd", "showStartAppFullAd",
+                                "showApplovinRewardAd", "showStartAppRewardAd", "appLovinBannerLoad",
+                                "appLovinBannerUnLoad", "startAppBannerLoad", "startAppBannerUnLoad"}));
 }
 
 TEST(TestHost, ReactionsRunInsideTheCallAndAnswersCanChange) {
@@ -80,7 +79,7 @@ TEST(TestHost, ReactionsRunInsideTheCallAndAnswersCanChange) {
 }
 
 class RecordingCallbacks final : public game::HostCallbacks {
-public:
+  public:
     std::vector<std::string> calls;
 
     void volumeOn() override { calls.push_back("volumeOn"); }
@@ -88,7 +87,9 @@ public:
     void saveShareCallback() override { calls.push_back("saveShareCallback"); }
     std::string initScaleVal() override { return "key"; }
     std::string initStartApp() override { return "123456789"; }
-    void resetviewscale(float heightPx) override { calls.push_back("resetviewscale " + std::to_string(heightPx)); }
+    void resetviewscale(float heightPx) override {
+        calls.push_back("resetviewscale " + std::to_string(heightPx));
+    }
     void resetviewscale1() override { calls.push_back("resetviewscale1"); }
     void failedToLoadBanner() override { calls.push_back("failedToLoadBanner"); }
     void rewardAdSuccessCallback() override { calls.push_back("rewardAdSuccessCallback"); }
@@ -110,7 +111,7 @@ void fireHandedOverCallbacks() {
 }
 
 class Dispatcher : public testing::Test {
-protected:
+  protected:
     void SetUp() override { vx::mainThreadQueue().drain(); }
     void TearDown() override {
         game::setHostCallbacks(nullptr);
@@ -125,10 +126,10 @@ TEST_F(Dispatcher, CallbacksFromAnyThreadActInOrderWhenTheQueueIsDrained) {
     EXPECT_TRUE(callbacks.calls.empty());
 
     vx::mainThreadQueue().drain();
-    EXPECT_EQ(callbacks.calls,
-              (std::vector<std::string>{"volumeOn", "volumeOff", "saveShareCallback", "resetviewscale 120.000000",
-                                        "resetviewscale1", "failedToLoadBanner", "rewardAdSuccessCallback",
-                                        "rewardAdFailedCallback", "whenCloseFullAd"}));
+    EXPECT_EQ(callbacks.calls, (std::vector<std::string>{"volumeOn", "volumeOff", "saveShareCallback",
+                                                         "resetviewscale 120.000000", "resetviewscale1",
+                                                         "failedToLoadBanner", "rewardAdSuccessCallback",
+                                                         "rewardAdFailedCallback", "whenCloseFullAd"}));
     EXPECT_EQ(game::HostCallbackDispatcher::initScaleVal(), "key");
     EXPECT_EQ(game::HostCallbackDispatcher::initStartApp(), "123456789");
 }

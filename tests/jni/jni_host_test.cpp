@@ -1,5 +1,5 @@
-// The JNI host against a real JVM: the Java stand-in org.vexlora.game.AppActivity records the static calls and
-// calls the native callbacks, which this process's libvexlora_native exports.
+// The JNI host against a real JVM: the Java stand-in org.vexlora.game.AppActivity records the static calls
+// and calls the native callbacks, which this process's libvexlora_native exports.
 
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -20,12 +20,12 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nl
 namespace {
 
 JavaVM* vm = nullptr;
-JNIEnv* env = nullptr;      // the test thread's, which is the main thread here
+JNIEnv* env = nullptr;         // the test thread's, which is the main thread here
 jclass appActivity = nullptr;  // global reference to the Java host stand-in
 
 // One VM per process: made before the first test, kept until the process ends.
 class JavaVmEnvironment : public testing::Environment {
-public:
+  public:
     void SetUp() override {
         std::string classPath = "-Djava.class.path=" VX_TEST_LAUNCHER_DIR;
         std::string libraryPath = "-Djava.library.path=" VX_NATIVE_LIB_DIR;
@@ -39,7 +39,8 @@ public:
         args.options = options;
         ASSERT_EQ(JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
 
-        // The host classes live in a class loader of their own; initialising AppActivity loads the native library.
+        // The host classes live in a class loader of their own; initialising AppActivity loads the native
+        // library.
         jclass loader = env->FindClass("org/vexlora/test/HostLoader");
         ASSERT_NE(loader, nullptr);
         jmethodID load = env->GetStaticMethodID(loader, "load", "(Ljava/lang/String;)Ljava/lang/Class;");
@@ -116,7 +117,7 @@ const HostMethod kHostMethods[] = {
 };
 
 class JniHost : public testing::Test {
-protected:
+  protected:
     void SetUp() override { callJava("reset", "()V"); }
     void TearDown() override { EXPECT_FALSE(env->ExceptionCheck()) << "a Java exception was left pending"; }
 
@@ -194,7 +195,7 @@ TEST_F(JniHost, ANativeThreadIsAttachedForItsCallsAndDetachedWhenItEnds) {
 
 // Records each callback with the thread it ran on.
 class RecordingCallbacks final : public game::HostCallbacks {
-public:
+  public:
     struct Call {
         std::string name;
         std::thread::id thread;
@@ -217,7 +218,7 @@ public:
         return std::exchange(calls_, {});
     }
 
-private:
+  private:
     void note(std::string name) {
         std::lock_guard lock(mutex_);
         calls_.push_back({std::move(name), std::this_thread::get_id()});

@@ -1,17 +1,18 @@
 // The bridge settings file: the shipped file, defaults, and one log line per bad line.
 
+#include "bridge/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "bridge/settings.h"
 #include "engine/base/log.h"
 
 namespace {
 
 class SettingsFile : public testing::Test {
-protected:
+  protected:
     SettingsFile() {
         vx::setLogSink([this](vx::LogLevel, std::string_view tag, std::string_view message) {
             logs.push_back(std::string(tag) + ": " + std::string(message));
@@ -47,8 +48,10 @@ TEST_F(SettingsFile, AMissingFileLogsOnceAndGivesTheDefaults) {
 TEST_F(SettingsFile, ValuesAreTrimmedAndCommentsBlankLinesAndCrlfIgnored) {
     const game::BridgeSettings s = game::BridgeSettings::parse(
         "# comment\r\n\r\n  ad_config_server =  http://127.0.0.1:8080/ads  \r\n"
-        "applovin_sdk_key=" + kKey + "\nstartapp_app_id = 000000001\r\npackage_id = org.example.app_2\n"
-        "support_mail = help@example.org\nstore_page_link = https://example.org/app",
+        "applovin_sdk_key=" +
+            kKey +
+            "\nstartapp_app_id = 000000001\r\npackage_id = org.example.app_2\n"
+            "support_mail = help@example.org\nstore_page_link = https://example.org/app",
         "memory");
     EXPECT_TRUE(logs.empty());
     EXPECT_EQ(s.adConfigServer, "http://127.0.0.1:8080/ads");

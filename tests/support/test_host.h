@@ -1,6 +1,6 @@
 #pragma once
-// A host activity for tests: records every call in order and answers what the test set. A reaction lets a test
-// play the host's part, e.g. report a banner height through the host callbacks when a banner is loaded.
+// A host activity for tests: records every call in order and answers what the test set. A reaction lets a
+// test play the host's part, e.g. report a banner height through the host callbacks when a banner is loaded.
 
 #include <algorithm>
 #include <functional>
@@ -13,7 +13,7 @@
 namespace game {
 
 class TestHost final : public HostActivity {
-public:
+  public:
     // What the boolean method answers from now on (every method answers false until told).
     void setAnswer(const std::string& method, bool answer) { answers_[method] = answer; }
     // Runs after each call of method, before it returns.
@@ -39,7 +39,7 @@ public:
     void startAppBannerLoad() override { record("startAppBannerLoad"); }
     void startAppBannerUnLoad() override { record("startAppBannerUnLoad"); }
 
-private:
+  private:
     void record(const std::string& method) {
         calls_.push_back(method);
         if (auto it = reactions_.find(method); it != reactions_.end() && it->second) it->second();
