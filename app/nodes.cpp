@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/resources/frame_cache.h"
-#include "engine/resources/texture_cache.h"
+#include "engine/resources/frame_sheet.h"
+#include "engine/resources/sprites.h"
 
 namespace game {
 
@@ -33,11 +33,9 @@ vx::Sprite* addFrameSprite(vx::Node& parent, const std::string& frame, vx::Vec2 
     return s.get();
 }
 
-void setImage(vx::Sprite& s, const std::string& image) {
-    s.setSpriteFrame(vx::SpriteFrame::wholeTexture(vx::textures().texture(image), image));
-}
+void setImage(vx::Sprite& s, const std::string& image) { vx::setSpriteImage(s, image); }
 
-void setFrame(vx::Sprite& s, const std::string& frame) { s.setSpriteFrame(vx::frames().frame(frame)); }
+void setFrame(vx::Sprite& s, const std::string& frame) { vx::setSpriteFrameByName(s, frame); }
 
 std::string numbered(const char* pattern, int a) {
     char buf[256];

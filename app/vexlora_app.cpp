@@ -35,8 +35,8 @@ vx::Audio& audio() { return *vx::services().audio; }
 // Copies the level information file into the writable folder once; nothing reads the copy.
 void copyLevelInfo() {
     vx::FileSystem& files = *vx::services().files;
-    if (files.writableFileExists(kLevelInfoFile)) return;
-    if (auto info = files.readAssetPlist(kLevelInfoFile)) files.writeWritablePlist(kLevelInfoFile, *info);
+    if (files.writableExists(kLevelInfoFile)) return;
+    if (auto info = files.readAssetPlist(kLevelInfoFile)) files.writeWritablePlist(kLevelInfoFile, *info.value);
 }
 
 }  // namespace

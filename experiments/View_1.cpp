@@ -1,0 +1,149 @@
+#include "experiments/View_1.h"
+
+#include "app/helper_class.h"
+#include "app/nodes.h"
+#include "engine/actions/action.h"
+
+namespace game {
+
+void View_1::Create_play_Area() {
+    addPanelItems("View_1_Panel_Item_%d.png",
+                  {{178, 85}, {364, 82}, {530, 97}, {632, 96}, {733, 89}, {835, 86}, {953, 95}});
+
+    auto hidden = [this](const char* image, vx::Vec2 at, int z = 0) {
+        vx::Sprite* s = addSprite(*gameLayer, image, at, z);
+        s->setVisible(false);
+        return s;
+    };
+    magnetLeftSprite = hidden("View_1_Use_Magnet_1.png", {313, 219});
+    magnetRightSprite = hidden("View_1_Use_Magnet_2.png", {822, 219});
+    wireLeftSprite = hidden("View_1_Use_Copper_wire_left.png", {399, 217});
+    wireRightSprite = hidden("View_1_Use_Copper_wire_Right.png", {736, 217});
+    potatoSprite = hidden("View_1_Use_Potato.png", {567, 239});
+    potatoCenterSprite = hidden("View_1_Use_Potato_Center.png", {567, 239});
+    potatoCutSprite = hidden("View_1_Use_Potato_Cut.png", {567, 239});
+    potatoTopSprite = hidden("View_1_Use_Potato_Up_Part.png", {567, 239}, 5);
+    knifeSprite = hidden("View_1_Use_Knife.png", {542, 382});
+    bulbSprite = hidden("View_1_Use_Bulb_off.png", {563, 427});
+    // Far outside every screen; kept because the scene has always carried it.
+    addSprite(*gameLayer, "View_1_Panel_Item_Other.png", {77300, 89});
+}
+
+vx::Sprite* View_1::target(int tool) const {
+    const std::array<vx::Sprite*, 8> targets = {nullptr,          potatoSprite,     knifeSprite,
+                                                magnetLeftSprite, magnetRightSprite, wireLeftSprite,
+                                                wireRightSprite,  bulbSprite};
+    return targets[std::size_t(tool)];
+}
+
+void View_1::experimentTouchBegan(vx::Vec2 p) {
+    if (stepIndex == 3 && touches(potatoCutSprite, p)) {
+        hintLayer->hide_hint();
+        pickUp(potatoCutSprite, p, kCutTop, {939, 237});
+        potatoCutSprite->setLocalZOrder(15);
+        return;
+    }
+    for (int n = 1; n <= 7; ++n) {
+        if (n <= 4 && testCornerButton(n, p)) return;
+        if (!isActiveTool(n, p)) continue;
+        vx::Sprite* tool = panelItems[std::size_t(n)];
+        tool->stopAllActions();
+        tool->setScale(1.0f);
+        pickUp(tool, p, n, target(n)->position());
+    }
+}
+
+void View_1::experimentTouchMoved(vx::Vec2 p) {
+    if (carriedItem == kCutTop) {
+        carry(potatoCutSprite, p);
+        if (!probeHits(p, {0, 80})) return;
+        park(particleHint);
+        hintLayer->hide_hint();
+        potatoCutSprite->setPosition(946, 206);
+        hintLayer->parti_main({946, 206}, 0);
+        stepIndex = 4;
+        highlight(panelItems[3]);
+        carriedItem = 0;
+        return;
+    }
+    if (carriedItem < 1 || carriedItem > 7) return;
+    const int n = carriedItem;
+    vx::Sprite* tool = panelItems[std::size_t(n)];
+    carry(tool, p);
+    tool->setLocalZOrder(15);
+    if (!probeHits(p)) return;
+
+    hintLayer->hide_hint();
+    tool->setPosition(dragStartPosition);
+    park(tool);
+    dim(tool);
+    tool->setLocalZOrder(n);
+    park(particleHint);
+    toolArrived(n);
+    carriedItem = 0;
+}
+
+void View_1::toolArrived(int n) {
+    switch (n) {
+        case 1:
+            potatoSprite->setVisible(true);
+            potatoTopSprite->setVisible(true);
+            hintLayer->parti_main(potatoSprite->position(), 0);
+            highlight(panelItems[2]);
+            stepIndex = 2;
+            break;
+        case 2:
+            knifeSprite->setVisible(true);
+            knifeSprite->runAction(vx::sequence(vx::moveTo(1.0, {599, 382}), vx::callBack([this] { park(knifeSprite); })));
+            stopAllActions();
+            runAction(vx::sequence(vx::delay(1.0), vx::callBack([this] {
+                potatoCutSprite->setVisible(true);
+                potatoCenterSprite->setVisible(true);
+                potatoCutSprite->setPosition(potatoCutSprite->position() + vx::Vec2{0, 30});
+            })));
+            setToucheOff(1.05f);
+            hintLayer->blink_hint(1, 561, 303);
+            hintLayer->parti_main(potatoSprite->position(), 1);
+            stepIndex = 3;
+            break;
+        case 3:
+        case 4:
+        case 5:
+        case 6: {
+            vx::Sprite* placed = target(n);
+            placed->setVisible(true);
+            hintLayer->parti_main(placed->position(), 0);
+            highlight(panelItems[std::size_t(n + 1)]);
+            stepIndex = n == 6 ? 7 : n + 2;
+            break;
+        }
+        case 7:
+            lightTheBulb();
+            stepIndex = 8;
+            break;
+    }
+}
+
+void View_1::lightTheBulb() {
+    bulbSprite->setVisible(true);
+    bulbSprite->runAction(vx::sequence(vx::moveTo(1.5, {563, 381}),
+                                       vx::callBack([this] { setImage(*bulbSprite, "View_1_Use_Bulb_on.png"); })));
+    hintLayer->parti_main({563, 427}, 1.5f);
+    completeExperiment(6.6f, 2.5f, 5.5f);
+}
+
+void View_1::experimentTouchEnded(vx::Vec2) {
+    if (carriedItem >= 1 && carriedItem <= 7) {
+        hintLayer->hide_hint();
+        vx::Sprite* tool = panelItems[std::size_t(carriedItem)];
+        tool->setLocalZOrder(carriedItem);
+        tool->setPosition(dragStartPosition);
+    } else if (carriedItem == kCutTop) {
+        hintLayer->hide_hint();
+        potatoCutSprite->setPosition(dragStartPosition);
+        potatoCutSprite->setLocalZOrder(1);
+    }
+    carriedItem = 0;
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+// The potato battery: potato, knife, the cut-off top moved aside, two magnets, two copper wires and the
+// bulb, which moves down into place and lights up.
+
+#include <array>
+
+#include "experiment/ExperimentScene.h"
+
+namespace game {
+
+class View_1 : public ExperimentScene {
+public:
+    View_1() : ExperimentScene(1) {}
+    static std::shared_ptr<vx::Scene> createScene() { return Screen::createScene<View_1>(); }
+
+    vx::Sprite* magnetLeftSprite = nullptr;
+    vx::Sprite* magnetRightSprite = nullptr;
+    vx::Sprite* wireLeftSprite = nullptr;
+    vx::Sprite* wireRightSprite = nullptr;
+    vx::Sprite* potatoSprite = nullptr;
+    vx::Sprite* potatoCenterSprite = nullptr;
+    vx::Sprite* potatoCutSprite = nullptr;
+    vx::Sprite* potatoTopSprite = nullptr;
+    vx::Sprite* knifeSprite = nullptr;
+    vx::Sprite* bulbSprite = nullptr;
+
+protected:
+    void Create_play_Area() override;
+    void experimentTouchBegan(vx::Vec2 point) override;
+    void experimentTouchMoved(vx::Vec2 point) override;
+    void experimentTouchEnded(vx::Vec2 point) override;
+
+private:
+    static constexpr int kCutTop = 101;
+    // The work-area sprite each panel tool goes to, by tool number.
+    vx::Sprite* target(int tool) const;
+    void toolArrived(int tool);
+    void lightTheBulb();
+};
+
+}  // namespace game
