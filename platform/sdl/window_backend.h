@@ -1,0 +1,79 @@
+#pragma once
+// The window backend: a real SDL2 window standing in for the device screen. The engine's draw list is
+// drawn through SDL's renderer; the game steps at a fixed 1/60 s driven from real time; the mouse is the
+// first touch; Escape, Backspace and the Android back button are the back key; focus loss or
+// minimising sends the application to the background and restoring brings it back. Main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace vx {
+
+class Application;
+struct DrawList;
+struct BlendFunc;
+class Texture;
+
+class WindowBackend {
+public:
+    WindowBackend() = default;
+    ~WindowBackend();
+    WindowBackend(const WindowBackend&) = delete;
+    WindowBackend& operator=(const WindowBackend&) = delete;
+
+    // Opens a window of width x height pixels titled `title`. False with the reason in `error` when
+    // there is no display or no renderer.
+    bool open(int width, int height, const std::string& title, std::string& error);
+
+    // Called before every game step; returning false ends the frame loop.
+    using StepHook = std::function<bool()>;
+    // Runs the frame loop until the window is closed or `beforeStep` returns false. At most
+    // kMaxCatchUpSteps game steps run per drawn frame, so a stall never replays a long backlog.
+    void run(Application& app, StepHook beforeStep = nullptr);
+
+    // Draws the current scene and writes what the renderer shows to a PNG file; false with a log line.
+    bool screenshot(const std::filesystem::path& file);
+
+    // Whether presenting waits for the display (vsync on a 60 Hz display), so the loop need not sleep.
+    bool pacedByDisplay() const { return pacedByDisplay_; }
+    const std::string& rendererName() const { return rendererName_; }
+
+    static constexpr int kMaxCatchUpSteps = 5;
+
+private:
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUsedFrame = 0;
+    };
+
+    void handleEvents(Application& app);
+    void setBackground(Application& app, bool background);
+    void drawFrame();
+    void drawList(const DrawList& list);
+    SDL_Texture* textureFor(const Texture& texture);
+    int blendModeFor(const BlendFunc& blend);
+    void evictUnusedTextures();
+    void close();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::string rendererName_;
+    bool pacedByDisplay_ = false;
+    bool running_ = false;
+    bool inBackground_ = false;
+    bool mouseDown_ = false;
+    std::uint64_t drawnFrames_ = 0;
+    std::unordered_map<std::uint64_t, CachedTexture> textures_;
+    std::unordered_map<std::uint64_t, int> blendModes_;  // GL factor pair -> SDL blend mode
+    bool warnedBlend_ = false;
+};
+
+}  // namespace vx

@@ -1,0 +1,156 @@
+#include "program/program.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "engine/app_registry.h"
+#include "engine/base/log.h"
+#include "engine/director.h"
+#include "engine/resources/asset_source.h"
+#include "engine/services/audio.h"
+#include "engine/services/files.h"
+#include "engine/services/settings_store.h"
+#include "engine/start_options.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/node_dump.h"
+#include "platform/headless/recording_audio.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/window_backend.h"
+
+namespace vx {
+namespace {
+
+constexpr const char* kSettingsFile = "settings.sqlite";
+
+void printError(const std::string& message) { std::fprintf(stderr, "vexlora: %s\n", message.c_str()); }
+
+// The script's view of the window: input and lifecycle go to the running game, pictures come from the
+// window's own renderer.
+class WindowScriptTarget final : public ScriptTarget {
+public:
+    WindowScriptTarget(WindowBackend& window, Application& app) : window_(window), app_(app) {}
+    InputSink& input() override { return director(); }
+    void background() override { app_.onBackground(); }
+    void foreground() override { app_.onForeground(); }
+    bool screenshot(const std::filesystem::path& file) override { return window_.screenshot(file); }
+    bool dump(const std::filesystem::path& file) override { return writeSceneDump(file); }
+
+private:
+    WindowBackend& window_;
+    Application& app_;
+};
+
+}  // namespace
+
+std::filesystem::path chooseAssetFolder(const std::filesystem::path& given) {
+    if (!given.empty()) return given;
+    std::error_code ec;
+#ifdef VX_BUILD_ASSET_DIR
+    if (std::filesystem::is_directory(VX_BUILD_ASSET_DIR, ec)) return VX_BUILD_ASSET_DIR;
+#endif
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path("assets") : exe.parent_path() / "assets";
+}
+
+Program::Program(ProgramOptions options) : options_(std::move(options)) {}
+
+Program::~Program() { shutDown(); }
+
+int Program::run() {
+    if (!readScript()) return 1;
+    if (!options_.headless && !openWindow()) return 1;
+    if (!options_.trace.empty() && !trace_.open(options_.trace)) {
+        printError("cannot create the trace file " + options_.trace.string());
+        return 1;
+    }
+    // The trace is in place before anything of the game runs, so it holds the start-up's own events.
+    director().reset(options_.seed);
+    traceSceneHandOvers();
+    director().setWindowSize({float(options_.width), float(options_.height)});
+    installServices();
+    if (!startApplication()) return 1;
+    return options_.headless ? runHeadless() : runWindow();
+}
+
+bool Program::readScript() {
+    if (options_.script.empty()) return true;
+    auto parsed = loadScript(options_.script);
+    if (!parsed) {
+        printError(parsed.error);
+        return false;
+    }
+    script_ = std::move(*parsed.script);
+    return true;
+}
+
+bool Program::openWindow() {
+    window_ = std::make_unique<WindowBackend>();
+    std::string problem;
+    if (window_->open(options_.width, options_.height, "vexlora", problem)) return true;
+    printError("no display available (" + problem + "); run with --headless to play a script without a window");
+    window_.reset();
+    return false;
+}
+
+void Program::installServices() {
+    const auto assets = chooseAssetFolder(options_.assets);
+    files_ = std::make_unique<FileSystem>();
+    files_->setAssetFolders({assets});
+    if (!options_.dataDir.empty()) files_->setWritableFolder(options_.dataDir);
+    assetSource().setSearchPaths({assets});
+
+    store_ = std::make_unique<SettingsStore>(files_->writableFolder() / kSettingsFile);
+    if (options_.headless)
+        audio_ = std::make_unique<RecordingAudio>();
+    else
+        audio_ = std::make_unique<MixerAudio>(*files_);
+}
+
+bool Program::startApplication() {
+    startOptions().startScreen = options_.startScreen;
+    app_ = createRegisteredApplication();
+    if (!app_) {
+        printError("no application is registered to run");
+        return false;
+    }
+    if (!app_->onStart()) {
+        printError("the application could not start");
+        return false;
+    }
+    return true;
+}
+
+int Program::runHeadless() {
+    HeadlessBackend backend(*app_);
+    ScriptRunner runner(std::move(*script_), backend);
+    if (backend.run(runner)) return 0;
+    printError(runner.error());
+    return 1;
+}
+
+int Program::runWindow() {
+    if (!script_) {
+        window_->run(*app_);
+        return 0;
+    }
+    WindowScriptTarget target(*window_, *app_);
+    ScriptRunner runner(std::move(*script_), target);
+    window_->run(*app_, [&runner] { return runner.beforeFrame(); });
+    if (!runner.error().empty()) {
+        printError(runner.error());
+        return 1;
+    }
+    return 0;
+}
+
+void Program::shutDown() {
+    // The game goes first, then what it used; the trace closes last.
+    app_.reset();
+    director().reset(options_.seed);
+    audio_.reset();
+    store_.reset();
+    files_.reset();
+    window_.reset();
+}
+
+}  // namespace vx

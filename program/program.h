@@ -1,0 +1,54 @@
+#pragma once
+// The vexlora program: reads the script, opens the trace, the window (or none), installs the services,
+// starts the registered application and runs the frame loop until the script ends or the window closes.
+
+#include <memory>
+#include <optional>
+
+#include "engine/application.h"
+#include "platform/headless/script_runner.h"
+#include "program/options.h"
+#include "program/trace_file.h"
+
+namespace vx {
+
+class SettingsStore;
+class FileSystem;
+class Audio;
+class WindowBackend;
+
+class Program {
+public:
+    explicit Program(ProgramOptions options);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The process exit status: 0 when the script or the session ended normally, 1 on a failure (after
+    // one line on stderr).
+    int run();
+
+private:
+    bool readScript();
+    bool openWindow();
+    void installServices();
+    bool startApplication();
+    int runHeadless();
+    int runWindow();
+    void shutDown();
+
+    ProgramOptions options_;
+    std::optional<Script> script_;
+    TraceFile trace_;
+    std::unique_ptr<WindowBackend> window_;
+    std::unique_ptr<FileSystem> files_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Application> app_;
+};
+
+// The asset folder to use: --assets, else the build's asset pack when it exists, else "assets" beside the
+// executable.
+std::filesystem::path chooseAssetFolder(const std::filesystem::path& given);
+
+}  // namespace vx
