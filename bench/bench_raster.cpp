@@ -1,0 +1,132 @@
+// The software renderer on one full 1136 x 640 frame: an opaque background, a half-transparent overlay
+// and 60 turned, scaled, half-transparent sprites, in nanoseconds per blended pixel, beside a plain memory
+// copy of the same number of bytes measured in the same run.
+//
+//   build-*/bench/bench_raster [frames]
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/render/software_renderer.h"
+#include "engine/scene/sprite.h"
+
+using namespace vx;
+
+namespace {
+
+constexpr int kWidth = 1136, kHeight = 640, kSprites = 60;
+
+// The "minimal standard" generator, seed 12345.
+struct MinStd {
+    std::uint64_t state = 12345;
+    double next() {
+        state = state * 48271 % 2147483647;
+        return double(state) / 2147483647.0;
+    }
+};
+
+Image filled(int w, int h, std::uint8_t alpha) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &img.rgba[(std::size_t(y) * w + x) * 4];
+            p[0] = std::uint8_t(x * 255 / w), p[1] = std::uint8_t(y * 255 / h), p[2] = 96, p[3] = alpha;
+        }
+    return img;
+}
+
+// A disc with a soft alpha edge and an off-centre stripe, so turning shows.
+Image disc(int side) {
+    Image img = filled(side, side, 0);
+    const float r = side / 2.0f;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+            std::uint8_t* p = &img.rgba[(std::size_t(y) * side + x) * 4];
+            p[3] = std::uint8_t(std::clamp((r - d) / 3.0f, 0.0f, 1.0f) * 255);
+            if (x > side * 0.6 && x < side * 0.75) p[0] = p[1] = p[2] = 255;
+        }
+    return img;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    auto background = std::make_shared<Texture>("background", filled(kWidth, kHeight, 255));
+    auto overlay = std::make_shared<Texture>("overlay", filled(kWidth, kHeight, 128));
+    auto ball = std::make_shared<Texture>("ball", disc(64));
+
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    auto addSprite = [&](const TexturePtr& tex) {
+        auto s = make<Sprite>(SpriteFrame::wholeTexture(tex, tex->name()));
+        sprites.push_back(s);
+        return s;
+    };
+    addSprite(background)->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    addSprite(overlay)->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    MinStd rng;
+    for (int i = 0; i < kSprites; ++i) {
+        auto s = addSprite(ball);
+        const float x = float(rng.next() * kWidth), y = float(rng.next() * kHeight);
+        rng.next(), rng.next();  // velocities: the frame is drawn still
+        s->setPosition(x, y);
+        s->setRotation(float(rng.next() * 360));
+        rng.next();  // spin
+        s->setScale(float(0.5 + rng.next()));
+        s->setOpacity(std::uint8_t(std::min(255.0, 128 + std::floor(rng.next() * 128))));
+    }
+
+    DrawList list;
+    list.width = kWidth;
+    list.height = kHeight;
+    const Affine worldToTarget{1, 0, 0, -1, 0, float(kHeight)};
+    DrawContext ctx{list, worldToTarget};
+    for (auto& s : sprites) s->draw(ctx, s->nodeToParentTransform());
+
+    // Pixels the quads cover (their parallelogram areas, clipped to the frame for the backgrounds).
+    double pixels = 0;
+    for (const DrawQuad& q : list.quads) {
+        const Vec2 e1 = q.corners[1] - q.corners[0], e2 = q.corners[3] - q.corners[0];
+        pixels += std::min(double(std::fabs(e1.x * e2.y - e1.y * e2.x)), double(kWidth) * kHeight);
+    }
+
+    Image target;
+    renderDrawList(list, target);  // warm-up, allocates the target
+    std::vector<double> renderTimes, copyTimes;
+    const std::size_t copyBytes = std::size_t(pixels) * 4;
+    std::vector<std::uint8_t> from(copyBytes, 1), to(copyBytes, 0);
+    using Clock = std::chrono::steady_clock;
+    for (int f = 0; f < frames; ++f) {
+        auto t0 = Clock::now();
+        renderDrawList(list, target);
+        auto t1 = Clock::now();
+        std::memcpy(to.data(), from.data(), copyBytes);
+        auto t2 = Clock::now();
+        from[std::size_t(f) % copyBytes] ^= to[(std::size_t(f) * 7) % copyBytes];  // keep the copy observable
+        renderTimes.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+        copyTimes.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
+    }
+    const double render = median(renderTimes), copy = median(copyTimes);
+    std::printf("frame %dx%d, %zu quads, %.0f pixels blended, %d frames\n", kWidth, kHeight, list.quads.size(), pixels,
+                frames);
+    std::printf("render  %.3f ms/frame  %.3f ns/pixel\n", render / 1e6, render / pixels);
+    std::printf("memcpy  %.3f ms/frame  %.3f ns/pixel (%zu bytes)\n", copy / 1e6, copy / pixels, copyBytes);
+    std::printf("ratio   %.2fx the copy (checksum %u)\n", render / copy, unsigned(target.rgba[12345] + to[777]));
+    return 0;
+}

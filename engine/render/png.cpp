@@ -1,0 +1,79 @@
+#include "engine/render/png.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "engine/base/log.h"
+
+namespace vx {
+
+PngReadResult decodePng(std::span<const std::uint8_t> bytes) {
+    PngReadResult result;
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
+        result.error = "not a PNG file";
+        return result;
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        result.error = std::string("bad PNG header: ") + png.message;
+        return result;
+    }
+    if (png.width == 0 || png.height == 0 || png.width > kMaxImageSide || png.height > kMaxImageSide) {
+        result.error = "PNG size " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                       " is outside 1.." + std::to_string(kMaxImageSide);
+        png_image_free(&png);
+        return result;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    Image image;
+    image.width = int(png.width);
+    image.height = int(png.height);
+    image.rgba.resize(std::size_t(png.width) * png.height * 4);
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
+        result.error = std::string("broken PNG data: ") + png.message;
+        png_image_free(&png);
+        return result;
+    }
+    result.image = std::move(image);
+    return result;
+}
+
+std::vector<std::uint8_t> encodePng(const Image& image) {
+    if (!image.valid()) return {};
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(image.width);
+    png.height = png_uint_32(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr)) return {};
+    std::vector<std::uint8_t> out(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.rgba.data(), 0, nullptr)) return {};
+    out.resize(size);
+    return out;
+}
+
+bool writePng(const std::filesystem::path& path, const Image& image) {
+    const std::vector<std::uint8_t> bytes = encodePng(image);
+    if (bytes.empty()) {
+        logError("png", "cannot encode " + path.string() + " (" + std::to_string(image.width) + "x" +
+                            std::to_string(image.height) + ")");
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+        logError("png", "cannot write " + path.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vx

@@ -1,0 +1,19 @@
+#pragma once
+// Draws a DrawList into an RGBA image on the CPU: the headless backend's screenshots and the tests' eyes.
+// Each quad is sampled bilinearly with clamped edges and blended with its GL blend factors on 8-bit
+// channels; textures hold straight alpha.
+
+#include "engine/render/draw_list.h"
+#include "engine/render/texture.h"
+
+namespace vx {
+
+// Resizes `target` to the list's size, clears it to the list's clear colour and draws every quad in
+// order. `target` may be reused from frame to frame to avoid reallocation.
+void renderDrawList(const DrawList& list, Image& target);
+Image renderDrawList(const DrawList& list);
+
+// Draws one quad onto `target` (which must be valid).
+void drawQuad(Image& target, const DrawQuad& quad);
+
+}  // namespace vx

@@ -1,0 +1,191 @@
+#include "engine/resources/frame_sheet.h"
+
+#include <cmath>
+
+#include "engine/data/plist.h"
+#include "engine/resources/asset_source.h"
+#include "engine/resources/texture_cache.h"
+
+namespace vx {
+
+namespace {
+
+bool finite(const Rect& r) {
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
+}
+
+// Reads a geometry string key; nothing when absent or malformed.
+std::optional<Rect> rectAt(const PlistDict& d, std::string_view key) {
+    return parseRect(d.string(key));
+}
+
+std::string replaceExtension(std::string_view name, std::string_view ext) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    std::string base(name.substr(0, dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)
+                                        ? dot
+                                        : name.size()));
+    return base + std::string(ext);
+}
+
+std::optional<std::string> readFrame(const PlistDict& d, std::int64_t format, SheetFrame& f) {
+    switch (format) {
+        case 0:
+            f.rect = {{float(d.number("x")), float(d.number("y"))},
+                      {float(d.number("width")), float(d.number("height"))}};
+            f.offset = {float(d.number("offsetX")), float(d.number("offsetY"))};
+            f.originalSize = {float(d.number("originalWidth")), float(d.number("originalHeight"))};
+            break;
+        case 1:
+        case 2: {
+            auto rect = rectAt(d, "frame");
+            if (!rect) return "no readable 'frame' rectangle";
+            f.rect = *rect;
+            f.offset = parseVec2(d.string("offset")).value_or(Vec2{});
+            f.originalSize = parseSize(d.string("sourceSize")).value_or(Size{});
+            f.rotated = format == 2 && d.boolean("rotated");
+            break;
+        }
+        case 3: {
+            auto rect = rectAt(d, "textureRect");
+            if (!rect) return "no readable 'textureRect' rectangle";
+            f.rect = *rect;
+            f.offset = parseVec2(d.string("spriteOffset")).value_or(Vec2{});
+            f.originalSize = parseSize(d.string("spriteSourceSize")).value_or(Size{});
+            f.rotated = d.boolean("textureRotated");
+            if (const auto* aliases = d.array("aliases"))
+                for (const PlistValue& a : *aliases)
+                    if (const std::string* s = a.asString()) f.aliases.push_back(*s);
+            break;
+        }
+    }
+    f.rect.size.width = std::abs(f.rect.size.width);
+    f.rect.size.height = std::abs(f.rect.size.height);
+    if (!finite(f.rect) || !std::isfinite(f.offset.x) || !std::isfinite(f.offset.y) ||
+        !std::isfinite(f.originalSize.width) || !std::isfinite(f.originalSize.height))
+        return "a number is not finite";
+    // Untrimmed frames may leave the original size out.
+    if (f.originalSize.width <= 0 || f.originalSize.height <= 0) f.originalSize = f.rect.size;
+    return std::nullopt;
+}
+
+}  // namespace
+
+FrameSheetResult parseFrameSheet(std::string_view xml, std::string_view sheetName) {
+    FrameSheetResult result;
+    PlistReadResult plist = readPlist(xml);
+    if (!plist) {
+        result.error = plist.error;
+        return result;
+    }
+    const PlistDict* root = plist.value->asDict();
+    const PlistDict* framesDict = root ? root->dict("frames") : nullptr;
+    if (!framesDict) {
+        result.error = "no 'frames' dictionary";
+        return result;
+    }
+    static const PlistDict kEmpty;
+    const PlistDict* meta = root->dict("metadata");
+    if (!meta) meta = &kEmpty;
+    const std::int64_t format = meta->integer("format", 0);
+    if (format < 0 || format > 3) {
+        result.error = "unknown frame sheet format " + std::to_string(format);
+        return result;
+    }
+    FrameSheet sheet;
+    sheet.pageName = meta->string("textureFileName");
+    if (sheet.pageName.empty()) sheet.pageName = meta->string("realTextureFileName");
+    if (sheet.pageName.empty()) sheet.pageName = replaceExtension(sheetName.substr(assetFolder(sheetName).size()), ".png");
+    sheet.premultipliedAlpha = meta->boolean("premultiplyAlpha");
+    for (const auto& [name, value] : framesDict->entries()) {
+        const PlistDict* fd = value.asDict();
+        if (!fd) {
+            result.error = "frame \"" + name + "\" is not a dictionary";
+            return result;
+        }
+        SheetFrame f;
+        f.name = name;
+        if (auto error = readFrame(*fd, format, f)) {
+            result.error = "frame \"" + name + "\": " + *error;
+            return result;
+        }
+        sheet.frames.push_back(std::move(f));
+    }
+    result.sheet = std::move(sheet);
+    return result;
+}
+
+bool FrameCache::addSheet(const std::string& sheetName) {
+    if (sheets_.count(sheetName)) return true;
+    std::string error;
+    auto bytes = assetSource().read(sheetName, &error);
+    if (!bytes) {
+        reportMissingAsset("frame sheet", sheetName, error);
+        return false;
+    }
+    FrameSheetResult parsed =
+        parseFrameSheet(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), sheetName);
+    if (!parsed) {
+        reportMissingAsset("frame sheet", sheetName, parsed.error);
+        return false;
+    }
+    const FrameSheet& sheet = *parsed.sheet;
+    TexturePtr page;
+    if (auto pageName = resolveAssetName(assetFolder(sheetName), sheet.pageName)) {
+        page = textures().texture(*pageName);
+    } else {
+        reportMissingAsset("image", sheet.pageName, "refused page name of " + sheetName);
+        page = std::make_shared<Texture>(sheet.pageName, placeholderImage(), true);
+    }
+    if (sheet.premultipliedAlpha && !page->placeholder()) page->premultipliedAlpha = true;
+    for (const SheetFrame& f : sheet.frames) {
+        SpriteFrame frame;
+        if (page->placeholder()) {
+            // The page is missing: every frame shows the placeholder in its own box.
+            frame = SpriteFrame::wholeTexture(page, f.name);
+            frame.originalSize = f.originalSize;
+        } else {
+            frame.name = f.name;
+            frame.texture = page;
+            frame.rect = f.rect;
+            frame.rotated = f.rotated;
+            frame.offset = f.offset;
+            frame.originalSize = f.originalSize;
+        }
+        frames_[f.name] = frame;
+        for (const std::string& alias : f.aliases) {
+            SpriteFrame aliased = frame;
+            aliased.name = alias;
+            frames_[alias] = std::move(aliased);
+        }
+        reportedMissing_.erase(f.name);
+    }
+    sheets_.insert(sheetName);
+    return true;
+}
+
+SpriteFrame FrameCache::frame(const std::string& name) {
+    if (auto it = frames_.find(name); it != frames_.end()) return it->second;
+    if (reportedMissing_.insert(name).second) reportMissingAsset("frame", name, "no loaded frame sheet holds it");
+    return SpriteFrame::wholeTexture(std::make_shared<Texture>(name, placeholderImage(), true), name);
+}
+
+std::optional<SpriteFrame> FrameCache::find(const std::string& name) const {
+    auto it = frames_.find(name);
+    if (it == frames_.end()) return std::nullopt;
+    return it->second;
+}
+
+void FrameCache::clear() {
+    frames_.clear();
+    sheets_.clear();
+    reportedMissing_.clear();
+}
+
+FrameCache& frames() {
+    static FrameCache cache;
+    return cache;
+}
+
+}  // namespace vx

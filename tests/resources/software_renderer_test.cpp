@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/render/software_renderer.h"
+#include "engine/scene/sprite.h"
+#include "helpers.h"
+
+namespace vx {
+namespace {
+
+using Pixel = std::array<int, 4>;
+
+Pixel pixelAt(const Image& img, int x, int y) {
+    const std::uint8_t* p = &img.rgba[(std::size_t(y) * img.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// A target of w x h pixels whose world space is y up with the origin at the bottom-left.
+struct Target {
+    DrawList list;
+    Affine worldToTarget;
+    Target(int w, int h, Color clear) : worldToTarget{1, 0, 0, -1, 0, float(h)} {
+        list.width = w;
+        list.height = h;
+        list.clear = clear;
+    }
+    void draw(Sprite& s) {
+        DrawContext ctx{list, worldToTarget};
+        s.draw(ctx, s.nodeToParentTransform());
+    }
+};
+
+TEST(SoftwareRenderer, RotatedScaledHalfTransparentSprite) {
+    // 2 x 2 image: red, green on the top row; blue, white below.
+    Image img = testing::solidImage(2, 2, 0, 0, 0);
+    const Pixel texels[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 4; ++c) img.rgba[i * 4 + c] = std::uint8_t(texels[i][c]);
+    auto tex = std::make_shared<Texture>("quad.png", img);
+    Sprite sprite(SpriteFrame::wholeTexture(tex, "quad.png"));
+    sprite.setPosition(8, 8);
+    sprite.setScale(4);
+    sprite.setRotation(90);  // clockwise: the top-left (red) quarter turns to the top-right
+    sprite.setOpacity(128);
+
+    Target target(16, 16, {0, 0, 0, 1});
+    target.draw(sprite);
+    const Image out = renderDrawList(target.list);
+
+    // Outer corners of the 8 x 8 picture (pixels 4..11), each inside one clamped edge texel.
+    struct Case {
+        int x, y;
+        Pixel expected;
+    } cases[] = {
+        {11, 4, {128, 0, 0, 255}},     // red (the frame stays opaque), top-right
+        {11, 11, {0, 128, 0, 255}},    // green, bottom-right
+        {4, 11, {128, 128, 128, 255}}, // white, bottom-left
+        {4, 4, {0, 0, 128, 255}},      // blue, top-left
+        {3, 4, {0, 0, 0, 255}},        // just outside: untouched
+        {12, 11, {0, 0, 0, 255}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pixelAt(out, c.x, c.y), c.expected) << c.x << "," << c.y;
+    // The middle mixes all four colours bilinearly.
+    const Pixel mid = pixelAt(out, 8, 8);
+    EXPECT_GT(mid[0], 20);
+    EXPECT_GT(mid[1], 20);
+    EXPECT_GT(mid[2], 20);
+}
+
+TEST(SoftwareRenderer, BlendFactorsOnOnePixel) {
+    // Source texel (255, 255, 255, 128) tinted (1, 0.5, 0, 1) over a grey (102) background.
+    auto tex = std::make_shared<Texture>("white.png", testing::solidImage(1, 1, 255, 255, 255, 128));
+    struct Case {
+        BlendFunc blend;
+        Pixel expected;
+    } cases[] = {
+        {BlendFunc::normal(), {179, 115, 51, 255}},        // s*a + d*(1-a)
+        {BlendFunc::additive(), {230, 166, 102, 255}},     // d + s*a, clamped
+        {BlendFunc::premultiplied(), {255, 178, 51, 255}}, // s + d*(1-a)
+        {BlendFunc{1, 1}, {255, 229, 102, 255}},           // s + d
+        {BlendFunc{774, 0}, {102, 51, 0, 255}},            // multiply by the destination
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        list.width = list.height = 1;
+        list.clear = {0.4f, 0.4f, 0.4f, 1};
+        DrawQuad q;
+        q.texture = tex.get();
+        q.corners = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
+        q.uvs = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
+        q.color = {1, 0.5f, 0, 1};
+        q.blend = c.blend;
+        list.quads.push_back(q);
+        EXPECT_EQ(pixelAt(renderDrawList(list), 0, 0), c.expected) << c.blend.src << "," << c.blend.dst;
+    }
+}
+
+TEST(SoftwareRenderer, UnscaledSpriteCopiesTexelsExactlyAndClipsAtTheEdges) {
+    Image img = testing::solidImage(4, 3, 0, 0, 0);
+    for (std::size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = std::uint8_t(i * 7 % 251);
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    auto tex = std::make_shared<Texture>("pattern.png", img);
+    Sprite sprite(SpriteFrame::wholeTexture(tex, "pattern.png"));
+    sprite.setAnchorPoint({0, 0});
+    for (Vec2 at : {Vec2{1, 2}, Vec2{-2, -1}, Vec2{4, 3}}) {
+        sprite.setPosition(at);
+        Target target(6, 5, {0, 0, 0, 1});
+        target.draw(sprite);
+        const Image out = renderDrawList(target.list);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                // Target row y (down) shows image row ty (down) of the picture whose bottom sits at at.y.
+                const int tx = x - int(at.x), ty = y - (5 - int(at.y) - 3);
+                Pixel expected{0, 0, 0, 255};
+                if (tx >= 0 && tx < 4 && ty >= 0 && ty < 3) expected = pixelAt(img, tx, ty);
+                EXPECT_EQ(pixelAt(out, x, y), expected) << "at " << at.x << "," << at.y << " pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "engine/render/png.h"
+#include "engine/resources/asset_source.h"
+#include "engine/resources/texture_cache.h"
+#include "helpers.h"
+
+namespace vx {
+namespace {
+
+using testing::Capture;
+using testing::TempAssets;
+
+TEST(AssetNames, RefusesNamesThatLeaveTheAssetFolders) {
+    struct Case {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"a.png", true},           {"sheets/a.png", true},    {"./a.png", true},
+        {"tap button.mp3", true},  {"", false},               {"/etc/passwd", false},
+        {"../a.png", false},       {"a/../../b.png", false},  {"a/..", false},
+        {"C:/x.png", false},       {"a\\..\\b.png", false},   {"..", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isSafeAssetName(c.name), c.safe) << c.name;
+
+    EXPECT_EQ(resolveAssetName("sheets/", "page.png"), "sheets/page.png");
+    EXPECT_EQ(resolveAssetName("sheets/", "../page.png"), "page.png");
+    EXPECT_EQ(resolveAssetName("sheets/", "../../page.png"), std::nullopt);
+    EXPECT_EQ(resolveAssetName("", "/abs.png"), std::nullopt);
+}
+
+TEST(TextureCache, LoadsOnceAndSharesTheTexture) {
+    TempAssets assets;
+    assets.writePng("a.png", testing::solidImage(3, 2, 10, 20, 30, 40));
+    TextureCache cache;
+    TexturePtr first = cache.texture("a.png");
+    ASSERT_FALSE(first->placeholder());
+    EXPECT_EQ(first->width(), 3);
+    EXPECT_EQ(first->height(), 2);
+    EXPECT_EQ(first->image().rgba[3], 40);  // straight alpha kept
+    EXPECT_EQ(cache.texture("a.png"), first);
+    EXPECT_EQ(cache.bytesHeld(), 3u * 2 * 4);
+}
+
+TEST(TextureCache, MissingOrBrokenImageGivesPlaceholderOneLogLineAndTrace) {
+    TempAssets assets;
+    assets.write("broken.png", "\x89PNG\r\n\x1a\n not really");
+    for (const std::string name : {"nowhere.png", "broken.png", "../outside.png", "/etc/hosts"}) {
+        Capture capture;
+        TextureCache cache;
+        TexturePtr tex = cache.texture(name);
+        ASSERT_TRUE(tex);
+        EXPECT_TRUE(tex->placeholder()) << name;
+        EXPECT_EQ(tex->width(), 64);
+        cache.texture(name);  // the cached placeholder does not log again
+        ASSERT_EQ(capture.errors.size(), 1u) << name;
+        EXPECT_NE(capture.errors[0].find(name), std::string::npos) << capture.errors[0];
+        ASSERT_EQ(capture.traces.size(), 1u);
+        EXPECT_EQ(capture.traces[0], std::make_pair(std::string("missing"), name));
+    }
+}
+
+TEST(TextureCache, PreloadOfMissingImageCachesNothing) {
+    TempAssets assets;
+    assets.writePng("here.png", testing::solidImage(1, 1, 0, 0, 0));
+    Capture capture;
+    TextureCache cache;
+    EXPECT_TRUE(cache.preload("here.png"));
+    EXPECT_FALSE(cache.preload("gone.png"));
+    EXPECT_TRUE(cache.contains("here.png"));
+    EXPECT_FALSE(cache.contains("gone.png"));
+    EXPECT_EQ(capture.traces.size(), 1u);
+}
+
+TEST(TextureCache, PurgeDropsOnlyTexturesNobodyUses) {
+    TempAssets assets;
+    assets.writePng("kept.png", testing::solidImage(4, 4, 1, 2, 3));
+    assets.writePng("dropped.png", testing::solidImage(2, 2, 1, 2, 3));
+    TextureCache cache;
+    TexturePtr held = cache.texture("kept.png");
+    cache.texture("dropped.png");
+    EXPECT_EQ(cache.bytesHeld(), 4u * 4 * 4 + 2 * 2 * 4);
+    EXPECT_EQ(cache.purgeUnused(), 1u);
+    EXPECT_TRUE(cache.contains("kept.png"));
+    EXPECT_FALSE(cache.contains("dropped.png"));
+    EXPECT_EQ(cache.bytesHeld(), 4u * 4 * 4);
+    held.reset();
+    EXPECT_EQ(cache.purgeUnused(), 1u);
+    EXPECT_EQ(cache.bytesHeld(), 0u);
+}
+
+TEST(Png, RoundTripsAndRefusesHostileHeaders) {
+    Image img = testing::solidImage(5, 3, 200, 100, 50, 128);
+    img.rgba[0] = 7;
+    auto decoded = decodePng(encodePng(img));
+    ASSERT_TRUE(decoded) << decoded.error;
+    EXPECT_EQ(decoded.image->rgba, img.rgba);
+
+    // A valid header claiming 100000 x 100000 pixels must be refused before allocating.
+    std::vector<std::uint8_t> bytes = encodePng(img);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = std::uint8_t(v >> (24 - 8 * i));
+    };
+    put32(16, 100000);
+    put32(20, 100000);
+    put32(29, std::uint32_t(crc32(0, &bytes[12], 17)));  // keep the header chunk's checksum valid
+    EXPECT_FALSE(decodePng(bytes));
+    EXPECT_FALSE(decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 30)));
+    EXPECT_FALSE(decodePng({}));
+}
+
+}  // namespace
+}  // namespace vx
