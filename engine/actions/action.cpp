@@ -83,7 +83,10 @@ class FadeTo : public IntervalAction {
 public:
     FadeTo(double s, std::uint8_t to) : IntervalAction(s), to_(to) {}
     void begin() override { from_ = target_->opacity(); }
-    void apply(float t) override { target_->setOpacity(std::uint8_t(std::lround(lerp(from_, to_, t)))); }
+    // Clamped: an easing curve may run past both ends.
+    void apply(float t) override {
+        target_->setOpacity(std::uint8_t(std::clamp(std::lround(lerp(from_, to_, t)), 0L, 255L)));
+    }
 
 private:
     float to_, from_ = 255;
@@ -167,9 +170,11 @@ public:
     double step(double dt) override {
         double left = dt;
         bool all = true;
+        const std::uint64_t generation = target_->actionGeneration();
         for (auto& a : list_) {
             if (a->isDone()) continue;
             double l = a->step(dt);
+            if (target_->actionGeneration() != generation) return 0;  // a part's callback stopped us
             if (a->isDone())
                 left = std::min(left, l);
             else

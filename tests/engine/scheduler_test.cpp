@@ -1,0 +1,138 @@
+// Keyed one-shot timers owned by nodes: timing, cancel and restart (the screens' touch gate), and timers
+// of nodes that leave the scene.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/events/events.h"
+#include "engine_fixture.h"
+
+namespace vx::test {
+namespace {
+
+// A screen's touch gate: closing it disables the touch listener and schedules, under one key, the timer
+// that enables it again.
+class TouchGateTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        screen = addNode({1136, 640});
+        listener = std::make_shared<TouchListener>();
+        listener->onBegan = [this](const std::vector<Touch>&) { ++touchesTaken; };
+        director().events().addTouchListener(listener, screen.get());
+    }
+    void closeGate(double seconds) {
+        listener->enabled = false;
+        screen->scheduleOnce("setTouche", seconds, [this] { listener->enabled = true; });
+    }
+    bool touchIsTaken() {
+        const int before = touchesTaken;
+        touchBeganAt({500, 300});
+        return touchesTaken > before;
+    }
+
+    std::shared_ptr<Node> screen;
+    std::shared_ptr<TouchListener> listener;
+    int touchesTaken = 0;
+};
+
+TEST_F(TouchGateTest, GateOpensOnTheFrameItsTimeIsUp) {
+    struct Case {
+        double seconds;
+        int frames;
+    };
+    for (Case c : {Case{0.3, 18}, Case{1.0, 60}, Case{0.0, 1}}) {
+        SCOPED_TRACE(c.seconds);
+        closeGate(c.seconds);
+        if (c.frames > 1) {
+            frames(c.frames - 1);
+            EXPECT_FALSE(touchIsTaken());
+        }
+        frames(1);
+        EXPECT_TRUE(touchIsTaken());
+    }
+}
+
+TEST_F(TouchGateTest, ClosingAgainRestartsTheWaitAndDropsTouchesMeanwhile) {
+    closeGate(0.3);
+    frames(6);
+    EXPECT_FALSE(touchIsTaken());
+    closeGate(0.5);
+    frames(12);  // the first close would have opened here
+    EXPECT_FALSE(touchIsTaken());
+    frames(17);  // one frame before 0.6 s after the first close
+    EXPECT_FALSE(touchIsTaken());
+    frames(1);
+    EXPECT_TRUE(touchIsTaken());
+    EXPECT_EQ(touchesTaken, 1) << "touches that came while the gate was closed were queued";
+}
+
+TEST_F(EngineTest, CancelledTimerNeverFiresAndTheOthersKeepTheirOrder) {
+    auto node = addNode();
+    std::vector<std::string> fired;
+    for (const char* key : {"a", "b", "c"}) node->scheduleOnce(key, 0.2, [&fired, key] { fired.push_back(key); });
+    node->unschedule("b");
+    EXPECT_FALSE(node->isScheduled("b"));
+    EXPECT_TRUE(node->isScheduled("a"));
+    frames(11);
+    EXPECT_TRUE(fired.empty());
+    frames(1);
+    EXPECT_EQ(fired, (std::vector<std::string>{"a", "c"}));
+    EXPECT_FALSE(node->isScheduled("a"));
+    frames(60);
+    EXPECT_EQ(fired.size(), 2u);
+}
+
+TEST_F(EngineTest, TimerWaitsWhileItsNodeIsNotInTheScene) {
+    auto node = make<Node>();
+    int fired = 0;
+    node->scheduleOnce("later", 0.5, [&] { ++fired; });
+    frames(60);
+    scene->addChild(node);
+    frames(29);
+    EXPECT_EQ(fired, 0);
+    frames(1);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(EngineTest, TimerOfANodeThatLeftTheSceneNeverFires) {
+    int fired = 0;
+    auto schedule = [&fired](Node& n) { n.scheduleOnce("t", 0.2, [&fired] { ++fired; }); };
+
+    auto removed = addNode();  // removed, kept alive, and added again
+    schedule(*removed);
+    auto parent = addNode();  // leaves with its parent
+    schedule(*addNode({10, 10}, parent.get()));
+    auto remover = addNode();  // removes a node whose timer falls due later in the same frame
+    auto removedByTimer = addNode();
+    remover->scheduleOnce("remove", 0.2, [&] { removedByTimer->removeFromParent(); });
+    schedule(*removedByTimer);
+
+    frames(6);
+    removed->removeFromParent();
+    parent->removeFromParent();
+    scene->addChild(removed);
+    frames(60);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(removedByTimer->parent(), nullptr);
+}
+
+TEST_F(EngineTest, TimersOfAReplacedSceneNeverFire) {
+    for (double fade : {0.0, 0.5}) {
+        SCOPED_TRACE(fade);
+        int fired = 0;
+        auto old = director().runningSceneShared();
+        old->scheduleOnce("t", 0.2, [&] { ++fired; });
+        addNode({10, 10}, old.get())->scheduleOnce("t", 0.2, [&] { ++fired; });
+        frames(6);
+        director().replaceScene(make<Scene>(), fade);
+        frames(60);
+        EXPECT_EQ(fired, 0);
+        EXPECT_FALSE(old->isRunning());
+    }
+}
+
+}  // namespace
+}  // namespace vx::test
