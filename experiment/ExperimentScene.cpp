@@ -229,6 +229,33 @@ void ExperimentScene::pickUp(vx::Node* node, vx::Vec2 point, int code, vx::Vec2 
     (hints ? hints : hintLayer)->blink_hint(0, target.x, target.y);
 }
 
+void ExperimentScene::pickUpPicture(int i, vx::Vec2 point, vx::Vec2 target, helper_class* hints) {
+    helper_class::Tap_sound();
+    carriedItem = i;
+    vx::Sprite* tool = panelItems[std::size_t(i)];
+    tool->setVisible(false);
+    tool->stopAllActions();
+    tool->setScale(1.0f);
+    carry(dragSprites[std::size_t(i)], point);
+    helper_class* h = hints ? hints : hintLayer;
+    h->hide_hint();
+    h->blink_hint(0, target.x, target.y);
+}
+
+void ExperimentScene::returnPicture(int i) {
+    park(dragSprites[std::size_t(i)]);
+    park(particleHint);
+    panelItems[std::size_t(i)]->setVisible(true);
+}
+
+vx::Sprite* ExperimentScene::addDragPicture(int i, const std::string& image, int zOrder) {
+    if (dragSprites.size() <= std::size_t(i)) dragSprites.resize(std::size_t(i) + 1, nullptr);
+    vx::Sprite* picture = addSprite(*gameLayer, image, {0, 0}, zOrder);
+    park(picture);
+    dragSprites[std::size_t(i)] = picture;
+    return picture;
+}
+
 bool ExperimentScene::probeHits(vx::Vec2 point, vx::Vec2 offset, helper_class* hints) {
     particleHint->setPosition(point + offset);
     return hitsMarker(particleHint, hints);
@@ -270,6 +297,32 @@ CloseUp* ExperimentScene::openCloseUp(int tag) {
     addChild(layer, kZCloseUp, tag);
     layer->hintLayer = addHintLayer(*layer, kZHintLayer);
     return layer.get();
+}
+
+CloseUp* ExperimentScene::openCloseUp(int tag, const CloseUpDesign& design) {
+    CloseUp* layer = openCloseUp(tag);
+    addSprite(*layer, design.backdropImage, {568, 320});
+    layer->subject = addSprite(*layer, design.subjectImage, design.subjectAt);
+    layer->tool = addSprite(*layer, design.toolImage, design.toolAt);
+    layer->toolPicture = addSprite(*layer, design.pictureImage, {0, 0}, 15);
+    park(layer->toolPicture);
+    layer->marker = design.marker;
+    return layer;
+}
+
+void ExperimentScene::pickUpCloseUpTool(CloseUp& c, vx::Vec2 point, int code) {
+    helper_class::Tap_sound();
+    c.tool->setVisible(false);
+    carry(c.toolPicture, point);
+    c.hintLayer->blink_hint(0, c.marker.x, c.marker.y);
+    carriedItem = code;
+}
+
+void ExperimentScene::returnCloseUpTool(CloseUp& c) {
+    c.hintLayer->hide_hint();
+    c.tool->setVisible(true);
+    park(c.toolPicture);
+    park(particleHint);
 }
 
 void CloseUp::removeAfter(float seconds) { runAction(vx::sequence(vx::delay(seconds), vx::removeSelf())); }

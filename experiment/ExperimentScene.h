@@ -17,6 +17,18 @@ class helper_class;
 class Common_Class;
 class CloseUp;
 
+// What a close-up shows: a backdrop, the subject in the middle, one tool in its panel, the picture of that
+// tool that follows the finger, and where the marker goes when the tool is picked.
+struct CloseUpDesign {
+    std::string subjectImage;
+    vx::Vec2 subjectAt;
+    std::string toolImage;
+    vx::Vec2 toolAt;
+    std::string pictureImage;
+    vx::Vec2 marker;
+    std::string backdropImage = "Play_Area_Common_Zoom_Bg.png";
+};
+
 // Child tags that carry the state of a scene.
 constexpr int kTagSettingsOverlay = 6470;
 constexpr int kTagGuidePopup = 6471;
@@ -89,6 +101,12 @@ protected:
     // The common start of a drag: tap sound, carriedItem = code, remember where `node` was, carry it and
     // show the marker on the target (in `hints`, the scene's effects layer by default).
     void pickUp(vx::Node* node, vx::Vec2 point, int code, vx::Vec2 target, helper_class* hints = nullptr);
+    // Tool i stays hidden in the panel while its drag picture follows the finger.
+    void pickUpPicture(int i, vx::Vec2 point, vx::Vec2 target, helper_class* hints = nullptr);
+    // A released picture leaves play with the probe and tool i shows again in the panel.
+    void returnPicture(int i);
+    // Adds the drag picture of tool i (parked until it is picked up).
+    vx::Sprite* addDragPicture(int i, const std::string& image, int zOrder = 15);
     // Moves the invisible probe under the finger (at point + offset) and tests it against the marker.
     bool probeHits(vx::Vec2 point, vx::Vec2 offset = {0, kDragLift}, helper_class* hints = nullptr);
     // The node's own box against the marker.
@@ -101,7 +119,13 @@ protected:
     // The open close-up with this tag, or null.
     CloseUp* closeUp(int tag = kTagCloseUp) const;
     CloseUp* anyCloseUp() const;
+    // A close-up layer (z-order 1001, placed like the game layer) with its own effects layer; with a design
+    // it also gets its backdrop, subject, panel tool and parked tool picture.
     CloseUp* openCloseUp(int tag);
+    CloseUp* openCloseUp(int tag, const CloseUpDesign& design);
+    // Picking and returning the tool of a close-up.
+    void pickUpCloseUpTool(CloseUp& closeUp, vx::Vec2 point, int code);
+    void returnCloseUpTool(CloseUp& closeUp);
 
 private:
     void onTouchBegan(vx::Vec2 point) final;
@@ -123,6 +147,10 @@ class CloseUp : public vx::Layer {
 public:
     std::string className() const override { return "CloseUp"; }
     helper_class* hintLayer = nullptr;
+    vx::Sprite* subject = nullptr;
+    vx::Sprite* tool = nullptr;
+    vx::Sprite* toolPicture = nullptr;
+    vx::Vec2 marker;
     // Removes itself (with clean-up) after `seconds`.
     void removeAfter(float seconds);
 };

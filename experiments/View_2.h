@@ -1,0 +1,40 @@
+#pragma once
+// The vinegar balloon: the container, its lid lifted off, vinegar poured in, a funnel on the balloon and
+// the balloon put on the container, where it fills.
+
+#include "experiment/ExperimentScene.h"
+
+namespace game {
+
+class View_2 : public ExperimentScene {
+public:
+    View_2() : ExperimentScene(2) {}
+    static std::shared_ptr<vx::Scene> createScene() { return Screen::createScene<View_2>(); }
+
+    vx::Sprite* vinegarPiece = nullptr;
+    vx::Sprite* containerSprite = nullptr;
+    vx::Sprite* containerLidSprite = nullptr;
+    vx::Sprite* pourSprite = nullptr;
+    vx::Sprite* funnelSprite = nullptr;
+    vx::Sprite* thirdToolSprite = nullptr;
+    vx::Sprite* fourthToolSprite = nullptr;
+    vx::Sprite* filledBalloon = nullptr;
+    unsigned pourSoundId = 0;
+
+protected:
+    void Create_play_Area() override;
+    void experimentTouchBegan(vx::Vec2 point) override;
+    void experimentTouchMoved(vx::Vec2 point) override;
+    void experimentTouchEnded(vx::Vec2 point) override;
+
+private:
+    static constexpr int kLid = 101;
+    static constexpr int kVinegarPiece = 102;
+    static constexpr int kBalloon = 103;
+    vx::Vec2 markerFor(int tool) const;
+    void toolArrived(int tool);
+    void pieceArrived(int code);
+    void inflate();
+};
+
+}  // namespace game
