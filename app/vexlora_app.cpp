@@ -10,6 +10,7 @@
 #include "engine/services/audio.h"
 #include "engine/services/files.h"
 #include "engine/services/services.h"
+#include "engine/start_options.h"
 
 namespace game {
 
@@ -25,9 +26,10 @@ std::unique_ptr<VexloraApp>& appSlot() {
     return slot;
 }
 
-std::string& startScreen() {
-    static std::string name = "SplashScreen";
-    return name;
+// The splash screen, unless the program asked for another screen by name (--start).
+std::string startScreen() {
+    const std::string& asked = vx::startOptions().startScreen;
+    return asked.empty() ? "SplashScreen" : asked;
 }
 
 vx::Audio& audio() { return *vx::services().audio; }
@@ -46,8 +48,6 @@ VexloraApp& vexloraInit() {
     appSlot() = std::make_unique<VexloraApp>();
     return *appSlot();
 }
-
-void setStartScreen(std::string name) { startScreen() = std::move(name); }
 
 void VexloraApp::fitDisplay(float W, float H) {
     CurscreenSize = {W, H};

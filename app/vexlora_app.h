@@ -27,7 +27,5 @@ public:
 // (deleting an earlier one). Returns the object the backend drives.
 VexloraApp& vexloraInit();
 
-// The screen that start-up opens: the splash screen, unless the program asked for another one by name.
-void setStartScreen(std::string name);
 
 }  // namespace game
