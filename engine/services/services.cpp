@@ -1,0 +1,32 @@
+#include "engine/services/services.h"
+
+#include <string>
+
+#include "engine/base/trace.h"
+#include "engine/services/message_box.h"
+#include "engine/services/url_opener.h"
+
+namespace vx {
+
+Services& services() {
+    static Services installed;
+    return installed;
+}
+
+bool UrlOpener::open(std::string_view link) {
+    bool opened = launch(link);
+    trace("url", std::string(link) + (opened ? " opened" : " failed"));
+    return opened;
+}
+
+void MessageBox::show(std::string_view title, std::string_view text) {
+    trace("box", std::string(title) + " | " + std::string(text));
+    display(title, text);
+}
+
+bool MessageBox::askYesNo(std::string_view title, std::string_view text) {
+    trace("box", std::string(title) + " | " + std::string(text));
+    return ask(title, text);
+}
+
+}  // namespace vx

@@ -1,0 +1,37 @@
+#pragma once
+// The services the game reaches, one process-wide set of pointers. The program installs its backends at
+// start; a test installs its own (ScopedServices). The pointers are not owned. Main thread only.
+
+namespace vx {
+
+class SettingsStore;
+class FileSystem;
+class Audio;
+class HttpClient;
+class UrlOpener;
+class MessageBox;
+
+struct Services {
+    SettingsStore* store = nullptr;
+    FileSystem* files = nullptr;
+    Audio* audio = nullptr;
+    HttpClient* http = nullptr;
+    UrlOpener* url = nullptr;
+    MessageBox* box = nullptr;
+};
+
+Services& services();
+
+// Installs a set of services for its lifetime and puts the previous set back afterwards.
+class ScopedServices {
+  public:
+    explicit ScopedServices(const Services& installed) : previous_(services()) { services() = installed; }
+    ~ScopedServices() { services() = previous_; }
+    ScopedServices(const ScopedServices&) = delete;
+    ScopedServices& operator=(const ScopedServices&) = delete;
+
+  private:
+    Services previous_;
+};
+
+}  // namespace vx
