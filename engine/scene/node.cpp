@@ -73,8 +73,7 @@ Node* Node::childByName(const std::string& name) const {
 void Node::detachChild(std::size_t index) {
     std::shared_ptr<Node> child = children_[index];  // keeps it alive through onExit
     if (child->running_) child->onExit();
-    child->stopAllActions();
-    child->unscheduleAll();
+    child->stopSubtreeWork();  // also when the subtree was not running yet
     child->parent_ = nullptr;
     children_.erase(children_.begin() + std::ptrdiff_t(index));
 }
@@ -101,6 +100,12 @@ void Node::removeChildByName(const std::string& name) {
 
 void Node::removeAllChildren() {
     while (!children_.empty()) detachChild(children_.size() - 1);
+}
+
+void Node::stopSubtreeWork() {
+    stopAllActions();
+    unscheduleAll();
+    for (auto& c : children_) c->stopSubtreeWork();
 }
 
 Scene* Node::scene() {

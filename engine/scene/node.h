@@ -153,6 +153,8 @@ private:
     void insertChild(std::shared_ptr<Node> child, int z);
     void sortChildren();
     void detachChild(std::size_t index);
+    // Stops the actions and timers of this node and of everything below it.
+    void stopSubtreeWork();
 
     Vec2 position_;
     Vec2 anchor_{0.5f, 0.5f};

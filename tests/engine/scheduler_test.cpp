@@ -109,6 +109,15 @@ TEST_F(EngineTest, TimerOfANodeThatLeftTheSceneNeverFires) {
     auto removedByTimer = addNode();
     remover->scheduleOnce("remove", 0.2, [&] { removedByTimer->removeFromParent(); });
     schedule(*removedByTimer);
+    // Taken with its parent out of a scene that has not run yet, then added to the running one.
+    auto notYetRunning = make<Scene>();
+    auto popup = make<Node>();
+    notYetRunning->addChild(popup);
+    auto inPopup = make<Node>();
+    popup->addChild(inPopup);
+    schedule(*inPopup);
+    popup->removeFromParent();
+    scene->addChild(popup);
 
     frames(6);
     removed->removeFromParent();
