@@ -159,11 +159,12 @@ TEST_F(JniHost, MissingMethodsAndClassesAreSkippedAsFalse) {
 
 TEST_F(JniHost, AMethodThatThrowsCountsAsFalseAndLeavesNoException) {
     setAnswer("showApplovinFullAd", true);
-    for (const char* method : {"showApplovinFullAd", "showExitPop"}) {
-        setThrowing(method);
-        EXPECT_FALSE(host.callStatic(method, method[4] == 'E' ? "()V" : "()Z"));
-        EXPECT_FALSE(env->ExceptionCheck());
-    }
+    setThrowing("showApplovinFullAd");
+    EXPECT_FALSE(host.showApplovinFullAd());
+    EXPECT_FALSE(env->ExceptionCheck());
+    setThrowing("showExitPop");
+    host.showExitPop();
+    EXPECT_FALSE(env->ExceptionCheck());
     setThrowing("");
     EXPECT_TRUE(host.showApplovinFullAd());
     EXPECT_EQ(takeJavaList("takeCalls"), "showApplovinFullAd,showExitPop,showApplovinFullAd");
