@@ -1,0 +1,146 @@
+// The window backend in a real X server (Xvfb): the program opens its window, draws, turns a mouse click
+// and a key into a touch and the back key, and quits cleanly on a close request.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "child_process.h"
+#include "engine/math/geometry.h"
+#include "engine/render/png.h"
+#include "program/demo_app.h"
+#include "x_display.h"
+
+namespace vx {
+namespace {
+
+using ::testing::HasSubstr;
+using testing_support::ChildProcess;
+using testing_support::eventually;
+using testing_support::readText;
+using testing_support::writeText;
+
+namespace fs = std::filesystem;
+
+bool onPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// An X server of its own on the first free display number.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const fs::path& log) {
+        for (int n = 70; n < 170 && !server_; ++n) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            name_ = ":" + std::to_string(n);
+            auto server = std::make_unique<ChildProcess>(
+                std::vector<std::string>{"Xvfb", name_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, log);
+            // The number may have been taken meanwhile: then this server ends and the next number is tried.
+            if (eventually([&] { return !server->running() || canConnect(); }, std::chrono::seconds(10)) &&
+                server->running())
+                server_ = std::move(server);
+        }
+    }
+    ~VirtualDisplay() {
+        if (server_) server_->stop();
+    }
+    bool ready() const { return bool(server_); }
+    const std::string& name() const { return name_; }
+
+    bool requestClose(unsigned long window) const { return testing_support::requestWindowClose(name_, window); }
+
+private:
+    bool canConnect() const { return testing_support::canConnectToDisplay(name_); }
+    std::string name_;
+    std::unique_ptr<ChildProcess> server_;
+};
+
+// Runs with SDL's own choice of renderer and with its software renderer (the fallback without a GPU).
+class WindowUnderXvfb : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+        dir = fs::temp_directory_path() / ("vexlora-window-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        display = std::make_unique<VirtualDisplay>(dir / "xvfb.txt");
+        ASSERT_TRUE(display->ready()) << readText(dir / "xvfb.txt");
+    }
+    void TearDown() override {
+        display.reset();
+        fs::remove_all(dir);
+    }
+
+    // Runs xdotool on the test's display; its output.
+    std::string xdotool(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        testing_support::runToEnd(argv, dir / "xdotool.txt", {"DISPLAY=" + display->name()});
+        return readText(dir / "xdotool.txt");
+    }
+
+    fs::path dir;
+    std::unique_ptr<VirtualDisplay> display;
+};
+
+TEST_P(WindowUnderXvfb, DrawsTakesAClickAndAKeyAndClosesCleanly) {
+    writeText(dir / "window.txt", "wait 0.5\n"
+                                  "shot " + (dir / "first.png").string() + "\n"
+                                  "dump " + (dir / "shot-taken.json").string() + "\n"
+                                  "wait 120   # the close request ends the run long before\n");
+    std::vector<std::string> env{"DISPLAY=" + display->name(), "SDL_AUDIODRIVER=dummy"};
+    if (*GetParam()) env.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
+    ChildProcess program({VX_PROGRAM_BINARY, "--size", "800x450", "--script", (dir / "window.txt").string(),
+                          "--trace", (dir / "trace.txt").string(), "--data-dir", (dir / "data").string()},
+                         dir / "output.txt", env);
+    ASSERT_TRUE(program.started());
+
+    std::string window;
+    ASSERT_TRUE(eventually([&] {
+        window = xdotool({"search", "--name", "^vexlora$"});
+        return !window.empty() || !program.running();
+    })) << readText(dir / "output.txt");
+    ASSERT_FALSE(window.empty()) << readText(dir / "output.txt");
+    window = window.substr(0, window.find('\n'));
+
+    // The frame on screen is the demo scene, not a blank window.
+    ASSERT_TRUE(eventually([&] { return fs::exists(dir / "shot-taken.json"); })) << readText(dir / "output.txt");
+    const std::string png = readText(dir / "first.png");
+    auto shot = decodePng({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
+    ASSERT_TRUE(shot) << shot.error;
+    ASSERT_EQ(shot.image->width, 800);
+    ASSERT_EQ(shot.image->height, 450);
+    auto rgbAt = [&](int x, int y) {
+        const std::uint8_t* p = &shot.image->rgba[(std::size_t(y) * 800 + x) * 4];
+        return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
+    };
+    EXPECT_EQ(rgbAt(200, 225), DemoLayout::kRed);    // design (284, 320)
+    EXPECT_EQ(rgbAt(20, 20), DemoLayout::kField);
+
+    // A click on the red square is the first touch, at the square's design point.
+    xdotool({"mousemove", "--window", window, "200", "225", "click", "1"});
+    EXPECT_TRUE(eventually([&] { return readText(dir / "trace.txt").find(" log demo touch began 284 320\n") !=
+                                        std::string::npos; }))
+        << readText(dir / "trace.txt");
+    EXPECT_TRUE(eventually([&] { return readText(dir / "trace.txt").find(" log demo touch ended 284 320\n") !=
+                                        std::string::npos; }));
+
+    // Escape and Backspace are the back key.
+    xdotool({"key", "Escape", "BackSpace"});
+    EXPECT_TRUE(eventually([&] {
+        const std::string trace = readText(dir / "trace.txt");
+        auto first = trace.find(" log demo key released 6\n");
+        return first != std::string::npos && trace.find(" log demo key released 6\n", first + 1) != std::string::npos;
+    })) << readText(dir / "trace.txt");
+
+    ASSERT_TRUE(display->requestClose(std::stoul(window)));
+    EXPECT_EQ(program.exitCode(std::chrono::seconds(10)), 0) << readText(dir / "output.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, WindowUnderXvfb, ::testing::Values("", "software"),
+                         [](const auto& info) { return std::string(*info.param ? info.param : "default"); });
+
+}  // namespace
+}  // namespace vx

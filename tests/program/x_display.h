@@ -1,0 +1,12 @@
+#pragma once
+// The few X calls the window test needs, kept apart because Xlib's macros clash with GoogleTest.
+
+#include <string>
+
+namespace testing_support {
+
+bool canConnectToDisplay(const std::string& display);
+// Asks `window` to close the way a window manager's close button does (WM_DELETE_WINDOW).
+bool requestWindowClose(const std::string& display, unsigned long window);
+
+}  // namespace testing_support
