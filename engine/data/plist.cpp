@@ -11,20 +11,19 @@ namespace vx {
 // ---- dictionary ----
 
 const PlistValue* PlistDict::find(std::string_view key) const {
-    for (const auto& [k, v] : entries_)
-        if (k == key) return &v;
-    return nullptr;
+    auto found = index_.find(key);
+    return found == index_.end() ? nullptr : &entries_[found->second].second;
 }
 
 PlistValue* PlistDict::find(std::string_view key) {
-    for (auto& [k, v] : entries_)
-        if (k == key) return &v;
-    return nullptr;
+    auto found = index_.find(key);
+    return found == index_.end() ? nullptr : &entries_[found->second].second;
 }
 
 void PlistDict::set(std::string key, PlistValue value) {
-    if (PlistValue* existing = find(key)) {
-        *existing = std::move(value);
+    auto [slot, added] = index_.try_emplace(key, entries_.size());
+    if (!added) {
+        entries_[slot->second].second = std::move(value);
         return;
     }
     entries_.emplace_back(std::move(key), std::move(value));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ class PlistDict {
 
   private:
     std::vector<Entry> entries_;
+    // Key -> position in entries_, so that building a large dictionary stays O(n log n).
+    std::map<std::string, std::size_t, std::less<>> index_;
 };
 
 // A <date> as written in the file (ISO 8601, e.g. "2024-03-01T12:00:00Z").

@@ -82,9 +82,9 @@ TEST(Plist, NumbersReadFromIntegerRealOrStringAndMissingKeysGiveTheDefault) {
 TEST(Plist, BadInputGivesAnErrorNotACrash) {
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<array>";
-    std::string justDeepEnough;
-    for (int i = 0; i <= kPlistMaxDepth; ++i) justDeepEnough += "<array>";
-    for (int i = 0; i <= kPlistMaxDepth; ++i) justDeepEnough += "</array>";
+    std::string oneTooDeep;
+    for (int i = 0; i <= kPlistMaxDepth; ++i) oneTooDeep += "<array>";
+    for (int i = 0; i <= kPlistMaxDepth; ++i) oneTooDeep += "</array>";
     const std::string rows[] = {
         "",
         "\x89PNG\r\n\x1a\n\0\0\0garbage",
@@ -101,7 +101,7 @@ TEST(Plist, BadInputGivesAnErrorNotACrash) {
         document("<dict><key>a</key><data>not*base64</data></dict>"),
         document("<dict><key>a</key><number>1</number></dict>"),
         document(deep),
-        document(justDeepEnough),
+        document(oneTooDeep),
     };
     for (const std::string& xml : rows) {
         auto result = readPlist(xml);
@@ -109,6 +109,24 @@ TEST(Plist, BadInputGivesAnErrorNotACrash) {
         EXPECT_FALSE(result.error.empty()) << xml.substr(0, 80);
     }
     EXPECT_FALSE(readPlistFile("/nonexistent/folder/file.plist"));
+}
+
+TEST(Plist, DeepestAllowedNestingAndLargeDictionariesRead) {
+    std::string deepest;
+    for (int i = 0; i < kPlistMaxDepth; ++i) deepest += "<array>";
+    for (int i = 0; i < kPlistMaxDepth; ++i) deepest += "</array>";
+    EXPECT_TRUE(readPlist(document(deepest)));
+
+    std::string big = "<dict>";
+    for (int i = 0; i < 200000; ++i)
+        big += "<key>k" + std::to_string(i % 150000) + "</key><integer>" + std::to_string(i) + "</integer>";
+    auto result = readPlist(document(big + "</dict>"));
+    ASSERT_TRUE(result) << result.error;
+    const PlistDict& d = *result.value->asDict();
+    EXPECT_EQ(d.size(), 150000u);
+    EXPECT_EQ(d.integer("k0"), 150000);  // a repeated key keeps its place and takes the later value
+    EXPECT_EQ(d.entries().front().first, "k0");
+    EXPECT_EQ(d.integer("k149999"), 149999);
 }
 
 TEST(Plist, WriterOutputReadsBackEqualAndEscapesMarkup) {
