@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "bridge/host_callbacks.h"
+#include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "platform/jni/jni_host_activity.h"
 
@@ -23,6 +26,27 @@ JavaVM* vm = nullptr;
 JNIEnv* env = nullptr;         // the test thread's, which is the main thread here
 jclass appActivity = nullptr;  // global reference to the Java host stand-in
 
+// Everything the VM prints, -Xcheck:jni warnings included, so that a test can fail on them.
+std::mutex jvmOutputMutex;
+std::string jvmOutput;
+
+jint JNICALL captureJvmOutput(FILE* stream, const char* format, va_list args) {
+    char line[2048];
+    va_list copy;
+    va_copy(copy, args);
+    const int written = std::vsnprintf(line, sizeof line, format, copy);
+    va_end(copy);
+    std::fputs(line, stream);
+    std::lock_guard lock(jvmOutputMutex);
+    jvmOutput += line;
+    return written;
+}
+
+std::string takeJvmOutput() {
+    std::lock_guard lock(jvmOutputMutex);
+    return std::exchange(jvmOutput, {});
+}
+
 // One VM per process: made before the first test, kept until the process ends.
 class JavaVmEnvironment : public testing::Environment {
   public:
@@ -32,7 +56,8 @@ class JavaVmEnvironment : public testing::Environment {
         JavaVMOption options[] = {{classPath.data(), nullptr},
                                   {libraryPath.data(), nullptr},
                                   {const_cast<char*>("-Djava.awt.headless=true"), nullptr},
-                                  {const_cast<char*>("-Xcheck:jni"), nullptr}};
+                                  {const_cast<char*>("-Xcheck:jni"), nullptr},
+                                  {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(captureJvmOutput)}};
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
         args.nOptions = std::size(options);
@@ -118,8 +143,15 @@ const HostMethod kHostMethods[] = {
 
 class JniHost : public testing::Test {
   protected:
-    void SetUp() override { callJava("reset", "()V"); }
-    void TearDown() override { EXPECT_FALSE(env->ExceptionCheck()) << "a Java exception was left pending"; }
+    void SetUp() override {
+        callJava("reset", "()V");
+        takeJvmOutput();
+    }
+    void TearDown() override {
+        EXPECT_FALSE(env->ExceptionCheck()) << "a Java exception was left pending";
+        // -Xcheck:jni reports misuse (a call with an exception pending, local references piling up) here.
+        EXPECT_EQ(takeJvmOutput().find("WARNING"), std::string::npos);
+    }
 
     vx::JniHostActivity host;
 };
@@ -155,6 +187,25 @@ TEST_F(JniHost, MissingMethodsAndClassesAreSkippedAsFalse) {
     EXPECT_EQ(takeJavaList("takeCalls"), "");
 
     EXPECT_TRUE(host.isConnected()) << "the host still answers after the skipped calls";
+}
+
+TEST_F(JniHost, RepeatedCallsLeaveNoLocalReferencesBehind) {
+    // The test thread has no Java frame to return to, so every leaked reference stays until -Xcheck:jni
+    // warns.
+    vx::JniHostActivity older("org/vexlora/game/PartialActivity");
+    vx::JniHostActivity absent("org/vexlora/game/NoSuchActivity");
+    setThrowing("showStartAppFullAd");
+    int logLines = 0;
+    vx::setLogSink([&](vx::LogLevel, std::string_view, std::string_view) { ++logLines; });
+    for (int round = 0; round < 40; ++round) {
+        for (const HostMethod& m : kHostMethods) {
+            m.call(host);
+            m.call(older);
+            m.call(absent);
+        }
+    }
+    vx::setLogSink(nullptr);
+    EXPECT_EQ(logLines, 2 * 40) << "one line per throw, none for what is missing";
 }
 
 TEST_F(JniHost, AMethodThatThrowsCountsAsFalseAndLeavesNoException) {
