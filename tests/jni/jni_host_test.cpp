@@ -57,6 +57,9 @@ class JavaVmEnvironment : public testing::Environment {
                                   {libraryPath.data(), nullptr},
                                   {const_cast<char*>("-Djava.awt.headless=true"), nullptr},
                                   {const_cast<char*>("-Xcheck:jni"), nullptr},
+                                  // small and quiet: ctest starts one VM per test case, many at once
+                                  {const_cast<char*>("-Xmx64m"), nullptr},
+                                  {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
                                   {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(captureJvmOutput)}};
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
