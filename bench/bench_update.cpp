@@ -26,9 +26,11 @@ void buildScene(int count) {
     for (int i = 0; i < count; ++i) {
         auto sprite = vx::make<vx::Sprite>();
         sprite->setContentSize({64, 64});
-        sprite->setPosition(float(vx::director().random().next() % 1136), float(vx::director().random().next() % 640));
-        sprite->runAction(vx::repeatForever(vx::sequence(vx::moveBy(0.5, {40, 0}), vx::scaleTo(0.25, 1.2f),
-                                                         vx::moveBy(0.5, {-40, 0}), vx::scaleTo(0.25, 1.0f))));
+        sprite->setPosition(float(vx::director().random().next() % 1136),
+                            float(vx::director().random().next() % 640));
+        sprite->runAction(
+            vx::repeatForever(vx::sequence(vx::moveBy(0.5, {40, 0}), vx::scaleTo(0.25, 1.2f),
+                                           vx::moveBy(0.5, {-40, 0}), vx::scaleTo(0.25, 1.0f))));
         layer->addChild(sprite);
     }
     vx::director().runWithScene(scene);

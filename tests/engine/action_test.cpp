@@ -1,13 +1,14 @@
 // Timed actions: how many 1/60 s frames each keeps its node busy and where it leaves the node, plus the
 // ways a game stops or removes a node from inside its own actions.
 
+#include "engine/actions/action.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <limits>
 
-#include "engine/actions/action.h"
 #include "engine_fixture.h"
 
 namespace vx::test {
@@ -39,6 +40,7 @@ ActionPtr count(int& calls) {
 
 constexpr std::uint32_t kMaxTimes = 4294967295u;
 
+// clang-format off
 const ActionCase kActionCases[] = {
     {"move to", [](int&) { return moveTo(0.5, {300, 200}); }, 30, true, {.position = {300, 200}}},
     {"move by", [](int&) { return moveBy(0.25, {10, -20}); }, 15, true, {.position = {110, 30}}},
@@ -58,8 +60,9 @@ const ActionCase kActionCases[] = {
      [](int&) { return sequence(moveBy(0.1, {10, 0}), moveBy(0.1, {10, 0}), moveBy(0.1, {10, 0})); }, 18,
      true, {.position = {130, 50}}},
     // The first move ends inside the second frame; the second move gets the rest of that frame.
-    {"sequence hands on the unused time", [](int&) { return sequence(moveBy(0.025, {10, 0}), moveBy(0.025, {10, 0})); },
-     3, true, {.position = {120, 50}}},
+    {"sequence hands on the unused time",
+     [](int&) { return sequence(moveBy(0.025, {10, 0}), moveBy(0.025, {10, 0})); }, 3, true,
+     {.position = {120, 50}}},
     {"call back after a delay", [](int& n) { return sequence(delay(0.5), count(n)); }, 30, true, {}, 1},
     {"spawn lasts as long as its longest part",
      [](int&) { return spawn(moveBy(0.5, {50, 0}), fadeTo(0.25, 0)); }, 30, true,
@@ -71,7 +74,8 @@ const ActionCase kActionCases[] = {
     {"repeat 0 times", [](int& n) { return repeat(count(n), 0); }, 1, true, {}, 0},
     {"repeat 4294967295 times runs on",
      [](int&) {
-         return sequence(hide(), delay(0.1), show(), repeat(sequence(fadeIn(0.75), fadeOut(0.75)), kMaxTimes));
+         return sequence(hide(), delay(0.1), show(),
+                         repeat(sequence(fadeIn(0.75), fadeOut(0.75)), kMaxTimes));
      },
      96, false, {.opacity = 0}},
     {"repeat forever", [](int&) { return repeatForever(sequence(scaleTo(0.25, 0.9f), scaleTo(0.25, 1.0f))); },
@@ -83,9 +87,10 @@ const ActionCase kActionCases[] = {
      true, {.position = {300, 50}}},
     {"remove self", [](int&) { return sequence(delay(0.1), removeSelf()); }, 6, true, {.attached = false}},
 };
+// clang-format on
 
 class ActionTest : public EngineTest {
-protected:
+  protected:
     std::shared_ptr<Node> startNode() {
         auto n = addNode();
         n->setPosition(100, 50);
@@ -170,7 +175,9 @@ struct StopCase {
 
 const StopCase kStopCases[] = {
     {"in a sequence",
-     [](ActionPtr stop, int& n) { return sequence(delay(0.05), std::move(stop), count(n), moveBy(0.1, {10, 0})); }},
+     [](ActionPtr stop, int& n) {
+         return sequence(delay(0.05), std::move(stop), count(n), moveBy(0.1, {10, 0}));
+     }},
     {"in a nested sequence",
      [](ActionPtr stop, int& n) { return sequence(sequence(delay(0.05), std::move(stop)), count(n)); }},
     {"in a repeat",
@@ -231,15 +238,17 @@ TEST_F(ActionTest, NodesRemovedFromInsideActionsAreFreedSafely) {
     auto removesSelf = add(holder.get());
     int afterRemoval = 0, childTicks = 0;
 
-    selfRemover.lock()->runAction(sequence(
-        delay(0.1), callBack([n = selfRemover.lock().get()] { n->removeFromParent(); }), count(afterRemoval)));
+    selfRemover.lock()->runAction(
+        sequence(delay(0.1), callBack([n = selfRemover.lock().get()] { n->removeFromParent(); }),
+                 count(afterRemoval)));
     itsChild.lock()->runAction(repeatForever(sequence(delay(1.0 / 60), count(childTicks))));
     // The sibling would tick later in the same frame.
     siblingRemover.lock()->runAction(
         sequence(delay(0.1), callBack([n = laterSibling.lock().get()] { n->removeFromParent(); })));
     laterSibling.lock()->runAction(sequence(delay(0.1), count(afterRemoval)));
-    parentRemover.lock()->runAction(sequence(
-        delay(0.1), callBack([n = doomedParent.lock().get()] { n->removeFromParent(); }), count(afterRemoval)));
+    parentRemover.lock()->runAction(
+        sequence(delay(0.1), callBack([n = doomedParent.lock().get()] { n->removeFromParent(); }),
+                 count(afterRemoval)));
     removesSelf.lock()->runAction(sequence(delay(0.1), removeSelf(), count(afterRemoval)));
 
     frames(6);

@@ -116,7 +116,9 @@ const ReplaceCase kReplaceCases[] = {
          l->onBegan = [replace](const std::vector<Touch>&) { replace(); };
          director().events().addTouchListener(l, &node);
      },
-     [] { director().touchBegan(0, {10, 10}); }},
+     [] {
+         director().touchBegan(0, {10, 10});
+     }},
     {"key handler",
      [](Node& node, std::function<void()> replace) {
          auto l = std::make_shared<KeyListener>();

@@ -12,7 +12,7 @@
 namespace vx::test {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         director().reset();
         director().setWindowSize({1136, 640});

@@ -1,19 +1,20 @@
 // Touch and key listeners: who hears an event, in which order, and when nobody does.
 
+#include "engine/events/events.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/events/events.h"
 #include "engine_fixture.h"
 
 namespace vx::test {
 namespace {
 
 class EventsTest : public EngineTest {
-protected:
+  protected:
     // Registers a touch and a key listener for `node` that write "<name> <what>" into the log.
     std::shared_ptr<TouchListener> listen(Node& node, const std::string& name) {
         auto touch = std::make_shared<TouchListener>();

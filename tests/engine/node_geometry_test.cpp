@@ -41,8 +41,14 @@ const BoxCase kBoxCases[] = {
     // Clockwise: the content's right edge ends up below the anchor.
     {"turned 90 about the bottom-left", {0, 0}, 1, 1, 90, false, {{200, 0}, {50, 100}}},
     {"turned -90 about the bottom-left", {0, 0}, 1, 1, -90, false, {{150, 100}, {50, 100}}},
-    {"turned 45, scaled 2", {0.5f, 0.5f}, 2, 2, 45, false,
-     {{200 - 75 * std::sqrt(2.0f), 100 - 75 * std::sqrt(2.0f)}, {150 * std::sqrt(2.0f), 150 * std::sqrt(2.0f)}}},
+    {"turned 45, scaled 2",
+     {0.5f, 0.5f},
+     2,
+     2,
+     45,
+     false,
+     {{200 - 75 * std::sqrt(2.0f), 100 - 75 * std::sqrt(2.0f)},
+      {150 * std::sqrt(2.0f), 150 * std::sqrt(2.0f)}}},
     {"flip leaves the box alone", {0.5f, 0.5f}, 1, 1, 0, true, {{150, 75}, {100, 50}}},
 };
 
@@ -77,7 +83,7 @@ TEST_F(EngineTest, ScaleZeroGivesAnEmptyBoxThatNothingHits) {
 // scene -> layer (at (100, 50), scale 2, anchor 0) -> a (40 x 20 at (30, 40), turned 90, centre anchor)
 //       -> b (10 x 10 at (40, 0), scale 0.5, anchor 0) -> c (4 x 4 at (10, 10), turned 180, anchor 0).
 class NestedTree : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         layer = addNode({1136, 640});

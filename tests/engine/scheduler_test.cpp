@@ -15,7 +15,7 @@ namespace {
 // A screen's touch gate: closing it disables the touch listener and schedules, under one key, the timer
 // that enables it again.
 class TouchGateTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         screen = addNode({1136, 640});
@@ -72,7 +72,8 @@ TEST_F(TouchGateTest, ClosingAgainRestartsTheWaitAndDropsTouchesMeanwhile) {
 TEST_F(EngineTest, CancelledTimerNeverFiresAndTheOthersKeepTheirOrder) {
     auto node = addNode();
     std::vector<std::string> fired;
-    for (const char* key : {"a", "b", "c"}) node->scheduleOnce(key, 0.2, [&fired, key] { fired.push_back(key); });
+    for (const char* key : {"a", "b", "c"})
+        node->scheduleOnce(key, 0.2, [&fired, key] { fired.push_back(key); });
     node->unschedule("b");
     EXPECT_FALSE(node->isScheduled("b"));
     EXPECT_TRUE(node->isScheduled("a"));
