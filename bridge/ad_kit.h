@@ -1,16 +1,17 @@
 #pragma once
 // The ad plug-in kit: the AdMob and Unity Ads networks as the game sees them. The kit maps placement names
-// ("home", "gameover", "rewarded" for AdMob; "video", "rewardedVideo" for Unity Ads) to the networks' ad units;
-// that mapping is the kit's own configuration. main picks the kit (the desktop kit in a window, the test kit in
-// tests). Every call and every listener callback happens on the main thread, and a kit never calls a listener
-// from inside one of its own methods: results of pre-load and show arrive later, from the frame loop.
+// ("home", "gameover", "rewarded" for AdMob; "video", "rewardedVideo" for Unity Ads) to the networks' ad
+// units; that mapping is the kit's own configuration. main picks the kit (the desktop kit in a window, the
+// test kit in tests). Every call and every listener callback happens on the main thread, and a kit never
+// calls a listener from inside one of its own methods: results of pre-load and show arrive later, from the
+// frame loop.
 
 #include <string>
 
 namespace game {
 
 class AdMobListener {
-public:
+  public:
     virtual ~AdMobListener() = default;
     // The ad of `placement` has loaded and can be shown.
     virtual void onAdMobAdReceived(const std::string& placement) = 0;
@@ -19,20 +20,21 @@ public:
     virtual void onAdMobAdWillDismiss(const std::string& placement) = 0;
     virtual void onAdMobAdDismissed(const std::string& placement) = 0;
     // The player watched the rewarded ad of `placement` to the end.
-    virtual void onAdMobRewardEarned(const std::string& placement, const std::string& currency, double amount) = 0;
+    virtual void onAdMobRewardEarned(const std::string& placement, const std::string& currency,
+                                     double amount) = 0;
 };
 
 enum class UnityAdsFinish { Error, Skipped, Completed };
 
 class UnityAdsListener {
-public:
+  public:
     virtual ~UnityAdsListener() = default;
     // The video of `placement` has closed, watched to the end or not.
     virtual void onUnityAdsFinished(const std::string& placement, UnityAdsFinish state) = 0;
 };
 
 class AdMobKit {
-public:
+  public:
     virtual ~AdMobKit() = default;
     virtual void initialise() = 0;
     // The listener must outlive the kit's use of it; nullptr removes it.
@@ -47,7 +49,7 @@ public:
 };
 
 class UnityAdsKit {
-public:
+  public:
     virtual ~UnityAdsKit() = default;
     virtual void initialise() = 0;
     virtual void setListener(UnityAdsListener* listener) = 0;
@@ -57,7 +59,7 @@ public:
 };
 
 class AdKit {
-public:
+  public:
     virtual ~AdKit() = default;
     virtual AdMobKit& adMob() = 0;
     virtual UnityAdsKit& unityAds() = 0;

@@ -25,7 +25,8 @@ std::string_view trim(std::string_view s) {
 bool isPlacementName(std::string_view name) {
     if (name.empty()) return false;
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -69,13 +70,15 @@ DesktopAdKitConfig DesktopAdKitConfig::parse(std::string_view text, std::string_
             if (valid) {
                 config.available = std::move(names);
             } else {
-                vx::logError(kTag, at + "desktop_ads_available must list placement names separated by commas; "
-                                        "no placement is available");
+                vx::logError(kTag, at +
+                                       "desktop_ads_available must list placement names separated by commas; "
+                                       "no placement is available");
             }
         } else if (key == "desktop_ads_banner_height") {
             float height = 0;
             const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), height);
-            if (ec == std::errc() && ptr == value.data() + value.size() && std::isfinite(height) && height >= 0) {
+            if (ec == std::errc() && ptr == value.data() + value.size() && std::isfinite(height) &&
+                height >= 0) {
                 config.bannerHeightPx = height;
             } else {
                 vx::logError(kTag, at + "desktop_ads_banner_height must be a number of pixels; 100 is used");
@@ -96,7 +99,7 @@ DesktopAdKitConfig DesktopAdKitConfig::load(const std::filesystem::path& file) {
 }
 
 class DesktopAdKit::AdMob final : public AdMobKit {
-public:
+  public:
     explicit AdMob(const DesktopAdKitConfig& config) : config_(config) {}
 
     void initialise() override { vx::logInfo(kTag, "AdMob initialised (desktop stand-in)"); }
@@ -141,7 +144,7 @@ public:
 
     float bannerHeightPx(const std::string&) override { return bannerShown_ ? config_.bannerHeightPx : 0; }
 
-private:
+  private:
     const DesktopAdKitConfig& config_;
     AdMobListener* listener_ = nullptr;
     bool bannerShown_ = false;
@@ -149,7 +152,7 @@ private:
 };
 
 class DesktopAdKit::Unity final : public UnityAdsKit {
-public:
+  public:
     explicit Unity(const DesktopAdKitConfig& config) : config_(config) {}
 
     void initialise() override { vx::logInfo(kTag, "Unity Ads initialised (desktop stand-in)"); }
@@ -167,7 +170,7 @@ public:
         });
     }
 
-private:
+  private:
     const DesktopAdKitConfig& config_;
     UnityAdsListener* listener_ = nullptr;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

@@ -1,8 +1,8 @@
 #pragma once
 // The ad kit of the desktop program. No ad network runs on a desktop, so this kit stands in for one: the
 // placements named in the settings file load and "show" (one log line each), every other placement fails to
-// load. Full-screen ads close at once and rewarded ones pay out, so the mediation's whole path can be watched.
-// Results are handed to the listeners through the main-thread queue, never from inside a kit call.
+// load. Full-screen ads close at once and rewarded ones pay out, so the mediation's whole path can be
+// watched. Results are handed to the listeners through the main-thread queue, never from inside a kit call.
 
 #include <filesystem>
 #include <memory>
@@ -29,14 +29,14 @@ struct DesktopAdKitConfig {
 };
 
 class DesktopAdKit final : public AdKit {
-public:
+  public:
     explicit DesktopAdKit(DesktopAdKitConfig config = {});
     ~DesktopAdKit() override;
 
     AdMobKit& adMob() override;
     UnityAdsKit& unityAds() override;
 
-private:
+  private:
     class AdMob;
     class Unity;
     DesktopAdKitConfig config_;  // the parts read it; declared first so it outlives them

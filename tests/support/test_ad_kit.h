@@ -1,7 +1,7 @@
 #pragma once
-// An ad kit for tests: records every call in order ("admob.show gameover", "unity.isReady video"), answers what
-// the test set (nothing is available until told) and never calls a listener by itself: the test plays the
-// networks' part through the listeners the game registered.
+// An ad kit for tests: records every call in order ("admob.show gameover", "unity.isReady video"), answers
+// what the test set (nothing is available until told) and never calls a listener by itself: the test plays
+// the networks' part through the listeners the game registered.
 
 #include <algorithm>
 #include <map>
@@ -13,9 +13,9 @@
 namespace game {
 
 class TestAdKit final : public AdKit {
-public:
+  public:
     class AdMob final : public AdMobKit {
-    public:
+      public:
         explicit AdMob(TestAdKit& kit) : kit_(kit) {}
         void initialise() override { kit_.record("admob.initialise"); }
         void setListener(AdMobListener* l) override {
@@ -38,12 +38,12 @@ public:
         float bannerHeight = 0;
         AdMobListener* listener = nullptr;
 
-    private:
+      private:
         TestAdKit& kit_;
     };
 
     class Unity final : public UnityAdsKit {
-    public:
+      public:
         explicit Unity(TestAdKit& kit) : kit_(kit) {}
         void initialise() override { kit_.record("unity.initialise"); }
         void setListener(UnityAdsListener* l) override {
@@ -59,7 +59,7 @@ public:
         std::map<std::string, bool> ready;  // per placement
         UnityAdsListener* listener = nullptr;
 
-    private:
+      private:
         TestAdKit& kit_;
     };
 
@@ -73,7 +73,7 @@ public:
     AdMob admob{*this};
     Unity unity{*this};
 
-private:
+  private:
     void record(std::string call) { calls_.push_back(std::move(call)); }
     std::vector<std::string> calls_;
 };

@@ -32,7 +32,8 @@ void stopOnSignal(int) {
 std::optional<int> parsePort(std::string_view text) {
     int port = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
-    if (ec != std::errc() || ptr != text.data() + text.size() || port < 1 || port > 65535) return std::nullopt;
+    if (ec != std::errc() || ptr != text.data() + text.size() || port < 1 || port > 65535)
+        return std::nullopt;
     return port;
 }
 
@@ -45,7 +46,8 @@ std::optional<std::string> readFile(const std::string& path) {
 }
 
 int usage() {
-    std::cerr << "usage: adconfig-server REPLY.json [--port N]   (N in 1..65535, default " << kDefaultPort << ")\n";
+    std::cerr << "usage: adconfig-server REPLY.json [--port N]   (N in 1..65535, default " << kDefaultPort
+              << ")\n";
     return 2;
 }
 
