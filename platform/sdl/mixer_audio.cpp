@@ -92,7 +92,11 @@ Mix_Chunk* MixerAudio::effect(const std::string& file) {
     Mix_Chunk* chunk = nullptr;
     std::string path = pathOf(file);
     if (!path.empty()) {
-        chunk = Mix_LoadWAV(path.c_str());
+        // The file is closed here rather than by SDL_mixer, which leaks it when it rejects a short file.
+        if (SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb")) {
+            chunk = Mix_LoadWAV_RW(source, 0);
+            SDL_RWclose(source);
+        }
         if (!chunk) logOnce(file, "cannot play sound \"" + file + "\": " + Mix_GetError());
     }
     effects_[file] = chunk;  // a file that failed once is not retried every time it is asked for

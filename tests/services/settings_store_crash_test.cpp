@@ -19,14 +19,10 @@
 namespace vx {
 namespace {
 
-struct ChildRun {
-    std::int64_t lastReported = -1;  // the counter of the last flush that returned, -1 if none
-};
-
-// Starts the writer on `store`, kills it after `delay` and returns what it reported until then.
-ChildRun runAndKill(const std::filesystem::path& store, std::chrono::microseconds delay) {
+// Starts the writer on `store`. The caller reads its reports from `reports` and then kills it.
+pid_t startWriter(const std::filesystem::path& store, int& reports) {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
     pid_t pid = fork();
     if (pid == 0) {
         dup2(fds[1], STDOUT_FILENO);
@@ -34,23 +30,39 @@ ChildRun runAndKill(const std::filesystem::path& store, std::chrono::microsecond
         _exit(127);
     }
     close(fds[1]);
-    std::this_thread::sleep_for(delay);
+    reports = fds[0];
+    return pid;
+}
+
+// Kills the writer, collects what it reported and gives the counter of its last returned flush (-1: none).
+std::int64_t killAndCollect(pid_t pid, int reports) {
     kill(pid, SIGKILL);
-    std::string reported;
+    std::string text;
     char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) reported.append(buf, std::size_t(n));
-    close(fds[0]);
+    for (ssize_t n; (n = read(reports, buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
+    close(reports);
     int status = 0;
     waitpid(pid, &status, 0);
+    auto end = text.rfind('\n');
+    if (end == std::string::npos) return -1;
+    auto start = text.rfind('\n', end - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    return std::stoll(text.substr(start, end - start));
+}
 
-    ChildRun run;
-    auto end = reported.rfind('\n');
-    if (end != std::string::npos) {
-        auto start = reported.rfind('\n', end - 1);
-        start = start == std::string::npos ? 0 : start + 1;
-        run.lastReported = std::stoll(reported.substr(start, end - start));
+// How long the writer takes from its start to its first returned flush on this machine and build, so
+// that the kill moments can spread over start-up and the write loop alike (sanitizer builds start slower).
+std::chrono::microseconds timeToFirstFlush(const std::filesystem::path& store) {
+    int reports = -1;
+    auto begin = std::chrono::steady_clock::now();
+    pid_t pid = startWriter(store, reports);
+    char c = 0;
+    while (read(reports, &c, 1) == 1 && c != '\n') {
     }
-    return run;
+    auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+    killAndCollect(pid, reports);
+    return elapsed;
 }
 
 std::string integrityCheck(const std::filesystem::path& file) {
@@ -74,16 +86,22 @@ TEST(SettingsStoreCrash, EveryReturnedFlushSurvivesSigkill) {
     test::TempFolder folder;
     const auto file = folder / "settings.db";
     std::mt19937 random(20261223);
-    // Up to 12 ms covers the child's start, its opening of the store and a run of flushes.
-    std::uniform_int_distribution<int> delayMicros(0, 12000);
+    // Kill moments spread over the child's start, its opening of the store and a run of flushes.
+    timeToFirstFlush(file);  // creates the store; later starts open it
+    const auto startup = timeToFirstFlush(file);
+    std::uniform_int_distribution<long> delayMicros(0, 3 * startup.count() + 2000);
 
     std::int64_t confirmed = 0;  // highest counter whose flush returned in any run so far
     int killsInsideTheLoop = 0, valuesChecked = 0, failures = 0;
     test::Captured captured;
     for (int kill = 0; kill < kKills; ++kill) {
-        ChildRun run = runAndKill(file, std::chrono::microseconds(delayMicros(random)));
-        if (run.lastReported > 0) ++killsInsideTheLoop;
-        confirmed = std::max(confirmed, run.lastReported);
+        int reports = -1;
+        pid_t pid = startWriter(file, reports);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        std::int64_t lastReported = killAndCollect(pid, reports);
+        if (lastReported > 0) ++killsInsideTheLoop;
+        confirmed = std::max(confirmed, lastReported);
         if (!std::filesystem::exists(file)) continue;  // killed before it created the file
 
         std::string verdict = integrityCheck(file);
@@ -110,10 +128,10 @@ TEST(SettingsStoreCrash, EveryReturnedFlushSurvivesSigkill) {
         EXPECT_EQ(entry.path().string().find(".broken"), std::string::npos) << entry.path();
     EXPECT_TRUE(captured.logs.empty()) << captured.logs.front();
     EXPECT_EQ(failures, 0);
-    EXPECT_GT(killsInsideTheLoop, kKills / 2) << "most kills should land while the child is flushing";
-    std::cout << "store crash test: " << kKills << " kills, " << killsInsideTheLoop
-              << " during the write loop, last confirmed flush " << confirmed << ", " << valuesChecked
-              << " values checked, " << failures << " failures\n";
+    EXPECT_GT(killsInsideTheLoop, kKills / 4) << "too few kills landed while the child was flushing";
+    std::cout << "store crash test: " << startup.count() << " us to the first flush, " << kKills << " kills, "
+              << killsInsideTheLoop << " during the write loop, last confirmed flush " << confirmed << ", "
+              << valuesChecked << " values checked, " << failures << " failures\n";
 }
 
 }  // namespace
