@@ -11,6 +11,7 @@
 #include "engine/events/events.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/png.h"
+#include "engine/render/software_renderer.h"
 
 namespace vx {
 namespace {
@@ -18,8 +19,8 @@ namespace {
 constexpr int kMouseTouch = 0;  // the mouse plays the first touch
 // A texture no frame has drawn for this long is released (its engine texture may be gone for good).
 constexpr std::uint64_t kTextureIdleFrames = 600;
-// Frame times this close to one step are taken as exactly one step, so vsync jitter never turns into
-// alternating frames of zero and two steps.
+// On a 60 Hz display that paces presents, frame times this close to one step are taken as exactly one
+// step, so vsync jitter never turns into alternating frames of zero and two steps.
 constexpr double kSnapSeconds = 0.001;
 
 double secondsBetween(std::uint64_t from, std::uint64_t to) {
@@ -28,7 +29,7 @@ double secondsBetween(std::uint64_t from, std::uint64_t to) {
 
 // Sleeps until the performance counter reaches `deadline`: coarse sleeps while far, then a short spin.
 void sleepUntil(std::uint64_t deadline) {
-    const double spinSeconds = 0.002;
+    const double spinSeconds = 0.001;
     for (;;) {
         const std::uint64_t now = SDL_GetPerformanceCounter();
         if (now >= deadline) return;
@@ -90,12 +91,15 @@ bool WindowBackend::open(int width, int height, const std::string& title, std::s
     const bool sixtyHertz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 59 &&
                             mode.refresh_rate <= 61;
     pacedByDisplay_ = vsync && sixtyHertz;
+    composeOnCpu_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return true;
 }
 
 void WindowBackend::close() {
     for (auto& [id, cached] : textures_) SDL_DestroyTexture(cached.texture);
     textures_.clear();
+    if (cpuFrameTexture_) SDL_DestroyTexture(cpuFrameTexture_);
+    cpuFrameTexture_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
@@ -116,7 +120,7 @@ void WindowBackend::run(Application& app, StepHook beforeStep) {
         const std::uint64_t now = SDL_GetPerformanceCounter();
         double elapsed = secondsBetween(last, now);
         last = now;
-        if (std::abs(elapsed - step) < kSnapSeconds) elapsed = step;
+        if (pacedByDisplay_ && std::abs(elapsed - step) < kSnapSeconds) elapsed = step;
         behind += elapsed;
 
         int steps = 0;
@@ -195,6 +199,10 @@ void WindowBackend::drawFrame() {
 }
 
 void WindowBackend::drawList(const DrawList& list) {
+    if (composeOnCpu_) {
+        drawListOnCpu(list);
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, channel(list.clear.r), channel(list.clear.g), channel(list.clear.b),
                            channel(list.clear.a));
     SDL_RenderClear(renderer_);
@@ -230,6 +238,24 @@ void WindowBackend::drawList(const DrawList& list) {
         for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
     }
     flush();
+}
+
+void WindowBackend::drawListOnCpu(const DrawList& list) {
+    renderDrawList(list, cpuFrame_);
+    int width = 0, height = 0;
+    if (cpuFrameTexture_) SDL_QueryTexture(cpuFrameTexture_, nullptr, nullptr, &width, &height);
+    if (!cpuFrameTexture_ || width != cpuFrame_.width || height != cpuFrame_.height) {
+        if (cpuFrameTexture_) SDL_DestroyTexture(cpuFrameTexture_);
+        cpuFrameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                             cpuFrame_.width, cpuFrame_.height);
+        if (!cpuFrameTexture_) {
+            logError("window", std::string("cannot make the frame texture: ") + SDL_GetError());
+            return;
+        }
+        SDL_SetTextureBlendMode(cpuFrameTexture_, SDL_BLENDMODE_NONE);
+    }
+    SDL_UpdateTexture(cpuFrameTexture_, nullptr, cpuFrame_.rgba.data(), cpuFrame_.width * 4);
+    SDL_RenderCopy(renderer_, cpuFrameTexture_, nullptr, nullptr);
 }
 
 SDL_Texture* WindowBackend::textureFor(const Texture& texture) {

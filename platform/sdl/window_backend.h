@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/texture.h"
+
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -20,7 +22,6 @@ namespace vx {
 class Application;
 struct DrawList;
 struct BlendFunc;
-class Texture;
 
 class WindowBackend {
 public:
@@ -42,6 +43,10 @@ public:
     // Draws the current scene and writes what the renderer shows to a PNG file; false with a log line.
     bool screenshot(const std::filesystem::path& file);
 
+    // True when SDL only has its software renderer: frames are then composed by the engine's own software
+    // renderer (several times faster than SDL's triangle rasteriser, with every blend mode) and shown as one
+    // texture.
+    bool composesOnCpu() const { return composeOnCpu_; }
     // Whether presenting waits for the display (vsync on a 60 Hz display), so the loop need not sleep.
     bool pacedByDisplay() const { return pacedByDisplay_; }
     const std::string& rendererName() const { return rendererName_; }
@@ -58,6 +63,7 @@ private:
     void setBackground(Application& app, bool background);
     void drawFrame();
     void drawList(const DrawList& list);
+    void drawListOnCpu(const DrawList& list);
     SDL_Texture* textureFor(const Texture& texture);
     int blendModeFor(const BlendFunc& blend);
     void evictUnusedTextures();
@@ -67,6 +73,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::string rendererName_;
     bool pacedByDisplay_ = false;
+    bool composeOnCpu_ = false;
+    Image cpuFrame_;
+    SDL_Texture* cpuFrameTexture_ = nullptr;
     bool running_ = false;
     bool inBackground_ = false;
     bool mouseDown_ = false;
