@@ -80,7 +80,7 @@ vx::ParticleSystem* helper_class::makeBurst(vx::Vec2 point) {
     auto system = vx::ParticleSystem::create(description);
     system->setPosition(point);
     system->setScale(designScale(1.0f));
-    system->stopSystem();
+    system->stop();
     addChild(system, 0);
     return system.get();
 }
@@ -93,7 +93,7 @@ void helper_class::parti_main(vx::Vec2 point, float delay) {
 
 void helper_class::reset_parti() {
     playEffect("particle_sparkle.mp3");
-    burstParticles->resetSystem();
+    burstParticles->restart();
 }
 
 void helper_class::parti_main_two(vx::Vec2 point, float delay) {
@@ -104,14 +104,14 @@ void helper_class::parti_main_two(vx::Vec2 point, float delay) {
 
 void helper_class::reset_partitwo() {
     playEffect("particle.mp3");
-    secondBurstParticles->resetSystem();
+    secondBurstParticles->restart();
 }
 
 void helper_class::parti_full_main(float delay) {
     auto system = vx::ParticleSystem::create("Complete_Particle.plist");
     system->setPosition(designPoint(568, 850));  // above the top edge, so it falls into view
     system->setScale(screenSize.width / 1136.0f, screenSize.height / 640.0f);
-    system->stopSystem();
+    system->stop();
     addChild(system, 0);
     celebrationParticles = system.get();
     unschedule("reset_parti_full");
@@ -120,7 +120,7 @@ void helper_class::parti_full_main(float delay) {
 
 void helper_class::reset_parti_full() {
     playEffect("cheer.mp3");
-    celebrationParticles->resetSystem();
+    celebrationParticles->restart();
 }
 
 void helper_class::Scale_in_out_once(vx::Node* node) {

@@ -1,0 +1,328 @@
+// The first three experiments played to the end as a player would, and the behaviour that sets each apart.
+
+#include <gtest/gtest.h>
+
+#include "app/globals.h"
+#include "engine/director.h"
+#include "experiments/View_1.h"
+#include "experiments/View_2.h"
+#include "experiments/View_3.h"
+#include "tests/game/experiment_test_support.h"
+
+namespace game {
+namespace {
+
+bool parked(const vx::Node* n) { return n->position().x >= 9000 && n->position().y >= 9000; }
+
+// --- the potato battery ---
+
+class PotatoBattery : public testing::ExperimentFixture {
+protected:
+    View_1* v = nullptr;
+    void SetUp() override {
+        ExperimentFixture::SetUp();
+        v = open<View_1>("View_1");
+        skipGuide();
+    }
+    void placeMagnetsAndWires() {
+        const vx::Vec2 tools[] = {{530, 97}, {632, 96}, {733, 89}, {835, 86}};
+        vx::Sprite* placed[] = {v->magnetLeftSprite, v->magnetRightSprite, v->wireLeftSprite, v->wireRightSprite};
+        for (int i = 0; i < 4; ++i) {
+            dropOn(tools[i], placed[i]->position());
+            EXPECT_TRUE(placed[i]->isVisible()) << "tool " << i + 3;
+            wait(0.1);
+        }
+    }
+    void playToTheBulb() {
+        dropOn({178, 85}, {567, 239});
+        dropOn({364, 82}, {542, 382});
+        wait(1.1);
+        dropOn(v->potatoCutSprite->position(), {939, 237}, 80);
+        placeMagnetsAndWires();
+        ASSERT_EQ(v->stepIndex, 7);
+        dropOn({953, 95}, {563, 427});
+    }
+};
+
+TEST_F(PotatoBattery, PlaysFromThePotatoToTheLitBulb) {
+    dropOn({178, 85}, {567, 239});
+    wait(0.05);
+    EXPECT_TRUE(v->potatoSprite->isVisible());
+    EXPECT_TRUE(v->potatoTopSprite->isVisible());
+    EXPECT_TRUE(played("particle_sparkle.mp3"));
+    EXPECT_EQ(v->panelItems[1]->opacity(), kDimmed);
+    EXPECT_TRUE(parked(v->panelItems[1]));
+    EXPECT_EQ(v->panelItems[2]->opacity(), kActive);
+    EXPECT_TRUE(v->panelItems[2]->isRunningAnyAction());
+    EXPECT_EQ(v->stepIndex, 2);
+
+    dropOn({364, 82}, {542, 382});
+    EXPECT_EQ(v->stepIndex, 3);
+    EXPECT_FALSE(v->touchesEnabled());
+    wait(1.1);
+    EXPECT_TRUE(v->potatoCutSprite->isVisible());
+    EXPECT_TRUE(v->potatoCenterSprite->isVisible());
+    EXPECT_EQ(v->potatoCutSprite->position(), (vx::Vec2{567, 269}));
+    EXPECT_TRUE(parked(v->knifeSprite));
+
+    dropOn(v->potatoCutSprite->position(), {939, 237}, 80);
+    EXPECT_EQ(v->potatoCutSprite->position(), (vx::Vec2{946, 206}));
+    EXPECT_EQ(v->stepIndex, 4);
+    placeMagnetsAndWires();
+    EXPECT_EQ(v->stepIndex, 7);
+    EXPECT_EQ(store().getInteger("Level_2_Open"), 0);
+
+    dropOn({953, 95}, {563, 427});
+    EXPECT_EQ(v->stepIndex, 8);
+    // The level opens at the drop, before the final popup shows.
+    EXPECT_EQ(store().getInteger("Level_2_Open"), 1);
+    wait(1.6);
+    EXPECT_EQ(v->bulbSprite->imageName(), "View_1_Use_Bulb_on.png");
+    EXPECT_EQ(v->bulbSprite->position(), (vx::Vec2{563, 381}));
+    wait(1.0);
+    EXPECT_TRUE(played("cheer.mp3"));
+    wait(3.0);
+    ASSERT_NE(guide(), nullptr);
+    EXPECT_TRUE(guide()->menuButton->isVisible());
+    EXPECT_TRUE(guide()->replayButton->isVisible());
+    EXPECT_TRUE(guide()->closingText->isVisible());
+    EXPECT_TRUE(played("pop_up_open.mp3"));
+}
+
+TEST_F(PotatoBattery, ReplayStartsAgainFromTheFirstStep) {
+    playToTheBulb();
+    wait(5.6 + 1.1);
+    tap(639, 66);
+    wait(0.6);
+    auto* fresh = screen<View_1>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, v);
+    EXPECT_EQ(fresh->stepIndex, 0);
+    EXPECT_EQ(fresh->panelItems[1]->opacity(), kActive);
+}
+
+TEST_F(PotatoBattery, MenuLeadsToLevelSelectionOnTheNewCard) {
+    playToTheBulb();
+    wait(5.6 + 1.1);
+    tap(480, 66);
+    wait(0.7);
+    EXPECT_EQ(screenName(), "Loading_Screen");
+    wait(3.1);
+    ASSERT_EQ(screenName(), "Level_Screen");
+}
+
+TEST_F(PotatoBattery, BackKeyDuringTheCompletionDelayKeepsTheUnlock) {
+    playToTheBulb();
+    wait(1.0);
+    backKey();
+    wait(0.6);
+    EXPECT_NE(screenName(), "View_1");
+    EXPECT_EQ(store().getInteger("Level_2_Open"), 1);
+}
+
+TEST_F(PotatoBattery, AMissedDropReturnsTheToolWhichStaysActiveButStill) {
+    drag({178, 85}, {900, 450});
+    EXPECT_EQ(v->panelItems[1]->position(), (vx::Vec2{178, 85}));
+    EXPECT_EQ(v->panelItems[1]->opacity(), kActive);
+    EXPECT_FALSE(v->panelItems[1]->isRunningAnyAction());
+    EXPECT_FALSE(v->hintLayer->blinkMarker->isVisible());
+    EXPECT_EQ(v->stepIndex, 0);
+    // It can still be used.
+    dropOn({178, 85}, {567, 239});
+    EXPECT_EQ(v->stepIndex, 2);
+}
+
+TEST_F(PotatoBattery, ADimmedToolIgnoresATap) {
+    tap(364, 82);  // the knife, still dimmed
+    EXPECT_EQ(v->carriedItem, 0);
+    EXPECT_FALSE(v->hintLayer->blinkMarker->isVisible());
+    drag({364, 82}, {542, 332});
+    EXPECT_EQ(v->stepIndex, 0);
+}
+
+TEST_F(PotatoBattery, TheCutTopIsTestedWithABox80AboveTheFinger) {
+    dropOn({178, 85}, {567, 239});
+    dropOn({364, 82}, {542, 382});
+    wait(1.1);
+    // A finger where a probe 50 above it would meet the marker, but one 80 above does not.
+    const float h = v->hintLayer->blinkMarker->contentSize().height;
+    drag(v->potatoCutSprite->position(), {939, 237 + h - 65});
+    EXPECT_EQ(v->stepIndex, 3);
+    EXPECT_EQ(v->potatoCutSprite->position(), (vx::Vec2{567, 269}));  // back where it was picked up
+    dropOn(v->potatoCutSprite->position(), {939, 237}, 80);
+    EXPECT_EQ(v->stepIndex, 4);
+}
+
+// --- the vinegar balloon ---
+
+class VinegarBalloon : public testing::ExperimentFixture {
+protected:
+    View_2* v = nullptr;
+    void SetUp() override {
+        ExperimentFixture::SetUp();
+        v = open<View_2>("View_2");
+        skipGuide();
+    }
+    void containerAndLid() {
+        dropOn({205, 183}, {563, 276});
+        ASSERT_EQ(v->stepIndex, 2);
+        dropOn(v->containerLidSprite->position(), {762, 174});
+        ASSERT_EQ(v->stepIndex, 3);
+    }
+};
+
+TEST_F(VinegarBalloon, PlaysToTheFilledBalloon) {
+    containerAndLid();
+    dropOn(v->vinegarPiece->position(), {202, 79});
+    EXPECT_EQ(v->vinegarPiece->position(), (vx::Vec2{202, 79}));
+    EXPECT_EQ(v->stepIndex, 4);
+
+    dropOn({377, 172}, {458, 398});
+    EXPECT_EQ(v->stepIndex, 5);
+    EXPECT_TRUE(played("pour_water.mp3"));
+    EXPECT_TRUE(v->pourSprite->isVisible());
+    EXPECT_TRUE(parked(v->containerSprite));
+    wait(2.4);
+    // The pour sound stops when the pouring animation ends.
+    bool stopped = false;
+    for (const auto& call : audio.calls())
+        if (call.kind == vx::AudioCall::Kind::StopEffect && call.id == v->pourSoundId) stopped = true;
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(v->panelItems[3]->opacity(), kActive);
+
+    dropOn({569, 122}, {305, 376});
+    EXPECT_EQ(v->stepIndex, 6);
+    dropOn({776, 93}, {306, 276});
+    EXPECT_EQ(v->stepIndex, 7);
+    dropOn({950, 97}, {206, 442});
+    EXPECT_EQ(v->stepIndex, 8);
+    wait(1.8);
+    EXPECT_TRUE(v->filledBalloon->isVisible());
+
+    dropOn(v->filledBalloon->position(), {600, 448});
+    EXPECT_EQ(v->stepIndex, 9);
+    EXPECT_EQ(store().getInteger("Level_3_Open"), 1);
+    wait(3.2);
+    EXPECT_EQ(v->pourSprite->imageName(), "View_2_Ballon_Ani_14.png");
+    wait(4.5);
+    ASSERT_NE(guide(), nullptr);
+    EXPECT_TRUE(guide()->menuButton->isVisible());
+    EXPECT_TRUE(guide()->replayButton->isVisible());
+}
+
+TEST_F(VinegarBalloon, ThePanelWaitsWhileTheVinegarPieceIsInTheWay) {
+    containerAndLid();
+    EXPECT_EQ(v->panelItems[2]->opacity(), kActive);
+    tap(377, 172);
+    EXPECT_EQ(v->carriedItem, 0);
+    EXPECT_TRUE(v->panelItems[2]->isVisible());
+}
+
+TEST_F(VinegarBalloon, AMissReturnsWhatWasCarried) {
+    dropOn({205, 183}, {563, 276});
+    const vx::Vec2 lidAt = v->containerLidSprite->position();
+    drag(lidAt, {300, 500});
+    EXPECT_EQ(v->containerLidSprite->position(), lidAt);
+    EXPECT_EQ(v->stepIndex, 2);
+    dropOn(lidAt, {762, 174});
+    const vx::Vec2 pieceAt = v->vinegarPiece->position();
+    drag(pieceAt, {900, 500});
+    EXPECT_EQ(v->vinegarPiece->position(), pieceAt);
+    // A panel tool shows again in the panel and its picture leaves play.
+    dropOn(pieceAt, {202, 79});
+    drag({377, 172}, {900, 500});
+    EXPECT_TRUE(v->panelItems[2]->isVisible());
+    EXPECT_TRUE(parked(v->dragSprites[2]));
+    EXPECT_EQ(v->stepIndex, 4);
+}
+
+// --- the lemon battery ---
+
+class LemonBattery : public testing::ExperimentFixture {
+protected:
+    View_3* v = nullptr;
+    void SetUp() override {
+        ExperimentFixture::SetUp();
+        v = open<View_3>("View_3");
+        skipGuide();
+    }
+    void prepareLemon(int k) {
+        dropOn({206, 111}, v->lemonSlots[std::size_t(k)]->position());
+        ASSERT_TRUE(v->lemonSlots[std::size_t(k)]->isVisible()) << k;
+        tap(447, 90);
+        ASSERT_NE(v->childByTag(kTagCloseUp), nullptr);
+        dropOn({544, 66}, {707, 568});
+        wait(3.1);
+        ASSERT_TRUE(v->lemonCuts[std::size_t(k)]->isVisible());
+        tap(705, 90);
+        ASSERT_NE(v->childByTag(kTagCloseUp + 1), nullptr);
+        dropOn({550, 75}, {700, 483});
+        wait(1.1);
+        tap(892, 82);
+        ASSERT_NE(v->childByTag(kTagCloseUp + 2), nullptr);
+        dropOn({550, 75}, {377, 495});
+        wait(1.1);
+        ASSERT_TRUE(v->lemonNails[std::size_t(k)]->isVisible());
+    }
+};
+
+TEST_F(LemonBattery, PlaysFourLemonsFiveConnectorsAndTheLamp) {
+    for (int k = 1; k <= 4; ++k) prepareLemon(k);
+    EXPECT_EQ(v->lemonCount, 5);
+    EXPECT_EQ(v->panelItems[1]->scaleX(), 0);
+    EXPECT_EQ(v->panelItems[5]->opacity(), kActive);
+
+    // Each connector's probe sits beside the finger: (-160, 100), (0, 90) x 3, (160, 100).
+    const vx::Vec2 tools[] = {{292, 96}, {341, 68}, {634, 106}, {683, 70}, {857, 86}};
+    const vx::Vec2 fingers[] = {{339, 267}, {351, 379}, {570, 385}, {782, 379}, {782, 275}};
+    for (int c = 0; c < 5; ++c) {
+        drag(tools[c], fingers[c]);
+        EXPECT_TRUE(v->connectorSprites[std::size_t(c + 1)]->isVisible()) << "connector " << c + 1;
+        EXPECT_FLOAT_EQ(v->particleHint->scaleX(), 0.5f);
+    }
+    EXPECT_EQ(v->panelItems[10]->scaleX() > 0, true);
+    dropOn({571, 93}, {554, 270});
+    EXPECT_TRUE(v->lampOn->isVisible());
+    EXPECT_EQ(store().getInteger("Level_4_Open"), 1);
+    wait(5.1);
+    ASSERT_NE(guide(), nullptr);
+    EXPECT_TRUE(guide()->menuButton->isVisible());
+}
+
+TEST_F(LemonBattery, ACloseUpBlocksTheCornerButtonsButNotTheBackKey) {
+    dropOn({206, 111}, v->lemonSlots[1]->position());
+    tap(447, 90);
+    ASSERT_NE(v->childByTag(kTagCloseUp), nullptr);
+    tap(1080, 598);  // settings
+    EXPECT_EQ(v->childByTag(kTagSettingsOverlay), nullptr);
+    backKey();
+    wait(0.6);
+    EXPECT_NE(screenName(), "View_3");
+}
+
+TEST_F(LemonBattery, AMissedCloseUpDropPutsTheToolBackAndTheCloseUpStays) {
+    dropOn({206, 111}, v->lemonSlots[1]->position());
+    tap(447, 90);
+    auto* closeUp = static_cast<CloseUp*>(v->childByTag(kTagCloseUp));
+    ASSERT_NE(closeUp, nullptr);
+    drag({544, 66}, {200, 500});
+    EXPECT_TRUE(closeUp->tool->isVisible());
+    EXPECT_TRUE(parked(closeUp->toolPicture));
+    wait(2.0);
+    EXPECT_EQ(v->childByTag(kTagCloseUp), closeUp);
+    dropOn({544, 66}, {707, 568});
+    wait(3.1);
+    EXPECT_EQ(v->childByTag(kTagCloseUp), nullptr);
+}
+
+TEST_F(LemonBattery, OnlyTheOpaqueToolReactsAndTheLemonPassesReuseTheFirstFour) {
+    tap(447, 90);  // the knife is dimmed before the first lemon
+    EXPECT_EQ(v->childByTag(kTagCloseUp), nullptr);
+    prepareLemon(1);
+    EXPECT_EQ(v->panelItems[1]->opacity(), kActive);
+    EXPECT_EQ(v->panelItems[4]->opacity(), kDimmed);
+    EXPECT_EQ(v->lemonCount, 2);
+}
+
+}  // namespace
+}  // namespace game

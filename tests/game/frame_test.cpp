@@ -1,0 +1,175 @@
+// The experiment frame and the guide popup, on the potato battery.
+
+#include <gtest/gtest.h>
+
+#include "app/globals.h"
+#include "engine/director.h"
+#include "experiments/View_1.h"
+#include "tests/game/experiment_test_support.h"
+
+namespace game {
+namespace {
+
+using Frame = testing::ExperimentFixture;
+
+TEST_F(Frame, StartsWithTheGuideOnItsStartPage) {
+    open<View_1>("View_1");
+    ASSERT_NE(guide(), nullptr);
+    EXPECT_TRUE(guide()->title->isVisible());
+    EXPECT_TRUE(guide()->introduction->isVisible());
+    EXPECT_TRUE(guide()->nextButton->isVisible());
+    EXPECT_TRUE(guide()->skipButton->isVisible());
+    EXPECT_FALSE(guide()->closeButton->isVisible());
+    EXPECT_EQ(which_phase, 1);
+}
+
+TEST_F(Frame, TheFirstSecondIgnoresTaps) {
+    open<View_1>("View_1");
+    wait(0.98);
+    tap(568, 55);  // Skip
+    wait(0.5);
+    EXPECT_NE(guide(), nullptr);
+    wait(0.1);
+    tap(568, 55);
+    wait(0.45);
+    EXPECT_EQ(guide(), nullptr);
+}
+
+struct GuideCase {
+    const char* name;
+    int experiment;
+    int nextTaps;
+    bool closeShown;
+    bool nextShown;
+};
+
+TEST_F(Frame, GuidedFlowReachesCloseOnTheLastStep) {
+    const GuideCase cases[] = {
+        {"4 steps, one short", 1, 4, false, true},
+        {"4 steps", 1, 5, true, false},
+        {"10 steps, one short", 4, 10, false, true},
+        {"10 steps", 4, 11, true, false},
+    };
+    for (const GuideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The popup logic only depends on which_phase; experiment 1's scene hosts it.
+        open<View_1>("View_1");
+        which_phase = c.experiment;
+        auto popup = vx::make<Common_Class>();
+        popup->init();
+        scene()->removeChildByTag(kTagGuidePopup);
+        scene()->addChild(popup, kZGuidePopup, kTagGuidePopup);
+        wait(1.05);
+        for (int i = 0; i < c.nextTaps; ++i) {
+            tap(1076, 66);
+            wait(0.45);  // past Next's press pulse
+        }
+        EXPECT_EQ(popup->closeButton->isVisible(), c.closeShown);
+        EXPECT_EQ(popup->nextButton->isVisible(), c.nextShown);
+        EXPECT_TRUE(popup->skipButton->isVisible());
+        EXPECT_FALSE(popup->previousButton->isVisible());
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Frame, StepsButtonPagesForwardAndBack) {
+    open<View_1>("View_1");
+    skipGuide();
+    tap(18, 80);  // steps corner button
+    ASSERT_NE(guide(), nullptr);
+    Common_Class* popup = guide();
+    EXPECT_TRUE(popup->stepTexts[1]->isVisible());
+    EXPECT_FALSE(popup->previousButton->isVisible());
+    EXPECT_TRUE(popup->closeButton->isVisible());
+    wait(1.05);
+    for (int i = 0; i < 3; ++i) {
+        tap(1076, 66);
+        wait(0.45);
+    }
+    EXPECT_TRUE(popup->stepTexts[4]->isVisible());
+    EXPECT_FALSE(popup->nextButton->isVisible());
+    tap(53, 66);  // Previous from the last step
+    wait(0.45);
+    EXPECT_TRUE(popup->stepTexts[3]->isVisible());
+    EXPECT_TRUE(popup->nextButton->isVisible());
+    EXPECT_TRUE(popup->closeButton->isVisible());
+    tap(53, 66);
+    wait(0.45);
+    tap(53, 66);
+    wait(0.45);
+    EXPECT_TRUE(popup->stepTexts[1]->isVisible());
+    EXPECT_FALSE(popup->previousButton->isVisible());
+    tap(1064, 572);  // Close
+    wait(0.45);
+    EXPECT_EQ(guide(), nullptr);
+}
+
+TEST_F(Frame, MaterialsButtonShowsOnlyTheMaterials) {
+    open<View_1>("View_1");
+    skipGuide();
+    tap(1110, 80);
+    ASSERT_NE(guide(), nullptr);
+    EXPECT_TRUE(guide()->materialsList->isVisible());
+    EXPECT_FALSE(guide()->nextButton->isVisible());
+    EXPECT_FALSE(guide()->skipButton->isVisible());
+    EXPECT_TRUE(guide()->closeButton->isVisible());
+}
+
+TEST_F(Frame, SettingsOverlaySwitchesMusicAndEffects) {
+    open<View_1>("View_1");
+    skipGuide();
+    tap(1080, 598);
+    ASSERT_NE(scene()->childByTag(kTagSettingsOverlay), nullptr);
+    audio.clearCalls();
+
+    tap(635, 326);  // effects off: no tap sound
+    EXPECT_FALSE(isSoundOn);
+    EXPECT_FALSE(store().getBool("isSoundOn"));
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.0f);
+    EXPECT_FALSE(played("tap button.mp3"));
+    wait(0.45);
+    tap(635, 326);  // effects on: the tap plays before the volume comes up, so it is silent
+    EXPECT_TRUE(isSoundOn);
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.5f);
+    ASSERT_TRUE(played("tap button.mp3"));
+    const vx::AudioCall* tapCall = nullptr;
+    for (const auto& call : audio.calls())
+        if (call.kind == vx::AudioCall::Kind::PlayEffect && call.file == "tap button.mp3") tapCall = &call;
+    ASSERT_NE(tapCall, nullptr);
+    EXPECT_FLOAT_EQ(tapCall->volume, 0.0f);
+
+    tap(635, 408);  // music off
+    EXPECT_FALSE(isMusicOn);
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.0f);
+    wait(0.45);
+    tap(635, 408);
+    EXPECT_TRUE(isMusicOn);
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.1f);
+
+    tap(880, 494);  // close
+    wait(0.45);
+    EXPECT_EQ(scene()->childByTag(kTagSettingsOverlay), nullptr);
+}
+
+TEST_F(Frame, BackKeyLeavesThroughTheLoadingScreen) {
+    const char* from[] = {"scene", "overlay", "popup"};
+    for (const char* where : from) {
+        SCOPED_TRACE(where);
+        open<View_1>("View_1");
+        if (std::string(where) != "popup") skipGuide();
+        if (std::string(where) == "overlay") tap(1080, 598);
+        backKey();
+        wait(0.6);
+        // The popup's own back key goes straight to level selection; both end there.
+        const std::string name = screenName();
+        EXPECT_TRUE(name == "Loading_Screen" || name == "Level_Screen") << name;
+        wait(3.1);
+        EXPECT_EQ(screenName(), "Level_Screen");
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
+}  // namespace game
