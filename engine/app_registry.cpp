@@ -8,6 +8,11 @@ AppFactory& registeredFactory() {
     return factory;
 }
 
+bool& quitFlag() {
+    static bool requested = false;
+    return requested;
+}
+
 }  // namespace
 
 void registerApplication(AppFactory factory) { registeredFactory() = std::move(factory); }
@@ -18,5 +23,9 @@ std::unique_ptr<Application> createRegisteredApplication() {
     if (!registeredFactory()) return nullptr;
     return registeredFactory()();
 }
+
+void requestQuit() { quitFlag() = true; }
+bool quitRequested() { return quitFlag(); }
+void clearQuitRequest() { quitFlag() = false; }
 
 }  // namespace vx

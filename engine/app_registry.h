@@ -17,4 +17,11 @@ bool hasRegisteredApplication();
 // A new application from the registered factory, or null when none is registered.
 std::unique_ptr<Application> createRegisteredApplication();
 
+// Asks the program to end after the current frame (e.g. the player confirmed the exit question).
+// Main thread only.
+void requestQuit();
+bool quitRequested();
+// Clears a quit request (for a fresh start in tests).
+void clearQuitRequest();
+
 }  // namespace vx

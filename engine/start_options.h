@@ -10,6 +10,8 @@ struct StartOptions {
     // The screen to open after the start-up steps instead of the splash (e.g. "View_3", "Level_Screen");
     // empty for the normal start.
     std::string startScreen;
+    // True when the program runs without a window (the script runner on the virtual clock).
+    bool headless = false;
 };
 
 // The process-wide start options. Main thread only.

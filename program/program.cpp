@@ -9,12 +9,20 @@
 #include "engine/resources/asset_source.h"
 #include "engine/services/audio.h"
 #include "engine/services/files.h"
+#include "engine/services/http_client.h"
+#include "engine/services/message_box.h"
+#include "engine/services/services.h"
 #include "engine/services/settings_store.h"
+#include "engine/services/url_opener.h"
 #include "engine/start_options.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/node_dump.h"
 #include "platform/headless/recording_audio.h"
+#include "platform/headless/recording_message_box.h"
+#include "platform/headless/scripted_url_opener.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/sdl_message_box.h"
+#include "platform/sdl/sdl_url_opener.h"
 #include "platform/sdl/window_backend.h"
 
 namespace vx {
@@ -100,14 +108,26 @@ void Program::installServices() {
     assetSource().setSearchPaths({assets});
 
     store_ = std::make_unique<SettingsStore>(files_->writableFolder() / kSettingsFile);
-    if (options_.headless)
+    http_ = std::make_unique<HttpClient>();
+    director().addFrameHook([http = http_.get()] { http->deliverCompleted(); });
+    if (options_.headless) {
+        // Nothing leaves the machine's own process: sounds are recorded, links "open", boxes answer no.
         audio_ = std::make_unique<RecordingAudio>();
-    else
+        url_ = std::make_unique<ScriptedUrlOpener>();
+        box_ = std::make_unique<RecordingMessageBox>();
+    } else {
         audio_ = std::make_unique<MixerAudio>(*files_);
+        url_ = std::make_unique<SdlUrlOpener>();
+        auto box = std::make_unique<SdlMessageBox>();
+        box->setParent(window_->sdlWindow());
+        box_ = std::move(box);
+    }
+    services() = Services{store_.get(), files_.get(), audio_.get(), http_.get(), url_.get(), box_.get()};
 }
 
 bool Program::startApplication() {
     startOptions().startScreen = options_.startScreen;
+    startOptions().headless = options_.headless;
     app_ = createRegisteredApplication();
     if (!app_) {
         printError("no application is registered to run");
@@ -147,6 +167,10 @@ void Program::shutDown() {
     // The game goes first, then what it used; the trace closes last.
     app_.reset();
     director().reset(options_.seed);
+    services() = Services{};
+    box_.reset();
+    url_.reset();
+    http_.reset();
     audio_.reset();
     store_.reset();
     files_.reset();

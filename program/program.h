@@ -15,6 +15,9 @@ namespace vx {
 class SettingsStore;
 class FileSystem;
 class Audio;
+class HttpClient;
+class UrlOpener;
+class MessageBox;
 class WindowBackend;
 
 class Program {
@@ -44,6 +47,9 @@ private:
     std::unique_ptr<FileSystem> files_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<Audio> audio_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<UrlOpener> url_;
+    std::unique_ptr<MessageBox> box_;
     std::unique_ptr<Application> app_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_backend.h"
 
+#include "engine/app_registry.h"
 #include "engine/director.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/png.h"
@@ -9,7 +10,7 @@
 namespace vx {
 
 bool HeadlessBackend::run(ScriptRunner& runner) {
-    while (runner.beforeFrame()) director().step();
+    while (!quitRequested() && runner.beforeFrame()) director().step();
     return runner.error().empty();
 }
 

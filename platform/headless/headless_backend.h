@@ -13,8 +13,8 @@ class HeadlessBackend final : public ScriptTarget {
 public:
     explicit HeadlessBackend(Application& app) : app_(app) {}
 
-    // Steps the director frame by frame while the script asks for frames. Returns true when the script
-    // ran to its end, false when a command failed (the runner holds the message).
+    // Steps the director frame by frame while the script asks for frames and no quit is requested
+    // (vx::requestQuit). Returns false when a command failed (the runner holds the message).
     bool run(ScriptRunner& runner);
 
     InputSink& input() override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app_registry.h"
 #include "engine/application.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
@@ -115,7 +116,7 @@ void WindowBackend::run(Application& app, StepHook beforeStep) {
     std::uint64_t last = SDL_GetPerformanceCounter();
     while (running_) {
         handleEvents(app);
-        if (!running_) break;
+        if (!running_ || quitRequested()) break;
 
         const std::uint64_t now = SDL_GetPerformanceCounter();
         double elapsed = secondsBetween(last, now);
@@ -132,6 +133,7 @@ void WindowBackend::run(Application& app, StepHook beforeStep) {
             director().step();
             behind -= step;
             ++steps;
+            if (quitRequested()) running_ = false;
         }
         if (!running_) break;
         if (behind >= step) behind = 0;  // a stall: drop the backlog instead of racing through it

@@ -36,7 +36,8 @@ public:
 
     // Called before every game step; returning false ends the frame loop.
     using StepHook = std::function<bool()>;
-    // Runs the frame loop until the window is closed or `beforeStep` returns false. At most
+    // Runs the frame loop until the window is closed, `beforeStep` returns false or a quit is requested
+    // (vx::requestQuit). At most
     // kMaxCatchUpSteps game steps run per drawn frame, so a stall never replays a long backlog.
     void run(Application& app, StepHook beforeStep = nullptr);
 
@@ -50,6 +51,8 @@ public:
     // Whether presenting waits for the display (vsync on a 60 Hz display), so the loop need not sleep.
     bool pacedByDisplay() const { return pacedByDisplay_; }
     const std::string& rendererName() const { return rendererName_; }
+    // The SDL window (for message boxes over it); null before open().
+    SDL_Window* sdlWindow() const { return window_; }
 
     static constexpr int kMaxCatchUpSteps = 5;
 
