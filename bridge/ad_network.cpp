@@ -142,6 +142,13 @@ bool isLoopbackHost(const std::string& host) {
     return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
+// The setup without a host or a kit is a programmer's mistake.
+template <typename T>
+T& required(T* part) {
+    assert(part && "AdNetwork needs a host activity and an ad kit");
+    return *part;
+}
+
 AdNetworkSetup& installedSetup() {
     static AdNetworkSetup setup;
     return setup;
@@ -175,8 +182,7 @@ AdNetwork* AdNetwork::getInstance() {
 }
 
 AdNetwork::AdNetwork(AdNetworkSetup setup)
-    : setup_(std::move(setup)), host_(*setup_.host), kit_(*setup_.kit) {
-    assert(setup_.host && setup_.kit && "AdNetwork needs a host activity and an ad kit");
+    : setup_(std::move(setup)), host_(required(setup_.host)), kit_(required(setup_.kit)) {
     interstitialIndex_ = 0;
     bannerIndex_ = 0;
     interstitialCallCount_ = 7;
