@@ -118,7 +118,7 @@ SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, std
         sqlite3_free(message);
     };
     if (rc != SQLITE_OK) problem = sqlite3_errstr(rc);
-    sqlite3_busy_timeout(db_, 2000);
+    if (db_) sqlite3_busy_timeout(db_, 2000);
     // WAL with a full sync makes each COMMIT durable with one fsync of the log.
     run("PRAGMA journal_mode=WAL");
     run("PRAGMA synchronous=FULL");
@@ -161,6 +161,8 @@ bool SettingsStore::createEmpty(const std::filesystem::path& file, std::string& 
     std::error_code ec;
     std::filesystem::remove(temporary, ec);
     std::filesystem::remove(withSuffix(temporary, "-journal"), ec);
+    // A log left without its database belongs to no store and must not be replayed into the new one.
+    for (const char* suffix : kCompanionSuffixes) std::filesystem::remove(withSuffix(file, suffix), ec);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     char* message = nullptr;
