@@ -111,6 +111,12 @@ void HttpClient::run() {
         for (auto& request : fresh) {
             CURL* easy = curl_easy_init();
             Request& r = *request;
+            if (!easy) {
+                r.reply.error = "cannot start a transfer";
+                std::lock_guard lock(mutex_);
+                completed_.push_back(std::move(request));
+                continue;
+            }
             curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
             curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
