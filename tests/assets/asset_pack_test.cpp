@@ -1,0 +1,297 @@
+// Checks of the built asset pack against the manifest: every asset is there, pictures decode at their
+// manifest size, frame sheets hold exactly their frames inside their page, particle descriptions name
+// an existing picture, the skeleton's attachments exist in its atlas, and sounds are 44.1 kHz MP3.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kPack = VX_ASSET_PACK_DIR;
+const fs::path kSource = VX_ASSET_SOURCE_DIR;
+
+struct Row {
+    std::string name, kind, sheet;
+    int width = 0, height = 0;
+    std::string painter, params;
+};
+
+std::vector<std::string> split(const std::string& line, char sep) {
+    std::vector<std::string> out;
+    std::stringstream ss(line);
+    std::string f;
+    while (std::getline(ss, f, sep)) out.push_back(f);
+    return out;
+}
+
+const std::vector<Row>& manifest() {
+    static std::vector<Row> rows = [] {
+        std::vector<Row> r;
+        std::ifstream in(kSource / "manifest.tsv");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            auto f = split(line, '\t');
+            if (f.size() != 7) continue;
+            r.push_back({f[0], f[1], f[2] == "-" ? "" : f[2], f[3] == "-" ? 0 : std::stoi(f[3]),
+                         f[4] == "-" ? 0 : std::stoi(f[4]), f[5], f[6]});
+        }
+        return r;
+    }();
+    return rows;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    bool ok = false;
+};
+
+Picture decodePng(const fs::path& path) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    Picture p;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return p;
+    img.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(img));
+    p.ok = png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr) != 0;
+    p.width = int(img.width);
+    p.height = int(img.height);
+    return p;
+}
+
+// "{{x,y},{w,h}}" or "{w,h}" to numbers.
+std::vector<int> numbers(const std::string& s) {
+    std::vector<int> out;
+    std::string digits;
+    for (char c : s + ",") {
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '-') {
+            digits += c;
+        } else if (!digits.empty()) {
+            out.push_back(std::stoi(digits));
+            digits.clear();
+        }
+    }
+    return out;
+}
+
+// The value element that follows <key>name</key> in a plist dict, or an empty node.
+pugi::xml_node plistValue(pugi::xml_node dict, const char* key) {
+    for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key")) {
+        if (std::string(k.text().get()) == key) return k.next_sibling();
+    }
+    return {};
+}
+
+TEST(AssetManifest, CoversEverySharedAssetName) {
+    std::ifstream in(VX_SHARED_ASSET_LIST);
+    if (!in) GTEST_SKIP() << "no shared asset list at " << VX_SHARED_ASSET_LIST;
+    std::set<std::pair<std::string, std::string>> listed;
+    for (const auto& r : manifest()) listed.insert({r.name, r.kind});
+    std::string line;
+    std::getline(in, line);  // header
+    int rows = 0;
+    while (std::getline(in, line)) {
+        auto f = split(line, '\t');
+        if (f.size() < 3) continue;
+        ++rows;
+        EXPECT_TRUE(listed.count({f[0], f[1]})) << f[0] << " (" << f[1] << ") is not in the manifest";
+        if (f[1] == "frame") {
+            auto it = std::find_if(manifest().begin(), manifest().end(),
+                                   [&](const Row& r) { return r.name == f[0] && r.kind == "frame"; });
+            if (it != manifest().end()) {
+                EXPECT_EQ(it->sheet, f[2]) << f[0];
+            }
+        }
+    }
+    EXPECT_GT(rows, 0);
+}
+
+TEST(AssetPack, EveryManifestAssetExists) {
+    for (const auto& r : manifest()) {
+        if (r.kind == "frame") continue;  // inside its sheet, checked below
+        fs::path p = kPack / r.name;
+        EXPECT_TRUE(fs::exists(p) && fs::file_size(p) > 0) << r.name << " is missing from the pack";
+    }
+}
+
+TEST(AssetPack, ImagesDecodeAtTheirManifestSize) {
+    for (const auto& r : manifest()) {
+        if (r.kind != "image") continue;
+        Picture p = decodePng(kPack / r.name);
+        ASSERT_TRUE(p.ok) << r.name << " does not decode";
+        if (!fs::exists(kSource / "art" / r.name)) {
+            EXPECT_EQ(p.width, r.width) << r.name;
+            EXPECT_EQ(p.height, r.height) << r.name;
+        }
+    }
+}
+
+TEST(AssetPack, FrameSheetsHoldTheirFramesInsideTheirPage) {
+    std::map<std::string, std::map<std::string, const Row*>> expected;
+    for (const auto& r : manifest()) {
+        if (r.kind == "frame") expected[r.sheet][r.name] = &r;
+    }
+    for (const auto& r : manifest()) {
+        if (r.kind != "sheet") continue;
+        SCOPED_TRACE(r.name);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((kPack / r.name).c_str()));
+        pugi::xml_node root = doc.child("plist").child("dict");
+        pugi::xml_node meta = plistValue(root, "metadata");
+        EXPECT_EQ(std::string(plistValue(meta, "format").text().get()), "2");
+        std::string pageName = plistValue(meta, "textureFileName").text().get();
+        Picture page = decodePng(kPack / pageName);
+        ASSERT_TRUE(page.ok) << pageName;
+        EXPECT_EQ(numbers(plistValue(meta, "size").text().get()), (std::vector<int>{page.width, page.height}));
+
+        std::set<std::string> found;
+        std::vector<std::vector<int>> rects;
+        pugi::xml_node frames = plistValue(root, "frames");
+        for (pugi::xml_node k = frames.child("key"); k; k = k.next_sibling("key")) {
+            std::string name = k.text().get();
+            found.insert(name);
+            pugi::xml_node f = k.next_sibling("dict");
+            auto rect = numbers(plistValue(f, "frame").text().get());
+            ASSERT_EQ(rect.size(), 4u) << name;
+            EXPECT_GE(rect[0], 0);
+            EXPECT_GE(rect[1], 0);
+            EXPECT_LE(rect[0] + rect[2], page.width) << name;
+            EXPECT_LE(rect[1] + rect[3], page.height) << name;
+            EXPECT_EQ(numbers(plistValue(f, "sourceSize").text().get()), (std::vector<int>{rect[2], rect[3]})) << name;
+            auto it = expected[r.name].find(name);
+            if (it != expected[r.name].end() && !fs::exists(kSource / "art" / name)) {
+                EXPECT_EQ(rect[2], it->second->width) << name;
+                EXPECT_EQ(rect[3], it->second->height) << name;
+            }
+            for (const auto& o : rects) {
+                bool apart = rect[0] + rect[2] <= o[0] || o[0] + o[2] <= rect[0] || rect[1] + rect[3] <= o[1] ||
+                             o[1] + o[3] <= rect[1];
+                EXPECT_TRUE(apart) << name << " overlaps another frame";
+            }
+            rects.push_back(rect);
+        }
+        std::set<std::string> wanted;
+        for (const auto& [name, row] : expected[r.name]) wanted.insert(name);
+        EXPECT_EQ(found, wanted);
+    }
+}
+
+TEST(AssetPack, ParticleDescriptionsAreFiniteBurstsWithTheirPicture) {
+    for (const auto& r : manifest()) {
+        if (r.kind != "particle") continue;
+        SCOPED_TRACE(r.name);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((kPack / r.name).c_str()));
+        pugi::xml_node root = doc.child("plist").child("dict");
+        EXPECT_GT(plistValue(root, "maxParticles").text().as_int(), 0);
+        double duration = plistValue(root, "duration").text().as_double();
+        EXPECT_GT(duration, 0) << "a one-shot effect needs a finite duration";
+        EXPECT_GT(plistValue(root, "particleLifespan").text().as_double(), 0);
+        std::string texture = plistValue(root, "textureFileName").text().get();
+        EXPECT_TRUE(decodePng(kPack / texture).ok) << texture;
+    }
+}
+
+TEST(AssetPack, SkeletonAttachmentsExistInItsAtlasAndIdleMoves) {
+    std::ifstream atlasFile(kPack / "View_8_Spine.atlas");
+    ASSERT_TRUE(atlasFile);
+    std::string line, page;
+    std::map<std::string, std::vector<int>> regions;
+    std::string region;
+    while (std::getline(atlasFile, line)) {
+        if (line.empty()) continue;
+        if (page.empty()) {
+            page = line;
+        } else if (line.find(':') == std::string::npos) {
+            region = line;
+        } else if (line.find("bounds:") != std::string::npos) {
+            regions[region] = numbers(line);
+        }
+    }
+    Picture pagePicture = decodePng(kPack / page);
+    ASSERT_TRUE(pagePicture.ok) << page;
+    for (const auto& [name, b] : regions) {
+        ASSERT_EQ(b.size(), 4u) << name;
+        EXPECT_LE(b[0] + b[2], pagePicture.width) << name;
+        EXPECT_LE(b[1] + b[3], pagePicture.height) << name;
+    }
+
+    std::ifstream jsonFile(kPack / "View_8_Spine.json");
+    nlohmann::json j = nlohmann::json::parse(jsonFile);
+    std::set<std::string> bones;
+    for (const auto& b : j["bones"]) {
+        if (b.contains("parent")) {
+            EXPECT_TRUE(bones.count(b["parent"])) << "parent after child: " << b["name"];
+        }
+        bones.insert(b["name"]);
+    }
+    for (const auto& s : j["slots"]) {
+        EXPECT_TRUE(bones.count(s["bone"])) << s["name"];
+        EXPECT_TRUE(regions.count(s["attachment"])) << s["attachment"];
+    }
+    for (const auto& [slot, attachments] : j["skins"][0]["attachments"].items()) {
+        for (const auto& [key, a] : attachments.items()) EXPECT_TRUE(regions.count(a.value("path", key))) << key;
+    }
+    const auto& idle = j["animations"]["Idle"]["bones"];
+    std::set<std::string> timelines;
+    for (const auto& [bone, tl] : idle.items()) {
+        EXPECT_TRUE(bones.count(bone)) << bone;
+        for (const auto& [kind, keys] : tl.items()) {
+            timelines.insert(kind);
+            EXPECT_GE(keys.size(), 2u) << bone << " " << kind;
+        }
+    }
+    EXPECT_EQ(timelines, (std::set<std::string>{"rotate", "scale", "translate"}));
+}
+
+TEST(AssetPack, SoundsAreMp3At44100Hz) {
+    for (const auto& r : manifest()) {
+        if (r.kind != "sound") continue;
+        std::ifstream in(kPack / r.name, std::ios::binary);
+        std::vector<unsigned char> head(4);
+        ASSERT_TRUE(in.read(reinterpret_cast<char*>(head.data()), 4)) << r.name;
+        // MPEG-1 layer III frame header; sample-rate index 0 is 44.1 kHz.
+        EXPECT_EQ(head[0], 0xFF) << r.name;
+        EXPECT_EQ(head[1] & 0xFE, 0xFA) << r.name;
+        EXPECT_EQ((head[2] >> 2) & 3, 0) << r.name;
+    }
+}
+
+TEST(AssetTexts, EveryTextKeyOfTheManifestIsWritten) {
+    std::set<std::string> keys;
+    std::ifstream in(kSource / "texts" / "en.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        auto eq = line.find('=');
+        if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+        std::string key = line.substr(0, eq);
+        key.erase(key.find_last_not_of(" \t") + 1);
+        keys.insert(key);
+    }
+    for (const auto& r : manifest()) {
+        for (const auto& kv : split(r.params, ';')) {
+            auto eq = kv.find('=');
+            if (eq == std::string::npos) continue;
+            std::string k = kv.substr(0, eq), v = kv.substr(eq + 1);
+            if (k == "key" || k == "label" || k == "title") {
+                EXPECT_TRUE(keys.count(v)) << r.name << ": " << v;
+            }
+        }
+    }
+}
+
+}  // namespace

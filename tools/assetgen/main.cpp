@@ -1,0 +1,229 @@
+// assetgen: draws the whole asset pack from the manifest into an output folder.
+//
+//   assetgen --manifest assets/manifest.tsv --texts assets/texts/en.txt --art assets/art --out build/assets
+//            [--jobs N] [--only SUBSTRING] [--contact-sheet FILE.png]
+//
+// Exit status 0 when every asset was written, 1 otherwise (each failure is one line on stderr).
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "contact_sheet.h"
+#include "image.h"
+#include "manifest.h"
+#include "painters.h"
+#include "skeleton.h"
+#include "sound.h"
+#include "texts.h"
+#include "writers.h"
+
+namespace fs = std::filesystem;
+using namespace assetgen;
+
+namespace {
+
+struct Options {
+    std::string manifest, texts, art, out, only, contactSheet;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+};
+
+bool parseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& dst) {
+            if (i + 1 >= argc) return false;
+            dst = argv[++i];
+            return true;
+        };
+        std::string jobs;
+        bool ok = a == "--manifest"        ? value(o.manifest)
+                  : a == "--texts"         ? value(o.texts)
+                  : a == "--art"           ? value(o.art)
+                  : a == "--out"           ? value(o.out)
+                  : a == "--only"          ? value(o.only)
+                  : a == "--contact-sheet" ? value(o.contactSheet)
+                  : a == "--jobs"          ? value(jobs)
+                                           : false;
+        if (!ok) {
+            std::fprintf(stderr, "assetgen: bad argument %s\n", a.c_str());
+            return false;
+        }
+        if (!jobs.empty()) o.jobs = std::max(1, std::atoi(jobs.c_str()));
+    }
+    if (o.manifest.empty() || o.texts.empty() || o.out.empty()) {
+        std::fprintf(stderr,
+                     "usage: assetgen --manifest FILE --texts FILE [--art DIR] --out DIR [--jobs N] [--only TEXT] "
+                     "[--contact-sheet FILE]\n");
+        return false;
+    }
+    return true;
+}
+
+// Runs the tasks on `threads` workers; each task is independent.
+void runParallel(std::vector<std::function<void()>>& tasks, unsigned threads) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < std::min<size_t>(threads, tasks.size()); ++t) {
+        pool.emplace_back([&] {
+            for (size_t i = next++; i < tasks.size(); i = next++) tasks[i]();
+        });
+    }
+    for (auto& t : pool) t.join();
+}
+
+// A picture for a drawn row: the hand-made override in the art folder if there is one, else painted.
+bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir, Image& out) {
+    if (!artDir.empty()) {
+        fs::path art = fs::path(artDir) / row.name;
+        if (fs::exists(art)) return readPng(art.string(), out);
+    }
+    PainterFn painter = findPainter(row.painter);
+    if (!painter) {
+        std::fprintf(stderr, "manifest line %d: %s: unknown painter \"%s\"\n", row.line, row.name.c_str(),
+                     row.painter.c_str());
+        return false;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, row.width, row.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+    Canvas canvas{cr, row.width, row.height, row.params, texts};
+    painter(canvas);
+    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    if (!ok) std::fprintf(stderr, "%s: drawing failed: %s\n", row.name.c_str(), cairo_status_to_string(cairo_status(cr)));
+    cairo_destroy(cr);
+    out = Image::fromSurface(surface);
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!parseArgs(argc, argv, opt)) return 2;
+    auto started = std::chrono::steady_clock::now();
+    auto rows = readManifest(opt.manifest);
+    if (!rows) {
+        std::fprintf(stderr, "assetgen: cannot read the manifest %s\n", opt.manifest.c_str());
+        return 1;
+    }
+    auto texts = Texts::read(opt.texts);
+    if (!texts) {
+        std::fprintf(stderr, "assetgen: cannot read the texts %s\n", opt.texts.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(opt.out, ec);
+    if (ec) {
+        std::fprintf(stderr, "assetgen: cannot create %s: %s\n", opt.out.c_str(), ec.message().c_str());
+        return 1;
+    }
+    std::atomic<int> failures{0};
+    auto fail = [&](bool ok) {
+        if (!ok) ++failures;
+    };
+    auto selected = [&](const AssetRow& r) {
+        return opt.only.empty() || r.name.find(opt.only) != std::string::npos ||
+               r.sheet.find(opt.only) != std::string::npos;
+    };
+
+    // Phase 1: every picture (images, frames) and every non-picture file, in parallel.
+    std::map<std::string, std::vector<const AssetRow*>> sheetFrames;
+    std::map<const AssetRow*, Image> framePictures;
+    std::map<std::string, Image> contactPictures;
+    std::mutex mutex;
+    std::vector<std::function<void()>> tasks;
+    for (const auto& row : *rows) {
+        if (!selected(row)) continue;
+        const AssetRow* r = &row;
+        if (row.kind == "frame") {
+            sheetFrames[row.sheet].push_back(r);
+            framePictures[r];  // slot filled by the task; the map is not resized afterwards
+        }
+    }
+    for (const auto& row : *rows) {
+        if (!selected(row)) continue;
+        const AssetRow* r = &row;
+        if (row.kind == "image" || row.kind == "frame") {
+            Image* slot = row.kind == "frame" ? &framePictures[r] : nullptr;
+            tasks.push_back([&, r, slot] {
+                Image img;
+                bool ok = paintRow(*r, *texts, opt.art, img);
+                fail(ok);
+                if (!ok) return;
+                if (slot) {
+                    *slot = std::move(img);
+                } else {
+                    fail(writePng(img, (fs::path(opt.out) / r->name).string()));
+                    if (!opt.contactSheet.empty()) {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        contactPictures[r->name] = std::move(img);
+                    }
+                }
+            });
+        } else if (row.kind == "sound") {
+            tasks.push_back([&, r] {
+                auto samples = synthesize(r->painter.substr(r->painter.find('.') + 1));
+                if (samples.empty()) {
+                    std::fprintf(stderr, "manifest line %d: unknown sound painter \"%s\"\n", r->line, r->painter.c_str());
+                    fail(false);
+                    return;
+                }
+                fail(writeMp3((fs::path(opt.out) / r->name).string(), samples));
+            });
+        } else if (row.kind == "particle") {
+            tasks.push_back([&, r] {
+                std::string style = r->painter.substr(r->painter.find('.') + 1);
+                fail(writeParticle((fs::path(opt.out) / r->name).string(), style, r->params,
+                                   particleTextureFor(style, r->params)));
+            });
+        } else if (row.kind == "skeleton") {
+            tasks.push_back([&, r] { fail(writeSkeleton(opt.out, r->name, r->params.str("atlas"))); });
+        } else if (row.kind == "data") {
+            tasks.push_back([&, r] { fail(writeLevelInfo((fs::path(opt.out) / r->name).string())); });
+        } else if (row.kind != "sheet" && row.kind != "atlas") {
+            std::fprintf(stderr, "manifest line %d: unknown kind \"%s\"\n", row.line, row.kind.c_str());
+            fail(false);
+        }
+    }
+    runParallel(tasks, opt.jobs);
+
+    // Phase 2: the frame sheets, from the painted frames.
+    std::set<std::string> declaredSheets;
+    for (const auto& row : *rows) {
+        if (row.kind == "sheet") declaredSheets.insert(row.name);
+    }
+    tasks.clear();
+    for (auto& [sheet, frameRows] : sheetFrames) {
+        if (!declaredSheets.count(sheet)) {
+            std::fprintf(stderr, "frames name the sheet %s, which the manifest does not list\n", sheet.c_str());
+            fail(false);
+        }
+        tasks.push_back([&, sheet = sheet, &frameRows = frameRows] {
+            std::vector<SheetFrame> frames;
+            for (const AssetRow* r : frameRows) {
+                if (framePictures[r].width == 0) return;  // its failure is already reported
+                frames.push_back({r->name, framePictures[r]});
+            }
+            fail(writeFrameSheet(opt.out, sheet, frames));
+        });
+    }
+    runParallel(tasks, opt.jobs);
+
+    if (!opt.contactSheet.empty()) fail(writeContactSheet(opt.contactSheet, contactPictures));
+
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("assetgen: %zu manifest rows, %d failures, %.1f s on %u threads\n", rows->size(), failures.load(),
+                seconds, opt.jobs);
+    return failures == 0 ? 0 : 1;
+}

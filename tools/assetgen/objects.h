@@ -1,0 +1,80 @@
+#pragma once
+// Things of the experiments, drawn into a box (cairo space: top-left origin, y down). Painters of the
+// experiments and the level cards share them so a potato looks the same everywhere.
+
+#include <cairo.h>
+
+#include "draw.h"
+
+namespace assetgen {
+
+struct Box {
+    double x, y, w, h;
+    double cx() const { return x + w / 2; }
+    double cy() const { return y + h / 2; }
+    double right() const { return x + w; }
+    double bottom() const { return y + h; }
+    // The box shrunk by a fraction of its size on every side.
+    Box inset(double f) const { return {x + w * f, y + h * f, w * (1 - 2 * f), h * (1 - 2 * f)}; }
+};
+inline Box whole(const Canvas& c) { return {0, 0, double(c.w), double(c.h)}; }
+
+enum class PotatoView { whole, body, face, top, spots };
+void potato(cairo_t* cr, Box b, PotatoView view);
+// A kitchen knife, blade pointing left with its cutting edge along the box's bottom.
+void knife(cairo_t* cr, Box b);
+// A horseshoe magnet standing on its two poles (red and white tips).
+void magnet(cairo_t* cr, Box b, const Color& body);
+// A light bulb, glass up, screw base at the bottom; `on` makes it glow yellow with rays.
+void bulb(cairo_t* cr, Box b, bool on);
+// A coiled copper wire (panel picture).
+void wireCoil(cairo_t* cr, Box b);
+enum class LemonView { whole, cut, coin, nail };
+void lemon(cairo_t* cr, Box b, LemonView view);
+void coin(cairo_t* cr, Box b);
+// A nail lying left to right, head on the left.
+void nail(cairo_t* cr, Box b);
+// A bottle standing in the box; `fill` 0..1 shows a liquid level.
+void bottle(cairo_t* cr, Box b, const Color& glass, bool cap, const Color& capColor, double fill = 0,
+            const Color& liquid = {0, 0, 0, 0});
+// A round balloon (with knot) filling the box; `air` 0 = limp, 1 = round.
+void balloon(cairo_t* cr, Box b, const Color& c, double air = 1);
+// A jug seen from the side, spout to the left, handle on the right.
+void jug(cairo_t* cr, Box b, const Color& c, double water);
+// A shallow dish/plate seen from slightly above.
+void dish(cairo_t* cr, Box b, const Color& rim);
+void funnel(cairo_t* cr, Box b);
+// A see-through plastic container; lid on top if asked.
+void container(cairo_t* cr, Box b, bool lid, double liquid = 0);
+void lid(cairo_t* cr, Box b);
+// A bottle of vinegar with its label; cap optional.
+void vinegarBottle(cairo_t* cr, Box b, bool cap);
+void sodaBox(cairo_t* cr, Box b);
+void spoon(cairo_t* cr, Box b, const Color& load = {0, 0, 0, 0});
+void candy(cairo_t* cr, double cx, double cy, double r, const Color& c);
+void grape(cairo_t* cr, double cx, double cy, double r);
+void raisin(cairo_t* cr, double cx, double cy, double r);
+void egg(cairo_t* cr, Box b);
+void lighter(cairo_t* cr, Box b, double flame);
+// A flame in the box, flickering with `phase`.
+void flame(cairo_t* cr, Box b, double phase);
+void paperSheet(cairo_t* cr, Box b, double burnt = 0);
+void tapeRoll(cairo_t* cr, Box b);
+void scissors(cairo_t* cr, Box b);
+void cutter(cairo_t* cr, Box b);
+void incenseStick(cairo_t* cr, Box b, bool lit);
+void dustbin(cairo_t* cr, Box b, int state);  // 0 closed, 1 open, 2 back wall only
+void markerPen(cairo_t* cr, Box b, const Color& c, bool capOff);
+void bowl(cairo_t* cr, Box b, const Color& c, bool front);
+void plate(cairo_t* cr, Box b);
+void clockFace(cairo_t* cr, Box b);
+void box3d(cairo_t* cr, Box b, const Color& c, bool open);
+// A stream of liquid from (x1,y1) down to (x2,y2), `width` wide.
+void stream(cairo_t* cr, double x1, double y1, double x2, double y2, double width, const Color& c);
+// Smoke puffs around a point.
+void smokePuff(cairo_t* cr, double cx, double cy, double r, double alpha);
+
+// The colour of water and friends.
+Color waterColor();
+
+}  // namespace assetgen

@@ -1,0 +1,75 @@
+// Egg in a bottle: the glass bottle and cap, paper, lighter, egg, the burning paper, the paper burning
+// out in the bottle and the egg drawn in. Simple shapes for now, in the common style.
+
+#include <cmath>
+
+#include "objects.h"
+#include "painters.h"
+
+namespace assetgen {
+namespace {
+
+const Color kGlass = rgb(0xB8F0D8, 0.9), kCap = rgb(0x9B6BE0);
+
+void bottleOnly(cairo_t* cr, Box b, bool front) {
+    bottle(cr, b, front ? kGlass.alpha(0.35) : kGlass, false, kCap);
+}
+
+void item(Canvas& c) {
+    cairo_t* cr = c.cr;
+    std::string o = c.params.str("obj");
+    Box b = whole(c).inset(0.04);
+    if (o == "bottle") bottle(cr, b, kGlass, true, kCap);
+    if (o == "bottle_back") bottleOnly(cr, b, false);
+    if (o == "bottle_front") bottleOnly(cr, b, true);
+    if (o == "cap") {
+        roundedRectPath(cr, b.x, b.y, b.w, b.h, 8);
+        shade(cr, kCap, 3);
+    }
+    if (o == "paper") paperSheet(cr, b);
+    if (o == "lighter") lighter(cr, b, 0);
+    if (o == "egg") egg(cr, b);
+}
+
+void paperInBottle(Canvas& c) {
+    // 1..5 the burning paper flickers inside, 6..21 it burns out to ash
+    cairo_t* cr = c.cr;
+    int k = c.frame();
+    double burn = k <= 5 ? 0.1 : (k - 5) / 16.0;
+    Box inside = {c.w * 0.3, c.h * 0.55, c.w * 0.4, c.h * 0.35};
+    paperSheet(cr, inside, burn);
+    if (burn < 0.9) flame(cr, {inside.cx() - 20, inside.y - 50 * (1 - burn), 40, 50 * (1 - burn) + 10}, k * 0.3);
+}
+
+void eggIn(Canvas& c) {
+    // the egg sits on the mouth and slides down into the bottle
+    double t = c.progress();
+    double w = c.w * 0.34, h = c.h * 0.22;
+    double neckY = c.h * 0.05;
+    double y = neckY - h * 0.4 + t * c.h * 0.55;
+    double squeeze = t > 0.1 && t < 0.5 ? 0.75 : 1;
+    egg(c.cr, {c.w / 2.0 - w * squeeze / 2, y, w * squeeze, h / squeeze * 0.95});
+}
+
+void burningPaper(Canvas& c) {
+    // 1..6 the paper catches fire; 7, 8 it burns on, in turn
+    int k = c.frame();
+    paperSheet(c.cr, {8, c.h * 0.5, c.w - 16.0, c.h * 0.45}, std::min(0.6, k * 0.08));
+    double size = std::min(1.0, k / 6.0);
+    flame(c.cr, {c.w * 0.5 - 30 * size, c.h * 0.55 - 90 * size, 60 * size + 4, 90 * size + 4}, k * 0.37);
+}
+
+void lighterFlame(Canvas& c) {
+    lighter(c.cr, whole(c).inset(0.04), c.frame() <= 2 ? 0 : 0.6 + 0.4 * std::sin(c.frame() * 1.3));
+}
+
+const RegisterPainters registered({
+    {"e10.item", item},
+    {"e10.paper_in_bottle", paperInBottle},
+    {"e10.egg_in", eggIn},
+    {"e10.burning_paper", burningPaper},
+    {"e10.lighter_flame", lighterFlame},
+});
+
+}  // namespace
+}  // namespace assetgen

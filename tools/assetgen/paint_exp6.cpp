@@ -1,0 +1,81 @@
+// Floating grape: glasses, the jug, grapes, the salt bowl and spoon, water filling the glass and the
+// grape sinking or floating. Simple shapes for now, in the common style.
+
+#include <cmath>
+
+#include "objects.h"
+#include "painters.h"
+
+namespace assetgen {
+namespace {
+
+// The glass in a glass-sized picture (160 x 240 in the work area).
+struct GlassShape {
+    double cx, top, bottom, topHalf, bottomHalf;
+};
+GlassShape glassIn(double w, double h) { return {w / 2, h * 0.08, h * 0.95, w * 0.44, w * 0.34}; }
+
+void item(Canvas& c) {
+    cairo_t* cr = c.cr;
+    std::string o = c.params.str("obj");
+    GlassShape g = glassIn(c.w, c.h);
+    if (o == "glass") {
+        drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, false);
+        drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, true);
+    }
+    if (o == "glass_back") drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, false);
+    if (o == "glass_front") drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, true);
+    if (o == "glass_salt") {
+        for (int i = 0; i < 30; ++i) {
+            ellipsePath(cr, g.cx - g.bottomHalf * 0.8 + (i * 37 % 100) / 100.0 * g.bottomHalf * 1.6,
+                        g.bottom - 8 - (i * 13 % 12), 3, 3);
+            setColor(cr, {1, 1, 1, 0.95});
+            cairo_fill(cr);
+        }
+    }
+    if (o == "jug") jug(cr, whole(c).inset(0.05), rgb(0x5BC85B), 0.7);
+    if (o == "grape") grape(cr, c.w / 2.0, c.h / 2.0 + 4, c.w * 0.38);
+    if (o == "salt_bowl" || o == "salt_bowl_front") bowl(cr, whole(c).inset(0.04), rgb(0x3D9BF0), true);
+    if (o == "salt_bowl_back" || o == "salt_bowl") {
+        bowl(cr, whole(c).inset(0.04), rgb(0x3D9BF0), false);
+        ellipsePath(cr, c.w / 2.0, c.h * 0.3, c.w * 0.4, c.h * 0.12);
+        setColor(cr, rgb(0xFFFFFF));
+        cairo_fill(cr);
+        if (o == "salt_bowl") bowl(cr, whole(c).inset(0.04), rgb(0x3D9BF0), true);
+    }
+    if (o == "spoon") spoon(cr, whole(c).inset(0.05));
+    if (o == "spoon_salt") spoon(cr, whole(c).inset(0.05), rgb(0xFFFFFF));
+}
+
+void grapeInGlass(Canvas& c) {
+    // pose 3: just dropped (top), 2: sunk to the bottom, 1: floating at the top of salty water
+    GlassShape g = glassIn(c.w, c.h);
+    int pose = c.params.integer("pose", 3);
+    double y = pose == 2 ? g.bottom - 26 : pose == 1 ? g.top + (g.bottom - g.top) * 0.3 : g.top + 30;
+    grape(c.cr, g.cx, y, 22);
+}
+
+void water(Canvas& c) {
+    GlassShape g = glassIn(c.w, c.h);
+    double level = g.bottom - (g.bottom - g.top) * 0.75 * c.progress();
+    drawLiquidInGlass(c.cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, level, waterColor());
+}
+
+void jugPour(Canvas& c) {
+    cairo_save(c.cr);
+    cairo_translate(c.cr, 110, 110);
+    cairo_rotate(c.cr, -(c.frame() == 2 ? 0.6 : 1.1));
+    jug(c.cr, {-70, -80, 140, 160}, rgb(0x5BC85B), 0.5);
+    cairo_restore(c.cr);
+    if (c.frame() == 3) stream(c.cr, 50, 140, 130, c.h, 12, waterColor());
+}
+
+const RegisterPainters registered({
+    {"e6.item", item},
+    {"e6.grape_in_glass", grapeInGlass},
+    {"e6.water", water},
+    {"e6.jug_pour", jugPour},
+});
+
+}  // namespace
+}  // namespace assetgen

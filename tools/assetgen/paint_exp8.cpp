@@ -1,0 +1,215 @@
+// Shapes in water: the dish, the markers, the jug, the six shapes drawn in the close-up (frame 0 shows
+// a dotted guide, the frames after it trace the shape with the pen), water filling the dish, and the
+// doodle friend on the dish lifting up in the water before the skeleton takes over.
+
+#include <cmath>
+
+#include "objects.h"
+#include "painters.h"
+#include "skeleton.h"
+
+namespace assetgen {
+namespace {
+
+const int kShapeFrames[6] = {13, 15, 13, 13, 25, 23};
+
+void dishPainter(Canvas& c) { dish(c.cr, whole(c).inset(0.02), rgb(0x9FD4F2)); }
+
+void markerPack(Canvas& c) {
+    cairo_t* cr = c.cr;
+    for (int i = 0; i < 6; ++i) {
+        markerPen(cr, {10.0 + i * (c.w - 20) / 6.0, 4.0 + (i % 2) * 6, (c.w - 20) / 6.0, c.h * 0.7}, cycleColor(i), false);
+    }
+    box3d(cr, {4, c.h * 0.35, c.w - 8.0, c.h * 0.65 - 4}, rgb(0x9B6BE0), false);
+    drawText(cr, "COLOURS", 14, c.h * 0.55, c.w - 28, c.h * 0.3, {.size = c.h * 0.18, .color = {1, 1, 1, 1}});
+}
+
+void jugPainter(Canvas& c) {
+    cairo_save(c.cr);
+    cairo_translate(c.cr, c.w, 0);
+    cairo_scale(c.cr, -1, 1);  // spout to the right, towards the dish
+    jug(c.cr, whole(c).inset(0.04), rgb(0x3D9BF0), 0.7);
+    cairo_restore(c.cr);
+}
+
+void zoomBg(Canvas& c) {
+    // The close-up: a big white dish to draw on, and a tray for the markers at the bottom.
+    cairo_t* cr = c.cr;
+    cairo_rectangle(cr, 0, 0, c.w, c.h);
+    setColor(cr, {0.12, 0.08, 0.22, 0.6});
+    cairo_fill(cr);
+    double ox = 232, oy = 130;  // design area inside the background
+    ellipsePath(cr, ox + 580, oy + 240, 540, 250);
+    shade(cr, rgb(0xFFFFFF), 6);
+    ellipsePath(cr, ox + 580, oy + 245, 480, 205);
+    shadeFlat(cr, rgb(0xF3F7FB));
+    roundedRectPath(cr, ox + 280, oy + 500, 560, 130, 34);
+    shade(cr, rgb(0xFFE08A), 4);
+}
+
+void markerPainter(Canvas& c) {
+    int k = c.params.integer("pen", 1);
+    bool tilt = c.params.has("tilt");
+    cairo_save(c.cr);
+    if (tilt) {
+        cairo_translate(c.cr, c.w / 2.0, c.h / 2.0);
+        cairo_rotate(c.cr, -0.5);
+        cairo_translate(c.cr, -c.w / 2.0, -c.h / 2.0);
+        // pointing down to the paper: turn the tip downwards
+        cairo_translate(c.cr, 0, c.h);
+        cairo_scale(c.cr, 1, -1);
+    }
+    markerPen(c.cr, whole(c).inset(0.08), cycleColor(k - 1), tilt);
+    cairo_restore(c.cr);
+}
+
+// The path of shape k (1 heart, 2 star, 3 sun, 4 fish, 5 flower) in a 300 x 200 box.
+void shapePath(cairo_t* cr, int k, double cx, double cy) {
+    switch (k) {
+        case 1: heartPath(cr, cx, cy + 10, 150); break;
+        case 2: starPath(cr, cx, cy + 6, 82, 36, 5); break;
+        case 3:
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx, cy, 42, -M_PI / 2, 3 * M_PI / 2);
+            for (int i = 0; i < 8; ++i) {
+                double a = i * M_PI / 4;
+                cairo_move_to(cr, cx + std::cos(a) * 56, cy + std::sin(a) * 56);
+                cairo_line_to(cr, cx + std::cos(a) * 82, cy + std::sin(a) * 82);
+            }
+            break;
+        case 4:
+            cairo_move_to(cr, cx - 80, cy);
+            cairo_curve_to(cr, cx - 40, cy - 70, cx + 50, cy - 60, cx + 70, cy);
+            cairo_curve_to(cr, cx + 50, cy + 60, cx - 40, cy + 70, cx - 80, cy);
+            cairo_line_to(cr, cx - 120, cy - 40);
+            cairo_line_to(cr, cx - 120, cy + 40);
+            cairo_close_path(cr);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx + 35, cy - 12, 8, 0, 2 * M_PI);
+            break;
+        case 5:
+            for (int i = 0; i < 6; ++i) {
+                double a = i * M_PI / 3;
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, cx + std::cos(a) * 40, cy - 14 + std::sin(a) * 40, 26, a + M_PI * 0.6, a + M_PI * 2.4);
+            }
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx, cy - 14, 20, 0, 2 * M_PI);
+            cairo_move_to(cr, cx, cy + 46);
+            cairo_line_to(cr, cx, cy + 95);
+            break;
+    }
+}
+
+void shape(Canvas& c) {
+    cairo_t* cr = c.cr;
+    int k = c.params.integer("shape", 1);
+    int f = c.params.integer("f", 0);
+    int n = kShapeFrames[std::clamp(k, 1, 6) - 1];
+    double drawn = std::clamp(f / double(n), 0.0, 1.0);
+    Color col = cycleColor(k - 1);
+    double cx = c.w / 2.0, cy = c.h / 2.0;
+    if (k == 6) {
+        // the little friend: traced in all colours, the pen being the purple one
+        if (f == 0) {
+            cairo_save(cr);
+            cairo_push_group(cr);
+            drawDoodleFigure(cr, cx, c.h - 8, 0.6, 1);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, 0.18);
+            cairo_restore(cr);
+        } else {
+            drawDoodleFigure(cr, cx, c.h - 8, 0.6, drawn);
+        }
+    } else {
+        shapePath(cr, k, cx, cy);
+        if (f == 0) {
+            double dash[] = {6, 12};
+            cairo_set_dash(cr, dash, 2, 0);
+            cairo_set_line_width(cr, 5);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            setColor(cr, rgb(0xB5BDC7));
+            cairo_stroke(cr);
+            cairo_set_dash(cr, nullptr, 0, 0);
+        } else {
+            PenTip tip = traceStroke(cr, drawn, 10, col);
+            if (f < n) markerPen(cr, {tip.x - 4, tip.y - 92, 30, 92}, col, true);
+        }
+    }
+    if (f > 0 && f < n && k == 6) {
+        markerPen(cr, {cx + 40, c.h * 0.2, 30, 92}, col, true);
+    }
+}
+
+void jugPour(Canvas& c) {
+    // Frames 1..14: the jug (at (429, 414)) tips over the dish (at (563, 258)), pours and goes back.
+    cairo_t* cr = c.cr;
+    int k = c.frame();
+    double tilt = k <= 3 ? (k - 1) / 2.0 : k >= 13 ? (14 - k) / 2.0 : 1;
+    double px = 110, py = 150;
+    double angle = tilt * 1.1;
+    cairo_save(cr);
+    cairo_translate(cr, px, py);
+    cairo_rotate(cr, angle);
+    cairo_scale(cr, -1, 1);
+    jug(cr, {-75, -85, 150, 170}, rgb(0x3D9BF0), 0.7 - 0.5 * std::clamp((k - 3) / 9.0, 0.0, 1.0));
+    cairo_restore(cr);
+    if (k >= 4 && k <= 12) {
+        double sx = px + std::cos(angle) * 70 + std::sin(angle) * 85 * 0.2, sy = py - std::sin(-angle) * 10 - 70 + 40 * tilt;
+        stream(cr, sx, sy, c.w * 0.9, c.h, 14, waterColor());
+    }
+}
+
+void water(Canvas& c) {
+    // The water spreads over the dish; the last two frames shimmer in turn.
+    cairo_t* cr = c.cr;
+    int k = c.frame();
+    double t = std::min(1.0, k / 12.0);
+    double cx = c.w / 2.0, cy = c.h / 2.0 + 2;
+    ellipsePath(cr, cx, cy, (c.w * 0.4) * t + 6, (c.h * 0.3) * t + 4);
+    setColor(cr, waterColor().alpha(0.55));
+    cairo_fill(cr);
+    for (int i = 0; i < 3; ++i) {
+        double r = (0.3 + 0.25 * i + (k % 2) * 0.1) * t;
+        ellipsePath(cr, cx + 20, cy, c.w * 0.38 * r, c.h * 0.28 * r);
+        setColor(cr, {1, 1, 1, 0.45});
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }
+    glint(cr, cx - c.w * 0.2, cy - c.h * 0.12, 26 * t, 7 * t, 0.5);
+}
+
+void dishShape(Canvas& c) {
+    // The friend drawn on the dish: at first lying flat, then lifting off and standing up in the water,
+    // to where the skeleton figure appears (its feet at about (563, 225)).
+    cairo_t* cr = c.cr;
+    double t = c.progress();
+    double stand = std::clamp((t - 0.3) / 0.7, 0.0, 1.0);
+    double feetY = c.h - 150 + 0 * stand;
+    cairo_save(cr);
+    cairo_translate(cr, c.w / 2.0, feetY);
+    cairo_scale(cr, 1, 0.35 + 0.65 * stand);
+    cairo_rotate(cr, std::sin(t * 10) * 0.05 * (1 - stand));
+    drawDoodleFigure(cr, 0, 40 * (1 - stand), 0.75, 1);
+    cairo_restore(cr);
+    // ripples round its feet
+    ellipsePath(cr, c.w / 2.0, feetY + 6, 60 + 30 * stand, 12);
+    setColor(cr, {1, 1, 1, 0.5 * stand});
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+const RegisterPainters registered({
+    {"e8.dish", dishPainter},
+    {"e8.marker_pack", markerPack},
+    {"e8.jug", jugPainter},
+    {"e8.zoom_bg", zoomBg},
+    {"e8.marker", markerPainter},
+    {"e8.shape", shape},
+    {"e8.jug_pour", jugPour},
+    {"e8.water", water},
+    {"e8.dish_shape", dishShape},
+});
+
+}  // namespace
+}  // namespace assetgen

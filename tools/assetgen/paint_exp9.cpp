@@ -1,0 +1,124 @@
+// Lava glass: plate, glass, sand tub and cup, water jug, dish soap, spoon box, food colour, vinegar, the
+// glass filling in layers and the bubbling lava. Simple shapes for now, in the common style.
+
+#include <cmath>
+
+#include "objects.h"
+#include "painters.h"
+
+namespace assetgen {
+namespace {
+
+const Color kSand = rgb(0xF2C46D), kSoap = rgb(0x7ED957, 0.9), kColour = rgb(0xF0524F), kVinegar = rgb(0xF3E3A0, 0.9);
+
+void soapBottle(cairo_t* cr, Box b) { bottle(cr, b, rgb(0xBFF0C0, 0.9), true, rgb(0x5BC85B), 0.7, kSoap); }
+void colourBottle(cairo_t* cr, Box b) { bottle(cr, b, rgb(0xFFFFFF, 0.9), true, kColour, 0.6, kColour); }
+
+void drawThing(cairo_t* cr, const std::string& o, Box b, int f) {
+    if (o == "plate") plate(cr, b);
+    if (o == "glass" || o == "glass_front") {
+        drawGlass(cr, b.cx(), b.y + b.h * 0.05, b.bottom(), b.w * 0.45, b.w * 0.36, o == "glass_front");
+        if (o == "glass") drawGlass(cr, b.cx(), b.y + b.h * 0.05, b.bottom(), b.w * 0.45, b.w * 0.36, true);
+    }
+    if (o == "sand_tub" || o == "sand_tub_back") {
+        bowl(cr, b, rgb(0x3D9BF0), false);
+        ellipsePath(cr, b.cx(), b.y + b.h * 0.3, b.w * 0.42, b.h * 0.14);
+        shadeFlat(cr, kSand);
+        if (o == "sand_tub") bowl(cr, b, rgb(0x3D9BF0), true);
+    }
+    if (o == "water_jug") {
+        cairo_save(cr);
+        cairo_translate(cr, b.cx(), b.cy());
+        cairo_rotate(cr, f == 2 ? -0.9 : 0);
+        jug(cr, {-b.w / 2, -b.h / 2, b.w, b.h}, rgb(0x3D9BF0), 0.6);
+        cairo_restore(cr);
+    }
+    if (o == "soap") soapBottle(cr, b);
+    if (o == "food_color") colourBottle(cr, b);
+    if (o == "vinegar") vinegarBottle(cr, b, true);
+    if (o == "spoon_box_front" || o == "spoon_box_back") box3d(cr, b, rgb(0xFF9F2E), o == "spoon_box_back");
+    if (o == "spoon") spoon(cr, b, f == 2 ? rgb(0xFFFFFF) : Color{0, 0, 0, 0});
+    if (o == "cup" || o == "cup_sand") {
+        cairo_move_to(cr, b.x + 6, b.y + b.h * 0.2);
+        cairo_line_to(cr, b.right() - 6, b.y + b.h * 0.2);
+        cairo_line_to(cr, b.right() - 14, b.bottom() - 4);
+        cairo_line_to(cr, b.x + 14, b.bottom() - 4);
+        cairo_close_path(cr);
+        shade(cr, rgb(0xFF7FB6), 3);
+        if (o == "cup_sand") {
+            ellipsePath(cr, b.cx(), b.y + b.h * 0.2, b.w * 0.4, b.h * 0.16);
+            shade(cr, kSand, 2);
+        }
+    }
+}
+
+void item(Canvas& c) {
+    drawThing(c.cr, c.params.str("obj"), whole(c).inset(0.04), c.params.integer("f", c.params.integer("full", 1)));
+}
+
+void layers(Canvas& c) {
+    // the sand in the glass after pour 1..7
+    double t = c.params.integer("sand", 1) / 7.0;
+    double top = c.h * 0.04 + 6, bottom = c.h * 0.96 - 2;
+    double level = bottom - (bottom - top) * 0.35 * t;
+    drawLiquidInGlass(c.cr, c.w / 2.0, top, bottom, c.w * 0.42, c.w * 0.33, level, kSand);
+}
+
+void pourPainter(Canvas& c) {
+    std::string o = c.params.str("obj");
+    int f = c.frame();
+    cairo_save(c.cr);
+    cairo_translate(c.cr, c.w * 0.4, c.h * 0.4);
+    cairo_rotate(c.cr, f == 2 ? 2.0 : 1.2);
+    drawThing(c.cr, o, {-50, -80, 100, 160}, 1);
+    cairo_restore(c.cr);
+    if (f == 2) {
+        Color col = o == "soap" ? kSoap : o == "food_color" ? kColour : waterColor();
+        stream(c.cr, c.w * 0.62, c.h * 0.5, c.w * 0.7, c.h, 10, col);
+    }
+}
+
+void vinegarPour(Canvas& c) {
+    double tilt = std::min(1.0, (c.frame() - 1) / 3.0);
+    cairo_save(c.cr);
+    cairo_translate(c.cr, 100, 120);
+    cairo_rotate(c.cr, tilt * 2.0);
+    vinegarBottle(c.cr, {-45, -90, 90, 170}, false);
+    cairo_restore(c.cr);
+    if (c.frame() > 3 && c.frame() < c.frames()) stream(c.cr, 170, 150, 190, c.h, 10, kVinegar);
+}
+
+void lava(Canvas& c) {
+    // 1..5: red foam rises in the glass; 6, 7: it bubbles over the top, in turn
+    cairo_t* cr = c.cr;
+    int k = c.frame();
+    double top = c.h * 0.04 + 6, bottom = c.h * 0.96 - 2;
+    double rise = std::min(1.0, k / 5.0);
+    double level = bottom - (bottom - top) * (0.4 + 0.6 * rise);
+    drawLiquidInGlass(cr, c.w / 2.0, top, bottom, c.w * 0.42, c.w * 0.33, level, rgb(0xFF6B3D, 0.9));
+    for (int i = 0; i < 10; ++i) {
+        double x = c.w / 2.0 + std::sin(i * 1.9 + k) * c.w * 0.3;
+        double y = level + 6 + std::fmod(i * 31 + k * 13, std::max(1.0, bottom - level - 12));
+        ellipsePath(cr, x, y, 5 + i % 3 * 2, 5 + i % 3 * 2);
+        setColor(cr, rgb(0xFFD43B, 0.85));
+        cairo_fill(cr);
+    }
+    if (k >= 6) {
+        for (int i = 0; i < 5; ++i) {
+            ellipsePath(cr, c.w * (0.3 + i * 0.1), top + (k == 6 ? 0 : 6) + (i % 2) * 6, 14, 12);
+            setColor(cr, rgb(0xFF8A5C, 0.95));
+            cairo_fill(cr);
+        }
+    }
+}
+
+const RegisterPainters registered({
+    {"e9.item", item},
+    {"e9.layers", layers},
+    {"e9.pour", pourPainter},
+    {"e9.vinegar_pour", vinegarPour},
+    {"e9.lava", lava},
+});
+
+}  // namespace
+}  // namespace assetgen

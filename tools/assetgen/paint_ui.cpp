@@ -1,0 +1,328 @@
+// Buttons, panels, markers, particle pictures and the text images of the guide popup.
+
+#include <cmath>
+
+#include "painters.h"
+
+namespace assetgen {
+namespace {
+
+void ad(Canvas& c) {
+    cairo_rectangle(c.cr, 0, 0, c.w, c.h);
+    setColor(c.cr, rgb(0xE9EDF2));
+    cairo_fill(c.cr);
+    drawText(c.cr, "AD", 0, 0, c.w, c.h, {.size = c.h * 0.5, .color = rgb(0xB5BDC7)});
+}
+
+void dim(Canvas& c) {
+    cairo_rectangle(c.cr, 0, 0, c.w, c.h);
+    setColor(c.cr, {0.08, 0.05, 0.15, 0.62});
+    cairo_fill(c.cr);
+}
+
+void hand(Canvas& c) {
+    // A pointing hand, fingertip at the top-left (the sprite's anchor is (0.1, 0.9) in y-up terms).
+    cairo_t* cr = c.cr;
+    double s = c.w / 110.0;
+    cairo_scale(cr, s, s);
+    Color skin = rgb(0xFFD2A8);
+    cairo_move_to(cr, 14, 10);
+    cairo_curve_to(cr, 6, 18, 16, 30, 24, 38);
+    cairo_line_to(cr, 40, 62);
+    cairo_curve_to(cr, 30, 66, 28, 80, 36, 92);
+    cairo_curve_to(cr, 48, 112, 70, 124, 92, 118);
+    cairo_curve_to(cr, 108, 112, 108, 92, 102, 76);
+    cairo_curve_to(cr, 98, 66, 90, 60, 80, 60);
+    cairo_curve_to(cr, 76, 52, 68, 50, 62, 52);
+    cairo_line_to(cr, 34, 14);
+    cairo_curve_to(cr, 28, 6, 20, 4, 14, 10);
+    cairo_close_path(cr);
+    shade(cr, skin, 3.5);
+    line(cr, 62, 52, 70, 68, 3, skin.darker(0.35));
+    line(cr, 80, 60, 84, 74, 3, skin.darker(0.35));
+    glint(cr, 22, 20, 5, 8, 0.5);
+}
+
+void marker(Canvas& c) {
+    // A target ring a fingertip wide: white ring with a bright yellow core, pulsing in the game.
+    cairo_t* cr = c.cr;
+    double cx = c.w / 2.0, cy = c.h / 2.0, r = c.w / 2.0 - 3;
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.95, 0.5, 0.95);
+    cairo_pattern_add_color_stop_rgba(g, 0.55, 1, 0.75, 0.2, 0.6);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.6, 0.1, 0.0);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_arc(cr, cx, cy, r * 0.72, 0, 2 * M_PI);
+    cairo_set_line_width(cr, 5);
+    setColor(cr, {1, 1, 1, 0.95});
+    cairo_stroke(cr);
+    starPath(cr, cx, cy, r * 0.38, r * 0.17, 5);
+    setColor(cr, {1, 1, 1, 0.95});
+    cairo_fill(cr);
+}
+
+void bar(Canvas& c) {
+    cairo_t* cr = c.cr;
+    if (c.params.str("part") == "back") {
+        roundedRectPath(cr, 2, 2, c.w - 4, c.h - 4, c.h / 2.0 - 2);
+        shade(cr, rgb(0x6A4C93), 4);
+        roundedRectPath(cr, 10, 9, c.w - 20, c.h - 18, (c.h - 18) / 2.0);
+        setColor(cr, rgb(0x3E2A5E));
+        cairo_fill(cr);
+    } else {
+        roundedRectPath(cr, 0, 0, c.w, c.h, c.h / 2.0);
+        shadeFlat(cr, rgb(0x7ED957));
+        for (int x = -c.h; x < c.w; x += 34) {
+            cairo_move_to(cr, x, c.h);
+            cairo_line_to(cr, x + 16, c.h);
+            cairo_line_to(cr, x + 16 + c.h, 0);
+            cairo_line_to(cr, x + c.h, 0);
+            cairo_close_path(cr);
+        }
+        cairo_save(cr);
+        roundedRectPath(cr, 0, 0, c.w, c.h, c.h / 2.0);
+        cairo_clip(cr);
+        setColor(cr, {1, 1, 1, 0.0});
+        cairo_restore(cr);
+        cairo_new_path(cr);
+        roundedRectPath(cr, 8, 4, c.w - 16, c.h * 0.32, c.h * 0.16);
+        setColor(cr, {1, 1, 1, 0.35});
+        cairo_fill(cr);
+    }
+}
+
+void button(Canvas& c) {
+    Color col = paletteColor(c.params.str("color", "green"));
+    buttonFace(c.cr, 0, 0, c.w, c.h, col);
+    double base = std::max(4.0, c.h * 0.08);
+    drawText(c.cr, c.texts.get(c.params.str("label")), 10, 4, c.w - 20, c.h - base - 12,
+             {.size = c.h * 0.46, .color = {1, 1, 1, 1}, .outline = 2.5, .outlineColor = col.darker(0.45)});
+}
+
+void roundButton(Canvas& c) {
+    Color col = paletteColor(c.params.str("color", "blue"));
+    bool off = c.params.str("state") == "off";
+    if (off) col = rgb(0xA9B1BC);
+    double r = std::min(c.w, c.h) / 2.0;
+    roundButtonFace(c.cr, c.w / 2.0, c.h / 2.0 - r * 0.05, r, col);
+    icon(c.cr, c.params.str("icon"), c.w / 2.0, c.h / 2.0 - r * 0.08, r * 1.05, {1, 1, 1, 1});
+    if (off) {
+        line(c.cr, c.w * 0.25, c.h * 0.25, c.w * 0.75, c.h * 0.72, r * 0.16, rgb(0xF0524F));
+    }
+}
+
+void tabButton(Canvas& c) {
+    // A tab that sits at the screen's side edge: round on the inner side, flat at the edge.
+    cairo_t* cr = c.cr;
+    Color col = paletteColor(c.params.str("color", "orange"));
+    bool left = c.params.str("side") == "left";
+    cairo_save(cr);
+    if (!left) {
+        cairo_translate(cr, c.w, 0);
+        cairo_scale(cr, -1, 1);
+    }
+    roundedRectPath(cr, -40, 6, c.w + 36, c.h - 8, 30);
+    setColor(cr, col.darker(0.38));
+    cairo_fill(cr);
+    roundedRectPath(cr, -40, 2, c.w + 36, c.h - 12, 30);
+    shade(cr, col, 3);
+    cairo_restore(cr);
+    double cx = left ? c.w * 0.6 : c.w * 0.4;
+    icon(cr, c.params.str("icon"), cx, c.h / 2.0 - 4, c.h * 0.5, {1, 1, 1, 1});
+}
+
+void star(Canvas& c) {
+    cairo_t* cr = c.cr;
+    double cx = c.w / 2.0, cy = c.h / 2.0 + 2, r = c.w / 2.0 - 4;
+    starPath(cr, cx, cy, r, r * 0.48, 5);
+    if (c.params.str("state") == "on") {
+        shade(cr, rgb(0xFFC926), 3);
+        starPath(cr, cx, cy - r * 0.2, r * 0.35, r * 0.17, 5);
+        setColor(cr, {1, 1, 1, 0.5});
+        cairo_fill(cr);
+    } else {
+        shade(cr, rgb(0xDAD3E8), 3);
+    }
+}
+
+void panel(Canvas& c) {
+    cairo_t* cr = c.cr;
+    Color col = paletteColor(c.params.str("color", "cream"));
+    roundedRectPath(cr, 6, 10, c.w - 12, c.h - 14, 36);
+    setColor(cr, rgb(0x6A4C93));
+    cairo_fill(cr);
+    roundedRectPath(cr, 6, 4, c.w - 12, c.h - 16, 36);
+    shade(cr, rgb(0x9B6BE0), 4);
+    roundedRectPath(cr, 22, 20, c.w - 44, c.h - 48, 26);
+    shade(cr, col, 3);
+    if (c.params.has("title")) {
+        drawText(cr, c.texts.get(c.params.str("title")), 30, 26, c.w - 60, 56,
+                 {.size = 40, .color = rgb(0x6A4C93), .outline = 0});
+    }
+}
+
+void guidePanel(Canvas& c) {
+    // The guide popup's board: a friendly notebook page in a purple frame, with a heading band.
+    cairo_t* cr = c.cr;
+    roundedRectPath(cr, 4, 12, c.w - 8, c.h - 14, 44);
+    setColor(cr, rgb(0x4E3475));
+    cairo_fill(cr);
+    roundedRectPath(cr, 4, 4, c.w - 8, c.h - 16, 44);
+    shade(cr, rgb(0x9B6BE0), 4);
+    roundedRectPath(cr, 24, 22, c.w - 48, c.h - 54, 30);
+    shade(cr, rgb(0xFFF8E8), 3);
+    cairo_save(cr);
+    roundedRectPath(cr, 24, 22, c.w - 48, c.h - 54, 30);
+    cairo_clip(cr);
+    for (double y = 130; y < c.h - 40; y += 44) line(cr, 40, y, c.w - 40, y, 2, rgb(0xBFE3F5, 0.8));
+    cairo_rectangle(cr, 24, 22, c.w - 48, 84);
+    setColor(cr, rgb(0xFFE08A));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    for (int i = 0; i < 7; ++i) {
+        starPath(cr, 60 + i * 140, 64, 7, 3, 5);
+        setColor(cr, {1, 1, 1, 0.0});
+        cairo_new_path(cr);
+    }
+    starPath(cr, 70, 64, 22, 10, 5, 10);
+    shade(cr, rgb(0xFF9F2E), 2.5);
+    starPath(cr, c.w - 70, 64, 22, 10, 5, -10);
+    shade(cr, rgb(0xFF9F2E), 2.5);
+}
+
+void toggle(Canvas& c) {
+    cairo_t* cr = c.cr;
+    bool on = c.params.str("state") == "on";
+    Color col = on ? rgb(0x5BC85B) : rgb(0xB9C0CA);
+    roundedRectPath(cr, 3, 6, c.w - 6, c.h - 8, (c.h - 8) / 2.0);
+    setColor(cr, col.darker(0.35));
+    cairo_fill(cr);
+    roundedRectPath(cr, 3, 3, c.w - 6, c.h - 10, (c.h - 10) / 2.0);
+    shade(cr, col, 3);
+    double r = (c.h - 18) / 2.0;
+    double kx = on ? c.w - 8 - r : 8 + r;
+    ellipsePath(cr, kx, c.h / 2.0 - 2, r, r);
+    shade(cr, rgb(0xFFFFFF), 3);
+    drawText(cr, c.texts.get(on ? "toggle_on" : "toggle_off"), on ? 10 : 2 * r + 12, 4, c.w - 2 * r - 24,
+             c.h - 14, {.size = 26, .color = {1, 1, 1, 1}});
+}
+
+void label(Canvas& c) {
+    drawText(c.cr, c.texts.get(c.params.str("key")), 4, 2, c.w - 8, c.h - 4,
+             {.size = c.params.num("size", 40), .color = paletteColor(c.params.str("color", "purple")).darker(0.3),
+              .outline = 3});
+}
+
+void heading(Canvas& c) {
+    // The experiment's title at the top of the scene: a ribbon banner with its name.
+    cairo_t* cr = c.cr;
+    Color col = rgb(0xFF7F50);
+    for (int side = 0; side < 2; ++side) {
+        cairo_save(cr);
+        if (side) {
+            cairo_translate(cr, c.w, 0);
+            cairo_scale(cr, -1, 1);
+        }
+        cairo_move_to(cr, 0, 14);
+        cairo_line_to(cr, 60, 14);
+        cairo_line_to(cr, 60, c.h - 2);
+        cairo_line_to(cr, 0, c.h - 2);
+        cairo_line_to(cr, 18, (c.h + 12) / 2.0);
+        cairo_close_path(cr);
+        shade(cr, col.darker(0.2), 2.5);
+        cairo_restore(cr);
+    }
+    roundedRectPath(cr, 34, 2, c.w - 68, c.h - 10, 14);
+    shade(cr, col, 3);
+    drawText(cr, c.texts.get(c.params.str("key")), 50, 4, c.w - 100, c.h - 14,
+             {.size = 38, .color = {1, 1, 1, 1}, .outline = 2.5, .outlineColor = col.darker(0.45)});
+}
+
+// The guide's text overlays, all the size of the panel. The heading band holds the title or the
+// page label ("Materials", "Step 3"); the body sits on the lined page below it.
+void guideText(Canvas& c) {
+    std::string role = c.params.str("role");
+    std::string text = c.texts.get(c.params.str("key"));
+    if (c.params.has("num")) {
+        std::string n = c.params.str("num");
+        auto at = text.find("%d");
+        text = at == std::string::npos ? text + " " + n : text.replace(at, 2, n);
+    }
+    if (role == "title" || role == "label") {
+        drawText(c.cr, text, 110, 26, c.w - 220, 76,
+                 {.size = 50, .color = rgb(0x6A3FB5), .outline = 3});
+    } else {
+        drawText(c.cr, text, 70, 116, c.w - 140, c.h - 180,
+                 {.size = 38, .color = rgb(0x3A2A4A), .bold = true, .lineSpacing = 1.15});
+    }
+}
+
+void fxStar(Canvas& c) {
+    starPath(c.cr, c.w / 2.0, c.h / 2.0 + 2, c.w * 0.46, c.w * 0.2, 5);
+    setColor(c.cr, {1, 1, 1, 1});
+    cairo_fill_preserve(c.cr);
+    setColor(c.cr, {0.85, 0.85, 0.85, 1});
+    cairo_set_line_width(c.cr, 2);
+    cairo_stroke(c.cr);
+}
+
+void fxSparkle(Canvas& c) {
+    cairo_t* cr = c.cr;
+    double cx = c.w / 2.0, cy = c.h / 2.0;
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, c.w / 2.0);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.25, 1, 1, 1, 0.6);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    starPath(cr, cx, cy, c.w * 0.5, c.w * 0.07, 4);
+    setColor(cr, {1, 1, 1, 1});
+    cairo_fill(cr);
+}
+
+void fxGlow(Canvas& c) {
+    cairo_t* cr = c.cr;
+    double cx = c.w / 2.0, cy = c.h / 2.0;
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, c.w / 2.0);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.45, 1, 1, 1, 0.7);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
+void fxConfetti(Canvas& c) {
+    roundedRectPath(c.cr, c.w * 0.2, c.h * 0.32, c.w * 0.6, c.h * 0.36, 4);
+    setColor(c.cr, {1, 1, 1, 1});
+    cairo_fill(c.cr);
+}
+
+const RegisterPainters registered({
+    {"ui.ad", ad},
+    {"bg.dim", dim},
+    {"ui.hand", hand},
+    {"ui.marker", marker},
+    {"ui.bar", bar},
+    {"ui.button", button},
+    {"ui.round_button", roundButton},
+    {"ui.tab_button", tabButton},
+    {"ui.star", star},
+    {"ui.panel", panel},
+    {"ui.guide_panel", guidePanel},
+    {"ui.toggle", toggle},
+    {"text.label", label},
+    {"text.heading", heading},
+    {"text.guide", guideText},
+    {"fx.star", fxStar},
+    {"fx.sparkle", fxSparkle},
+    {"fx.glow", fxGlow},
+    {"fx.confetti", fxConfetti},
+});
+
+}  // namespace
+}  // namespace assetgen

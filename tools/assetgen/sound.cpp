@@ -1,0 +1,248 @@
+#include "sound.h"
+
+#include <lame/lame.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+
+namespace assetgen {
+
+namespace {
+
+constexpr double kTau = 2 * M_PI;
+
+double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+// Adds a plucked/bell-like tone: a few harmonics under an exponential decay with a soft attack. With
+// wrap, samples past the end are added at the start, so a loop stays continuous.
+void addTone(std::vector<float>& out, double start, double hz, double length, double gain, double decay,
+             double bright = 0.3, bool wrap = false) {
+    int first = int(start * kSampleRate);
+    int count = int(length * kSampleRate);
+    int n = int(out.size());
+    for (int i = 0; i < count; ++i) {
+        int idx = first + i;
+        if (idx >= n) {
+            if (!wrap) break;
+            idx %= n;
+        }
+        double t = double(i) / kSampleRate;
+        double attack = std::min(1.0, t / 0.006);
+        double release = std::min(1.0, (length - t) / 0.03);
+        double env = attack * release * std::exp(-t * decay);
+        double v = std::sin(kTau * hz * t) + bright * std::sin(kTau * 2 * hz * t) +
+                   bright * 0.4 * std::sin(kTau * 3 * hz * t);
+        out[idx] += float(gain * env * v);
+    }
+}
+
+void normalize(std::vector<float>& s, double peak) {
+    float m = 0;
+    for (float v : s) m = std::max(m, std::fabs(v));
+    if (m <= 0) return;
+    for (float& v : s) v = float(v / m * peak);
+}
+
+std::vector<float> buffer(double seconds) { return std::vector<float>(size_t(seconds * kSampleRate), 0.f); }
+
+std::vector<float> tap() {
+    auto s = buffer(0.12);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> noise(-1, 1);
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        double hz = 900 - 2500 * t;
+        s[i] = float(std::exp(-t * 55) * (0.8 * std::sin(kTau * hz * t) + 0.15 * noise(rng) * std::exp(-t * 200)));
+    }
+    normalize(s, 0.6);
+    return s;
+}
+
+std::vector<float> sparkle(unsigned seed, int notes, double spread) {
+    auto s = buffer(0.9);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> pick(0, 6);
+    static const int scale[] = {84, 86, 88, 91, 93, 96, 98};
+    for (int i = 0; i < notes; ++i) {
+        addTone(s, i * spread, noteHz(scale[pick(rng)]), 0.35, 0.5, 12, 0.2);
+    }
+    normalize(s, 0.55);
+    return s;
+}
+
+std::vector<float> cheer() {
+    // A bright fanfare (C - E - G - high C chord) over a noisy crowd "yay".
+    auto s = buffer(2.6);
+    const int melody[] = {72, 76, 79, 84};
+    for (int i = 0; i < 4; ++i) addTone(s, i * 0.14, noteHz(melody[i]), 0.5, 0.5, 4, 0.5);
+    for (int m : {72, 76, 79, 84}) addTone(s, 0.56, noteHz(m), 1.6, 0.35, 1.6, 0.5);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> noise(-1, 1);
+    double lp = 0, bp = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        double env = std::min(1.0, t / 0.3) * std::exp(-std::max(0.0, t - 0.6) * 1.6);
+        // two-pole filter around voice frequencies gives the crowd its "aah"
+        double x = noise(rng);
+        lp += 0.12 * (x - lp - 0.6 * bp);
+        bp += 0.12 * lp;
+        s[i] += float(0.6 * env * lp);
+    }
+    normalize(s, 0.7);
+    return s;
+}
+
+std::vector<float> pour() {
+    // Bubbling water: filtered noise with many short rising "blips" of bubbles.
+    auto s = buffer(2.4);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> noise(-1, 1), unit(0, 1);
+    double lp = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        double env = std::min(1.0, t / 0.15) * std::min(1.0, (2.4 - t) / 0.3);
+        lp += 0.08 * (noise(rng) - lp);
+        s[i] = float(0.5 * env * lp);
+    }
+    for (int b = 0; b < 90; ++b) {
+        double start = 0.1 + unit(rng) * 2.1;
+        double hz = 500 + unit(rng) * 900;
+        int first = int(start * kSampleRate), count = int(0.04 * kSampleRate);
+        for (int i = 0; i < count && first + i < int(s.size()); ++i) {
+            double t = double(i) / kSampleRate;
+            s[first + i] += float(0.18 * std::exp(-t * 90) * std::sin(kTau * (hz + 9000 * t) * t));
+        }
+    }
+    normalize(s, 0.6);
+    return s;
+}
+
+std::vector<float> tick() {
+    auto s = buffer(0.5);
+    for (int k = 0; k < 2; ++k) {
+        double at = k * 0.25;
+        double hz = k == 0 ? 2200 : 1700;
+        int first = int(at * kSampleRate);
+        for (int i = 0; i < int(0.03 * kSampleRate); ++i) {
+            double t = double(i) / kSampleRate;
+            s[first + i] += float(std::exp(-t * 260) * std::sin(kTau * hz * t));
+        }
+    }
+    normalize(s, 0.6);
+    return s;
+}
+
+std::vector<float> pop() {
+    auto s = buffer(0.35);
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        double hz = 250 + 1400 * t / 0.35;  // a rising "bloop"
+        s[i] = float(std::exp(-t * 14) * std::sin(kTau * hz * t));
+    }
+    addTone(s, 0.05, noteHz(88), 0.25, 0.3, 14, 0.1);
+    normalize(s, 0.65);
+    return s;
+}
+
+std::vector<float> jingle() {
+    // A short bouncy title tune: C major, ending on a bright chord.
+    auto s = buffer(2.4);
+    const int melody[] = {67, 72, 76, 74, 72, 76, 79, 84};
+    const double times[] = {0, 0.18, 0.36, 0.54, 0.72, 0.9, 1.08, 1.3};
+    for (int i = 0; i < 8; ++i) addTone(s, times[i], noteHz(melody[i]), 0.45, 0.5, 5, 0.4);
+    for (int m : {60, 64, 67}) addTone(s, 1.3, noteHz(m), 1.0, 0.3, 2.5, 0.3);
+    for (int i = 0; i < 4; ++i) addTone(s, i * 0.36, noteHz(48 + (i % 2) * 7), 0.3, 0.35, 8, 0.2);
+    normalize(s, 0.7);
+    return s;
+}
+
+std::vector<float> music() {
+    // A gentle music-box loop: 8 bars of 4 beats at 100 bpm (19.2 s), chords I-vi-IV-V twice, with a
+    // soft bass. The length is a whole number of MP3 frames (1152 samples) and every tone that rings
+    // past the end is folded back onto the start, so the loop has no seam.
+    const int frame = 1152;
+    int samples = int(std::lround(19.2 * kSampleRate / frame)) * frame;
+    std::vector<float> s(size_t(samples), 0.f);
+    double beat = double(samples) / kSampleRate / 32;
+    const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+    const int tune[32] = {76, 79, 77, 76, 72, 76, 74, 72, 69, 72, 71, 69, 72, 74, 76, 74,
+                          77, 76, 74, 72, 74, 76, 77, 79, 79, 77, 76, 74, 74, 76, 74, 71};
+    for (int bar = 0; bar < 8; ++bar) {
+        const int* chord = chords[bar % 4];
+        double t0 = bar * 4 * beat;
+        addTone(s, t0, noteHz(chord[0] - 12), 4 * beat, 0.35, 0.8, 0.2, true);
+        for (int b = 0; b < 4; ++b) {
+            addTone(s, t0 + b * beat + beat * 0.5, noteHz(chord[(b + 1) % 3]), beat * 1.5, 0.14, 3, 0.3, true);
+        }
+        for (int b = 0; b < 4; ++b) {
+            int note = tune[(bar * 4 + b) % 32];
+            addTone(s, t0 + b * beat, noteHz(note), beat * 2, 0.3, 2.2, 0.35, true);
+        }
+    }
+    normalize(s, 0.5);
+    return s;
+}
+
+}  // namespace
+
+std::vector<float> synthesize(const std::string& name) {
+    if (name == "tap") return tap();
+    if (name == "sparkle") return sparkle(3, 6, 0.07);
+    if (name == "chime") return sparkle(9, 4, 0.11);
+    if (name == "cheer") return cheer();
+    if (name == "pour") return pour();
+    if (name == "tick") return tick();
+    if (name == "pop") return pop();
+    if (name == "jingle") return jingle();
+    if (name == "music") return music();
+    return {};
+}
+
+bool writeMp3(const std::string& path, const std::vector<float>& samples) {
+    lame_global_flags* gf = lame_init();
+    if (!gf) {
+        std::fprintf(stderr, "libmp3lame could not start for %s\n", path.c_str());
+        return false;
+    }
+    lame_set_in_samplerate(gf, kSampleRate);
+    lame_set_out_samplerate(gf, kSampleRate);
+    lame_set_num_channels(gf, 1);
+    lame_set_mode(gf, MONO);
+    lame_set_brate(gf, 96);
+    lame_set_quality(gf, 5);
+    lame_set_bWriteVbrTag(gf, 1);
+    if (lame_init_params(gf) < 0) {
+        std::fprintf(stderr, "libmp3lame rejected the settings for %s\n", path.c_str());
+        lame_close(gf);
+        return false;
+    }
+    std::vector<short> pcm(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        pcm[i] = short(std::lround(std::clamp(samples[i], -1.f, 1.f) * 32767));
+    }
+    std::vector<unsigned char> mp3(pcm.size() * 5 / 4 + 7200 + 16384);
+    int n = lame_encode_buffer(gf, pcm.data(), pcm.data(), int(pcm.size()), mp3.data(), int(mp3.size()));
+    if (n < 0) {
+        std::fprintf(stderr, "MP3 encoding failed for %s (%d)\n", path.c_str(), n);
+        lame_close(gf);
+        return false;
+    }
+    int tail = lame_encode_flush(gf, mp3.data() + n, int(mp3.size()) - n);
+    if (tail < 0) tail = 0;
+    size_t total = size_t(n + tail);
+    // The first frame was written as a placeholder; the finished tag carries delay and padding.
+    unsigned char tag[2880];
+    size_t tagSize = lame_get_lametag_frame(gf, tag, sizeof tag);
+    if (tagSize > 0 && tagSize <= total) std::copy(tag, tag + tagSize, mp3.begin());
+    lame_close(gf);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(mp3.data(), 1, total, f) == total;
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return ok;
+}
+
+}  // namespace assetgen

@@ -1,0 +1,18 @@
+#pragma once
+// Sounds synthesised in code and encoded as MP3 (44.1 kHz mono).
+
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+constexpr int kSampleRate = 44100;
+
+// The samples of a named sound ("tap", "sparkle", "chime", "cheer", "pour", "tick", "pop", "jingle",
+// "music"), in -1..1; an unknown name gives an empty vector.
+std::vector<float> synthesize(const std::string& sound);
+
+// Encodes with libmp3lame and writes the file, with the encoder-delay tag that gapless players read.
+bool writeMp3(const std::string& path, const std::vector<float>& samples);
+
+}  // namespace assetgen

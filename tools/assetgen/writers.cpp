@@ -1,0 +1,317 @@
+#include "writers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace assetgen {
+
+std::string xmlEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+static const char* kPlistHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n";
+
+static bool writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+static std::string baseName(const std::string& name) {
+    auto dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool writeFrameSheet(const std::string& outDir, const std::string& sheetName, const std::vector<SheetFrame>& frames) {
+    if (frames.empty()) {
+        std::fprintf(stderr, "frame sheet %s has no frames\n", sheetName.c_str());
+        return false;
+    }
+    // Shelf packing in manifest order, rows of a width that keeps the page roughly square. A 2-texel gap
+    // keeps linear filtering from bleeding between neighbours.
+    const int gap = 2;
+    double area = 0;
+    int widest = 0;
+    for (const auto& f : frames) {
+        area += double(f.image.width + gap) * (f.image.height + gap);
+        widest = std::max(widest, f.image.width + gap);
+    }
+    int rowWidth = std::max(widest, int(std::ceil(std::sqrt(area))));
+    struct Place { int x, y; };
+    std::vector<Place> places;
+    int x = 0, y = 0, shelf = 0, pageW = 0;
+    for (const auto& f : frames) {
+        if (x > 0 && x + f.image.width > rowWidth) {
+            x = 0;
+            y += shelf + gap;
+            shelf = 0;
+        }
+        places.push_back({x, y});
+        x += f.image.width + gap;
+        pageW = std::max(pageW, x - gap);
+        shelf = std::max(shelf, f.image.height);
+    }
+    int pageH = y + shelf;
+    Image page;
+    page.width = pageW;
+    page.height = pageH;
+    page.rgba.assign(size_t(pageW) * pageH * 4, 0);
+    std::string pageName = baseName(sheetName) + ".png";
+    std::ostringstream plist;
+    plist << kPlistHead << "<dict>\n  <key>frames</key>\n  <dict>\n";
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const auto& f = frames[i];
+        page.blit(f.image, places[i].x, places[i].y);
+        int w = f.image.width, h = f.image.height;
+        plist << "    <key>" << xmlEscape(f.name) << "</key>\n    <dict>\n"
+              << "      <key>frame</key>\n      <string>{{" << places[i].x << "," << places[i].y << "},{" << w << ","
+              << h << "}}</string>\n"
+              << "      <key>offset</key>\n      <string>{0,0}</string>\n"
+              << "      <key>rotated</key>\n      <false/>\n"
+              << "      <key>sourceColorRect</key>\n      <string>{{0,0},{" << w << "," << h << "}}</string>\n"
+              << "      <key>sourceSize</key>\n      <string>{" << w << "," << h << "}</string>\n"
+              << "    </dict>\n";
+    }
+    plist << "  </dict>\n  <key>metadata</key>\n  <dict>\n"
+          << "    <key>format</key>\n    <integer>2</integer>\n"
+          << "    <key>realTextureFileName</key>\n    <string>" << xmlEscape(pageName) << "</string>\n"
+          << "    <key>size</key>\n    <string>{" << pageW << "," << pageH << "}</string>\n"
+          << "    <key>textureFileName</key>\n    <string>" << xmlEscape(pageName) << "</string>\n"
+          << "  </dict>\n</dict>\n</plist>\n";
+    return writePng(page, outDir + "/" + pageName) && writeText(outDir + "/" + sheetName, plist.str());
+}
+
+namespace {
+
+// One particle description: every key of the particle-designer format, written as <real> except the
+// integer ones.
+struct ParticleSpec {
+    std::string name;
+    int maxParticles = 50;
+    double duration = 0.3;
+    int emitterType = 0;
+    double lifespan = 1, lifespanVar = 0.3;
+    double angle = 90, angleVar = 180;
+    double sourceX = 0, sourceY = 0, sourceVarX = 0, sourceVarY = 0;
+    double startSize = 30, startSizeVar = 10, finishSize = 4, finishSizeVar = 2;
+    double start[4] = {1, 1, 1, 1}, startVar[4] = {0, 0, 0, 0};
+    double finish[4] = {1, 1, 1, 0}, finishVar[4] = {0, 0, 0, 0};
+    double rotStart = 0, rotStartVar = 0, rotEnd = 0, rotEndVar = 0;
+    int blendSrc = 770, blendDst = 771;
+    double speed = 200, speedVar = 60, gravityX = 0, gravityY = 0;
+    double radialAcc = 0, radialAccVar = 0, tangentialAcc = 0, tangentialAccVar = 0;
+    double maxRadius = 0, maxRadiusVar = 0, minRadius = 0, minRadiusVar = 0, rotatePerSecond = 0,
+           rotatePerSecondVar = 0;
+};
+
+std::string particlePlist(const ParticleSpec& s, const std::string& texture) {
+    std::ostringstream o;
+    auto real = [&](const char* key, double v) { o << "  <key>" << key << "</key>\n  <real>" << v << "</real>\n"; };
+    auto integer = [&](const char* key, int v) {
+        o << "  <key>" << key << "</key>\n  <integer>" << v << "</integer>\n";
+    };
+    o << kPlistHead << "<dict>\n";
+    o << "  <key>configName</key>\n  <string>" << xmlEscape(s.name) << "</string>\n";
+    integer("maxParticles", s.maxParticles);
+    real("duration", s.duration);
+    integer("emitterType", s.emitterType);
+    real("particleLifespan", s.lifespan);
+    real("particleLifespanVariance", s.lifespanVar);
+    real("angle", s.angle);
+    real("angleVariance", s.angleVar);
+    real("sourcePositionx", s.sourceX);
+    real("sourcePositiony", s.sourceY);
+    real("sourcePositionVariancex", s.sourceVarX);
+    real("sourcePositionVariancey", s.sourceVarY);
+    real("startParticleSize", s.startSize);
+    real("startParticleSizeVariance", s.startSizeVar);
+    real("finishParticleSize", s.finishSize);
+    real("finishParticleSizeVariance", s.finishSizeVar);
+    const char* ch[4] = {"Red", "Green", "Blue", "Alpha"};
+    for (int i = 0; i < 4; ++i) {
+        real(("startColor" + std::string(ch[i])).c_str(), s.start[i]);
+        real(("startColorVariance" + std::string(ch[i])).c_str(), s.startVar[i]);
+        real(("finishColor" + std::string(ch[i])).c_str(), s.finish[i]);
+        real(("finishColorVariance" + std::string(ch[i])).c_str(), s.finishVar[i]);
+    }
+    real("rotationStart", s.rotStart);
+    real("rotationStartVariance", s.rotStartVar);
+    real("rotationEnd", s.rotEnd);
+    real("rotationEndVariance", s.rotEndVar);
+    integer("blendFuncSource", s.blendSrc);
+    integer("blendFuncDestination", s.blendDst);
+    real("speed", s.speed);
+    real("speedVariance", s.speedVar);
+    real("gravityx", s.gravityX);
+    real("gravityy", s.gravityY);
+    real("radialAcceleration", s.radialAcc);
+    real("radialAccelVariance", s.radialAccVar);
+    real("tangentialAcceleration", s.tangentialAcc);
+    real("tangentialAccelVariance", s.tangentialAccVar);
+    real("maxRadius", s.maxRadius);
+    real("maxRadiusVariance", s.maxRadiusVar);
+    real("minRadius", s.minRadius);
+    real("minRadiusVariance", s.minRadiusVar);
+    real("rotatePerSecond", s.rotatePerSecond);
+    real("rotatePerSecondVariance", s.rotatePerSecondVar);
+    integer("yCoordFlipped", 1);
+    o << "  <key>textureFileName</key>\n  <string>" << xmlEscape(texture) << "</string>\n";
+    o << "</dict>\n</plist>\n";
+    return o.str();
+}
+
+void setRgba(double* dst, double r, double g, double b, double a) {
+    dst[0] = r;
+    dst[1] = g;
+    dst[2] = b;
+    dst[3] = a;
+}
+
+}  // namespace
+
+std::string particleTextureFor(const std::string& style, const Params& params) {
+    if (style == "confetti") return "particle_confetti.png";
+    std::string s = params.str("style", "stars");
+    if (s == "sparkles") return "particle_sparkle.png";
+    if (s == "rings") return "particle_glow.png";
+    return "particle_star.png";
+}
+
+bool writeParticle(const std::string& path, const std::string& style, const Params& params,
+                   const std::string& texture) {
+    ParticleSpec s;
+    if (style == "confetti") {
+        // Falls from a strip above the top edge over the whole width, fluttering as it spins.
+        s.name = "confetti";
+        s.maxParticles = 320;
+        s.duration = 4.0;
+        s.lifespan = 5.5;
+        s.lifespanVar = 0.8;
+        s.angle = 270;
+        s.angleVar = 20;
+        s.sourceVarX = 620;
+        s.sourceVarY = 20;
+        s.speed = 140;
+        s.speedVar = 60;
+        s.gravityY = -55;
+        s.tangentialAccVar = 35;
+        s.startSize = 24;
+        s.startSizeVar = 6;
+        s.finishSize = -1;
+        s.finishSizeVar = 0;
+        setRgba(s.start, 0.6, 0.6, 0.6, 1);
+        setRgba(s.startVar, 0.4, 0.4, 0.4, 0);
+        setRgba(s.finish, 0.6, 0.6, 0.6, 0.9);
+        setRgba(s.finishVar, 0.4, 0.4, 0.4, 0);
+        s.rotStartVar = 180;
+        s.rotEnd = 540;
+        s.rotEndVar = 360;
+    } else {
+        std::string kind = params.str("style", "stars");
+        s.name = kind;
+        if (kind == "sparkles") {
+            // A quick white-gold sparkle that shoots out and shrinks away.
+            s.maxParticles = 70;
+            s.duration = 0.25;
+            s.lifespan = 0.7;
+            s.lifespanVar = 0.25;
+            s.speed = 240;
+            s.speedVar = 90;
+            s.radialAcc = -120;
+            s.startSize = 30;
+            s.startSizeVar = 12;
+            s.finishSize = 2;
+            setRgba(s.start, 1, 0.95, 0.6, 1);
+            setRgba(s.startVar, 0, 0.05, 0.3, 0);
+            setRgba(s.finish, 1, 0.7, 0.3, 0);
+            s.rotStartVar = 90;
+            s.rotEnd = 180;
+            s.rotEndVar = 90;
+            s.blendDst = 1;  // additive: sparkles glow
+        } else if (kind == "rings") {
+            // A ring of coloured glows that widens and turns.
+            s.emitterType = 1;
+            s.maxParticles = 60;
+            s.duration = 0.2;
+            s.lifespan = 0.9;
+            s.lifespanVar = 0.2;
+            s.angleVar = 180;
+            s.maxRadius = 10;
+            s.maxRadiusVar = 5;
+            s.minRadius = 150;
+            s.minRadiusVar = 30;
+            s.rotatePerSecond = 120;
+            s.rotatePerSecondVar = 40;
+            s.startSize = 34;
+            s.startSizeVar = 10;
+            s.finishSize = 6;
+            setRgba(s.start, 0.7, 0.6, 0.6, 1);
+            setRgba(s.startVar, 0.3, 0.4, 0.4, 0);
+            setRgba(s.finish, 1, 1, 1, 0);
+            s.blendDst = 1;
+        } else {
+            // Golden stars thrown up that fall back and spin.
+            s.maxParticles = 40;
+            s.duration = 0.3;
+            s.lifespan = 1.0;
+            s.lifespanVar = 0.3;
+            s.speed = 280;
+            s.speedVar = 90;
+            s.gravityY = -420;
+            s.startSize = 38;
+            s.startSizeVar = 12;
+            s.finishSize = 10;
+            s.finishSizeVar = 4;
+            setRgba(s.start, 1, 0.85, 0.2, 1);
+            setRgba(s.startVar, 0, 0.15, 0.2, 0);
+            setRgba(s.finish, 1, 0.5, 0.2, 0);
+            s.rotStartVar = 180;
+            s.rotEnd = 360;
+            s.rotEndVar = 180;
+        }
+    }
+    return writeText(path, particlePlist(s, texture));
+}
+
+bool writeLevelInfo(const std::string& path) {
+    struct Level {
+        const char* name;
+        int steps;
+    };
+    static const Level levels[] = {{"Potato battery", 4},    {"Vinegar balloon", 5}, {"Lemon battery", 5},
+                                   {"Smoke ring launcher", 10}, {"Candy rainbow", 3},  {"Floating grape", 4},
+                                   {"Dancing raisins", 3},   {"Shapes in water", 4}, {"Lava glass", 8},
+                                   {"Egg in a bottle", 4}};
+    std::ostringstream o;
+    o << kPlistHead << "<dict>\n  <key>levels</key>\n  <array>\n";
+    int number = 1;
+    for (const auto& l : levels) {
+        o << "    <dict>\n      <key>number</key>\n      <integer>" << number++ << "</integer>\n"
+          << "      <key>name</key>\n      <string>" << xmlEscape(l.name) << "</string>\n"
+          << "      <key>steps</key>\n      <integer>" << l.steps << "</integer>\n    </dict>\n";
+    }
+    o << "  </array>\n</dict>\n</plist>\n";
+    return writeText(path, o.str());
+}
+
+}  // namespace assetgen

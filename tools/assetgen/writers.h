@@ -1,0 +1,34 @@
+#pragma once
+// Writers of the pack's data files: frame-sheet property lists (texture-packer format 2), particle
+// descriptions (particle-designer keys), "LevelInfo.plist".
+
+#include <string>
+#include <vector>
+
+#include "image.h"
+#include "manifest.h"
+
+namespace assetgen {
+
+std::string xmlEscape(const std::string& text);
+
+struct SheetFrame {
+    std::string name;
+    Image image;
+};
+
+// Packs the frames untrimmed and unrotated into one page "<sheet base>.png" beside the plist and writes
+// both. False with a message on stderr on failure.
+bool writeFrameSheet(const std::string& outDir, const std::string& sheetName, const std::vector<SheetFrame>& frames);
+
+// Writes the particle description painted by style ("burst" with params style=stars|sparkles|rings, or
+// "confetti"); textureFileName names the particle picture, which the caller writes beside it.
+bool writeParticle(const std::string& path, const std::string& style, const Params& params,
+                   const std::string& textureFileName);
+// The particle picture a description uses.
+std::string particleTextureFor(const std::string& style, const Params& params);
+
+// The ten levels: number, name, step count.
+bool writeLevelInfo(const std::string& path);
+
+}  // namespace assetgen
