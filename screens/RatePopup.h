@@ -1,0 +1,56 @@
+#pragma once
+// The rate-us popup: one to five stars, then Contact (one to three stars: the review mail) or Rate (four
+// or five: the store page), and Close. The bridge makes it, adds it to the running scene and removes it;
+// every tap goes through the popup's own touch handler. While it is up, isReviewRunning is true and the
+// screens below ignore their input. Main thread only.
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "engine/events/events.h"
+#include "engine/scene/node.h"
+#include "engine/scene/sprite.h"
+
+namespace game {
+
+class RatePopup : public vx::Layer {
+  public:
+    // The node name the bridge gives the popup and finds it by.
+    static constexpr std::string_view kNodeName = "RatePopup";
+    static constexpr int kStarTagBase = 100;  // star k carries tag 100 + k
+    static constexpr int kContactTag = 201;
+    static constexpr int kRateTag = 202;
+
+    // A built popup, not yet added anywhere; raises isReviewRunning.
+    static std::shared_ptr<RatePopup> create();
+    std::string className() const override { return "RatePopup"; }
+
+    // The button wobble: (0.9, 1), (1, 0.9), 1, 0.2 s each.
+    static void jellyEffect(vx::Node* node);
+
+    // The bridge removes the popup itself and releases isReviewRunning after its hold time; a popup that
+    // leaves any other way (its scene is replaced) releases it at once.
+    void leaveFlagToBridge() { flagLeftToBridge_ = true; }
+    void onExit() override;
+
+    vx::Sprite* backdropItem = nullptr;
+    vx::Sprite* panel = nullptr;
+    vx::Sprite* titleSprite = nullptr;
+    vx::Sprite* closeButton = nullptr;
+    std::array<vx::Sprite*, 5> starButtons{};
+    std::array<vx::Sprite*, 5> starFills{};
+    vx::Sprite* contactButton = nullptr;
+    vx::Sprite* rateButton = nullptr;
+    int rating = 0;
+
+  private:
+    void init();
+    void onTouchBegan(vx::Vec2 panelPoint);
+    void chooseStars(int stars);
+
+    std::shared_ptr<vx::TouchListener> touchListener_;
+    bool flagLeftToBridge_ = false;
+};
+
+}  // namespace game

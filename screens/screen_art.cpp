@@ -1,0 +1,43 @@
+#include "screens/screen_art.h"
+
+#include "app/globals.h"
+#include "app/nodes.h"
+#include "engine/resources/animation.h"
+
+namespace game {
+
+namespace {
+constexpr double kMenuArtSecondsPerFrame = 0.15;
+constexpr int kTitleFrames = 12;
+constexpr int kBottleFrames = 18;
+}  // namespace
+
+vx::ActionPtr loopImages(const char* pattern, int frames, double secondsPerFrame) {
+    return vx::repeatForever(
+        vx::animate(vx::Animation::fromImages(vx::numberedNames(pattern, 1, frames), secondsPerFrame)));
+}
+
+vx::Sprite* addAnimatedTitle(vx::Node& parent, vx::Vec2 position) {
+    vx::Sprite* title = addSprite(parent, "MS_Title_Ani_1.png", position, 5);
+    title->setScale(designScale(1));
+    title->runAction(loopImages("MS_Title_Ani_%d.png", kTitleFrames, kMenuArtSecondsPerFrame));
+    return title;
+}
+
+vx::Sprite* addAnimatedBottle(vx::Node& parent, vx::Vec2 position) {
+    vx::Sprite* bottle = addSprite(parent, "MS_Bottle_Ani_1.png", position, 0);
+    bottle->runAction(loopImages("MS_Bottle_Ani_%d.png", kBottleFrames, kMenuArtSecondsPerFrame));
+    return bottle;
+}
+
+vx::Vec2 stretchScale() {
+    if (screenSize.height > screenSize.width) return {screenSize.width / 640.0f, screenSize.height / 1136.0f};
+    return {screenSize.width / 1136.0f, screenSize.height / 640.0f};
+}
+
+float baseScale() {
+    const vx::Vec2 s = stretchScale();
+    return (s.x + s.y) / 2.0f;
+}
+
+}  // namespace game

@@ -1,0 +1,230 @@
+// Level selection as the player meets it: which card it opens on, paging, the entry guard, the touch
+// gate, the illustrations, and the ways out.
+
+#include "screens/Level_Screen.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "app/globals.h"
+#include "app/store_keys.h"
+#include "tests/support/game_fixture.h"
+
+namespace game::testing {
+namespace {
+
+class LevelScreenTest : public GameFixture {
+  protected:
+    // Starts on level selection with these stored level flags (level -> value); others stay 0.
+    Level_Screen& open(const std::map<int, int>& flags) {
+        launchedBefore();
+        for (int n = 1; n <= kExperimentCount; ++n) storeInt(levelKey(n), 0);
+        for (auto [level, value] : flags) storeInt(levelKey(level), value);
+        start("Level_Screen");
+        return *screen<Level_Screen>();
+    }
+
+    // The card the player sees: the one at full size.
+    static int shownCard(const Level_Screen& s) {
+        int shown = 0;
+        for (int n = 1; n <= kExperimentCount; ++n)
+            if (s.card(n)->scale() == 1.0f) {
+                EXPECT_EQ(shown, 0) << "two cards shown";
+                shown = n;
+            }
+        return shown;
+    }
+
+    void tapNext(Level_Screen& s) { tapNode(*s.nextButton); }
+    void tapPrevious(Level_Screen& s) { tapNode(*s.previousButton); }
+};
+
+struct UnlockCase {
+    const char* name;
+    std::map<int, int> flags;
+    int openedOn;
+    std::vector<int> unlocked;  // levels shown opaque and animated
+    int next, previous;         // arrow opacities
+};
+
+class LevelUnlockTest : public LevelScreenTest, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(LevelUnlockTest, OpensOnHighestUnlockedCardWithArrowsAndDimmedLockedCards) {
+    const UnlockCase& c = GetParam();
+    Level_Screen& s = open(c.flags);
+    wait(0.5);
+
+    EXPECT_EQ(s.currentPage, c.openedOn);
+    EXPECT_EQ(shownCard(s), c.openedOn);
+    EXPECT_EQ(s.nextButton->opacity(), c.next);
+    EXPECT_EQ(s.previousButton->opacity(), c.previous);
+    for (int n = 1; n <= kExperimentCount; ++n) {
+        const bool open = std::find(c.unlocked.begin(), c.unlocked.end(), n) != c.unlocked.end();
+        SCOPED_TRACE("level " + std::to_string(n));
+        EXPECT_EQ(s.card(n)->opacity(), open ? 255 : 150);
+        EXPECT_EQ(s.illustration(n)->opacity(), open ? 255 : 150);
+        EXPECT_EQ(s.illustration(n)->isRunningAnyAction(), open);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, LevelUnlockTest,
+    ::testing::Values(UnlockCase{"OnlyLevel1", {{1, 1}}, 1, {1}, 255, 150},
+                      UnlockCase{
+                          "AllTen",
+                          {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}},
+                          10,
+                          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                          150,
+                          255},
+                      UnlockCase{"GapAfterTwo", {{1, 1}, {2, 1}, {5, 1}}, 5, {1, 2, 5}, 255, 255},
+                      UnlockCase{"StoredTwoIsLocked", {{1, 1}, {2, 2}}, 1, {1}, 255, 150}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelScreenTest, PagesThroughAllCardsBothWaysAndStopsAtTheEnds) {
+    Level_Screen& s = open({{1, 1}});
+    wait(1.01);
+
+    for (int page = 2; page <= kExperimentCount; ++page) {
+        tapNext(s);
+        wait(0.6);
+        ASSERT_EQ(shownCard(s), page);
+        EXPECT_EQ(s.previousButton->opacity(), 255);
+        EXPECT_EQ(s.nextButton->opacity(), page == kExperimentCount ? 150 : 255);
+    }
+    tapNext(s);  // dimmed: nothing
+    wait(0.6);
+    EXPECT_EQ(shownCard(s), kExperimentCount);
+
+    for (int page = kExperimentCount - 1; page >= 1; --page) {
+        tapPrevious(s);
+        wait(0.6);
+        ASSERT_EQ(shownCard(s), page);
+        EXPECT_EQ(s.nextButton->opacity(), 255);
+        EXPECT_EQ(s.previousButton->opacity(), page == 1 ? 150 : 255);
+    }
+    tapPrevious(s);
+    wait(0.6);
+    EXPECT_EQ(shownCard(s), 1);
+}
+
+TEST_F(LevelScreenTest, LockedCardShownAfterPagingIgnoresTaps) {
+    Level_Screen& s = open({{1, 1}});
+    wait(1.01);
+    tapNext(s);
+    wait(0.6);
+    ASSERT_EQ(shownCard(s), 2);
+    EXPECT_FALSE(s.illustration(2)->isRunningAnyAction());
+
+    audio.clearCalls();
+    tapNode(*s.card(2));
+    wait(1.0);
+    EXPECT_EQ(screenName(), "Level_Screen");
+    EXPECT_TRUE(effects().empty());
+}
+
+struct GuardCase {
+    double tapAt;
+    int pageAfter;
+};
+
+class LevelEntryGuardTest : public LevelScreenTest, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(LevelEntryGuardTest, TapsCountOnlyAfterTheFirstSecond) {
+    Level_Screen& s = open({{1, 1}});
+    wait(GetParam().tapAt);
+    tapNext(s);
+    wait(0.6);
+    EXPECT_EQ(s.currentPage, GetParam().pageAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, LevelEntryGuardTest,
+                         ::testing::Values(GuardCase{0.99, 1}, GuardCase{1.01, 2}));
+
+TEST_F(LevelScreenTest, SecondQuickTapOnNextIsLostUntilTheGateReopens) {
+    Level_Screen& s = open({{1, 1}});
+    wait(1.01);
+    tapNext(s);
+    wait(0.5);
+    tapNext(s);  // within 0.55 s: the gate is closed
+    EXPECT_EQ(s.currentPage, 2);
+    wait(0.1);
+    tapNext(s);
+    EXPECT_EQ(s.currentPage, 3);
+}
+
+struct LevelFourCase {
+    const char* name;
+    bool unlocked;
+};
+
+class LevelFourTest : public LevelScreenTest, public ::testing::WithParamInterface<LevelFourCase> {};
+
+TEST_P(LevelFourTest, BothIllustrationsAnimateOnlyWhenUnlocked) {
+    const bool unlocked = GetParam().unlocked;
+    Level_Screen& s =
+        open(unlocked ? std::map<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}} : std::map<int, int>{{1, 1}});
+    wait(1.3);  // 0.25 s per frame: both parts have moved on by now when they run
+
+    const int opacity = unlocked ? 255 : 150;
+    EXPECT_EQ(s.illustration(4)->opacity(), opacity);
+    EXPECT_EQ(s.level4SecondSprite->opacity(), opacity);
+    EXPECT_EQ(s.level4SecondSprite->parent(), s.card(4));
+    EXPECT_EQ(s.illustration(4)->imageName() == "Level_4_Ani_1_1.png", !unlocked);
+    EXPECT_EQ(s.level4SecondSprite->imageName() == "Level_4_Ani_2_1.png", !unlocked);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LevelFourTest,
+                         ::testing::Values(LevelFourCase{"Unlocked", true}, LevelFourCase{"Locked", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelScreenTest, TapOnUnlockedCardOpensItsExperimentAfterHalfASecond) {
+    Level_Screen& s = open({{1, 1}});
+    wait(1.01);
+    audio.clearCalls();
+    tapNode(*s.card(1));
+    EXPECT_EQ(which_phase, 1);
+    wait(0.48);
+    EXPECT_EQ(screenName(), "Level_Screen");
+    wait(0.02);
+    EXPECT_EQ(screenName(), "View_1");
+    EXPECT_TRUE(vx::director().inTransition());  // the 0.5 s fade
+    const auto played = effects();
+    EXPECT_EQ(played.front(), "tap button.mp3");
+    EXPECT_NE(std::find(played.begin(), played.end(), "particle_sparkle.mp3"), played.end());
+}
+
+enum class Exit { BackKey, HomeButton };
+
+class LevelExitTest : public LevelScreenTest, public ::testing::WithParamInterface<Exit> {};
+
+TEST_P(LevelExitTest, LeadsToTheMainMenu) {
+    Level_Screen& s = open({{1, 1}});
+    if (GetParam() == Exit::BackKey) {
+        backKey();  // not held back by the entry guard
+    } else {
+        wait(1.01);
+        tapNode(*s.homeButton);
+        wait(0.48);
+        EXPECT_EQ(screenName(), "Level_Screen");
+        wait(0.02);
+    }
+    EXPECT_EQ(screenName(), "Main_Scrren");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LevelExitTest, ::testing::Values(Exit::BackKey, Exit::HomeButton),
+                         [](const auto& info) {
+                             return info.param == Exit::BackKey ? "BackKey" : "HomeButton";
+                         });
+
+TEST_F(LevelScreenTest, BackKeyDoesNothingWhileTheRatePopupIsUp) {
+    open({{1, 1}});
+    isReviewRunning = true;
+    backKey();
+    wait(0.6);
+    EXPECT_EQ(screenName(), "Level_Screen");
+}
+
+}  // namespace
+}  // namespace game::testing

@@ -1,0 +1,218 @@
+// The main menu as the player meets it: the buttons flying in, the 3.5 s entry block, the jingle, the
+// two crossed-over switches and what the store keeps, Play, and the back key.
+
+#include <algorithm>
+#include <string>
+
+#include "app/globals.h"
+#include "screens/Main_Scrren.h"
+#include "tests/support/game_fixture.h"
+
+namespace game::testing {
+namespace {
+
+class MainMenuTest : public GameFixture {
+  protected:
+    Main_Scrren& open(bool musicOn = true, bool soundOn = true) {
+        launchedBefore();
+        store().setBool("isMusicOn", musicOn);
+        store().setBool("isSoundOn", soundOn);
+        start("Main_Scrren");
+        return *screen<Main_Scrren>();
+    }
+    int played(const std::string& file) const {
+        const auto all = effects();
+        return int(std::count(all.begin(), all.end(), file));
+    }
+};
+
+struct LandingCase {
+    const char* name;
+    vx::Sprite* Main_Scrren::*button;
+    double landsAt;
+    vx::Vec2 target;
+};
+
+class MainMenuLandingTest : public MainMenuTest, public ::testing::WithParamInterface<LandingCase> {};
+
+TEST_P(MainMenuLandingTest, ButtonsFlyInAndLandInTurn) {
+    Main_Scrren& m = open();
+    vx::Sprite* button = m.*(GetParam().button);
+    wait(GetParam().landsAt - 0.1);
+    EXPECT_NE(button->position(), GetParam().target);
+    wait(0.1);
+    EXPECT_NEAR(button->position().x, GetParam().target.x, 1e-3);
+    EXPECT_NEAR(button->position().y, GetParam().target.y, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, MainMenuLandingTest,
+                         ::testing::Values(LandingCase{"Play", &Main_Scrren::playButton, 1.0, {577, 74}},
+                                           LandingCase{"Music", &Main_Scrren::musicButton, 1.25, {390, 77}},
+                                           LandingCase{"Sound", &Main_Scrren::soundButton, 1.5, {228, 77}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainMenuTest, TitleJingleStartsAtTwoSecondsWithTheIdlePulses) {
+    Main_Scrren& m = open();
+    wait(1.98);
+    EXPECT_EQ(played("title.mp3"), 0);
+    wait(0.02);
+    EXPECT_EQ(played("title.mp3"), 1);
+    wait(1.0);  // the pulse waits 0.8 to 1 s before it shrinks a button
+    EXPECT_LT(m.playButton->scale(), 1.0f);
+}
+
+enum class Element { Play, Title, Music, Sound };
+
+class MainMenuBlockTest : public MainMenuTest, public ::testing::WithParamInterface<Element> {};
+
+TEST_P(MainMenuBlockTest, TapsDuringTheFirstThreeAndAHalfSecondsDoNothing) {
+    Main_Scrren& m = open();
+    vx::Sprite* target = nullptr;
+    switch (GetParam()) {
+        case Element::Play:
+            target = m.playButton;
+            break;
+        case Element::Title:
+            target = m.titleSprite;
+            break;
+        case Element::Music:
+            target = m.musicButton;
+            break;
+        case Element::Sound:
+            target = m.soundButton;
+            break;
+    }
+    wait(3.45);  // every button has landed long ago
+    audio.clearCalls();
+    tapNode(*target);
+    EXPECT_EQ(screenName(), "Main_Scrren");
+    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(store().getBool("isMusicOn"));
+    EXPECT_TRUE(store().getBool("isSoundOn"));
+
+    wait(0.1);
+    tapNode(*target);
+    switch (GetParam()) {
+        case Element::Play:
+            EXPECT_EQ(screenName(), "Loading_Screen");
+            EXPECT_TRUE(vx::director().inTransition());
+            wait(0.5);
+            EXPECT_FALSE(vx::director().inTransition());
+            break;
+        case Element::Title:
+            EXPECT_EQ(played("title.mp3"), 1);
+            break;
+        case Element::Music:
+            EXPECT_FALSE(store().getBool("isMusicOn"));
+            break;
+        case Element::Sound:
+            EXPECT_FALSE(store().getBool("isSoundOn"));
+            break;
+    }
+}
+
+std::string elementName(const ::testing::TestParamInfo<Element>& info) {
+    static const char* const names[] = {"Play", "Title", "Music", "Sound"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Elements, MainMenuBlockTest,
+                         ::testing::Values(Element::Play, Element::Title, Element::Music, Element::Sound),
+                         elementName);
+
+struct MusicCase {
+    const char* name;
+    bool onAtCreation;
+    const char* imageAtCreation;
+    const char* trackAtCreation;  // "" for none
+    const char* imageAfterTap;
+    float volumeAfterTap;
+};
+
+class MainMenuMusicTest : public MainMenuTest, public ::testing::WithParamInterface<MusicCase> {};
+
+TEST_P(MainMenuMusicTest, MusicSwitchChangesOnlyTheVolumeAndTheStore) {
+    const MusicCase& c = GetParam();
+    Main_Scrren& m = open(c.onAtCreation);
+    EXPECT_EQ(m.musicButton->imageName(), c.imageAtCreation);
+    EXPECT_EQ(audio.currentMusic(), c.trackAtCreation);
+
+    wait(3.6);
+    audio.clearCalls();
+    tapNode(*m.musicButton);
+    EXPECT_EQ(m.musicButton->imageName(), c.imageAfterTap);
+    EXPECT_EQ(store().getBool("isMusicOn"), !c.onAtCreation);
+    EXPECT_FLOAT_EQ(audio.musicVolume(), c.volumeAfterTap);
+    EXPECT_EQ(audio.currentMusic(), c.trackAtCreation) << "the switch neither starts nor stops the track";
+    EXPECT_EQ(played("tap button.mp3"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MainMenuMusicTest,
+                         ::testing::Values(MusicCase{"OnAtCreation", true, "mainscreen_Sound_on.png",
+                                                     "bg_sound.mp3", "mainscreen_Sound_off.png", 0.0f},
+                                           MusicCase{"OffAtCreation", false, "mainscreen_Sound_off.png", "",
+                                                     "mainscreen_Sound_on.png", 0.1f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SoundCase {
+    const char* name;
+    bool onAtCreation;
+    const char* imageAtCreation;
+    const char* imageAfterTap;
+    int tapSounds;
+};
+
+class MainMenuSoundTest : public MainMenuTest, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(MainMenuSoundTest, SoundSwitchPlaysTheTapOnlyWhenSwitchedOn) {
+    const SoundCase& c = GetParam();
+    Main_Scrren& m = open(true, c.onAtCreation);
+    EXPECT_EQ(m.soundButton->imageName(), c.imageAtCreation);
+
+    wait(3.6);
+    audio.clearCalls();
+    tapNode(*m.soundButton);
+    EXPECT_EQ(m.soundButton->imageName(), c.imageAfterTap);
+    EXPECT_EQ(store().getBool("isSoundOn"), !c.onAtCreation);
+    EXPECT_EQ(played("tap button.mp3"), c.tapSounds);
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), c.onAtCreation ? 0.0f : 0.5f);
+
+    // A second tap within 0.4 s is ignored; after it the switch turns back.
+    wait(0.3);
+    tapNode(*m.soundButton);
+    EXPECT_EQ(store().getBool("isSoundOn"), !c.onAtCreation);
+    wait(0.15);
+    tapNode(*m.soundButton);
+    EXPECT_EQ(store().getBool("isSoundOn"), c.onAtCreation);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MainMenuSoundTest,
+                         ::testing::Values(SoundCase{"OnAtCreation", true, "mainscreen_music_on.png",
+                                                     "mainscreen_music_off.png", 0},
+                                           SoundCase{"OffAtCreation", false, "mainscreen_music_off.png",
+                                                     "mainscreen_music_on.png", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BackCase {
+    const char* name;
+    bool reviewRunning;
+    int exitDialogs;
+};
+
+class MainMenuBackTest : public MainMenuTest, public ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(MainMenuBackTest, BackKeyAsksTheHostForTheExitDialogEvenDuringTheEntryBlock) {
+    open();
+    wait(0.5);
+    isReviewRunning = GetParam().reviewRunning;
+    backKey();
+    EXPECT_EQ(host->count("showExitPop"), GetParam().exitDialogs);
+    EXPECT_EQ(screenName(), "Main_Scrren");
+}
+
+INSTANTIATE_TEST_SUITE_P(Popup, MainMenuBackTest,
+                         ::testing::Values(BackCase{"NoPopup", false, 1}, BackCase{"RatePopupUp", true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace game::testing

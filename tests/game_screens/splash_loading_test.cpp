@@ -1,0 +1,142 @@
+// The splash and the loading screen: when each moves on, what the splash preloads and starts, and what
+// the loading screen leaves behind for level selection.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/store_keys.h"
+#include "bridge/CommanBridge.h"
+#include "engine/resources/asset_source.h"
+#include "engine/resources/texture_cache.h"
+#include "screens/Level_Screen.h"
+#include "screens/RatePopup.h"
+#include "screens/SplashScreen.h"
+#include "tests/support/game_fixture.h"
+
+namespace game::testing {
+namespace {
+
+class SplashLoadingTest : public GameFixture {};
+
+TEST_F(SplashLoadingTest, SplashOpensTheMainMenuAtThreePointOneSecondsAndStartsTheAds) {
+    start("SplashScreen");
+    adKit().clearCalls();
+    wait(3.0);  // the bar is full now, which triggers nothing
+    EXPECT_EQ(screenName(), "SplashScreen");
+    EXPECT_EQ(adKit().count("admob.initialise"), 0);
+
+    wait(0.1);
+    EXPECT_EQ(screenName(), "Main_Scrren");
+    EXPECT_FALSE(vx::director().inTransition());
+    EXPECT_EQ(adKit().count("admob.initialise"), 1);
+    EXPECT_EQ(adKit().count("unity.initialise"), 1);
+    EXPECT_EQ(host->count("appLovinBannerLoad"), 1) << "the default banner sequence starts with AppLovin";
+}
+
+TEST_F(SplashLoadingTest, BackKeyAndTouchesAreIgnoredOnBothScreens) {
+    for (const char* name : {"SplashScreen", "Loading_Screen"}) {
+        SCOPED_TRACE(name);
+        start(name);
+        wait(1.5);
+        audio.clearCalls();
+        backKey();
+        tap(568, 320);
+        tap(577, 74);
+        EXPECT_EQ(screenName(), name);
+        EXPECT_EQ(host->count("showExitPop"), 0);
+        EXPECT_TRUE(effects().empty());
+    }
+}
+
+// Every asset read, by name, in order.
+struct ReadLog {
+    std::vector<std::string> names;
+};
+
+std::vector<std::string> expectedPreload() {
+    struct Group {
+        const char* prefix;
+        int count;
+    };
+    const Group groups[] = {
+        {"Common_Step_Text_5_", 3},    {"Common_Step_Text_7_", 3}, {"Common_Step_Text_1_", 4},
+        {"Common_Step_Text_6_", 4},    {"Common_Step_Text_8_", 4}, {"Common_Step_Text_10_", 4},
+        {"Common_light_Out_Side_", 5}, {"Common_light_Up_", 5},    {"Common_Step_Text_2_", 5},
+        {"Common_Step_Text_3_", 5},    {"Common_light_Side_", 7},  {"Common_Step_Text_9_", 8},
+        {"Common_Step_Text_4_", 10}};
+    std::vector<std::string> names;
+    for (int e = 1; e <= 10; ++e)
+        for (const Group& g : groups)
+            if (g.count >= e) names.push_back(g.prefix + std::to_string(e) + ".png");
+    return names;
+}
+
+TEST_F(SplashLoadingTest, PreloadAtHalfASecondLoadsTheGuideAndLightImagesInOrder) {
+    vx::textures().clear();
+    std::vector<std::string> reads;
+    vx::assetSource().setReader([&reads](const std::string& name) -> std::optional<vx::AssetBytes> {
+        reads.push_back(name);
+        vx::AssetSource folder;
+        folder.setSearchPaths({VX_ASSET_PACK_DIR});
+        return folder.read(name);
+    });
+    start("SplashScreen");
+    wait(0.48);
+    reads.clear();
+    wait(0.02);
+
+    const std::vector<std::string> expected = expectedPreload();
+    ASSERT_EQ(expected.size(), 67u);
+    std::vector<std::string> images;
+    for (const auto& name : reads)
+        if (name.ends_with(".png") && name.starts_with("Common_")) images.push_back(name);
+    EXPECT_EQ(images, expected);
+    for (const auto& name : expected) EXPECT_NE(vx::textures().find(name), nullptr) << name;
+}
+
+TEST_F(SplashLoadingTest, LoadingScreenClearsTheReviewFlagAndOpensLevelSelectionAtThreeSeconds) {
+    isReviewRunning = true;
+    start("Loading_Screen");
+    EXPECT_FALSE(isReviewRunning);
+    wait(2.98);
+    EXPECT_EQ(screenName(), "Loading_Screen");
+    wait(0.02);
+    EXPECT_EQ(screenName(), "Level_Screen");
+    EXPECT_FALSE(vx::director().inTransition());
+}
+
+enum class PopupFate { LeftOpen, ClosedJustBefore };
+
+class LoadingPopupTest : public SplashLoadingTest, public ::testing::WithParamInterface<PopupFate> {};
+
+TEST_P(LoadingPopupTest, RatePopupOpenedAtTwoPointThreeLeavesWithTheScreenAndLevelSelectionTakesTaps) {
+    launchedBefore();
+    start("Loading_Screen");
+    wait(2.3);  // the interstitial opportunity has passed (without a network it offers no popup)
+    host->setAnswer("isConnected", true);
+    CommanBridge::getInstance()->showReviewPopUp();
+    ASSERT_TRUE(isReviewRunning);
+    if (GetParam() == PopupFate::ClosedJustBefore) {
+        wait(0.6);
+        CommanBridge::getInstance()->Remove_ReviewPopUP();  // its 0.3 s hold outlasts the screen
+    }
+    wait(3.0 - vx::director().time());
+    ASSERT_EQ(screenName(), "Level_Screen");
+    EXPECT_FALSE(isReviewRunning);
+
+    Level_Screen& s = *screen<Level_Screen>();
+    wait(1.01);
+    tapNode(*s.nextButton);
+    EXPECT_EQ(s.currentPage, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fates, LoadingPopupTest,
+                         ::testing::Values(PopupFate::LeftOpen, PopupFate::ClosedJustBefore),
+                         [](const auto& info) {
+                             return info.param == PopupFate::LeftOpen ? "LeftOpen" : "ClosedJustBefore";
+                         });
+
+}  // namespace
+}  // namespace game::testing

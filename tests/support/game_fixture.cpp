@@ -1,0 +1,140 @@
+#include "tests/support/game_fixture.h"
+
+#include <cstdlib>
+
+#include "app/globals.h"
+#include "app/store_keys.h"
+#include "app/vexlora_app.h"
+#include "bridge/CommanBridge.h"
+#include "engine/base/main_thread.h"
+#include "engine/resources/asset_source.h"
+#include "engine/services/services.h"
+#include "engine/start_options.h"
+
+namespace game::testing {
+
+namespace {
+
+// The ad mediation is a process-wide singleton that keeps its kit and host for good, so one kit serves
+// every test and the host goes through the host front, which each test points at its own test host.
+std::filesystem::path makeTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vexlora-game-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+    return pattern;
+}
+
+}  // namespace
+
+TestAdKit& GameFixture::adKit() {
+    static TestAdKit kit;
+    return kit;
+}
+
+void GameFixture::SetUp() {
+    vx::director().reset(1);
+    vx::director().setWindowSize({1136, 640});
+    vx::mainThreadQueue().drain();
+
+    dataDir_ = makeTempFolder();
+    files_.setAssetFolders({VX_ASSET_PACK_DIR});
+    files_.setWritableFolder(dataDir_);
+    vx::assetSource().setSearchPaths({VX_ASSET_PACK_DIR});
+    store_ = std::make_unique<vx::SettingsStore>(dataDir_ / "settings.sqlite");
+
+    vx::Services installed;
+    installed.store = store_.get();
+    installed.files = &files_;
+    installed.audio = &audio;
+    installed.url = &urls;
+    installed.box = &box;
+    vx::services() = installed;
+
+    auto testHost = std::make_unique<TestHost>();
+    host = testHost.get();
+    setHostActivity(std::move(testHost));
+    setBridgeSettings(BridgeSettings{});
+    static const bool mediationInstalled = (CommanBridge::installAdMediation(adKit()), true);
+    (void)mediationInstalled;
+    CommanBridge::getInstance();  // registers the host callbacks
+
+    isReviewRunning = false;
+    isShareRunning = false;
+    which_phase = 0;
+}
+
+void GameFixture::TearDown() {
+    vx::director().reset(1);
+    vx::mainThreadQueue().drain();
+    setHostActivity(nullptr);
+    host = nullptr;
+    vx::services() = vx::Services{};
+    store_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir_, ignored);
+}
+
+void GameFixture::launchedBefore() {
+    storeBool(kKeyFirstLaunch, true);
+    storeBool(kKeyMusicOn, true);
+    storeBool(kKeySoundOn, true);
+    storeInt(kKeyReviewCancel, 0);
+}
+
+void GameFixture::start(const std::string& screen) {
+    vx::startOptions().startScreen = screen;
+    vexloraInit().onStart();
+    vx::startOptions().startScreen.clear();
+}
+
+Screen* GameFixture::runningScreen() const {
+    vx::Scene* scene = vx::director().runningScene();
+    if (!scene) return nullptr;
+    for (const auto& child : scene->children())
+        if (auto* s = dynamic_cast<Screen*>(child.get())) return s;
+    return nullptr;
+}
+
+std::string GameFixture::screenName() const {
+    const Screen* s = runningScreen();
+    return s ? s->className() : "";
+}
+
+vx::Vec2 GameFixture::toView(float x, float y) const {
+    const Screen* s = runningScreen();
+    const vx::Node* space = s ? (s->gameLayer ? s->gameLayer : static_cast<const vx::Node*>(s)) : nullptr;
+    const vx::Vec2 world = space ? space->convertToWorldSpace({x, y}) : vx::Vec2{x, y};
+    return vx::director().worldToView(world);
+}
+
+void GameFixture::down(float x, float y) { vx::director().touchBegan(0, toView(x, y)); }
+void GameFixture::move(float x, float y) { vx::director().touchMoved(0, toView(x, y)); }
+void GameFixture::up(float x, float y) { vx::director().touchEnded(0, toView(x, y)); }
+
+void GameFixture::tap(float x, float y) {
+    down(x, y);
+    up(x, y);
+}
+
+void GameFixture::drag(vx::Vec2 from, vx::Vec2 to, int steps) {
+    down(from.x, from.y);
+    for (int i = 1; i <= steps; ++i) {
+        vx::director().step();
+        const float t = float(i) / float(steps);
+        move(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+    }
+    up(to.x, to.y);
+}
+
+void GameFixture::tapNode(const vx::Node& node) {
+    const vx::Size size = node.contentSize();
+    const vx::Vec2 world = node.convertToWorldSpace({size.width / 2, size.height / 2});
+    const vx::Vec2 view = vx::director().worldToView(world);
+    vx::director().touchBegan(0, view);
+    vx::director().touchEnded(0, view);
+}
+
+void GameFixture::backKey() { vx::director().keyReleased(vx::kKeyBack); }
+
+void GameFixture::wait(double seconds) { vx::director().advance(seconds); }
+
+}  // namespace game::testing

@@ -1,0 +1,80 @@
+#pragma once
+// The game on the headless backend, for scene tests: a fresh director (window 1136 x 640, seeded random
+// numbers), a real settings store in a temporary folder, the generated asset pack, recording audio, a
+// scripted link opener, a recording message box and the test host. A test seeds the store, starts the
+// game on the screen it wants through the real start-up handler, and then plays it: taps and drags in
+// the game layer's design units, the back key, and the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/screen.h"
+#include "engine/director.h"
+#include "engine/services/files.h"
+#include "engine/services/settings_store.h"
+#include "platform/headless/recording_audio.h"
+#include "platform/headless/recording_message_box.h"
+#include "platform/headless/scripted_url_opener.h"
+#include "tests/support/test_ad_kit.h"
+#include "tests/support/test_host.h"
+
+namespace game::testing {
+
+class GameFixture : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes what an earlier launch leaves behind (launched before, both switches on), so that start()
+    // keeps whatever the test stores next instead of writing the first-launch defaults.
+    void launchedBefore();
+    // Runs the start-up handler with `screen` (a name of the screen table) as the first scene.
+    void start(const std::string& screen = "SplashScreen");
+
+    // --- the player ---
+    // Points are in the game layer's design units (the screen layer's for a screen without one).
+    void down(float x, float y);
+    void move(float x, float y);
+    void up(float x, float y);
+    void tap(float x, float y);
+    void tap(vx::Vec2 p) { tap(p.x, p.y); }
+    // Presses at `from`, moves to `to` in `steps` equal moves one frame apart, releases there.
+    void drag(vx::Vec2 from, vx::Vec2 to, int steps = 10);
+    // A tap on the middle of `node`, wherever it sits in the tree.
+    void tapNode(const vx::Node& node);
+    void backKey();
+    // Advances the virtual clock by whole frames (seconds * 60, rounded).
+    void wait(double seconds);
+
+    // --- what the player and the store see ---
+    // The screen the running scene holds, or null.
+    Screen* runningScreen() const;
+    template <class T>
+    T* screen() const {
+        return dynamic_cast<T*>(runningScreen());
+    }
+    // The class name of the running screen ("Level_Screen", "View_1", ...); "" when none runs.
+    std::string screenName() const;
+    vx::SettingsStore& store() { return *store_; }
+    // Effects started since the last clearCalls(), by file name.
+    std::vector<std::string> effects() const { return audio.effectFiles(); }
+
+    vx::RecordingAudio audio;
+    vx::ScriptedUrlOpener urls;
+    vx::RecordingMessageBox box;
+    TestHost* host = nullptr;  // owned by the host front (hostActivity())
+    // The one ad kit of the process: the ad mediation keeps it for good, so its calls pile up across tests.
+    static TestAdKit& adKit();
+
+  private:
+    vx::Vec2 toView(float x, float y) const;
+
+    std::filesystem::path dataDir_;
+    vx::FileSystem files_;
+    std::unique_ptr<vx::SettingsStore> store_;
+};
+
+}  // namespace game::testing
