@@ -93,14 +93,10 @@ __attribute__((format(printf, 1, 2))) void debugLine(const char* format, ...) {
     vx::logDebug(kTag, line);
 }
 
+// "<label> Ad Sequence <i> : <name>", numbered from 0.
 void logSequence(const char* label, const std::vector<std::string>& sequence) {
-    for (std::size_t i = 0; i < sequence.size(); ++i) {
-        char format[64];
-        std::snprintf(format, sizeof format, "%s Ad Sequence %%d : %%s", label);
-        char line[512];
-        std::snprintf(line, sizeof line, format, int(i), sequence[i].c_str());
-        vx::logDebug(kTag, line);
-    }
+    for (std::size_t i = 0; i < sequence.size(); ++i)
+        vx::logDebug(kTag, std::string(label) + " Ad Sequence " + std::to_string(i) + " : " + sequence[i]);
 }
 
 // "adTimer": a string of decimal digits that fits a 32-bit integer; anything else counts as missing (-1).
@@ -108,16 +104,17 @@ int adTimerFrom(const nlohmann::json& ads) {
     const auto it = ads.find("adTimer");
     if (it == ads.end() || !it->is_string()) return -1;
     const std::string& digits = it->get_ref<const std::string&>();
-    if (digits.empty() || digits.size() > 10) return -1;
+    if (digits.empty()) return -1;
     std::int64_t value = 0;
     for (char c : digits) {
         if (c < '0' || c > '9') return -1;
         value = value * 10 + (c - '0');
+        if (value > INT32_MAX) return -1;
     }
-    return value > INT32_MAX ? -1 : int(value);
+    return int(value);
 }
 
-// An array of {"ad_name": ...} objects; empty when the member is missing or not an array.
+// The names of an array of {"ad_name": ...} objects; nothing when the member is missing or not an array.
 std::optional<std::vector<std::string>> sequenceFrom(const nlohmann::json& ads, const char* key) {
     const auto it = ads.find(key);
     if (it == ads.end() || !it->is_array()) return std::nullopt;
