@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -156,6 +158,43 @@ TEST(HttpClient, AServerThatNeverAnswersTimesOutWhileFramesGoOn) {
     EXPECT_EQ(reply->status, 0);
     EXPECT_NE(reply->error.find("timed out"), std::string::npos) << reply->error;
     EXPECT_GT(frames, 1);
+}
+
+// A server on 127.0.0.1 with a freshly made self-signed certificate, which no trusted authority vouches for.
+TEST(HttpClient, RefusesAServerWhoseCertificateCannotBeVerified) {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* cert = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+
+    httplib::SSLServer server(cert, key);
+    server.Post("/advertisement/ads/list", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{}", "application/json");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+
+    HttpClient client;
+    std::optional<HttpReply> reply;
+    client.post("https://127.0.0.1:" + std::to_string(port) + "/advertisement/ads/list", "a=b",
+                [&](const HttpReply& r) { reply = r; });
+    runFramesUntil(client, [&] { return reply.has_value(); });
+    server.stop();
+    serving.join();
+    X509_free(cert);
+    EVP_PKEY_free(key);
+
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 0);
+    EXPECT_EQ(reply->body, "");
+    EXPECT_NE(reply->error.find("certificate"), std::string::npos) << reply->error;
 }
 
 TEST(HttpClient, DestroyingTheClientCancelsPendingRequests) {
