@@ -14,6 +14,14 @@ constexpr std::uint8_t kBackdropOpacity = 150;
 constexpr int kStarCount = 5;
 constexpr int kHighRating = 4;  // from four stars on the player is sent to the store page
 
+// A menu item used as a plain picture (normal and selected image alike); it gets no callback.
+vx::MenuItemImage* addItem(vx::Node& parent, const std::string& image, vx::Vec2 position) {
+    auto item = vx::MenuItemImage::create(image, image);
+    item->setPosition(position);
+    parent.addChild(item);
+    return item.get();
+}
+
 bool hit(const vx::Node* node, vx::Vec2 point) { return node->boundingBox().contains(point); }
 // A button reacts only when it is not still wobbling from the last tap.
 bool hitIdle(const vx::Node* node, vx::Vec2 point) { return hit(node, point) && !node->isRunningAnyAction(); }
@@ -26,11 +34,13 @@ std::shared_ptr<RatePopup> RatePopup::create() {
 }
 
 void RatePopup::init() {
-    // The menu only holds the backdrop; its items are plain pictures and get no callbacks.
-    auto menu = vx::make<vx::Node>();
+    // All input goes through the popup's own touch handler, never through the menu.
+    auto menu = vx::make<vx::Menu>();
+    menu->setPosition(0, 0);
     addChild(menu);
 
-    backdropItem = addSprite(*menu, "RP_BG.png", designPoint(568, 320));
+    backdropItem = addItem(*menu, "RP_BG.png", designPoint(568, 320));
+    backdropItem->setEnabled(false);
     backdropItem->setOpacity(kBackdropOpacity);
     backdropItem->setScale(designScale(1));
     const vx::Size backdrop = backdropItem->contentSize();
@@ -42,8 +52,8 @@ void RatePopup::init() {
     closeButton = addSprite(*panel, "Rate_Close_Button.png", {537, 368});
 
     for (int k = 1; k <= kStarCount; ++k) {
-        vx::Sprite* star =
-            addSprite(*panel, "RP_Star_Off.png", {93.5f + 99.0f * float(k - 1), 0.55f * p.height});
+        vx::MenuItemImage* star =
+            addItem(*panel, "RP_Star_Off.png", {93.5f + 99.0f * float(k - 1), 0.55f * p.height});
         star->setTag(kStarTagBase + k);
         const vx::Size s = star->contentSize();
         vx::Sprite* fill = addSprite(*star, "RP_Star_On.png", {0.5f * s.width, 0.49f * s.height});
@@ -53,10 +63,10 @@ void RatePopup::init() {
     }
 
     // Scale 0 until a star is chosen: an empty box that no tap can meet.
-    contactButton = addSprite(*panel, "RP_Contect.png", {0.5f * p.width, 0.25f * p.height});
+    contactButton = addItem(*panel, "RP_Contect.png", {0.5f * p.width, 0.25f * p.height});
     contactButton->setTag(kContactTag);
     contactButton->setScale(0);
-    rateButton = addSprite(*panel, "RP_Rate.png", {0.5f * p.width, 0.25f * p.height});
+    rateButton = addItem(*panel, "RP_Rate.png", {0.5f * p.width, 0.25f * p.height});
     rateButton->setTag(kRateTag);
     rateButton->setScale(0);
 

@@ -11,6 +11,7 @@
 #include "engine/events/events.h"
 #include "engine/scene/node.h"
 #include "engine/scene/sprite.h"
+#include "engine/ui/menu.h"
 
 namespace game {
 
@@ -34,14 +35,14 @@ class RatePopup : public vx::Layer {
     void leaveFlagToBridge() { flagLeftToBridge_ = true; }
     void onExit() override;
 
-    vx::Sprite* backdropItem = nullptr;
+    vx::MenuItemImage* backdropItem = nullptr;
     vx::Sprite* panel = nullptr;
     vx::Sprite* titleSprite = nullptr;
     vx::Sprite* closeButton = nullptr;
-    std::array<vx::Sprite*, 5> starButtons{};
+    std::array<vx::MenuItemImage*, 5> starButtons{};
     std::array<vx::Sprite*, 5> starFills{};
-    vx::Sprite* contactButton = nullptr;
-    vx::Sprite* rateButton = nullptr;
+    vx::MenuItemImage* contactButton = nullptr;
+    vx::MenuItemImage* rateButton = nullptr;
     int rating = 0;
 
   private:

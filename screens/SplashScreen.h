@@ -3,13 +3,18 @@
 // the guide and light frames (0.5 s), creates the ad mediation (1 s), starts the ad networks and opens the
 // main menu (3.1 s).
 
-#include <map>
 #include <memory>
 #include <string>
 
+#include "engine/skeleton/skeleton_node.h"
 #include "screens/loading_layout.h"
 
 namespace game {
+
+// Loaded skeletons by name, for the whole process; never emptied. The splash makes its one entry,
+// "View_8_Spine.atlas", which experiment 8 builds its character from.
+extern vx::SkeletonCache skeleRendererCache;
+inline constexpr const char* kView8SkeletonKey = "View_8_Spine.atlas";
 
 class SplashScreen : public LoadingLayout {
   public:

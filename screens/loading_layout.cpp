@@ -18,10 +18,15 @@ void LoadingLayout::buildLayout(vx::ActionPtr whenFull) {
     bottleSprite = addAnimatedBottle(*gameLayer, {571, 260});
     loadingBarBack = addSprite(*gameLayer, "SP_Loading_Back.png", {578, 87}, 10);
 
-    // INTERIM until the bar-type progress indicator lands in engine/ui: a plain sprite and a plain wait.
-    loadingBar = addSprite(*gameLayer, "SP_Loading_Progress.png", {578, 87}, 10);
+    auto bar = vx::ProgressBar::create("SP_Loading_Progress.png");
+    bar->setPercentage(0);
+    bar->setMidpoint({0, 0.5f});  // grows from its left edge to the right
+    bar->setBarChangeRate({1, 0});
+    bar->setPosition(578, 87);
+    gameLayer->addChild(bar, 10);
+    loadingBar = bar.get();
     std::vector<vx::ActionPtr> steps;
-    steps.push_back(vx::delay(kBarFillSeconds));
+    steps.push_back(vx::progressFromTo(kBarFillSeconds, 0, 100));
     if (whenFull) steps.push_back(std::move(whenFull));
     loadingBar->runAction(vx::sequence(std::move(steps)));
 

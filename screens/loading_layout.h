@@ -4,6 +4,7 @@
 
 #include "app/screen.h"
 #include "engine/actions/action.h"
+#include "engine/ui/progress_bar.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ class LoadingLayout : public Screen {
     vx::Sprite* titleSprite = nullptr;
     vx::Sprite* bottleSprite = nullptr;
     vx::Sprite* loadingBarBack = nullptr;
-    vx::Sprite* loadingBar = nullptr;  // INTERIM: becomes the progress indicator
+    vx::ProgressBar* loadingBar = nullptr;
 
   protected:
     // Builds the layout; the bar runs its 3 s fill followed by `whenFull` (none when null).
