@@ -1,0 +1,13 @@
+// PNG bytes from outside: decode must refuse anything broken with an error, never crash or over-allocate.
+#include "quiet_log.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/render/png.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    vx::PngReadResult r = vx::decodePng({data, size});
+    if (r && !r.image->valid()) __builtin_trap();
+    return 0;
+}
