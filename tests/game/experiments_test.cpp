@@ -203,7 +203,9 @@ TEST_F(VinegarBalloon, PlaysToTheFilledBalloon) {
     EXPECT_EQ(v->stepIndex, 9);
     EXPECT_EQ(store().getInteger("Level_3_Open"), 1);
     wait(3.2);
-    EXPECT_EQ(v->pourSprite->imageName(), "View_2_Ballon_Ani_14.png");
+    // After the 13 filling frames the balloon keeps bobbing through frames 14 to 17.
+    const std::string frame = v->pourSprite->imageName();
+    EXPECT_TRUE(frame >= "View_2_Ballon_Ani_14.png" && frame <= "View_2_Ballon_Ani_17.png") << frame;
     wait(4.5);
     ASSERT_NE(guide(), nullptr);
     EXPECT_TRUE(guide()->menuButton->isVisible());
