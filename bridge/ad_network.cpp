@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 
-#include <cassert>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -139,11 +138,49 @@ bool isLoopbackHost(const std::string& host) {
     return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
-// The setup without a host or a kit is a programmer's mistake.
-template <typename T>
-T& required(T* part) {
-    assert(part && "AdNetwork needs a host activity and an ad kit");
-    return *part;
+// Stand-ins for a setup that lacks the host or the kit (installed too late, or not at all): every network
+// behind them has no ad, so the game runs on without ads instead of failing.
+class NoHost final : public HostActivity {
+  public:
+    void showExitPop() override {}
+    bool isConnected() override { return false; }
+    bool showApplovinFullAd() override { return false; }
+    bool showStartAppFullAd() override { return false; }
+    bool showApplovinRewardAd() override { return false; }
+    bool showStartAppRewardAd() override { return false; }
+    void appLovinBannerLoad() override {}
+    void appLovinBannerUnLoad() override {}
+    void startAppBannerLoad() override {}
+    void startAppBannerUnLoad() override {}
+};
+
+class NoAdKit final : public AdKit, AdMobKit, UnityAdsKit {
+  public:
+    AdMobKit& adMob() override { return *this; }
+    UnityAdsKit& unityAds() override { return *this; }
+    void initialise() override {}
+    void setListener(AdMobListener*) override {}
+    void setListener(UnityAdsListener*) override {}
+    void preload(const std::string&) override {}
+    bool isAvailable(const std::string&) override { return false; }
+    bool isReady(const std::string&) override { return false; }
+    void show(const std::string&) override {}
+    void hide(const std::string&) override {}
+    float bannerHeightPx(const std::string&) override { return 0; }
+};
+
+HostActivity& hostOrStandIn(HostActivity* host) {
+    static NoHost none;
+    if (host) return *host;
+    vx::logError(kTag, "made without a host activity; AppLovin and StartApp have no ads");
+    return none;
+}
+
+AdKit& kitOrStandIn(AdKit* kit) {
+    static NoAdKit none;
+    if (kit) return *kit;
+    vx::logError(kTag, "made without an ad kit; AdMob and Unity Ads have no ads");
+    return none;
 }
 
 AdNetworkSetup& installedSetup() {
@@ -179,7 +216,7 @@ AdNetwork* AdNetwork::getInstance() {
 }
 
 AdNetwork::AdNetwork(AdNetworkSetup setup)
-    : setup_(std::move(setup)), host_(required(setup_.host)), kit_(required(setup_.kit)) {
+    : setup_(std::move(setup)), host_(hostOrStandIn(setup_.host)), kit_(kitOrStandIn(setup_.kit)) {
     interstitialIndex_ = 0;
     bannerIndex_ = 0;
     interstitialCallCount_ = 7;

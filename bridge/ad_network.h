@@ -31,8 +31,9 @@ extern std::vector<std::string> rewardAdSequence;
 
 // What the mediation talks to. The store, the HTTP client and the message box come from vx::services().
 struct AdNetworkSetup {
-    HostActivity* host = nullptr;  // required; must outlive the mediation
-    AdKit* kit = nullptr;          // required; must outlive the mediation
+    // Both must outlive the mediation. Without one (a log line says so) its networks have no ads.
+    HostActivity* host = nullptr;
+    AdKit* kit = nullptr;
     // The configuration server, "https://..." (plain "http://" only to this machine's loopback address).
     std::string serverAddress;
     std::string packageId;  // the app's dotted package identifier, sent with the request
