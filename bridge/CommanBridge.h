@@ -29,13 +29,14 @@ const BridgeSettings& bridgeSettings();
 
 class CommanBridge final : public HostCallbacks {
   public:
-    // The singleton, made on first use; it registers itself for the host's callbacks and lives until the
-    // process ends.
+    // The singleton, made on first use; it registers itself for the host's callbacks (which are dropped
+    // until then, so the program makes it at start) and lives until the process ends.
     static CommanBridge* getInstance();
 
-    // Installs the ad mediation's setup: the host front, `kit`, the configured server and package id, and
-    // showReviewPopUp as its rate-us offer. Call before the first setPackageName. `kit` must outlive the
-    // process's use of it; an empty `wallClock` means the system clock.
+    // Installs the ad mediation's setup: the host front, `kit`, the server and package id of the bridge
+    // settings (so set those first), and showReviewPopUp as its rate-us offer. Call before the first
+    // setPackageName. `kit` must outlive the process's use of it; an empty `wallClock` means the system
+    // clock.
     static void installAdMediation(AdKit& kit, std::function<std::int64_t()> wallClock = {});
 
     // The host's exit confirmation (its showExitPop).

@@ -172,6 +172,20 @@ TEST_F(RateUsTest, FailedButtonIgnoresTapsDuringItsWobbleAndTriesAgainAfter) {
     EXPECT_TRUE(isReviewRunning);
 }
 
+TEST_F(RateUsTest, NewRatingDuringAWobbleShowsOnlyTheNewButton) {
+    urls.setAnswer("mailto:", false);
+    urls.setAnswer("https:", false);
+    RatePopup& p = openPopup();
+    tapStar(2);
+    wait(0.1);
+    tapNode(*p.contactButton);  // fails, so the popup stays and the button wobbles
+    wait(0.1);
+    tapStar(5);
+    wait(0.7);  // the wobble would have ended at full size
+    EXPECT_EQ(p.contactButton->scale(), 0);
+    EXPECT_EQ(p.rateButton->scale(), 1);
+}
+
 TEST_F(RateUsTest, CloseKeepsTheScreenBelowDeafForThreeTenthsOfASecond) {
     RatePopup& p = openPopup();
     tapNode(*p.closeButton);

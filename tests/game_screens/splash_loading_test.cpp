@@ -11,6 +11,7 @@
 #include "engine/resources/asset_source.h"
 #include "engine/resources/texture_cache.h"
 #include "screens/Level_Screen.h"
+#include "screens/Loading_Screen.h"
 #include "screens/RatePopup.h"
 #include "screens/SplashScreen.h"
 #include "tests/support/game_fixture.h"
@@ -96,11 +97,32 @@ TEST_F(SplashLoadingTest, PreloadAtHalfASecondLoadsTheGuideAndLightImagesInOrder
     for (const auto& name : expected) EXPECT_NE(vx::textures().find(name), nullptr) << name;
 }
 
+TEST_F(SplashLoadingTest, SkeletonOfExperimentEightIsCachedOnceAndASecondRunKeepsIt) {
+    skeleRendererCache.erase(kView8SkeletonKey);
+    start("SplashScreen");
+    wait(0.48);
+    EXPECT_FALSE(skeleRendererCache.contains(kView8SkeletonKey));
+    wait(0.02);
+    const vx::SkeletonAssetPtr loaded = skeleRendererCache.find(kView8SkeletonKey);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(loaded->data.bones.empty());
+
+    screen<SplashScreen>()->Load_Spine_Data();
+    EXPECT_EQ(skeleRendererCache.find(kView8SkeletonKey), loaded);
+    EXPECT_EQ(skeleRendererCache.size(), 1u);
+}
+
 TEST_F(SplashLoadingTest, LoadingScreenClearsTheReviewFlagAndOpensLevelSelectionAtThreeSeconds) {
     isReviewRunning = true;
     start("Loading_Screen");
     EXPECT_FALSE(isReviewRunning);
-    wait(2.98);
+    const vx::ProgressBar& bar = *screen<Loading_Screen>()->loadingBar;
+    EXPECT_EQ(bar.visibleFraction().size.width, 0);
+    wait(1.5);  // half full, growing from the left edge
+    EXPECT_EQ(bar.visibleFraction().origin.x, 0);
+    EXPECT_NEAR(bar.visibleFraction().size.width, 0.5, 1e-3);
+    EXPECT_EQ(bar.visibleFraction().size.height, 1);
+    wait(1.48);
     EXPECT_EQ(screenName(), "Loading_Screen");
     wait(0.02);
     EXPECT_EQ(screenName(), "Level_Screen");
