@@ -1,6 +1,7 @@
 #include "tests/support/game_fixture.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "app/globals.h"
 #include "app/store_keys.h"
