@@ -15,7 +15,7 @@ Params Params::parse(const std::string& text) {
     while (std::getline(ss, item, ';')) {
         auto eq = item.find('=');
         if (eq == std::string::npos) {
-            if (!item.empty()) p.values_[item] = "1";
+            if (!item.empty()) p.values_.insert_or_assign(item, std::string(1, '1'));  // a bare flag
         } else {
             p.values_[item.substr(0, eq)] = item.substr(eq + 1);
         }

@@ -13,10 +13,10 @@ namespace {
 void potatoOutline(cairo_t* cr, Box b) {
     double cx = b.cx(), cy = b.cy(), rx = b.w / 2, ry = b.h / 2;
     cairo_new_sub_path(cr);
-    const int n = 14;
+    const int n = 72;
     for (int i = 0; i <= n; ++i) {
         double a = 2 * M_PI * i / n;
-        double wob = 1 + 0.035 * std::sin(a * 3 + 0.7) + 0.02 * std::cos(a * 5);
+        double wob = 1 + 0.03 * std::sin(a * 3 + 0.7) + 0.015 * std::cos(a * 5);
         double x = cx + rx * wob * std::cos(a), y = cy + ry * wob * std::sin(a);
         if (i == 0)
             cairo_move_to(cr, x, y);
@@ -29,11 +29,11 @@ void potatoOutline(cairo_t* cr, Box b) {
 }  // namespace
 
 void potato(cairo_t* cr, Box b, PotatoView view) {
-    Color skin = rgb(0xC8925A), flesh = rgb(0xFBE7A1);
+    Color skin = rgb(0xD9A066), flesh = rgb(0xFFF0B3);
     // The cut runs across the upper part; the dome above it is the part that comes off.
     Box body = {b.x + b.w * 0.04, b.y + b.h * 0.12, b.w * 0.92, b.h * 0.84};
-    double cutY = body.y + body.h * 0.3;
-    double faceRy = body.h * 0.2;
+    double cutY = body.y + body.h * 0.22;
+    double faceRy = body.h * 0.25;
     auto spots = [&] {
         const double pts[][2] = {{0.3, 0.62}, {0.58, 0.75}, {0.74, 0.55}, {0.44, 0.86}, {0.2, 0.78}};
         for (auto& p : pts) {
@@ -123,9 +123,9 @@ void magnet(cairo_t* cr, Box b, const Color& body) {
     cairo_line_to(cr, cx - r + t, bottom);
     cairo_line_to(cr, cx - r + t, top);
     cairo_arc(cr, cx, top, r - t, M_PI, 2 * M_PI);
+    cairo_line_to(cr, cx + r - t, bottom);
     cairo_line_to(cr, cx + r, bottom);
     cairo_close_path(cr);
-    // cairo draws the arch above the centre when going negative from 0 to pi in y-down space
     shade(cr, body, 3.5);
     double tip = (bottom - top) * 0.28;
     for (int side = 0; side < 2; ++side) {
@@ -211,16 +211,26 @@ void wireCoil(cairo_t* cr, Box b) {
 
 void lemon(cairo_t* cr, Box b, LemonView view) {
     Color peel = rgb(0xFFD93B);
-    double cx = b.cx(), cy = b.cy() + b.h * 0.04, rx = b.w * 0.4, ry = b.h * 0.36;
+    double cx = b.cx(), cy = b.cy() + b.h * 0.02, rx = b.w * 0.4, ry = b.h * 0.4;
     groundShadow(cr, cx, b.bottom() - b.h * 0.08, rx * 0.9, b.h * 0.07);
+    // an oval with a small point at each end
+    double tip = b.w * 0.07;
     cairo_new_sub_path(cr);
-    cairo_move_to(cr, cx - rx - b.w * 0.08, cy);
-    cairo_curve_to(cr, cx - rx, cy - ry * 1.3, cx + rx, cy - ry * 1.3, cx + rx + b.w * 0.08, cy);
-    cairo_curve_to(cr, cx + rx, cy + ry * 1.3, cx - rx, cy + ry * 1.3, cx - rx - b.w * 0.08, cy);
+    cairo_move_to(cr, cx - rx - tip, cy);
+    cairo_curve_to(cr, cx - rx, cy - ry * 0.2, cx - rx, cy - ry, cx, cy - ry);
+    cairo_curve_to(cr, cx + rx, cy - ry, cx + rx, cy - ry * 0.2, cx + rx + tip, cy);
+    cairo_curve_to(cr, cx + rx, cy + ry * 0.2, cx + rx, cy + ry, cx, cy + ry);
+    cairo_curve_to(cr, cx - rx, cy + ry, cx - rx, cy + ry * 0.2, cx - rx - tip, cy);
     cairo_close_path(cr);
     shade(cr, peel, 3.5);
     glint(cr, cx - rx * 0.35, cy - ry * 0.5, rx * 0.3, ry * 0.16, 0.5);
-    ellipsePath(cr, cx + rx * 0.2, cy - ry * 0.95, 8, 4);
+    for (int i = 0; i < 9; ++i) {
+        ellipsePath(cr, cx + rx * 0.7 * std::sin(i * 2.4), cy + ry * 0.6 * std::cos(i * 1.7), 1.5 + b.w * 0.004,
+                    1.5 + b.w * 0.004);
+        setColor(cr, peel.darker(0.18));
+        cairo_fill(cr);
+    }
+    ellipsePath(cr, cx + rx + tip * 0.7, cy - 2, 5, 4);
     setColor(cr, rgb(0x6BAA2E));
     cairo_fill(cr);
     if (view == LemonView::whole) return;
@@ -235,7 +245,8 @@ void lemon(cairo_t* cr, Box b, LemonView view) {
         cairo_restore(cr);
     }
     if (view == LemonView::nail) {
-        nail(cr, {b.x - b.w * 0.02, cy - ry * 0.05, rx * 0.9, ry * 0.45});
+        // pushed into the lemon's left end: the head and part of the shaft stick out
+        nail(cr, {b.x - b.w * 0.01, cy - ry * 0.32, rx * 1.05, ry * 0.64});
     }
 }
 

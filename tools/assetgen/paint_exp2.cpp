@@ -138,7 +138,7 @@ void inflate(Canvas& c) {
         cairo_fill(cr);
     }
     double mouthX = f.x(563), mouthY = f.y(380);
-    double size = 80 + 150 * grow;
+    double size = 80 + 114 * grow;  // the full balloon just fits the frame
     cairo_save(cr);
     cairo_translate(cr, mouthX, mouthY);
     cairo_rotate(cr, sway);

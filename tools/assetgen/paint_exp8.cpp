@@ -38,12 +38,14 @@ void zoomBg(Canvas& c) {
     cairo_rectangle(cr, 0, 0, c.w, c.h);
     setColor(cr, {0.12, 0.08, 0.22, 0.6});
     cairo_fill(cr);
-    double ox = 232, oy = 130;  // design area inside the background
-    ellipsePath(cr, ox + 580, oy + 240, 540, 250);
+    // design point (x, y up) to texel: the 1136 x 640 area sits at (232, 130) from the top-left
+    auto tx = [](double x) { return 232 + x; };
+    auto ty = [](double y) { return 770 - y; };
+    ellipsePath(cr, tx(568), ty(425), 530, 235);
     shade(cr, rgb(0xFFFFFF), 6);
-    ellipsePath(cr, ox + 580, oy + 245, 480, 205);
+    ellipsePath(cr, tx(568), ty(430), 470, 190);
     shadeFlat(cr, rgb(0xF3F7FB));
-    roundedRectPath(cr, ox + 280, oy + 500, 560, 130, 34);
+    roundedRectPath(cr, tx(290), ty(150), 556, 136, 34);
     shade(cr, rgb(0xFFE08A), 4);
 }
 
@@ -133,11 +135,15 @@ void shape(Canvas& c) {
             cairo_set_dash(cr, nullptr, 0, 0);
         } else {
             PenTip tip = traceStroke(cr, drawn, 10, col);
-            if (f < n) markerPen(cr, {tip.x - 4, tip.y - 92, 30, 92}, col, true);
+            if (f < n) {
+                // the pen, its tip on the end of the line
+                cairo_save(cr);
+                cairo_translate(cr, tip.x, tip.y);
+                cairo_rotate(cr, M_PI + 0.45);
+                markerPen(cr, {-15, -6, 30, 92}, col, true);
+                cairo_restore(cr);
+            }
         }
-    }
-    if (f > 0 && f < n && k == 6) {
-        markerPen(cr, {cx + 40, c.h * 0.2, 30, 92}, col, true);
     }
 }
 
@@ -185,7 +191,7 @@ void dishShape(Canvas& c) {
     cairo_t* cr = c.cr;
     double t = c.progress();
     double stand = std::clamp((t - 0.3) / 0.7, 0.0, 1.0);
-    double feetY = c.h - 150 + 0 * stand;
+    double feetY = c.h - 177;  // design y 225 in this 420-high picture centred at y 258
     cairo_save(cr);
     cairo_translate(cr, c.w / 2.0, feetY);
     cairo_scale(cr, 1, 0.35 + 0.65 * stand);

@@ -192,13 +192,13 @@ bool writeSkeleton(const std::string& outDir, const std::string& skeletonName, c
     Image page = Image::fromSurface(surface);
     cairo_surface_destroy(surface);
 
-    // Skeleton space is y up with the origin at the node; the root stands the figure in the dish,
-    // which lies 174 units right of and 47 above the node's place.
+    // Skeleton space is y up with the origin at the node; the root stands the figure in the dish, which
+    // lies 174 units right of and 47 above the node's place, at three quarters of the parts' size.
     std::ostringstream j;
     j << "{\n\"skeleton\": {\"hash\": \"vexlora-doodle\", \"spine\": \"4.1.24\", \"x\": 110, \"y\": 20, "
          "\"width\": 130, \"height\": 300, \"fps\": 30},\n";
     j << "\"bones\": [\n"
-         " {\"name\": \"root\", \"x\": 174, \"y\": 20},\n"
+         " {\"name\": \"root\", \"x\": 174, \"y\": 20, \"scaleX\": 0.75, \"scaleY\": 0.75},\n"
          " {\"name\": \"hip\", \"parent\": \"root\", \"y\": 92},\n"
          " {\"name\": \"torso\", \"parent\": \"hip\", \"length\": 100, \"rotation\": 90},\n"
          " {\"name\": \"head\", \"parent\": \"torso\", \"x\": 104, \"length\": 90},\n"
