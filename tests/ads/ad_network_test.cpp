@@ -360,6 +360,19 @@ TEST_F(AdNetworkTest, PlainHttpIsRefusedUnlessTheServerIsThisMachine) {
     EXPECT_EQ(intertialAdSequence, kDefaultInterstitial);
 }
 
+TEST_F(AdNetworkTest, WithoutAHostOrAKitThereAreNoAdsAndTheGameRunsOn) {
+    AdNetworkSetup bare;
+    bare.serverAddress = kNoServer;
+    AdNetwork ads(bare);
+    EXPECT_EQ(problems.size(), 2u) << "one line for each missing part";
+    ads.initPlugins();
+    ads.loadPlugins();
+    ads.showFullAd();
+    ads.showRewardAd();
+    EXPECT_EQ(box.shown.size(), 1u);
+    EXPECT_FLOAT_EQ(store.getFloat("AdScaleRatio"), 1.0f);
+}
+
 // --- interstitials ---
 
 TEST_F(AdNetworkTest, InterstitialsWaitTheConfiguredSecondsFromTheLastClose) {
