@@ -1,5 +1,6 @@
 // The window backend in a real X server (Xvfb): the program opens its window, draws, turns a mouse click
-// and a key into a touch and the back key, and quits cleanly on a close request.
+// and keys into a touch and the back key, follows the focus into the background and back, and quits
+// cleanly on a close request.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ protected:
     std::unique_ptr<VirtualDisplay> display;
 };
 
-TEST_P(WindowUnderXvfb, DrawsTakesAClickAndAKeyAndClosesCleanly) {
+TEST_P(WindowUnderXvfb, DrawsTakesInputFollowsFocusAndClosesCleanly) {
     writeText(dir / "window.txt", "wait 0.5\n"
                                   "shot " + (dir / "first.png").string() + "\n"
                                   "dump " + (dir / "shot-taken.json").string() + "\n"
@@ -97,16 +98,26 @@ TEST_P(WindowUnderXvfb, DrawsTakesAClickAndAKeyAndClosesCleanly) {
                          dir / "output.txt", env);
     ASSERT_TRUE(program.started());
 
-    std::string window;
+    // Once the first screenshot is taken the window is final (making a renderer may replace the first
+    // window SDL made).
+    ASSERT_TRUE(eventually([&] { return fs::exists(dir / "shot-taken.json"); })) << readText(dir / "output.txt");
+    // xdotool's messages share its output with the ids, so only lines of digits count.
+    auto windowIds = [&] {
+        std::vector<std::string> ids;
+        std::istringstream lines(xdotool({"search", "--name", "^vexlora$"}));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) ids.push_back(line);
+        return ids;
+    };
+    std::vector<std::string> ids;
     ASSERT_TRUE(eventually([&] {
-        window = xdotool({"search", "--name", "^vexlora$"});
-        return !window.empty() || !program.running();
+        ids = windowIds();
+        return !ids.empty() || !program.running();
     })) << readText(dir / "output.txt");
-    ASSERT_FALSE(window.empty()) << readText(dir / "output.txt");
-    window = window.substr(0, window.find('\n'));
+    ASSERT_EQ(ids.size(), 1u) << readText(dir / "output.txt");
+    const std::string window = ids.front();
 
     // The frame on screen is the demo scene, not a blank window.
-    ASSERT_TRUE(eventually([&] { return fs::exists(dir / "shot-taken.json"); })) << readText(dir / "output.txt");
     const std::string png = readText(dir / "first.png");
     auto shot = decodePng({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
     ASSERT_TRUE(shot) << shot.error;
@@ -135,8 +146,25 @@ TEST_P(WindowUnderXvfb, DrawsTakesAClickAndAKeyAndClosesCleanly) {
         return first != std::string::npos && trace.find(" log demo key released 6\n", first + 1) != std::string::npos;
     })) << readText(dir / "trace.txt");
 
+    // Focus leaving the window sends the game to the background and coming back brings it to the
+    // foreground, once per change however often the window is focused.
+    auto count = [&](const std::string& line) {
+        const std::string trace = readText(dir / "trace.txt");
+        int n = 0;
+        for (auto at = trace.find(line); at != std::string::npos; at = trace.find(line, at + 1)) ++n;
+        return n;
+    };
+    xdotool({"windowfocus", window});
+    xdotool({"windowfocus", std::to_string(testing_support::rootWindow(display->name()))});
+    EXPECT_TRUE(eventually([&] { return count(" log demo background\n") == 1; })) << readText(dir / "trace.txt");
+    xdotool({"windowfocus", window});
+    xdotool({"windowfocus", window});
+    EXPECT_TRUE(eventually([&] { return count(" log demo foreground\n") == 1; })) << readText(dir / "trace.txt");
+
     ASSERT_TRUE(display->requestClose(std::stoul(window)));
     EXPECT_EQ(program.exitCode(std::chrono::seconds(10)), 0) << readText(dir / "output.txt");
+    EXPECT_EQ(count(" log demo background\n"), 1);
+    EXPECT_EQ(count(" log demo foreground\n"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, WindowUnderXvfb, ::testing::Values("", "software"),

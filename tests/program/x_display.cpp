@@ -10,6 +10,14 @@ bool canConnectToDisplay(const std::string& name) {
     return display != nullptr;
 }
 
+unsigned long rootWindow(const std::string& name) {
+    Display* display = XOpenDisplay(name.c_str());
+    if (!display) return 0;
+    const unsigned long root = DefaultRootWindow(display);
+    XCloseDisplay(display);
+    return root;
+}
+
 bool requestWindowClose(const std::string& name, unsigned long window) {
     Display* display = XOpenDisplay(name.c_str());
     if (!display) return false;

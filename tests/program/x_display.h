@@ -6,6 +6,8 @@
 namespace testing_support {
 
 bool canConnectToDisplay(const std::string& display);
+// The id of the display's root window, 0 when it cannot be reached.
+unsigned long rootWindow(const std::string& display);
 // Asks `window` to close the way a window manager's close button does (WM_DELETE_WINDOW).
 bool requestWindowClose(const std::string& display, unsigned long window);
 
