@@ -118,8 +118,13 @@ ParticleDescriptionResult parseParticleDescription(std::string_view xml) {
     p.finishColor = {r.color("finishColor"), r.color("finishColorVariance")};
     p.startSpin = r.spread("rotationStart", "rotationStartVariance");
     p.endSpin = r.spread("rotationEnd", "rotationEndVariance");
-    p.blend.src = std::uint32_t(r.number("blendFuncSource", 770));
-    p.blend.dst = std::uint32_t(r.number("blendFuncDestination", 771));
+    const float src = r.number("blendFuncSource", 770), dst = r.number("blendFuncDestination", 771);
+    auto knownFactor = [](float f) { return f == 0 || f == 1 || (f >= 768 && f <= 775 && f == std::floor(f)); };
+    if (!knownFactor(src) || !knownFactor(dst)) {
+        result.error = "unknown blend factors " + std::to_string(src) + ", " + std::to_string(dst);
+        return result;
+    }
+    p.blend = {std::uint32_t(src), std::uint32_t(dst)};
     p.yCoordFlipped = int(r.number("yCoordFlipped", 1));
     p.speed = r.spread("speed", "speedVariance");
     p.gravity = {r.number("gravityx"), r.number("gravityy")};

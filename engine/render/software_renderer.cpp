@@ -242,6 +242,23 @@ inline u32 lerpPixel(u32 a, u32 b, u32 w) {
     return rb | ag;
 }
 
+#if defined(__SSE2__)
+// Bilinear sample of the texel pairs at p0 (top row) and p1 (bottom row) with weights fx, fy (0..255).
+inline u32 bilinearSse(const u8* p0, const u8* p1, u32 fx, u32 fy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)), zero);
+    // Sums stay within 255 * 256, so 16-bit lanes do not overflow.
+    const __m128i column = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))),
+                                                        _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fy)))),
+                                          8);
+    const short l = short(256 - fx), r = short(fx);
+    const __m128i weighted = _mm_mullo_epi16(column, _mm_setr_epi16(l, l, l, l, r, r, r, r));
+    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+    return u32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+}
+#endif
+
 template <class Blend>
 void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, int y1, const u32 tint[4],
                   bool tinted, const BlendFunc& f) {
@@ -261,6 +278,14 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, i
         for (int i = 0; i < n; ++i, u += du, v += dv) {
             int tx = u >> 16, ty = v >> 16;
             u32 fx = u32(u >> 8) & 0xFF, fy = u32(v >> 8) & 0xFF;
+#if defined(__SSE2__)
+            if (tx >= 0 && ty >= 0 && tx + 1 < texW && ty + 1 < texH) {
+                // Inside the texture: both texel pairs are adjacent in memory.
+                const u8* p0 = src + (std::size_t(ty) * texW + std::size_t(tx)) * 4;
+                row[std::size_t(i)] = bilinearSse(p0, p0 + std::size_t(texW) * 4, fx, fy);
+                continue;
+            }
+#endif
             // Clamp to the edge texels.
             int tx1 = tx + 1, ty1 = ty + 1;
             if (tx < 0) tx = tx1 = 0, fx = 0;

@@ -85,7 +85,8 @@ TEST_F(Particles, FiniteDurationGivesOneBurst) {
 
 TEST_F(Particles, MissingOrBrokenDescriptionGivesAnEmptySystem) {
     assets.write("fx/bad.plist", "<plist version=\"1.0\"><dict><key>maxParticles</key><real>1e12</real></dict></plist>");
-    for (const char* name : {"fx/none.plist", "fx/bad.plist", "../x.plist"}) {
+    assets.write("fx/blend.plist", description("<key>blendFuncSource</key><integer>-71</integer>"));
+    for (const char* name : {"fx/none.plist", "fx/bad.plist", "fx/blend.plist", "../x.plist"}) {
         Capture capture;
         auto p = ParticleSystem::create(name);
         p->restart();
