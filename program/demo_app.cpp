@@ -8,6 +8,8 @@
 #include "engine/director.h"
 #include "engine/events/events.h"
 #include "engine/scene/sprite.h"
+#include "engine/services/services.h"
+#include "engine/services/settings_store.h"
 
 namespace vx {
 namespace {
@@ -42,6 +44,11 @@ public:
 class DemoApplication : public Application {
 public:
     bool onStart() override {
+        // Counts its starts in the settings store, so a trace shows the start-up's own writes.
+        if (SettingsStore* store = services().store) {
+            store->setInteger(DemoLayout::kStartsKey, store->getInteger(DemoLayout::kStartsKey) + 1);
+            store->flush();
+        }
         Director& d = director();
         const Size window = d.windowSize();
         // The same fit the game makes: the 1136 x 640 area fills one side and is centred along the other.

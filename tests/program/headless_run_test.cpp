@@ -88,8 +88,10 @@ TEST_F(HeadlessRun, PlaysTheSameScriptAtEveryWindowSize) {
                                   std::to_string(c.width) + "x" + std::to_string(c.height)});
         ASSERT_EQ(run.exitCode, 0) << run.output;
 
+        // The trace holds the start-up's own store writes; the store lives in --data-dir across runs.
         const std::string trace = readText(dir / "trace.txt");
-        EXPECT_THAT(trace, StartsWith("0.000 scene DemoScene\n"));
+        EXPECT_THAT(trace, StartsWith("0.000 store demoStarts " + std::to_string(&c - cases + 1) +
+                                      "\n0.000 scene DemoScene\n"));
         EXPECT_THAT(trace, HasSubstr("\n0.500 log demo touch began 568 150\n"));
         EXPECT_THAT(trace, HasSubstr("\n0.500 log demo touch ended 568 150\n"));
 
@@ -110,7 +112,6 @@ TEST_F(HeadlessRun, PlaysTheSameScriptAtEveryWindowSize) {
         EXPECT_EQ(yellow->at("position"), nlohmann::json({568.0, 150.0}));
         EXPECT_EQ(yellow->at("zOrder"), 1);
         EXPECT_EQ(yellow->at("runningActions"), 0);
-        EXPECT_TRUE(fs::exists(dir / "data" / "settings.sqlite"));
     }
 }
 

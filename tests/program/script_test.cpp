@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/app_registry.h"
 #include "engine/director.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/headless/script_runner.h"
 
 namespace vx {
@@ -138,6 +140,22 @@ TEST_F(ScriptPlay, AFailedScreenshotStopsTheScriptWithItsLine) {
     target.shotWorks = false;
     EXPECT_EQ(play("wait 0.1\n\nshot a.png\nwait 5\n"), "s:3: cannot write the screenshot 'a.png'");
     EXPECT_EQ(target.frames, 6);
+}
+
+TEST_F(ScriptPlay, AQuitRequestEndsTheHeadlessRunAfterItsFrame) {
+    struct IdleApp : Application {
+        bool onStart() override { return true; }
+        void onBackground() override {}
+        void onForeground() override {}
+    } app;
+    HeadlessBackend backend(app);
+    ScriptRunner runner(*parseScript("wait 100\n", "s").script, backend);
+    director().addFrameHook([] {
+        if (director().frame() == 30) requestQuit();
+    });
+    EXPECT_TRUE(backend.run(runner));
+    clearQuitRequest();
+    EXPECT_EQ(director().frame(), 30u);
 }
 
 struct FitCase {
