@@ -1,0 +1,472 @@
+// The monkey: starts the game on the splash and plays it at random for VX_MONKEY_MINUTES minutes of game
+// time (default 3): taps, mostly on the buttons and tools of whatever shows; drags, mostly of a tool
+// towards the marker it lights up; the back key; trips to the background and back. All along it checks
+// that no touch gate stays closed longer than 12 s, that the settings store opens and passes its integrity
+// check, that an unlocked level stays unlocked, and that the node count and the texture memory stay under
+// fixed caps. A crash, or a sanitizer report in a sanitizer build, ends the run with the seed printed
+// first: VX_MONKEY_SEED=<seed> replays the same run (default: a seed from the clock).
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/globals.h"
+#include "app/helper_class.h"
+#include "app/store_keys.h"
+#include "app/vexlora_app.h"
+#include "engine/director.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/software_renderer.h"
+#include "engine/resources/texture_cache.h"
+#include "engine/start_options.h"
+#include "experiment/Common_Class.h"
+#include "experiment/ExperimentScene.h"
+#include "screens/Level_Screen.h"
+#include "screens/Main_Scrren.h"
+#include "screens/RatePopup.h"
+#include "tests/support/game_fixture.h"
+
+namespace game {
+namespace {
+
+constexpr double kMaxGateClosedSeconds = 12;
+// Well above what long runs reach (see docs/performance.md): a leak of nodes crosses it within minutes.
+constexpr std::size_t kMaxNodes = 1500;
+// The texture cache keeps every image it has loaded, so its bound is every image of the pack once, plus
+// room for textures made in memory (embedded particle images, placeholders).
+constexpr std::size_t kTextureRoomBytes = 64u << 20;
+constexpr int kDrawEveryFrames = 4;       // a draw list every few frames exercises the drawing code
+constexpr int kRasterEveryFrames = 300;   // and now and then the software raster too
+constexpr double kStoreCheckSeconds = 60;
+
+unsigned long envNumber(const char* name, unsigned long fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    return *end ? fallback : value;
+}
+
+// Pixel bytes of every PNG in `folder` once decoded to RGBA, read from the image headers.
+std::size_t decodedBytesOfPack(const std::filesystem::path& folder) {
+    std::size_t total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".png") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        unsigned char header[24] = {};
+        if (!in.read(reinterpret_cast<char*>(header), sizeof header)) continue;
+        auto big = [&](int at) {
+            return std::size_t(header[at]) << 24 | std::size_t(header[at + 1]) << 16 |
+                   std::size_t(header[at + 2]) << 8 | std::size_t(header[at + 3]);
+        };
+        total += big(16) * big(20) * 4;  // IHDR width and height
+    }
+    return total;
+}
+
+// Reopens the store file read-only, as another process would, and runs SQLite's integrity check.
+std::string storeProblem(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    std::string problem;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        problem = std::string("the store does not open: ") + (db ? sqlite3_errmsg(db) : "no memory");
+    } else {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK) {
+            problem = std::string("the store cannot be read: ") + sqlite3_errmsg(db);
+        } else if (sqlite3_step(statement) != SQLITE_ROW) {
+            problem = std::string("the integrity check gave no answer: ") + sqlite3_errmsg(db);
+        } else {
+            const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            if (!answer || std::string(answer) != "ok")
+                problem = std::string("integrity check: ") + (answer ? answer : "(null)");
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return problem;
+}
+
+// Shown: the node and all its parents are visible and it hangs in the running scene.
+bool shown(const vx::Node* node) {
+    if (!node) return false;
+    const vx::Node* n = node;
+    for (; n->parent(); n = n->parent())
+        if (!n->isVisible()) return false;
+    return n == vx::director().runningScene();
+}
+
+vx::Vec2 viewCentre(const vx::Node& node) {
+    const vx::Size size = node.contentSize();
+    return vx::director().worldToView(node.convertToWorldSpace({size.width / 2, size.height / 2}));
+}
+
+bool inWindow(vx::Vec2 p) {
+    const vx::Size w = vx::director().windowSize();
+    return p.x >= 0 && p.y >= 0 && p.x < w.width && p.y < w.height;
+}
+
+// What one walk of the running scene finds.
+struct SceneParts {
+    std::vector<Screen*> screens;  // the running screen and every popup built as a screen
+    std::vector<RatePopup*> ratePopups;
+    std::vector<CloseUp*> closeUps;
+    std::vector<helper_class*> hintLayers;
+    std::size_t sprites = 0;
+    std::vector<vx::Sprite*> visibleSprites;
+};
+
+void collect(vx::Node& node, SceneParts& parts) {
+    if (auto* s = dynamic_cast<Screen*>(&node)) parts.screens.push_back(s);
+    if (auto* r = dynamic_cast<RatePopup*>(&node)) parts.ratePopups.push_back(r);
+    if (auto* c = dynamic_cast<CloseUp*>(&node)) parts.closeUps.push_back(c);
+    if (auto* h = dynamic_cast<helper_class*>(&node)) parts.hintLayers.push_back(h);
+    if (auto* sprite = dynamic_cast<vx::Sprite*>(&node); sprite && node.isVisible())
+        parts.visibleSprites.push_back(sprite);
+    if (!node.isVisible()) return;
+    for (const auto& child : node.children()) collect(*child, parts);
+}
+
+class Monkey : public testing::GameFixture {
+protected:
+    struct ClosedGate {
+        std::weak_ptr<vx::TouchListener> listener;
+        double since = 0;
+        std::string owner;
+    };
+
+    std::uint32_t seed_ = 0;
+    std::mt19937 rng_;
+    std::string problem_;  // the first broken rule; ends the run
+    double nextStoreCheck_ = kStoreCheckSeconds;
+    std::map<const vx::TouchListener*, ClosedGate> closedGates_;
+    std::map<int, std::int64_t> levelsOpen_;
+
+    // Figures of the run.
+    std::set<std::string> visited_;
+    std::size_t maxNodes_ = 0;
+    std::size_t maxTextureBytes_ = 0;
+    std::size_t textureCap_ = decodedBytesOfPack(VX_ASSET_PACK_DIR) + kTextureRoomBytes;
+    double maxGateClosed_ = 0;
+    std::string longestGateOwner_;
+    long actions_ = 0;
+    vx::DrawList drawList_;
+    vx::Image frameImage_;
+
+    // --- random choices ---
+    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+    vx::Vec2 randomPoint() {
+        const vx::Size w = vx::director().windowSize();
+        return {std::uniform_real_distribution<float>(0, w.width)(rng_),
+                std::uniform_real_distribution<float>(0, w.height)(rng_)};
+    }
+    template <class T>
+    T pick(const std::vector<T>& from) {
+        return from[std::size_t(between(0, int(from.size()) - 1))];
+    }
+
+    SceneParts parts() const {
+        SceneParts found;
+        if (vx::Scene* scene = vx::director().runningScene()) collect(*scene, found);
+        return found;
+    }
+
+    void fail(const std::string& what) {
+        if (problem_.empty()) problem_ = what;
+    }
+
+    // --- the clock, with the checks after every frame ---
+    void frames(int count) {
+        for (int i = 0; i < count && problem_.empty(); ++i) {
+            vx::director().step();
+            checkFrame();
+        }
+    }
+
+    void checkFrame() {
+        const double now = vx::director().time();
+        const SceneParts found = parts();
+        if (vx::director().runningScene()) visited_.insert(screenName().empty() ? "Scene" : screenName());
+        for (Screen* s : found.screens) visited_.insert(s->className());
+        for (RatePopup* r : found.ratePopups) visited_.insert(r->className());
+
+        // Touch gates: how long each screen's listener has been closed on the game clock.
+        std::set<const vx::TouchListener*> seen;
+        for (Screen* s : found.screens) {
+            if (!s->touchListener) continue;
+            const vx::TouchListener* key = s->touchListener.get();
+            seen.insert(key);
+            auto it = closedGates_.find(key);
+            if (it != closedGates_.end() && it->second.listener.lock() != s->touchListener) {
+                closedGates_.erase(it);  // a new listener at a freed address
+                it = closedGates_.end();
+            }
+            if (s->touchListener->enabled) {
+                if (it != closedGates_.end()) closedGates_.erase(it);
+            } else if (it == closedGates_.end()) {
+                closedGates_[key] = ClosedGate{s->touchListener, now, s->className()};
+            }
+        }
+        for (auto it = closedGates_.begin(); it != closedGates_.end();) {
+            if (!seen.count(it->first)) {
+                it = closedGates_.erase(it);
+                continue;
+            }
+            const double closedFor = now - it->second.since;
+            if (closedFor > maxGateClosed_) {
+                maxGateClosed_ = closedFor;
+                longestGateOwner_ = it->second.owner;
+            }
+            if (closedFor > kMaxGateClosedSeconds) {
+                std::ostringstream out;
+                out << "the touch gate of " << it->second.owner << " has been closed for " << closedFor << " s";
+                fail(out.str());
+            }
+            ++it;
+        }
+
+        const std::size_t nodes = vx::director().nodeCount();
+        const std::size_t bytes = vx::textures().bytesHeld();
+        maxNodes_ = std::max(maxNodes_, nodes);
+        maxTextureBytes_ = std::max(maxTextureBytes_, bytes);
+        if (nodes > kMaxNodes) fail("the scene holds " + std::to_string(nodes) + " nodes");
+        if (bytes > textureCap_) fail("textures hold " + std::to_string(bytes) + " bytes");
+
+        const auto frame = vx::director().frame();
+        if (frame % kDrawEveryFrames == 0) {
+            drawList_.quads.clear();
+            vx::director().buildDrawList(drawList_);
+            if (frame % kRasterEveryFrames == 0) vx::renderDrawList(drawList_, frameImage_);
+        }
+        if (now >= nextStoreCheck_) {
+            nextStoreCheck_ += kStoreCheckSeconds;
+            if (std::string p = storeProblem(store().file()); !p.empty()) fail(p);
+        }
+    }
+
+    void checkLevels() {
+        for (int level = 1; level <= kExperimentCount; ++level) {
+            const std::int64_t open = store().getInteger(levelKey(level));
+            auto [it, added] = levelsOpen_.emplace(level, open);
+            if (!added && it->second == 1 && open != 1)
+                fail("level " + std::to_string(level) + " was unlocked and is locked again");
+            it->second = std::max(it->second, open);
+        }
+    }
+
+    // --- the player, in window pixels ---
+    void press(vx::Vec2 p) { vx::director().touchBegan(0, p); }
+    void moveTo(vx::Vec2 p) { vx::director().touchMoved(0, p); }
+    void release(vx::Vec2 p) { vx::director().touchEnded(0, p); }
+    void tapAt(vx::Vec2 p) {
+        press(p);
+        if (chance(0.3)) frames(between(1, 8));  // a slow finger
+        release(p);
+    }
+    void dragBetween(vx::Vec2 from, vx::Vec2 to, int steps) {
+        press(from);
+        for (int i = 1; i <= steps && problem_.empty(); ++i) {
+            frames(1);
+            const float t = float(i) / float(steps);
+            moveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        }
+        release(to);
+    }
+
+    // Buttons, cards and tools of whatever shows on top, in window pixels: a popup's buttons while one is
+    // up, else the screen's own.
+    std::vector<vx::Vec2> interestingPoints(const SceneParts& found) const {
+        std::vector<vx::Vec2> points;
+        auto add = [&](const vx::Node* node) {
+            if (!shown(node)) return;
+            const vx::Vec2 p = viewCentre(*node);
+            if (inWindow(p)) points.push_back(p);
+        };
+        for (RatePopup* r : found.ratePopups) {
+            add(r->closeButton);
+            add(r->contactButton);
+            add(r->rateButton);
+            for (const vx::Node* n : r->starButtons) add(n);
+        }
+        for (Screen* s : found.screens)
+            if (auto* g = dynamic_cast<Common_Class*>(s))
+                for (const vx::Node* n : {g->closeButton, g->nextButton, g->previousButton, g->menuButton,
+                                          g->replayButton, g->skipButton})
+                    add(n);
+        if (!points.empty()) return points;
+
+        for (Screen* s : found.screens) {
+            if (auto* m = dynamic_cast<Main_Scrren*>(s)) {
+                for (const vx::Node* n : {m->playButton, m->musicButton, m->soundButton}) add(n);
+                add(m->playButton);  // Play twice as often: it leads on
+            } else if (auto* l = dynamic_cast<Level_Screen*>(s)) {
+                for (const vx::Node* n : {l->homeButton, l->nextButton, l->previousButton}) add(n);
+                for (int level = 1; level <= kExperimentCount; ++level) add(l->card(level));
+            } else if (auto* e = dynamic_cast<ExperimentScene*>(s)) {
+                if (e->childByTag(kTagSettingsOverlay)) {
+                    // The overlay sits where the game layer sits: its two switches and its close button.
+                    const vx::Node* space = e->gameLayer ? e->gameLayer : static_cast<const vx::Node*>(e);
+                    for (vx::Vec2 p : {vx::Vec2{635, 326}, vx::Vec2{635, 408}, vx::Vec2{880, 494}})
+                        points.push_back(vx::director().worldToView(space->convertToWorldSpace(p)));
+                    return points;
+                }
+                for (const vx::Node* n : e->cornerButtons) add(n);
+                for (const vx::Node* n : e->panelItems) add(n);
+            }
+        }
+        for (CloseUp* c : found.closeUps) add(c->tool);
+        return points;
+    }
+
+    // Where a drag may start: the active tools first, else anything on screen.
+    std::optional<vx::Vec2> dragSource(const SceneParts& found) {
+        std::vector<vx::Vec2> tools;
+        for (Screen* s : found.screens)
+            if (auto* e = dynamic_cast<ExperimentScene*>(s))
+                for (const vx::Sprite* n : e->panelItems)
+                    if (shown(n) && n->opacity() == kActive) tools.push_back(viewCentre(*n));
+        for (CloseUp* c : found.closeUps)
+            if (shown(c->tool)) tools.push_back(viewCentre(*c->tool));
+        if (!tools.empty() && chance(0.7)) return pick(tools);
+        std::vector<vx::Vec2> anything;
+        for (const vx::Sprite* sprite : found.visibleSprites)
+            if (shown(sprite))
+                if (vx::Vec2 p = viewCentre(*sprite); inWindow(p)) anything.push_back(p);
+        if (!anything.empty()) return pick(anything);
+        return std::nullopt;
+    }
+
+    // A drag that looks for the marker its pick-up lights, and aims the finger just below it.
+    void toolDrag() {
+        const SceneParts before = parts();
+        const auto from = dragSource(before);
+        if (!from) return;
+        press(*from);
+        frames(1);
+        std::vector<vx::Vec2> markers;
+        for (helper_class* h : parts().hintLayers)
+            if (shown(h->blinkMarker)) markers.push_back(viewCentre(*h->blinkMarker));
+        vx::Vec2 to = randomPoint();
+        if (!markers.empty() && chance(0.85)) {
+            // The carried picture rides above the finger; most steps use 50 units, a few more.
+            static const float lifts[] = {50, 50, 50, 80, 90, 100, 0};
+            to = markers.back();
+            to.y += lifts[between(0, 6)] * vx::director().viewScale();
+        }
+        const int steps = between(4, 14);
+        for (int i = 1; i <= steps && problem_.empty(); ++i) {
+            const float t = float(i) / float(steps);
+            moveTo({from->x + (to.x - from->x) * t, from->y + (to.y - from->y) * t});
+            frames(1);
+        }
+        release(to);
+    }
+
+    // An experiment with nothing over it: the monkey mostly plays it, so it gets to the end now and then.
+    bool playingAnExperiment(const SceneParts& found) const {
+        auto* e = dynamic_cast<ExperimentScene*>(runningScreen());
+        if (!e || e->childByTag(kTagSettingsOverlay) || !found.ratePopups.empty()) return false;
+        for (Screen* s : found.screens)
+            if (dynamic_cast<Common_Class*>(s)) return false;
+        return true;
+    }
+
+    void act() {
+        ++actions_;
+        const SceneParts found = parts();
+        // Weights in percent: tap a button, tap anywhere, drag a tool, drag anywhere, back key, background.
+        struct Mix {
+            int button, anywhere, tool, drag, back, background;
+        };
+        const Mix mix = playingAnExperiment(found) ? Mix{15, 6, 60, 6, 1, 1} : Mix{50, 10, 15, 8, 4, 2};
+        int roll = between(1, 100);
+        if ((roll -= mix.button) <= 0) {
+            const auto points = interestingPoints(found);
+            tapAt(points.empty() ? randomPoint() : pick(points));
+        } else if ((roll -= mix.anywhere) <= 0) {
+            tapAt(randomPoint());
+        } else if ((roll -= mix.tool) <= 0) {
+            toolDrag();
+        } else if ((roll -= mix.drag) <= 0) {
+            dragBetween(randomPoint(), randomPoint(), between(2, 20));
+        } else if ((roll -= mix.back) <= 0) {
+            backKey();
+        } else if ((roll -= mix.background) <= 0) {
+            app_->onBackground();
+            frames(between(1, 120));  // the clock stands still meanwhile
+            app_->onForeground();
+        } else {
+            frames(between(30, 240));  // the child watches
+        }
+        frames(chance(0.5) ? between(1, 10) : between(10, 60));
+        checkLevels();
+    }
+
+    void startOnTheSplash() {
+        vx::startOptions().startScreen = "SplashScreen";
+        app_ = &vexloraInit();
+        ASSERT_TRUE(app_->onStart());
+        vx::startOptions().startScreen.clear();
+    }
+
+    VexloraApp* app_ = nullptr;
+};
+
+TEST_F(Monkey, PlaysEveryScreenAtRandomWithoutBreakingAnything) {
+    seed_ = std::uint32_t(envNumber("VX_MONKEY_SEED", std::uint32_t(std::time(nullptr))));
+    const double minutes = double(envNumber("VX_MONKEY_MINUTES", 3));
+    std::printf("monkey: seed %u, %.0f minutes of game time (replay with VX_MONKEY_SEED=%u)\n", seed_, minutes,
+                seed_);
+    std::fflush(stdout);
+    rng_.seed(seed_);
+    const auto wallStart = std::chrono::steady_clock::now();
+
+    startOnTheSplash();
+    checkLevels();
+    double lastReport = 0;
+    while (problem_.empty() && vx::director().time() < minutes * 60) {
+        act();
+        if (vx::director().time() - lastReport >= 600) {
+            lastReport = vx::director().time();
+            std::printf("monkey: %.0f s of game time, %zu screens seen, on %s\n", lastReport, visited_.size(),
+                        screenName().c_str());
+            std::fflush(stdout);
+        }
+    }
+    if (problem_.empty())
+        if (std::string p = storeProblem(store().file()); !p.empty()) fail(p);
+
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::string screens;
+    for (const auto& name : visited_) screens += " " + name;
+    int unlocked = 0;
+    for (const auto& [level, open] : levelsOpen_) unlocked += open == 1;
+    std::printf(
+        "monkey: seed %u, game time %.1f s, wall time %.1f s, %ld actions\n"
+        "monkey: screens visited (%zu):%s\n"
+        "monkey: levels unlocked %d, max nodes %zu, max texture bytes %zu, longest gate closure %.2f s (%s)\n",
+        seed_, vx::director().time(), wall, actions_, visited_.size(), screens.c_str(), unlocked, maxNodes_,
+        maxTextureBytes_, maxGateClosed_, longestGateOwner_.c_str());
+    std::fflush(stdout);
+    EXPECT_TRUE(problem_.empty()) << problem_ << " at " << vx::director().time() << " s of game time on "
+                                  << screenName() << " (seed " << seed_ << ")";
+}
+
+}  // namespace
+}  // namespace game
