@@ -11,17 +11,19 @@ namespace {
 
 const Color kGlass = rgb(0xB8F0D8, 0.9), kCap = rgb(0x9B6BE0);
 
-void bottleOnly(cairo_t* cr, Box b, bool front) {
-    bottle(cr, b, front ? kGlass.alpha(0.35) : kGlass, false, kCap);
-}
+// The bottle pictures (170 x 300 at (545, 360)) share one bottle: its mouth at texel row 52 (design
+// y 458, under the cap at (547, 454) and the egg at (547, 482)), its base on the table.
+const Box kBottleBox = {14, 48, 142, 216};
+
+void bottleOnly(cairo_t* cr, bool front) { bottle(cr, kBottleBox, front ? kGlass.alpha(0.35) : kGlass, false, kCap); }
 
 void item(Canvas& c) {
     cairo_t* cr = c.cr;
     std::string o = c.params.str("obj");
     Box b = whole(c).inset(0.04);
     if (o == "bottle") bottle(cr, b, kGlass, true, kCap);
-    if (o == "bottle_back") bottleOnly(cr, b, false);
-    if (o == "bottle_front") bottleOnly(cr, b, true);
+    if (o == "bottle_back") bottleOnly(cr, false);
+    if (o == "bottle_front") bottleOnly(cr, true);
     if (o == "cap") {
         roundedRectPath(cr, b.x, b.y, b.w, b.h, 8);
         shade(cr, kCap, 3);
@@ -36,7 +38,7 @@ void paperInBottle(Canvas& c) {
     cairo_t* cr = c.cr;
     int k = c.frame();
     double burn = k <= 5 ? 0.1 : (k - 5) / 16.0;
-    Box inside = {c.w * 0.3, c.h * 0.55, c.w * 0.4, c.h * 0.35};
+    Box inside = {kBottleBox.x + 30, kBottleBox.bottom() - 80, kBottleBox.w - 60, 70};
     paperSheet(cr, inside, burn);
     if (burn < 0.9) flame(cr, {inside.cx() - 20, inside.y - 50 * (1 - burn), 40, 50 * (1 - burn) + 10}, k * 0.3);
 }
@@ -44,11 +46,10 @@ void paperInBottle(Canvas& c) {
 void eggIn(Canvas& c) {
     // the egg sits on the mouth and slides down into the bottle
     double t = c.progress();
-    double w = c.w * 0.34, h = c.h * 0.22;
-    double neckY = c.h * 0.05;
-    double y = neckY - h * 0.4 + t * c.h * 0.55;
-    double squeeze = t > 0.1 && t < 0.5 ? 0.75 : 1;
-    egg(c.cr, {c.w / 2.0 - w * squeeze / 2, y, w * squeeze, h / squeeze * 0.95});
+    double w = 62, h = 78;
+    double y = 28 - h / 2 + t * 150;  // from sitting on the mouth to the bottom of the bottle
+    double squeeze = t > 0.05 && t < 0.4 ? 0.72 : 1;
+    egg(c.cr, {87 - w * squeeze / 2, y, w * squeeze, h / squeeze * 0.95});
 }
 
 void burningPaper(Canvas& c) {

@@ -9,18 +9,33 @@
 namespace assetgen {
 namespace {
 
-// Candy k (1..14) sits on a ring around the dish; this is its place inside a dish-sized picture.
+// The dish pictures (dish, water, candies, colours) are 480 x 330 and sit at (575, 187); the fourteen
+// candy places of the ring are fixed design points on the dish.
+constexpr double kDishX = 575, kDishY = 187;
+const double kRing[14][2] = {{513, 305}, {452, 295}, {397, 267}, {407, 226}, {472, 204}, {529, 198}, {589, 196},
+                             {652, 200}, {716, 210}, {771, 234}, {758, 269}, {704, 294}, {645, 307}, {583, 310}};
+const double kRingX = 584, kRingY = 253;  // the ring's middle
+
+// Design point to texel of a dish picture of size w x h.
+double px(double x, double w) { return x - (kDishX - w / 2); }
+double py(double y, double h) { return (kDishY + h / 2) - y; }
+
 void ringPlace(int k, double w, double h, double& x, double& y) {
-    double a = (k - 1) * 2 * M_PI / 14 - M_PI / 2;
-    x = w / 2 + std::cos(a) * w * 0.38;
-    y = h / 2 + std::sin(a) * h * 0.36;
+    k = std::clamp(k, 1, 14);
+    x = px(kRing[k - 1][0], w);
+    y = py(kRing[k - 1][1], h);
 }
 
 void item(Canvas& c) {
     cairo_t* cr = c.cr;
     std::string o = c.params.str("obj");
     Box b = whole(c).inset(0.04);
-    if (o == "dish") dish(cr, b, rgb(0xFF7FB6));
+    if (o == "dish" && c.w > 300) {
+        // the big dish, its bowl round the candy ring
+        dish(cr, {px(kRingX, c.w) - 240, py(kRingY, c.h) - 112, 480, 224}, rgb(0xFF7FB6));
+    } else if (o == "dish") {
+        dish(cr, b, rgb(0xFF7FB6));
+    }
     if (o == "bowl_front") bowl(cr, b, rgb(0x5BC85B), true);
     if (o == "bowl_back") bowl(cr, b, rgb(0x5BC85B), false);
     if (o == "jug_full" || o == "jug_empty") jug(cr, b, rgb(0xFF9F2E), o == "jug_full" ? 0.7 : 0);
@@ -46,8 +61,9 @@ void clock(Canvas& c) {
     std::string part = c.params.str("part");
     double cx = c.w / 2.0, cy = c.h / 2.0, r = c.w / 2.0 - 6;
     if (part == "back") clockFace(cr, whole(c));
-    if (part == "hour") line(cr, cx, cy, cx, cy - r * 0.4, 10, rgb(0x3A2A4A));
-    if (part == "minute") line(cr, cx, cy, cx, cy - r * 0.62, 6, rgb(0xF0524F));
+    // the hands turn about their bottom middle (anchor (0.5, 0)), which sits on the clock's middle
+    if (part == "hour") line(cr, c.w / 2.0, c.h - 6.0, c.w / 2.0, 8, 12, rgb(0x3A2A4A));
+    if (part == "minute") line(cr, c.w / 2.0, c.h - 6.0, c.w / 2.0, 6, 8, rgb(0xF0524F));
     if (part == "front") {
         ellipsePath(cr, cx, cy, 10, 10);
         shade(cr, rgb(0xFFD43B), 3);
@@ -57,20 +73,22 @@ void clock(Canvas& c) {
 
 void water(Canvas& c) {
     double t = c.progress();
-    ellipsePath(c.cr, c.w / 2.0, c.h / 2.0, c.w * 0.38 * (0.2 + 0.8 * t), c.h * 0.34 * (0.2 + 0.8 * t));
+    ellipsePath(c.cr, px(kRingX, c.w), py(kRingY, c.h), 205 * (0.2 + 0.8 * t), 88 * (0.2 + 0.8 * t));
     setColor(c.cr, waterColor().alpha(0.45));
     cairo_fill(c.cr);
 }
 
 void jugPour(Canvas& c) {
+    // the jug (at (447, 408)) tips its spout to the right, over the dish
     int k = c.frame();
     double tilt = k == 1 ? 0 : std::min(1.0, (k - 1) / 3.0);
     cairo_save(c.cr);
-    cairo_translate(c.cr, 110, 120);
-    cairo_rotate(c.cr, -tilt * 1.0);
+    cairo_translate(c.cr, 120, 130);
+    cairo_rotate(c.cr, tilt * 1.0);
+    cairo_scale(c.cr, -1, 1);
     jug(c.cr, {-70, -80, 140, 160}, rgb(0xFF9F2E), 0.7 * (1 - c.progress()));
     cairo_restore(c.cr);
-    if (k > 3 && k < c.frames()) stream(c.cr, 60, 150, 150, c.h, 12, waterColor());
+    if (k > 3 && k < c.frames()) stream(c.cr, 215, 90, c.w * 0.85, c.h, 12, waterColor());
 }
 
 void colorMix(Canvas& c) {
@@ -80,7 +98,8 @@ void colorMix(Canvas& c) {
     for (int k = 1; k <= 14; ++k) {
         double x, y;
         ringPlace(k, c.w, c.h, x, y);
-        double ex = x + (c.w / 2 - x) * t * 0.85, ey = y + (c.h / 2 - y) * t * 0.85;
+        double mx = px(kRingX, c.w), my = py(kRingY, c.h);
+        double ex = x + (mx - x) * t * 0.85, ey = y + (my - y) * t * 0.85;
         cairo_move_to(cr, x, y);
         cairo_line_to(cr, ex, ey);
         cairo_set_line_width(cr, 28);

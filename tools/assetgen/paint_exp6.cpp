@@ -48,11 +48,19 @@ void item(Canvas& c) {
 }
 
 void grapeInGlass(Canvas& c) {
-    // pose 3: just dropped (top), 2: sunk to the bottom, 1: floating at the top of salty water
-    GlassShape g = glassIn(c.w, c.h);
+    // placed inside the glass by the scene: 3 falling in, 2 resting on the bottom, 1 floating
     int pose = c.params.integer("pose", 3);
-    double y = pose == 2 ? g.bottom - 26 : pose == 1 ? g.top + (g.bottom - g.top) * 0.3 : g.top + 30;
-    grape(c.cr, g.cx, y, 22);
+    double r = c.w * 0.36;
+    grape(c.cr, c.w / 2.0, c.h / 2.0 + 3, r);
+    if (pose == 3) {
+        for (int i = -1; i <= 1; ++i) line(c.cr, c.w / 2.0 + i * 8, 2, c.w / 2.0 + i * 8, 8, 2.5, {1, 1, 1, 0.9});
+    }
+    if (pose == 1) {
+        ellipsePath(c.cr, c.w / 2.0, c.h / 2.0 - r * 0.4, r * 1.3, r * 0.25);
+        setColor(c.cr, {1, 1, 1, 0.7});
+        cairo_set_line_width(c.cr, 2.5);
+        cairo_stroke(c.cr);
+    }
 }
 
 void water(Canvas& c) {
@@ -62,12 +70,15 @@ void water(Canvas& c) {
 }
 
 void jugPour(Canvas& c) {
+    // centred right of the glass's top (at (239, 200) in the glass): the jug tips its spout to the left
+    // and the water falls into the glass at the picture's left edge
+    bool pouring = c.frame() == 3;
     cairo_save(c.cr);
-    cairo_translate(c.cr, 110, 110);
-    cairo_rotate(c.cr, -(c.frame() == 2 ? 0.6 : 1.1));
+    cairo_translate(c.cr, 200, 100);
+    cairo_rotate(c.cr, pouring ? -1.0 : -0.5);
     jug(c.cr, {-70, -80, 140, 160}, rgb(0x5BC85B), 0.5);
     cairo_restore(c.cr);
-    if (c.frame() == 3) stream(c.cr, 50, 140, 130, c.h, 12, waterColor());
+    if (pouring) stream(c.cr, 95, 95, 18, c.h * 0.75, 12, waterColor());
 }
 
 const RegisterPainters registered({

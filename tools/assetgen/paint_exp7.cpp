@@ -56,13 +56,14 @@ void water(Canvas& c) {
 }
 
 void bottlePour(Canvas& c) {
+    // centred right of the glass (at (307, 149) in the glass): the bottle tips its mouth to the upper
+    // left corner, over the glass, where the stream picture takes over
     double tilt = std::min(1.0, (c.frame() - 1) / 3.0) * (c.frame() == c.frames() ? 0.3 : 1);
     cairo_save(c.cr);
-    cairo_translate(c.cr, 120, 130);
-    cairo_rotate(c.cr, tilt * 1.9);
-    bottle(c.cr, {-45, -100, 90, 200}, kBottle, false, kCap, 0.8 - 0.5 * c.progress(), kDrink);
+    cairo_translate(c.cr, 170, 150);
+    cairo_rotate(c.cr, -tilt * 1.75);
+    bottle(c.cr, {-45, -120, 90, 200}, kBottle, false, kCap, 0.8 - 0.5 * c.progress(), kDrink);
     cairo_restore(c.cr);
-    if (c.frame() > 3 && c.frame() < c.frames()) stream(c.cr, 200, 150, 220, c.h, 10, kDrink.darker(0.1));
 }
 
 const RegisterPainters registered({

@@ -56,25 +56,39 @@ void item(Canvas& c) {
     drawThing(c.cr, c.params.str("obj"), whole(c).inset(0.04), c.params.integer("f", c.params.integer("full", 1)));
 }
 
+// The sand and lava pictures (210 x 270 at (545, 286)) fill the glass picture (170 x 270 at (565, 325));
+// this is that glass's shape in their texels.
+struct GlassInFrame {
+    double cx = 125, top = -15.8, bottom = 220.2, topHalf = 70.4, bottomHalf = 56.3;
+};
+
 void layers(Canvas& c) {
-    // the sand in the glass after pour 1..7
+    // the sand in the glass after pour 1..7; the front picture is the glass's front wall
+    GlassInFrame g;
+    if (c.params.has("obj")) {
+        drawGlass(c.cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, true);
+        return;
+    }
     double t = c.params.integer("sand", 1) / 7.0;
-    double top = c.h * 0.04 + 6, bottom = c.h * 0.96 - 2;
-    double level = bottom - (bottom - top) * 0.35 * t;
-    drawLiquidInGlass(c.cr, c.w / 2.0, top, bottom, c.w * 0.42, c.w * 0.33, level, kSand);
+    double level = g.bottom - (g.bottom - g.top) * 0.35 * t;
+    drawLiquidInGlass(c.cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, level, kSand);
 }
 
 void pourPainter(Canvas& c) {
+    // right of the glass's top: the jug or bottle tips to the left and pours into the glass below-left
     std::string o = c.params.str("obj");
     int f = c.frame();
+    double angle = f == 2 ? -2.0 : -1.2;
+    double ox = c.w * 0.6, oy = c.h * 0.38;
     cairo_save(c.cr);
-    cairo_translate(c.cr, c.w * 0.4, c.h * 0.4);
-    cairo_rotate(c.cr, f == 2 ? 2.0 : 1.2);
+    cairo_translate(c.cr, ox, oy);
+    cairo_rotate(c.cr, angle);
     drawThing(c.cr, o, {-50, -80, 100, 160}, 1);
     cairo_restore(c.cr);
     if (f == 2) {
         Color col = o == "soap" ? kSoap : o == "food_color" ? kColour : waterColor();
-        stream(c.cr, c.w * 0.62, c.h * 0.5, c.w * 0.7, c.h, 10, col);
+        double mx = ox + 80 * std::sin(angle), my = oy - 80 * std::cos(angle);
+        stream(c.cr, mx, my, 28, c.h, 10, col);
     }
 }
 
@@ -85,19 +99,20 @@ void vinegarPour(Canvas& c) {
     cairo_rotate(c.cr, tilt * 2.0);
     vinegarBottle(c.cr, {-45, -90, 90, 170}, false);
     cairo_restore(c.cr);
-    if (c.frame() > 3 && c.frame() < c.frames()) stream(c.cr, 170, 150, 190, c.h, 10, kVinegar);
+    if (c.frame() > 3 && c.frame() < c.frames()) stream(c.cr, 182, 157, 225, c.h, 10, kVinegar);
 }
 
 void lava(Canvas& c) {
     // 1..5: red foam rises in the glass; 6, 7: it bubbles over the top, in turn
     cairo_t* cr = c.cr;
     int k = c.frame();
-    double top = c.h * 0.04 + 6, bottom = c.h * 0.96 - 2;
+    GlassInFrame g;
+    double top = g.top + 24, bottom = g.bottom;
     double rise = std::min(1.0, k / 5.0);
     double level = bottom - (bottom - top) * (0.4 + 0.6 * rise);
-    drawLiquidInGlass(cr, c.w / 2.0, top, bottom, c.w * 0.42, c.w * 0.33, level, rgb(0xFF6B3D, 0.9));
+    drawLiquidInGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, level, rgb(0xFF6B3D, 0.9));
     for (int i = 0; i < 10; ++i) {
-        double x = c.w / 2.0 + std::sin(i * 1.9 + k) * c.w * 0.3;
+        double x = g.cx + std::sin(i * 1.9 + k) * g.bottomHalf * 0.7;
         double y = level + 6 + std::fmod(i * 31 + k * 13, std::max(1.0, bottom - level - 12));
         ellipsePath(cr, x, y, 5 + i % 3 * 2, 5 + i % 3 * 2);
         setColor(cr, rgb(0xFFD43B, 0.85));
@@ -105,7 +120,7 @@ void lava(Canvas& c) {
     }
     if (k >= 6) {
         for (int i = 0; i < 5; ++i) {
-            ellipsePath(cr, c.w * (0.3 + i * 0.1), top + (k == 6 ? 0 : 6) + (i % 2) * 6, 14, 12);
+            ellipsePath(cr, g.cx + (i - 2) * 26, top + (k == 6 ? 0 : 6) + (i % 2) * 6, 14, 12);
             setColor(cr, rgb(0xFF8A5C, 0.95));
             cairo_fill(cr);
         }
