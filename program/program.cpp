@@ -15,7 +15,11 @@
 #include "engine/services/settings_store.h"
 #include "engine/services/url_opener.h"
 #include "engine/start_options.h"
+#include "bridge/CommanBridge.h"
+#include "bridge/desktop_ad_kit.h"
+#include "bridge/settings.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/sdl/desktop_host.h"
 #include "platform/headless/node_dump.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/recording_message_box.h"
@@ -123,6 +127,18 @@ void Program::installServices() {
         box_ = std::move(box);
     }
     services() = Services{store_.get(), files_.get(), audio_.get(), http_.get(), url_.get(), box_.get()};
+    connectBridge();
+}
+
+// The game's bridge: its settings file, the desktop host (exit question, network state) and the desktop
+// ad kit, all in place before the splash screen asks for them.
+void Program::connectBridge() {
+    const std::filesystem::path config = std::filesystem::path(VX_DEFAULT_CONFIG);
+    game::setBridgeSettings(game::BridgeSettings::load(config));
+    game::setHostActivity(std::make_unique<DesktopHost>(*box_, [] { requestQuit(); }));
+    adKit_ = std::make_unique<game::DesktopAdKit>(game::DesktopAdKitConfig::load(config));
+    game::CommanBridge::installAdMediation(*adKit_);
+    game::CommanBridge::getInstance();
 }
 
 bool Program::startApplication() {

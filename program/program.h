@@ -10,6 +10,10 @@
 #include "program/options.h"
 #include "program/trace_file.h"
 
+namespace game {
+class DesktopAdKit;
+}
+
 namespace vx {
 
 class SettingsStore;
@@ -32,6 +36,7 @@ public:
     int run();
 
 private:
+    void connectBridge();
     bool readScript();
     bool openWindow();
     void installServices();
@@ -50,6 +55,7 @@ private:
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<UrlOpener> url_;
     std::unique_ptr<MessageBox> box_;
+    std::unique_ptr<game::DesktopAdKit> adKit_;
     std::unique_ptr<Application> app_;
 };
 
