@@ -2,6 +2,8 @@
 // manifest size, frame sheets hold exactly their frames inside their page, particle descriptions name
 // an existing picture, the skeleton's attachments exist in its atlas, and sounds are 44.1 kHz MP3.
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -269,6 +271,27 @@ TEST(AssetPack, SoundsAreMp3At44100Hz) {
         EXPECT_EQ(head[1] & 0xFE, 0xFA) << r.name;
         EXPECT_EQ((head[2] >> 2) & 3, 0) << r.name;
     }
+}
+
+// The background music loops: decoded as a player decodes it, its end runs into its start without a
+// jump larger than any step inside the music (a jump would click at every loop).
+TEST(AssetPack, BackgroundMusicLoopsWithoutAClick) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    Mix_Chunk* chunk = Mix_LoadWAV((kPack / "bg_sound.mp3").c_str());
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    const Sint16* s = reinterpret_cast<const Sint16*>(chunk->abuf);
+    size_t n = chunk->alen / 2;
+    EXPECT_GT(n, 20u * 44100 - 1152) << "about 20 s of music";
+    EXPECT_LT(n, 30u * 44100);
+    int largestStep = 0;
+    for (size_t i = 1; i < n; ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(std::abs(s[0] - s[n - 1]), largestStep);
+    EXPECT_GT(std::abs(s[n / 2]) + std::abs(s[n / 3]) + std::abs(s[0]), 0) << "not silent";
+    Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    SDL_Quit();
 }
 
 TEST(AssetTexts, EveryTextKeyOfTheManifestIsWritten) {

@@ -97,18 +97,20 @@ std::vector<float> cheer() {
 
 std::vector<float> pour() {
     // Bubbling water: filtered noise with many short rising "blips" of bubbles.
-    auto s = buffer(2.4);
+    // long enough for the longest pour (2.8 s); the scenes stop it when their pour ends
+    const double seconds = 3.0;
+    auto s = buffer(seconds);
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> noise(-1, 1), unit(0, 1);
     double lp = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         double t = double(i) / kSampleRate;
-        double env = std::min(1.0, t / 0.15) * std::min(1.0, (2.4 - t) / 0.3);
+        double env = std::min(1.0, t / 0.15) * std::min(1.0, (seconds - t) / 0.3);
         lp += 0.08 * (noise(rng) - lp);
         s[i] = float(0.5 * env * lp);
     }
-    for (int b = 0; b < 90; ++b) {
-        double start = 0.1 + unit(rng) * 2.1;
+    for (int b = 0; b < 110; ++b) {
+        double start = 0.1 + unit(rng) * (seconds - 0.4);
         double hz = 500 + unit(rng) * 900;
         int first = int(start * kSampleRate), count = int(0.04 * kSampleRate);
         for (int i = 0; i < count && first + i < int(s.size()); ++i) {
@@ -121,10 +123,11 @@ std::vector<float> pour() {
 }
 
 std::vector<float> tick() {
-    auto s = buffer(0.5);
-    for (int k = 0; k < 2; ++k) {
-        double at = k * 0.25;
-        double hz = k == 0 ? 2200 : 1700;
+    // A fast-running clock: tick-tock four times a second for as long as the clock's hands turn (3 s).
+    auto s = buffer(3.2);
+    for (int k = 0; k < 12; ++k) {
+        double at = 0.05 + k * 0.25;
+        double hz = k % 2 == 0 ? 2200 : 1700;
         int first = int(at * kSampleRate);
         for (int i = 0; i < int(0.03 * kSampleRate); ++i) {
             double t = double(i) / kSampleRate;
@@ -160,11 +163,11 @@ std::vector<float> jingle() {
 }
 
 std::vector<float> music() {
-    // A gentle music-box loop: 8 bars of 4 beats at 100 bpm (19.2 s), chords I-vi-IV-V twice, with a
+    // A gentle music-box loop: 8 bars of 4 beats at 96 bpm (20 s), chords I-vi-IV-V twice, with a
     // soft bass. The length is a whole number of MP3 frames (1152 samples) and every tone that rings
     // past the end is folded back onto the start, so the loop has no seam.
     const int frame = 1152;
-    int samples = int(std::lround(19.2 * kSampleRate / frame)) * frame;
+    int samples = int(std::lround(20.0 * kSampleRate / frame)) * frame;
     std::vector<float> s(size_t(samples), 0.f);
     double beat = double(samples) / kSampleRate / 32;
     const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
@@ -186,18 +189,26 @@ std::vector<float> music() {
     return s;
 }
 
+// Softens the first and last milliseconds of a one-shot sound so it starts and stops without a click.
+std::vector<float> withSoftEdges(std::vector<float> s) {
+    size_t in = std::min<size_t>(s.size() / 4, kSampleRate / 1000), out = std::min<size_t>(s.size() / 4, kSampleRate / 100);
+    for (size_t i = 0; i < in; ++i) s[i] *= float(i) / in;
+    for (size_t i = 0; i < out; ++i) s[s.size() - 1 - i] *= float(i) / out;
+    return s;
+}
+
 }  // namespace
 
 std::vector<float> synthesize(const std::string& name) {
-    if (name == "tap") return tap();
-    if (name == "sparkle") return sparkle(3, 6, 0.07);
-    if (name == "chime") return sparkle(9, 4, 0.11);
-    if (name == "cheer") return cheer();
-    if (name == "pour") return pour();
-    if (name == "tick") return tick();
-    if (name == "pop") return pop();
-    if (name == "jingle") return jingle();
-    if (name == "music") return music();
+    if (name == "music") return music();  // a loop: its ends meet, so they stay as they are
+    if (name == "tap") return withSoftEdges(tap());
+    if (name == "sparkle") return withSoftEdges(sparkle(3, 6, 0.07));
+    if (name == "chime") return withSoftEdges(sparkle(9, 4, 0.11));
+    if (name == "cheer") return withSoftEdges(cheer());
+    if (name == "pour") return withSoftEdges(pour());
+    if (name == "tick") return withSoftEdges(tick());
+    if (name == "pop") return withSoftEdges(pop());
+    if (name == "jingle") return withSoftEdges(jingle());
     return {};
 }
 
