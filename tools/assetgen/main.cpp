@@ -2,7 +2,9 @@
 //
 //   assetgen --manifest assets/manifest.tsv --texts assets/texts/en.txt --art assets/art --out build/assets
 //            [--jobs N] [--only SUBSTRING] [--contact-sheet FILE.png]
+//   assetgen --manifest ... --texts ... [--art DIR] --preview LAYOUT --preview-out FILE.png
 //
+// The second form writes no pack: it draws one screen's pictures at their places (see preview.h).
 // Exit status 0 when every asset was written, 1 otherwise (each failure is one line on stderr).
 
 #include <atomic>
@@ -22,6 +24,7 @@
 #include "image.h"
 #include "manifest.h"
 #include "painters.h"
+#include "preview.h"
 #include "skeleton.h"
 #include "sound.h"
 #include "texts.h"
@@ -33,7 +36,7 @@ using namespace assetgen;
 namespace {
 
 struct Options {
-    std::string manifest, texts, art, out, only, contactSheet;
+    std::string manifest, texts, art, out, only, contactSheet, preview, previewOut;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 };
 
@@ -52,6 +55,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
                   : a == "--out"           ? value(o.out)
                   : a == "--only"          ? value(o.only)
                   : a == "--contact-sheet" ? value(o.contactSheet)
+                  : a == "--preview"       ? value(o.preview)
+                  : a == "--preview-out"   ? value(o.previewOut)
                   : a == "--jobs"          ? value(jobs)
                                            : false;
         if (!ok) {
@@ -60,10 +65,12 @@ bool parseArgs(int argc, char** argv, Options& o) {
         }
         if (!jobs.empty()) o.jobs = std::max(1, std::atoi(jobs.c_str()));
     }
-    if (o.manifest.empty() || o.texts.empty() || o.out.empty()) {
+    bool previewing = !o.preview.empty() && !o.previewOut.empty();
+    if (o.manifest.empty() || o.texts.empty() || (o.out.empty() && !previewing)) {
         std::fprintf(stderr,
                      "usage: assetgen --manifest FILE --texts FILE [--art DIR] --out DIR [--jobs N] [--only TEXT] "
-                     "[--contact-sheet FILE]\n");
+                     "[--contact-sheet FILE]\n"
+                     "       assetgen --manifest FILE --texts FILE [--art DIR] --preview LAYOUT --preview-out FILE\n");
         return false;
     }
     return true;
@@ -121,6 +128,17 @@ int main(int argc, char** argv) {
     if (!texts) {
         std::fprintf(stderr, "assetgen: cannot read the texts %s\n", opt.texts.c_str());
         return 1;
+    }
+    if (!opt.preview.empty()) {
+        auto paint = [&](const std::string& name, Image& out) {
+            for (const auto& row : *rows) {
+                if (row.name == name && (row.kind == "image" || row.kind == "frame")) {
+                    return paintRow(row, *texts, opt.art, out);
+                }
+            }
+            return false;
+        };
+        return writePreview(opt.preview, opt.previewOut, paint) ? 0 : 1;
     }
     std::error_code ec;
     fs::create_directories(opt.out, ec);
