@@ -115,7 +115,7 @@ void Program::installServices() {
     http_ = std::make_unique<HttpClient>();
     director().addFrameHook([http = http_.get()] { http->deliverCompleted(); });
     if (options_.headless) {
-        // Nothing leaves the machine's own process: sounds are recorded, links "open", boxes answer no.
+        // No devices and no desktop: sounds are recorded, links "open", boxes answer no.
         audio_ = std::make_unique<RecordingAudio>();
         url_ = std::make_unique<ScriptedUrlOpener>();
         box_ = std::make_unique<RecordingMessageBox>();
