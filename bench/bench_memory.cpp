@@ -1,0 +1,201 @@
+// Memory over full playthroughs: the game starts on the splash, reaches the main menu, and then every
+// experiment that exists is played to its end as the scene tests play it, leaving each through the Menu
+// button of its final popup (the loading screen, then level selection). The whole playthrough runs once
+// and then twice more in the same process. After each one it prints the peak resident memory (VmHWM),
+// the resident memory now (VmRSS), the texture memory now and its highest value at any frame, and the
+// number of cached textures.
+//
+//   ./build/bench/bench_memory
+//   ./build/bench/bench_memory --purge    # what-if: unused textures dropped at every scene change
+//
+// Goals: texture memory under 150 MB at every frame; nothing grows from the first playthrough to the next.
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/screen_table.h"
+#include "bench/game_session.h"
+#include "engine/resources/texture_cache.h"
+#include "experiment/Common_Class.h"
+#include "experiment/ExperimentScene.h"
+#include "experiments/View_1.h"
+#include "experiments/View_2.h"
+#include "experiments/View_3.h"
+
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr std::size_t kTextureGoalBytes = 150u << 20;
+
+// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
+double statusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024.0;
+    return 0;
+}
+
+class Playthrough {
+public:
+    explicit Playthrough(bench::GameSession& game) : g_(game) {}
+
+    std::size_t maxTextureBytes = 0;
+    std::vector<std::string> completed;
+
+    // Samples the texture memory at every frame from now on (until the director is reset).
+    void watchTextures() {
+        vx::director().addFrameHook([this] { maxTextureBytes = std::max(maxTextureBytes, vx::textures().bytesHeld()); });
+    }
+
+    void play() {
+        completed.clear();
+        for (int number = 1; game::createExperiment(number); ++number) {
+            vx::director().replaceScene(game::createExperiment(number));
+            g_.wait(0.1);
+            g_.skipGuide();
+            if (!playExperiment(number)) continue;
+            completed.push_back("View_" + std::to_string(number));
+            leaveThroughTheMenu();
+        }
+    }
+
+private:
+    game::ExperimentScene* scene() const { return dynamic_cast<game::ExperimentScene*>(g_.runningScreen()); }
+    template <class T>
+    T* view() const {
+        return dynamic_cast<T*>(g_.runningScreen());
+    }
+
+    bool playExperiment(int number) {
+        switch (number) {
+            case 1: return potatoBattery();
+            case 2: return vinegarBalloon();
+            case 3: return lemonBattery();
+        }
+        std::fprintf(stderr, "no playthrough for View_%d yet\n", number);
+        return false;
+    }
+
+    bool opened(int level) const { return g_.store().getInteger(game::levelKey(level)) == 1; }
+
+    bool potatoBattery() {
+        auto* v = view<game::View_1>();
+        if (!v) return false;
+        g_.dropOn({178, 85}, {567, 239});
+        g_.dropOn({364, 82}, {542, 382});
+        g_.wait(1.1);
+        g_.dropOn(v->potatoCutSprite->position(), {939, 237}, 80);
+        const vx::Vec2 tools[] = {{530, 97}, {632, 96}, {733, 89}, {835, 86}};
+        vx::Sprite* placed[] = {v->magnetLeftSprite, v->magnetRightSprite, v->wireLeftSprite, v->wireRightSprite};
+        for (int i = 0; i < 4; ++i) {
+            g_.dropOn(tools[i], placed[i]->position());
+            g_.wait(0.1);
+        }
+        g_.dropOn({953, 95}, {563, 427});
+        g_.wait(5.6 + 1.1);
+        return opened(2);
+    }
+
+    bool vinegarBalloon() {
+        auto* v = view<game::View_2>();
+        if (!v) return false;
+        g_.dropOn({205, 183}, {563, 276});
+        g_.dropOn(v->containerLidSprite->position(), {762, 174});
+        g_.dropOn(v->vinegarPiece->position(), {202, 79});
+        g_.dropOn({377, 172}, {458, 398});
+        g_.wait(2.4);
+        g_.dropOn({569, 122}, {305, 376});
+        g_.dropOn({776, 93}, {306, 276});
+        g_.dropOn({950, 97}, {206, 442});
+        g_.wait(1.8);
+        g_.dropOn(v->filledBalloon->position(), {600, 448});
+        g_.wait(3.2 + 4.5);
+        return opened(3);
+    }
+
+    bool lemonBattery() {
+        auto* v = view<game::View_3>();
+        if (!v) return false;
+        for (std::size_t k = 1; k <= 4; ++k) {
+            g_.dropOn({206, 111}, v->lemonSlots[k]->position());
+            g_.tap({447, 90});
+            g_.dropOn({544, 66}, {707, 568});
+            g_.wait(3.1);
+            g_.tap({705, 90});
+            g_.dropOn({550, 75}, {700, 483});
+            g_.wait(1.1);
+            g_.tap({892, 82});
+            g_.dropOn({550, 75}, {377, 495});
+            g_.wait(1.1);
+        }
+        const vx::Vec2 tools[] = {{292, 96}, {341, 68}, {634, 106}, {683, 70}, {857, 86}};
+        const vx::Vec2 fingers[] = {{339, 267}, {351, 379}, {570, 385}, {782, 379}, {782, 275}};
+        for (int c = 0; c < 5; ++c) g_.drag(tools[c], fingers[c]);
+        g_.dropOn({571, 93}, {554, 270});
+        g_.wait(5.1);
+        return opened(4);
+    }
+
+    // The Menu button of the final popup, then the loading screen on to level selection.
+    void leaveThroughTheMenu() {
+        g_.wait(1.5);  // the popup takes touches once it has settled
+        game::ExperimentScene* e = scene();
+        auto* guide = e ? dynamic_cast<game::Common_Class*>(e->childByTag(game::kTagGuidePopup)) : nullptr;
+        if (guide && guide->menuButton) {
+            const vx::Size size = guide->menuButton->contentSize();
+            const vx::Vec2 view = vx::director().worldToView(
+                guide->menuButton->convertToWorldSpace({size.width / 2, size.height / 2}));
+            vx::director().touchBegan(0, view);
+            vx::director().touchEnded(0, view);
+        }
+        g_.wait(0.7 + 3.1);
+        if (g_.screenName() != "Level_Screen")
+            std::fprintf(stderr, "after the Menu button the game shows %s, not the level selection\n",
+                         g_.screenName().c_str());
+    }
+
+    bench::GameSession& g_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool purge = argc > 1 && std::string(argv[1]) == "--purge";
+    bench::GameSession game;
+    game.start("SplashScreen");
+    Playthrough playthrough(game);
+    playthrough.watchTextures();
+    if (purge) vx::director().onSceneHandedOver = [](vx::Scene&) { vx::textures().purgeUnused(); };
+    game.wait(3.1 + 1.0);  // the splash's preload, then the main menu
+    std::printf("after start-up (%s): VmHWM %.1f MiB, VmRSS %.1f MiB, textures %.1f MiB in %zu\n",
+                game.screenName().c_str(), statusBytes("VmHWM") / kMiB, statusBytes("VmRSS") / kMiB,
+                double(vx::textures().bytesHeld()) / kMiB, vx::textures().size());
+
+    std::vector<double> rss, textures;
+    bool completedAll = true;
+    for (int round = 1; round <= 3; ++round) {
+        playthrough.play();
+        std::string done;
+        for (const auto& name : playthrough.completed) done += " " + name;
+        completedAll = completedAll && !playthrough.completed.empty();
+        rss.push_back(statusBytes("VmRSS"));
+        textures.push_back(double(vx::textures().bytesHeld()));
+        std::printf("playthrough %d (completed:%s): VmHWM %.1f MiB, VmRSS %.1f MiB, textures now %.1f MiB in "
+                    "%zu, at most %.1f MiB\n",
+                    round, done.c_str(), statusBytes("VmHWM") / kMiB, rss.back() / kMiB, textures.back() / kMiB,
+                    vx::textures().size(), double(playthrough.maxTextureBytes) / kMiB);
+        std::fflush(stdout);
+    }
+    const bool underGoal = playthrough.maxTextureBytes < kTextureGoalBytes;
+    const double rssGrowth = (rss[2] - rss[1]) / kMiB;
+    const double textureGrowth = (textures[2] - textures[0]) / kMiB;
+    std::printf("texture memory at most %.1f MiB: goal (< 150 MiB) %s\n", double(playthrough.maxTextureBytes) / kMiB,
+                underGoal ? "met" : "MISSED");
+    std::printf("growth from playthrough 2 to 3: VmRSS %+.1f MiB; textures from 1 to 3: %+.1f MiB\n", rssGrowth,
+                textureGrowth);
+    return completedAll ? 0 : 1;
+}
