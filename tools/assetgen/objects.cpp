@@ -616,25 +616,25 @@ void tapeRoll(cairo_t* cr, Box b) {
 }
 
 void scissors(cairo_t* cr, Box b) {
-    Color blade = rgb(0xC8D0D8), grip = rgb(0xF0524F);
-    double cx = b.cx(), cy = b.cy();
+    // two finger rings on the left, the blades crossing at the pivot and opening to the right
+    Color blade = rgb(0xD5DEE8), grip = rgb(0xF0524F);
+    double px = b.x + b.w * 0.45, py = b.cy();
     for (int side = -1; side <= 1; side += 2) {
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_rotate(cr, side * 0.35);
-        cairo_move_to(cr, 0, -4);
-        cairo_line_to(cr, b.w * 0.48, -2);
-        cairo_line_to(cr, 0, 6);
+        double tipX = b.right() - 4, tipY = py + side * b.h * 0.22;
+        cairo_move_to(cr, px - b.w * 0.05, py - side * b.h * 0.04);
+        cairo_line_to(cr, tipX, tipY);
+        cairo_line_to(cr, px + b.w * 0.05, py + side * b.h * 0.06);
         cairo_close_path(cr);
         shade(cr, blade, 2.5);
-        ellipsePath(cr, -b.w * 0.3, side * b.h * 0.08, b.w * 0.14, b.h * 0.12);
-        cairo_set_line_width(cr, b.w * 0.06);
+        double rx = b.x + b.w * 0.2, ry = py - side * b.h * 0.24;
+        line(cr, px, py, rx + b.w * 0.08, ry, b.h * 0.08, grip.darker(0.2));
+        ellipsePath(cr, rx, ry, b.w * 0.15, b.h * 0.17);
+        cairo_set_line_width(cr, b.h * 0.09);
         setColor(cr, grip);
         cairo_stroke(cr);
-        cairo_restore(cr);
     }
-    ellipsePath(cr, cx, cy, 4, 4);
-    setColor(cr, rgb(0x555555));
+    ellipsePath(cr, px, py, b.h * 0.05, b.h * 0.05);
+    setColor(cr, rgb(0x6E6E7A));
     cairo_fill(cr);
 }
 
