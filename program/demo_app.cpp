@@ -20,7 +20,8 @@ TexturePtr solidTexture(const std::string& name, unsigned rgb) {
     Image image;
     image.width = image.height = 4;
     for (int i = 0; i < image.width * image.height; ++i)
-        image.rgba.insert(image.rgba.end(), {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 255});
+        image.rgba.insert(image.rgba.end(),
+                          {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 255});
     return std::make_shared<Texture>(name, std::move(image));
 }
 
@@ -37,12 +38,12 @@ std::string roundedPoint(Vec2 p) {
 }
 
 class DemoScene : public Scene {
-public:
+  public:
     std::string className() const override { return "DemoScene"; }
 };
 
 class DemoApplication : public Application {
-public:
+  public:
     bool onStart() override {
         // Counts its starts in the settings store, so a trace shows the start-up's own writes.
         if (SettingsStore* store = services().store) {
@@ -69,8 +70,10 @@ public:
         using L = DemoLayout;
         layer->addChild(square("field.png", L::kField, kDesign, {kDesign.width / 2, kDesign.height / 2}), -1);
         layer->addChild(square("red.png", L::kRed, {L::kSquareSide, L::kSquareSide}, {L::kRedX, L::kRedY}));
-        layer->addChild(square("green.png", L::kGreen, {L::kSquareSide, L::kSquareSide}, {L::kGreenX, L::kGreenY}));
-        auto mover = square("yellow.png", L::kYellow, {L::kSquareSide, L::kSquareSide}, {L::kMoverX, L::kMoverY});
+        layer->addChild(
+            square("green.png", L::kGreen, {L::kSquareSide, L::kSquareSide}, {L::kGreenX, L::kGreenY}));
+        auto mover =
+            square("yellow.png", L::kYellow, {L::kSquareSide, L::kSquareSide}, {L::kMoverX, L::kMoverY});
         layer->addChild(mover, 1);
 
         Layer* area_layer = layer.get();
@@ -82,7 +85,8 @@ public:
             logInfo("demo", "touch began " + roundedPoint(p));
         };
         touches->onEnded = [area_layer](const std::vector<Touch>& ts) {
-            logInfo("demo", "touch ended " + roundedPoint(area_layer->convertToNodeSpace(ts.front().location)));
+            logInfo("demo",
+                    "touch ended " + roundedPoint(area_layer->convertToNodeSpace(ts.front().location)));
         };
         d.events().addTouchListener(touches, layer.get());
         auto keys = std::make_shared<KeyListener>();

@@ -15,7 +15,7 @@ struct DemoLayout {
     static constexpr float kSquareSide = 120;
     static constexpr float kRedX = 284, kRedY = 320;
     static constexpr float kGreenX = 568, kGreenY = 320;
-    static constexpr float kMoverX = 852, kMoverY = 320;  // the yellow square's start
+    static constexpr float kMoverX = 852, kMoverY = 320;     // the yellow square's start
     static constexpr const char* kStartsKey = "demoStarts";  // settings key counting the demo's starts
     static constexpr unsigned kField = 0x1b2440, kRed = 0xe03c31, kGreen = 0x3cb44b, kYellow = 0xffd700;
 };

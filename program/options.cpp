@@ -48,9 +48,12 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
                                 name == "--assets";
         if (!takesValue) {
             if (inlineValue) return fail("option " + name + " takes no value");
-            if (name == "--headless") o.headless = true;
-            else if (name == "--help" || name == "-h") o.help = true;
-            else return fail("unknown option '" + name + "' (see --help)");
+            if (name == "--headless")
+                o.headless = true;
+            else if (name == "--help" || name == "-h")
+                o.help = true;
+            else
+                return fail("unknown option '" + name + "' (see --help)");
             continue;
         }
         std::string value;

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <system_error>
 
+#include "bridge/CommanBridge.h"
+#include "bridge/desktop_ad_kit.h"
+#include "bridge/settings.h"
 #include "engine/app_registry.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
@@ -15,15 +18,12 @@
 #include "engine/services/settings_store.h"
 #include "engine/services/url_opener.h"
 #include "engine/start_options.h"
-#include "bridge/CommanBridge.h"
-#include "bridge/desktop_ad_kit.h"
-#include "bridge/settings.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/sdl/desktop_host.h"
 #include "platform/headless/node_dump.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/recording_message_box.h"
 #include "platform/headless/scripted_url_opener.h"
+#include "platform/sdl/desktop_host.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_url_opener.h"
@@ -39,7 +39,7 @@ void printError(const std::string& message) { std::fprintf(stderr, "vexlora: %s\
 // The script's view of the window: input and lifecycle go to the running game, pictures come from the
 // window's own renderer.
 class WindowScriptTarget final : public ScriptTarget {
-public:
+  public:
     WindowScriptTarget(WindowBackend& window, Application& app) : window_(window), app_(app) {}
     InputSink& input() override { return director(); }
     void background() override { app_.onBackground(); }
@@ -47,7 +47,7 @@ public:
     bool screenshot(const std::filesystem::path& file) override { return window_.screenshot(file); }
     bool dump(const std::filesystem::path& file) override { return writeSceneDump(file); }
 
-private:
+  private:
     WindowBackend& window_;
     Application& app_;
 };
@@ -99,7 +99,8 @@ bool Program::openWindow() {
     window_ = std::make_unique<WindowBackend>();
     std::string problem;
     if (window_->open(options_.width, options_.height, "vexlora", problem)) return true;
-    printError("no display available (" + problem + "); run with --headless to play a script without a window");
+    printError("no display available (" + problem +
+               "); run with --headless to play a script without a window");
     window_.reset();
     return false;
 }

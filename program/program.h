@@ -25,7 +25,7 @@ class MessageBox;
 class WindowBackend;
 
 class Program {
-public:
+  public:
     explicit Program(ProgramOptions options);
     ~Program();
     Program(const Program&) = delete;
@@ -35,7 +35,7 @@ public:
     // one line on stderr).
     int run();
 
-private:
+  private:
     void connectBridge();
     bool readScript();
     bool openWindow();

@@ -16,9 +16,12 @@ std::string oneLine(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }
@@ -38,9 +41,8 @@ bool TraceFile::open(const std::filesystem::path& file) {
         return false;
     }
     std::setvbuf(file_, nullptr, _IOLBF, 1 << 16);
-    setTraceSink([this](std::string_view kind, std::string_view details) {
-        write(director().time(), kind, details);
-    });
+    setTraceSink(
+        [this](std::string_view kind, std::string_view details) { write(director().time(), kind, details); });
     return true;
 }
 

@@ -9,7 +9,7 @@
 namespace vx {
 
 class TraceFile {
-public:
+  public:
     TraceFile() = default;
     // Uninstalls the sink and closes the file.
     ~TraceFile();
@@ -20,7 +20,7 @@ public:
     bool open(const std::filesystem::path& file);
     void write(double seconds, std::string_view kind, std::string_view details);
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };
 

@@ -10,7 +10,7 @@
 namespace vx {
 
 class HeadlessBackend final : public ScriptTarget {
-public:
+  public:
     explicit HeadlessBackend(Application& app) : app_(app) {}
 
     // Steps the director frame by frame while the script asks for frames and no quit is requested
@@ -23,7 +23,7 @@ public:
     bool screenshot(const std::filesystem::path& file) override;
     bool dump(const std::filesystem::path& file) override;
 
-private:
+  private:
     Application& app_;
 };
 

@@ -3,7 +3,6 @@
 // appearance, image (sprites), running actions and its children in drawing order.
 
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 namespace vx {

@@ -13,6 +13,9 @@ namespace {
 constexpr float kDesignWidth = 1136, kDesignHeight = 640;
 constexpr int kScriptTouch = 0;  // scripts play the first touch, like the mouse
 constexpr std::int64_t kDefaultDragMoves = 10;
+// Bounds that keep every frame count and point representable (a longer wait is surely a typo).
+constexpr double kMaxWaitSeconds = 1e7;
+constexpr double kMaxCoordinate = 1e6;
 
 std::string_view trim(std::string_view s) {
     const auto begin = s.find_first_not_of(" \t\r");
@@ -59,8 +62,7 @@ std::string parseLine(std::string_view text, ScriptCommand& out) {
 
     std::vector<double> numbers;
     auto readNumbers = [&](std::size_t minCount, std::size_t maxCount, const char* usage) -> std::string {
-        if (argCount < minCount || argCount > maxCount)
-            return "'" + std::string(verb) + "' needs " + usage;
+        if (argCount < minCount || argCount > maxCount) return "'" + std::string(verb) + "' needs " + usage;
         for (std::size_t i = 1; i < words.size(); ++i) {
             auto n = parseNumber(words[i]);
             if (!n) return "malformed number '" + std::string(words[i]) + "'";
@@ -72,25 +74,38 @@ std::string parseLine(std::string_view text, ScriptCommand& out) {
     if (verb == "wait") {
         if (auto e = readNumbers(1, 1, "a duration in seconds"); !e.empty()) return e;
         if (numbers[0] < 0) return "'wait' needs a duration of 0 or more seconds";
+        if (numbers[0] > kMaxWaitSeconds) return "'wait' takes at most 10000000 seconds";
         out.kind = Kind::Wait;
         out.frames = std::llround(numbers[0] / Director::kFrameSeconds);
         return {};
     }
+    auto badPoint = [&](std::size_t count) -> std::string {
+        for (std::size_t i = 0; i < count; ++i)
+            if (std::abs(numbers[i]) > kMaxCoordinate)
+                return "coordinate out of range '" + std::string(words[i + 1]) + "'";
+        return {};
+    };
     if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
         if (auto e = readNumbers(2, 2, "X Y"); !e.empty()) return e;
-        out.kind = verb == "tap" ? Kind::Tap : verb == "down" ? Kind::Down : verb == "move" ? Kind::Move : Kind::Up;
+        if (auto e = badPoint(2); !e.empty()) return e;
+        out.kind = verb == "tap"    ? Kind::Tap
+                   : verb == "down" ? Kind::Down
+                   : verb == "move" ? Kind::Move
+                                    : Kind::Up;
         out.from = {float(numbers[0]), float(numbers[1])};
         return {};
     }
     if (verb == "drag") {
         if (auto e = readNumbers(4, 5, "X1 Y1 X2 Y2 [N]"); !e.empty()) return e;
+        if (auto e = badPoint(4); !e.empty()) return e;
         out.kind = Kind::Drag;
         out.from = {float(numbers[0]), float(numbers[1])};
         out.to = {float(numbers[2]), float(numbers[3])};
         out.frames = kDefaultDragMoves;
         if (numbers.size() == 5) {
             const double n = numbers[4];
-            if (n < 1 || n != std::floor(n) || n > 1e9) return "'drag' needs a whole number of moves of 1 or more";
+            if (n < 1 || n != std::floor(n) || n > 1e9)
+                return "'drag' needs a whole number of moves of 1 or more";
             out.frames = std::int64_t(n);
         }
         return {};
@@ -160,7 +175,8 @@ Vec2 designAreaToView(Vec2 p) {
     return director().worldToView(p + offset);
 }
 
-ScriptRunner::ScriptRunner(Script script, ScriptTarget& target) : script_(std::move(script)), target_(target) {}
+ScriptRunner::ScriptRunner(Script script, ScriptTarget& target)
+    : script_(std::move(script)), target_(target) {}
 
 bool ScriptRunner::beforeFrame() {
     while (!finished_) {
@@ -177,7 +193,8 @@ bool ScriptRunner::beforeFrame() {
             ++drag_->done;
             const float t = float(drag_->done) / float(drag_->moves);
             const Vec2 at = drag_->from + (drag_->to - drag_->from) * t;
-            target_.input().touchMoved(kScriptTouch, designAreaToView(drag_->done == drag_->moves ? drag_->to : at));
+            target_.input().touchMoved(kScriptTouch,
+                                       designAreaToView(drag_->done == drag_->moves ? drag_->to : at));
             if (drag_->done == drag_->moves) {
                 target_.input().touchEnded(kScriptTouch, designAreaToView(drag_->to));
                 drag_.reset();
@@ -197,21 +214,35 @@ bool ScriptRunner::run(const ScriptCommand& c) {
     using Kind = ScriptCommand::Kind;
     InputSink& input = target_.input();
     switch (c.kind) {
-        case Kind::Wait: waitFrames_ = c.frames; return true;
+        case Kind::Wait:
+            waitFrames_ = c.frames;
+            return true;
         case Kind::Tap:
             input.touchBegan(kScriptTouch, designAreaToView(c.from));
             input.touchEnded(kScriptTouch, designAreaToView(c.from));
             return true;
-        case Kind::Down: input.touchBegan(kScriptTouch, designAreaToView(c.from)); return true;
-        case Kind::Move: input.touchMoved(kScriptTouch, designAreaToView(c.from)); return true;
-        case Kind::Up: input.touchEnded(kScriptTouch, designAreaToView(c.from)); return true;
+        case Kind::Down:
+            input.touchBegan(kScriptTouch, designAreaToView(c.from));
+            return true;
+        case Kind::Move:
+            input.touchMoved(kScriptTouch, designAreaToView(c.from));
+            return true;
+        case Kind::Up:
+            input.touchEnded(kScriptTouch, designAreaToView(c.from));
+            return true;
         case Kind::Drag:
             input.touchBegan(kScriptTouch, designAreaToView(c.from));
             drag_ = Drag{c.from, c.to, c.frames};
             return true;
-        case Kind::KeyBack: input.keyReleased(kKeyBack); return true;
-        case Kind::Background: target_.background(); return true;
-        case Kind::Foreground: target_.foreground(); return true;
+        case Kind::KeyBack:
+            input.keyReleased(kKeyBack);
+            return true;
+        case Kind::Background:
+            target_.background();
+            return true;
+        case Kind::Foreground:
+            target_.foreground();
+            return true;
         case Kind::Shot:
             if (target_.screenshot(c.file)) return true;
             fail(c, "cannot write the screenshot '" + c.file + "'");

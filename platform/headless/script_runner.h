@@ -58,7 +58,7 @@ Vec2 designAreaToView(Vec2 p);
 
 // What a script acts on. The headless and the window backend each provide one.
 class ScriptTarget {
-public:
+  public:
     virtual ~ScriptTarget() = default;
     virtual InputSink& input() = 0;
     virtual void background() = 0;
@@ -72,14 +72,14 @@ public:
 // commands due before that frame and says whether the frame should be stepped; false means the script has
 // ended (or failed), and the backend stops.
 class ScriptRunner {
-public:
+  public:
     ScriptRunner(Script script, ScriptTarget& target);
     bool beforeFrame();
     bool finished() const { return finished_; }
     // The message of a command that failed ("<name>:<line>: ..."), empty when none did.
     const std::string& error() const { return error_; }
 
-private:
+  private:
     struct Drag {
         Vec2 from, to;
         std::int64_t moves = 0;

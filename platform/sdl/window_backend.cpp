@@ -41,16 +41,26 @@ void sleepUntil(std::uint64_t deadline) {
 
 SDL_BlendFactor sdlFactor(std::uint32_t gl, bool& known) {
     switch (gl) {
-        case 0: return SDL_BLENDFACTOR_ZERO;
-        case 1: return SDL_BLENDFACTOR_ONE;
-        case 768: return SDL_BLENDFACTOR_SRC_COLOR;
-        case 769: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
-        case 770: return SDL_BLENDFACTOR_SRC_ALPHA;
-        case 771: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
-        case 772: return SDL_BLENDFACTOR_DST_ALPHA;
-        case 773: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
-        case 774: return SDL_BLENDFACTOR_DST_COLOR;
-        case 775: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+        case 0:
+            return SDL_BLENDFACTOR_ZERO;
+        case 1:
+            return SDL_BLENDFACTOR_ONE;
+        case 768:
+            return SDL_BLENDFACTOR_SRC_COLOR;
+        case 769:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+        case 770:
+            return SDL_BLENDFACTOR_SRC_ALPHA;
+        case 771:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case 772:
+            return SDL_BLENDFACTOR_DST_ALPHA;
+        case 773:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+        case 774:
+            return SDL_BLENDFACTOR_DST_COLOR;
+        case 775:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
     }
     known = false;
     return SDL_BLENDFACTOR_ONE;
@@ -76,7 +86,8 @@ bool WindowBackend::open(int width, int height, const std::string& title, std::s
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
-        logInfo("window", std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+        logInfo("window",
+                std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
@@ -89,8 +100,8 @@ bool WindowBackend::open(int width, int height, const std::string& title, std::s
     rendererName_ = info.name ? info.name : "?";
     SDL_DisplayMode mode{};
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    const bool sixtyHertz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 59 &&
-                            mode.refresh_rate <= 61;
+    const bool sixtyHertz =
+        SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
     pacedByDisplay_ = vsync && sixtyHertz;
     composeOnCpu_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return true;
@@ -150,14 +161,22 @@ void WindowBackend::handleEvents(Application& app) {
     InputSink& input = director();
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: running_ = false; break;
+            case SDL_QUIT:
+                running_ = false;
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE: running_ = false; break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        running_ = false;
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED: setBackground(app, true); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        setBackground(app, true);
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED: setBackground(app, false); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        setBackground(app, false);
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -177,7 +196,8 @@ void WindowBackend::handleEvents(Application& app) {
                 break;
             case SDL_KEYUP: {
                 const SDL_Keycode key = e.key.keysym.sym;
-                if (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK) input.keyReleased(kKeyBack);
+                if (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK)
+                    input.keyReleased(kKeyBack);
                 break;
             }
         }
@@ -216,8 +236,10 @@ void WindowBackend::drawList(const DrawList& list) {
     int batchBlend = -1;
     auto flush = [&] {
         if (vertices.empty()) return;
-        if (batchTexture) SDL_SetTextureBlendMode(batchTexture, SDL_BlendMode(batchBlend));
-        else SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(batchBlend));
+        if (batchTexture)
+            SDL_SetTextureBlendMode(batchTexture, SDL_BlendMode(batchBlend));
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(batchBlend));
         SDL_RenderGeometry(renderer_, batchTexture, vertices.data(), int(vertices.size()), indices.data(),
                            int(indices.size()));
         vertices.clear();

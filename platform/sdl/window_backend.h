@@ -24,7 +24,7 @@ struct DrawList;
 struct BlendFunc;
 
 class WindowBackend {
-public:
+  public:
     WindowBackend() = default;
     ~WindowBackend();
     WindowBackend(const WindowBackend&) = delete;
@@ -56,7 +56,7 @@ public:
 
     static constexpr int kMaxCatchUpSteps = 5;
 
-private:
+  private:
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsedFrame = 0;

@@ -33,7 +33,8 @@ inline void writeText(const std::filesystem::path& file, const std::string& text
 }
 
 // Polls `done` until it holds or `limit` passes; a guard against hangs, not a speed check.
-inline bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+inline bool eventually(const std::function<bool()>& done,
+                       std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
@@ -44,8 +45,9 @@ inline bool eventually(const std::function<bool()>& done, std::chrono::milliseco
 
 // A child process; killed on destruction if it is still running.
 class ChildProcess {
-public:
-    // Starts `argv[0]` (searched in PATH) with `extraEnv` ("NAME=value") added; stdout and stderr go to `output`.
+  public:
+    // Starts `argv[0]` (searched in PATH) with `extraEnv` ("NAME=value") added; stdout and stderr go to
+    // `output`.
     ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& output,
                  const std::vector<std::string>& extraEnv = {}) {
         std::vector<std::string> env = extraEnv;
@@ -89,7 +91,7 @@ public:
         exitCode(std::chrono::seconds(5));
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::optional<int> status_;
 };

@@ -23,10 +23,10 @@ using testing_support::writeText;
 namespace fs = std::filesystem;
 
 class HeadlessRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("vexlora-headless-" + std::to_string(getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -79,13 +79,16 @@ TEST_F(HeadlessRun, PlaysTheSameScriptAtEveryWindowSize) {
               "wait 0.5\n"
               "tap 568 150   # the yellow square jumps here\n"
               "wait 0.25\n"
-              "shot " + (dir / "shot.png").string() + "\n"
-              "dump " + (dir / "tree.json").string() + "\n");
+              "shot " +
+                  (dir / "shot.png").string() +
+                  "\n"
+                  "dump " +
+                  (dir / "tree.json").string() + "\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const auto run = vexlora({"--headless", "--script", (dir / "play.txt").string(), "--trace",
-                                  (dir / "trace.txt").string(), "--data-dir", (dir / "data").string(), "--size",
-                                  std::to_string(c.width) + "x" + std::to_string(c.height)});
+                                  (dir / "trace.txt").string(), "--data-dir", (dir / "data").string(),
+                                  "--size", std::to_string(c.width) + "x" + std::to_string(c.height)});
         ASSERT_EQ(run.exitCode, 0) << run.output;
 
         // The trace holds the start-up's own store writes; the store lives in --data-dir across runs.
@@ -125,15 +128,9 @@ TEST_F(HeadlessRun, AMalformedLineStopsTheRunWithItsNumber) {
 
 TEST_F(HeadlessRun, RefusesBadOptionsInOneLine) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--frobnicate"},
-        {"--size", "800"},
-        {"--size", "0x600"},
-        {"--size", "800x-6"},
-        {"--seed", "-1"},
-        {"--seed", "4294967296"},
-        {"--script"},
-        {"--headless"},
-        {"--headless=yes", "--script", "x"},
+        {"--frobnicate"},     {"--size", "800"}, {"--size", "0x600"},
+        {"--size", "800x-6"}, {"--seed", "-1"},  {"--seed", "4294967296"},
+        {"--script"},         {"--headless"},    {"--headless=yes", "--script", "x"},
     };
     for (const auto& args : cases) {
         const auto run = vexlora(args);

@@ -32,6 +32,9 @@ TEST(ScriptParse, NamesTheLineAndTheProblem) {
         {"tap 1", "script.txt:3: 'tap' needs X Y"},
         {"move 1 2 3", "script.txt:3: 'move' needs X Y"},
         {"wait -1", "script.txt:3: 'wait' needs a duration of 0 or more seconds"},
+        {"wait 1e308", "script.txt:3: 'wait' takes at most 10000000 seconds"},
+        {"tap 1e39 0", "script.txt:3: coordinate out of range '1e39'"},
+        {"drag 0 0 0 -2e6", "script.txt:3: coordinate out of range '-2e6'"},
         {"drag 0 0 10 10 0", "script.txt:3: 'drag' needs a whole number of moves of 1 or more"},
         {"drag 0 0 10 10 2.5", "script.txt:3: 'drag' needs a whole number of moves of 1 or more"},
         {"key home", "script.txt:3: unknown key 'home'"},
@@ -68,7 +71,7 @@ TEST(ScriptParse, ReadsCommandsCommentsAndFileNames) {
 
 // Records what the script does, stamped with the number of frames stepped so far.
 class RecordingTarget final : public ScriptTarget, public InputSink {
-public:
+  public:
     std::vector<std::string> events;
     int frames = 0;
     bool shotWorks = true;
@@ -90,18 +93,18 @@ public:
     void touchCancelled(int id, Vec2 p) override { touch("cancelled", id, p); }
     void keyReleased(int key) override { note("key " + std::to_string(key)); }
 
-private:
+  private:
     void note(const std::string& what) { events.push_back(std::to_string(frames) + ": " + what); }
     void touch(const char* phase, int id, Vec2 p) {
         // Back from window pixels to design units (the test window is exactly 1136 x 640).
         const Vec2 d = director().viewToWorld(p);
-        note(std::string(phase) + " " + std::to_string(id) + " " + std::to_string(int(std::lround(d.x))) + "," +
-             std::to_string(int(std::lround(d.y))));
+        note(std::string(phase) + " " + std::to_string(id) + " " + std::to_string(int(std::lround(d.x))) +
+             "," + std::to_string(int(std::lround(d.y))));
     }
 };
 
 class ScriptPlay : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         director().reset();
         director().setWindowSize({1136, 640});
@@ -120,12 +123,13 @@ protected:
 };
 
 TEST_F(ScriptPlay, TimesEachCommandInFrames) {
-    EXPECT_EQ(play("wait 0.05\ntap 10 20\ndown 1 1\nmove 2 2\nup 3 3\nkey back\nbackground\nforeground\nwait 0\n"
-                   "dump d.json\nwait 1\n"),
-              "");
-    EXPECT_THAT(target.events,
-                ElementsAre("3: began 0 10,20", "3: ended 0 10,20", "3: began 0 1,1", "3: moved 0 2,2",
-                            "3: ended 0 3,3", "3: key 6", "3: background", "3: foreground", "3: dump d.json"));
+    EXPECT_EQ(
+        play("wait 0.05\ntap 10 20\ndown 1 1\nmove 2 2\nup 3 3\nkey back\nbackground\nforeground\nwait 0\n"
+             "dump d.json\nwait 1\n"),
+        "");
+    EXPECT_THAT(target.events, ElementsAre("3: began 0 10,20", "3: ended 0 10,20", "3: began 0 1,1",
+                                           "3: moved 0 2,2", "3: ended 0 3,3", "3: key 6", "3: background",
+                                           "3: foreground", "3: dump d.json"));
     EXPECT_EQ(target.frames, 63);
 }
 

@@ -30,14 +30,16 @@ bool onPath(const std::string& program) {
 
 // An X server of its own on the first free display number.
 class VirtualDisplay {
-public:
+  public:
     explicit VirtualDisplay(const fs::path& log) {
         for (int n = 70; n < 170 && !server_; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
                 continue;
             name_ = ":" + std::to_string(n);
             auto server = std::make_unique<ChildProcess>(
-                std::vector<std::string>{"Xvfb", name_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, log);
+                std::vector<std::string>{"Xvfb", name_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+                log);
             // The number may have been taken meanwhile: then this server ends and the next number is tried.
             if (eventually([&] { return !server->running() || canConnect(); }, std::chrono::seconds(10)) &&
                 server->running())
@@ -50,9 +52,11 @@ public:
     bool ready() const { return bool(server_); }
     const std::string& name() const { return name_; }
 
-    bool requestClose(unsigned long window) const { return testing_support::requestWindowClose(name_, window); }
+    bool requestClose(unsigned long window) const {
+        return testing_support::requestWindowClose(name_, window);
+    }
 
-private:
+  private:
     bool canConnect() const { return testing_support::canConnectToDisplay(name_); }
     std::string name_;
     std::unique_ptr<ChildProcess> server_;
@@ -60,7 +64,7 @@ private:
 
 // Runs with SDL's own choice of renderer and with its software renderer (the fallback without a GPU).
 class WindowUnderXvfb : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     void SetUp() override {
         if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
         dir = fs::temp_directory_path() / ("vexlora-window-" + std::to_string(getpid()));
@@ -87,10 +91,15 @@ protected:
 };
 
 TEST_P(WindowUnderXvfb, DrawsTakesInputFollowsFocusAndClosesCleanly) {
-    writeText(dir / "window.txt", "wait 0.5\n"
-                                  "shot " + (dir / "first.png").string() + "\n"
-                                  "dump " + (dir / "shot-taken.json").string() + "\n"
-                                  "wait 120   # the close request ends the run long before\n");
+    writeText(dir / "window.txt",
+              "wait 0.5\n"
+              "shot " +
+                  (dir / "first.png").string() +
+                  "\n"
+                  "dump " +
+                  (dir / "shot-taken.json").string() +
+                  "\n"
+                  "wait 120   # the close request ends the run long before\n");
     std::vector<std::string> env{"DISPLAY=" + display->name(), "SDL_AUDIODRIVER=dummy"};
     if (*GetParam()) env.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
     ChildProcess program({VX_PROGRAM_BINARY, "--size", "800x450", "--script", (dir / "window.txt").string(),
@@ -100,13 +109,15 @@ TEST_P(WindowUnderXvfb, DrawsTakesInputFollowsFocusAndClosesCleanly) {
 
     // Once the first screenshot is taken the window is final (making a renderer may replace the first
     // window SDL made).
-    ASSERT_TRUE(eventually([&] { return fs::exists(dir / "shot-taken.json"); })) << readText(dir / "output.txt");
+    ASSERT_TRUE(eventually([&] { return fs::exists(dir / "shot-taken.json"); }))
+        << readText(dir / "output.txt");
     // xdotool's messages share its output with the ids, so only lines of digits count.
     auto windowIds = [&] {
         std::vector<std::string> ids;
         std::istringstream lines(xdotool({"search", "--name", "^vexlora$"}));
         for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) ids.push_back(line);
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+                ids.push_back(line);
         return ids;
     };
     std::vector<std::string> ids;
@@ -127,23 +138,25 @@ TEST_P(WindowUnderXvfb, DrawsTakesInputFollowsFocusAndClosesCleanly) {
         const std::uint8_t* p = &shot.image->rgba[(std::size_t(y) * 800 + x) * 4];
         return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
     };
-    EXPECT_EQ(rgbAt(200, 225), DemoLayout::kRed);    // design (284, 320)
+    EXPECT_EQ(rgbAt(200, 225), DemoLayout::kRed);  // design (284, 320)
     EXPECT_EQ(rgbAt(20, 20), DemoLayout::kField);
 
     // A click on the red square is the first touch, at the square's design point.
     xdotool({"mousemove", "--window", window, "200", "225", "click", "1"});
-    EXPECT_TRUE(eventually([&] { return readText(dir / "trace.txt").find(" log demo touch began 284 320\n") !=
-                                        std::string::npos; }))
-        << readText(dir / "trace.txt");
-    EXPECT_TRUE(eventually([&] { return readText(dir / "trace.txt").find(" log demo touch ended 284 320\n") !=
-                                        std::string::npos; }));
+    EXPECT_TRUE(eventually([&] {
+        return readText(dir / "trace.txt").find(" log demo touch began 284 320\n") != std::string::npos;
+    })) << readText(dir / "trace.txt");
+    EXPECT_TRUE(eventually([&] {
+        return readText(dir / "trace.txt").find(" log demo touch ended 284 320\n") != std::string::npos;
+    }));
 
     // Escape and Backspace are the back key.
     xdotool({"key", "Escape", "BackSpace"});
     EXPECT_TRUE(eventually([&] {
         const std::string trace = readText(dir / "trace.txt");
         auto first = trace.find(" log demo key released 6\n");
-        return first != std::string::npos && trace.find(" log demo key released 6\n", first + 1) != std::string::npos;
+        return first != std::string::npos &&
+               trace.find(" log demo key released 6\n", first + 1) != std::string::npos;
     })) << readText(dir / "trace.txt");
 
     // Focus leaving the window sends the game to the background and coming back brings it to the
@@ -156,10 +169,12 @@ TEST_P(WindowUnderXvfb, DrawsTakesInputFollowsFocusAndClosesCleanly) {
     };
     xdotool({"windowfocus", window});
     xdotool({"windowfocus", std::to_string(testing_support::rootWindow(display->name()))});
-    EXPECT_TRUE(eventually([&] { return count(" log demo background\n") == 1; })) << readText(dir / "trace.txt");
+    EXPECT_TRUE(eventually([&] { return count(" log demo background\n") == 1; }))
+        << readText(dir / "trace.txt");
     xdotool({"windowfocus", window});
     xdotool({"windowfocus", window});
-    EXPECT_TRUE(eventually([&] { return count(" log demo foreground\n") == 1; })) << readText(dir / "trace.txt");
+    EXPECT_TRUE(eventually([&] { return count(" log demo foreground\n") == 1; }))
+        << readText(dir / "trace.txt");
 
     ASSERT_TRUE(display->requestClose(std::stoul(window)));
     EXPECT_EQ(program.exitCode(std::chrono::seconds(10)), 0) << readText(dir / "output.txt");
