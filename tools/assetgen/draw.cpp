@@ -158,7 +158,7 @@ double drawText(cairo_t* cr, const std::string& text, double x, double y, double
         pango_layout_get_pixel_extents(layout, &ink, &logical);
         tw = logical.width;
         th = logical.height;
-        bool fits = th <= h && ink.x >= 0 && ink.x + ink.width <= w + 1;
+        bool fits = th <= h && ink.x + ink.width <= w + 1;
         if (fits || size < 10) break;
         size *= 0.94;
     }

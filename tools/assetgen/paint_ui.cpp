@@ -1,6 +1,8 @@
 // Buttons, panels, markers, particle pictures and the text images of the guide popup.
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "painters.h"
 
@@ -254,9 +256,36 @@ void guideText(Canvas& c) {
     if (role == "title" || role == "label") {
         drawText(c.cr, text, 110, 26, c.w - 220, 76,
                  {.size = 50, .color = rgb(0x6A3FB5), .outline = 3});
-    } else {
-        drawText(c.cr, text, 70, 116, c.w - 140, c.h - 180,
-                 {.size = 38, .color = rgb(0x3A2A4A), .bold = true, .lineSpacing = 1.15});
+        return;
+    }
+    TextStyle body = {.size = 42, .color = rgb(0x3A2A4A), .bold = true, .lineSpacing = 1.15};
+    // A list of things ("• ..." lines) reads best left-aligned, in two columns when it is long.
+    std::vector<std::string> lines;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    bool list = lines.size() > 1 && std::all_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("\u2022", 0) == 0;
+    });
+    if (!list) {
+        drawText(c.cr, text, 70, 116, c.w - 140, c.h - 180, body);
+        return;
+    }
+    body.align = Align::left;
+    size_t columns = lines.size() > 4 ? 2 : 1;
+    size_t perColumn = (lines.size() + columns - 1) / columns;
+    double columnW = columns == 1 ? 520 : (c.w - 160) / 2.0;
+    double x0 = columns == 1 ? (c.w - columnW) / 2 : 80;
+    for (size_t col = 0; col < columns; ++col) {
+        std::string part;
+        for (size_t i = col * perColumn; i < (col + 1) * perColumn; ++i) {
+            // a shorter column gets blank lines, so both columns start at the same height
+            part += (part.empty() ? "" : "\n") + (i < lines.size() ? lines[i] : std::string(" "));
+        }
+        drawText(c.cr, part, x0 + col * columnW, 116, columnW - 10, c.h - 180, body);
     }
 }
 
