@@ -46,24 +46,25 @@ void hand(Canvas& c) {
 }
 
 void marker(Canvas& c) {
-    // A target ring a fingertip wide: white ring with a bright yellow core, pulsing in the game.
+    // A target a fingertip wide, bright on light and dark scenes alike: a glowing orange ring around a
+    // white disc with a yellow star; the game pulses it.
     cairo_t* cr = c.cr;
-    double cx = c.w / 2.0, cy = c.h / 2.0, r = c.w / 2.0 - 3;
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.95, 0.5, 0.95);
-    cairo_pattern_add_color_stop_rgba(g, 0.55, 1, 0.75, 0.2, 0.6);
-    cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.6, 0.1, 0.0);
+    double cx = c.w / 2.0, cy = c.h / 2.0, r = c.w / 2.0 - 2;
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, r * 0.6, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.85, 0.3, 0.8);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.7, 0.1, 0.0);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-    cairo_arc(cr, cx, cy, r * 0.72, 0, 2 * M_PI);
+    ellipsePath(cr, cx, cy, r * 0.7, r * 0.7);
+    setColor(cr, {1, 1, 1, 0.75});
+    cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 5);
-    setColor(cr, {1, 1, 1, 0.95});
+    setColor(cr, rgb(0xFF8A1E));
     cairo_stroke(cr);
-    starPath(cr, cx, cy, r * 0.38, r * 0.17, 5);
-    setColor(cr, {1, 1, 1, 0.95});
-    cairo_fill(cr);
+    starPath(cr, cx, cy + 1, r * 0.42, r * 0.19, 5);
+    shade(cr, rgb(0xFFD43B), 2);
 }
 
 void bar(Canvas& c) {
