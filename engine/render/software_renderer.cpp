@@ -27,8 +27,7 @@ inline u32 div255(u32 x) {
 inline u8 clamp255(u32 v) { return u8(v > 255 ? 255 : v); }
 
 // Blend operations on one destination pixel with a source colour (0..255 straight channels). The target
-// is an opaque frame like a window's back buffer: colour channels blend, the alpha channel keeps the
-// clear value.
+// is an opaque frame like a window's back buffer: colour channels blend and alpha stays 255.
 struct NormalBlend {  // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
     static inline void apply(u8* d, u32 r, u32 g, u32 b, u32 a, const BlendFunc&) {
         if (a == 255) {
@@ -96,29 +95,27 @@ void blendSpanNormal(u8* d, const u8* s, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+    const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128), c257 = _mm_set1_epi16(257);
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
     for (; i + 4 <= n; i += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
         const __m128i alphas = _mm_and_si128(src, alphaMask);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) continue;  // all transparent
-        __m128i out;
+        __m128i* out = reinterpret_cast<__m128i*>(d + i * 4);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
-            out = src;  // all opaque
-        } else {
-            auto half = [&](__m128i s16, __m128i d16) {
-                const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-                __m128i t = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, a)));
-                t = _mm_add_epi16(t, c128);
-                return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-            };
-            const __m128i lo = half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
-            const __m128i hi = half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
-            out = _mm_packus_epi16(lo, hi);
+            _mm_storeu_si128(out, src);  // all opaque
+            continue;
         }
-        out = _mm_or_si128(_mm_andnot_si128(alphaMask, out), _mm_and_si128(dst, alphaMask));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), out);
+        const __m128i dst = _mm_loadu_si128(out);
+        // (s * a + d * (255 - a)) / 255 per channel, rounded; the division is (x + 128) * 257 >> 16.
+        auto half = [&](__m128i s16, __m128i d16) {
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, a)));
+            return _mm_mulhi_epu16(_mm_add_epi16(t, c128), c257);
+        };
+        const __m128i lo = half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(lo, hi), alphaMask));
     }
 #endif
     for (; i < n; ++i) NormalBlend::apply(d + i * 4, s[i * 4], s[i * 4 + 1], s[i * 4 + 2], s[i * 4 + 3], {});
@@ -188,6 +185,25 @@ inline void clipSpan(const Linear& f, float yc, float& lo, float& hi) {
 inline u32 tintOf(float c) { return u32(std::lround(std::clamp(c, 0.0f, 1.0f) * 256.0f)); }
 
 // Blends a row of n source pixels (straight alpha, tint applied) onto the target row.
+// True when every one of the n pixels has alpha 255.
+inline bool allOpaque(const u8* s, int n) {
+    int i = 0;
+    u32 all = 0xFFFFFFFFu;
+#if defined(__SSE2__)
+    __m128i acc = _mm_set1_epi32(-1);
+    for (; i + 4 <= n; i += 4) acc = _mm_and_si128(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4)));
+    all = u32(_mm_movemask_epi8(acc)) & 0x8888u;  // top bits of the four alpha bytes
+    if (all != 0x8888u) return false;
+    alignas(16) u8 lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+    for (int k = 3; k < 16; k += 4)
+        if (lanes[k] != 255) return false;
+#endif
+    for (; i < n; ++i)
+        if (s[i * 4 + 3] != 255) return false;
+    return all != 0;
+}
+
 template <class Blend>
 inline void blendRow(u8* d, const u8* s, int n, const BlendFunc& f) {
     if constexpr (std::is_same_v<Blend, NormalBlend>) {
@@ -229,6 +245,9 @@ void drawIntegral(Image& target, const Texture& tex, const QuadMap& m, int y0, i
         if (tinted) {
             tintSpan(row.data(), s, x1 - x0, tint);
             s = row.data();
+        } else if (std::is_same_v<Blend, NormalBlend> && allOpaque(s, x1 - x0)) {
+            std::memcpy(d, s, std::size_t(x1 - x0) * 4);  // opaque backgrounds are plain copies
+            continue;
         }
         blendRow<Blend>(d, s, x1 - x0, f);
     }
@@ -245,17 +264,24 @@ inline u32 lerpPixel(u32 a, u32 b, u32 w) {
 #if defined(__SSE2__)
 // Bilinear sample of the texel pairs at p0 (top row) and p1 (bottom row) with weights fx, fy (0..255).
 inline u32 bilinearSse(const u8* p0, const u8* p1, u32 fx, u32 fy) {
+    std::uint64_t top64, bottom64;
+    std::memcpy(&top64, p0, 8);
+    std::memcpy(&bottom64, p1, 8);
+    if (((top64 | bottom64) & 0xFF000000FF000000ull) == 0) return 0;  // all four transparent
     const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)), zero);
-    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)), zero);
-    // Sums stay within 255 * 256, so 16-bit lanes do not overflow.
-    const __m128i column = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))),
-                                                        _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fy)))),
-                                          8);
-    const short l = short(256 - fx), r = short(fx);
-    const __m128i weighted = _mm_mullo_epi16(column, _mm_setr_epi16(l, l, l, l, r, r, r, r));
-    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
-    return u32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+    const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0));
+    const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1));
+    // Interleave each row's left and right texel per channel (r0 r1 g0 g1 ...), so one multiply-add per
+    // row blends them with the weights (256 - fx, fx).
+    const __m128i wx = _mm_set1_epi32(int(fx << 16 | (256 - fx)));
+    const __m128i t = _mm_unpacklo_epi8(_mm_unpacklo_epi8(top, _mm_srli_si128(top, 4)), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_unpacklo_epi8(bottom, _mm_srli_si128(bottom, 4)), zero);
+    const __m128i rows = _mm_packs_epi32(_mm_srli_epi32(_mm_madd_epi16(t, wx), 8),
+                                         _mm_srli_epi32(_mm_madd_epi16(b, wx), 8));  // top 4, bottom 4
+    // Then top and bottom per channel with (256 - fy, fy).
+    const __m128i wy = _mm_set1_epi32(int(fy << 16 | (256 - fy)));
+    const __m128i mixed = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wy), 8);
+    return u32(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(mixed, zero), zero)));
 }
 #endif
 
@@ -360,7 +386,7 @@ void renderDrawList(const DrawList& list, Image& target) {
     const u8 clear[4] = {clamp255(u32(std::lround(std::clamp(list.clear.r, 0.0f, 1.0f) * 255))),
                          clamp255(u32(std::lround(std::clamp(list.clear.g, 0.0f, 1.0f) * 255))),
                          clamp255(u32(std::lround(std::clamp(list.clear.b, 0.0f, 1.0f) * 255))),
-                         clamp255(u32(std::lround(std::clamp(list.clear.a, 0.0f, 1.0f) * 255)))};
+                         255};  // the frame is opaque
     if (w > 0 && h > 0) {
         for (int x = 0; x < w; ++x) std::memcpy(&target.rgba[std::size_t(x) * 4], clear, 4);
         const std::size_t rowBytes = std::size_t(w) * 4;

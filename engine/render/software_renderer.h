@@ -1,14 +1,15 @@
 #pragma once
 // Draws a DrawList into an RGBA image on the CPU: the headless backend's screenshots and the tests' eyes.
 // Each quad is sampled bilinearly with clamped edges and blended with its GL blend factors on 8-bit
-// channels; textures hold straight alpha.
+// channels; textures hold straight alpha. The target is an opaque frame like a window's back buffer: its
+// alpha is 255 everywhere (the clear colour's alpha is not used), so DST_ALPHA reads as 1.
 
 #include "engine/render/draw_list.h"
 #include "engine/render/texture.h"
 
 namespace vx {
 
-// Resizes `target` to the list's size, clears it to the list's clear colour and draws every quad in
+// Resizes `target` to the list's size, clears it to the list's clear colour (opaque) and draws every quad in
 // order. `target` may be reused from frame to frame to avoid reallocation.
 void renderDrawList(const DrawList& list, Image& target);
 Image renderDrawList(const DrawList& list);
