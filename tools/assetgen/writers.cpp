@@ -219,40 +219,43 @@ bool writeParticle(const std::string& path, const std::string& style, const Para
         s.startSizeVar = 6;
         s.finishSize = -1;
         s.finishSizeVar = 0;
-        setRgba(s.start, 0.6, 0.6, 0.6, 1);
-        setRgba(s.startVar, 0.4, 0.4, 0.4, 0);
-        setRgba(s.finish, 0.6, 0.6, 0.6, 0.9);
-        setRgba(s.finishVar, 0.4, 0.4, 0.4, 0);
+        // wide variance around the middle: each channel often clamps to 0 or 1, which gives bright colours
+        setRgba(s.start, 0.55, 0.55, 0.55, 1);
+        setRgba(s.startVar, 0.6, 0.6, 0.6, 0);
+        setRgba(s.finish, 0.55, 0.55, 0.55, 0.9);
+        setRgba(s.finishVar, 0.6, 0.6, 0.6, 0);
         s.rotStartVar = 180;
         s.rotEnd = 540;
         s.rotEndVar = 360;
     } else {
         std::string kind = params.str("style", "stars");
         s.name = kind;
+        // A burst is a short emission at a high rate: the rate is maxParticles / lifespan, so a large
+        // pool and a duration of a tenth of a second give some thirty pieces at once. Normal blending
+        // keeps them bright on the light scenes (additive light would turn white there).
         if (kind == "sparkles") {
-            // A quick white-gold sparkle that shoots out and shrinks away.
-            s.maxParticles = 70;
-            s.duration = 0.25;
-            s.lifespan = 0.7;
+            // gold sparkles that shoot out and shrink away
+            s.maxParticles = 320;
+            s.duration = 0.1;
+            s.lifespan = 0.75;
             s.lifespanVar = 0.25;
-            s.speed = 240;
+            s.speed = 260;
             s.speedVar = 90;
-            s.radialAcc = -120;
-            s.startSize = 30;
+            s.radialAcc = -160;
+            s.startSize = 34;
             s.startSizeVar = 12;
-            s.finishSize = 2;
-            setRgba(s.start, 1, 0.95, 0.6, 1);
-            setRgba(s.startVar, 0, 0.05, 0.3, 0);
-            setRgba(s.finish, 1, 0.7, 0.3, 0);
+            s.finishSize = 4;
+            setRgba(s.start, 1, 0.8, 0.15, 1);
+            setRgba(s.startVar, 0, 0.15, 0.15, 0);
+            setRgba(s.finish, 1, 0.45, 0.1, 0);
             s.rotStartVar = 90;
             s.rotEnd = 180;
             s.rotEndVar = 90;
-            s.blendDst = 1;  // additive: sparkles glow
         } else if (kind == "rings") {
-            // A ring of coloured glows that widens and turns.
+            // a ring of coloured glows that widens and turns
             s.emitterType = 1;
-            s.maxParticles = 60;
-            s.duration = 0.2;
+            s.maxParticles = 300;
+            s.duration = 0.1;
             s.lifespan = 0.9;
             s.lifespanVar = 0.2;
             s.angleVar = 180;
@@ -264,27 +267,26 @@ bool writeParticle(const std::string& path, const std::string& style, const Para
             s.rotatePerSecondVar = 40;
             s.startSize = 34;
             s.startSizeVar = 10;
-            s.finishSize = 6;
-            setRgba(s.start, 0.7, 0.6, 0.6, 1);
-            setRgba(s.startVar, 0.3, 0.4, 0.4, 0);
+            s.finishSize = 8;
+            setRgba(s.start, 0.55, 0.55, 0.55, 1);
+            setRgba(s.startVar, 0.6, 0.6, 0.6, 0);
             setRgba(s.finish, 1, 1, 1, 0);
-            s.blendDst = 1;
         } else {
-            // Golden stars thrown up that fall back and spin.
-            s.maxParticles = 40;
-            s.duration = 0.3;
+            // golden stars thrown up that fall back and spin
+            s.maxParticles = 280;
+            s.duration = 0.12;
             s.lifespan = 1.0;
             s.lifespanVar = 0.3;
-            s.speed = 280;
-            s.speedVar = 90;
-            s.gravityY = -420;
-            s.startSize = 38;
+            s.speed = 300;
+            s.speedVar = 100;
+            s.gravityY = -450;
+            s.startSize = 40;
             s.startSizeVar = 12;
-            s.finishSize = 10;
+            s.finishSize = 12;
             s.finishSizeVar = 4;
-            setRgba(s.start, 1, 0.85, 0.2, 1);
-            setRgba(s.startVar, 0, 0.15, 0.2, 0);
-            setRgba(s.finish, 1, 0.5, 0.2, 0);
+            setRgba(s.start, 1, 0.8, 0.1, 1);
+            setRgba(s.startVar, 0, 0.15, 0.1, 0);
+            setRgba(s.finish, 1, 0.45, 0.15, 0);
             s.rotStartVar = 180;
             s.rotEnd = 360;
             s.rotEndVar = 180;
