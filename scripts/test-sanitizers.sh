@@ -15,9 +15,14 @@ export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:check
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake --build build-asan -j"$(nproc)"
 
-# The JVM uses SIGSEGV for its own null checks and safepoints and keeps its allocations until the process
-# ends, so the JNI tests run with ASan's SEGV handler and leak check off; memory errors still abort them.
-jni_tests='^JniHost\.'
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E "$jni_tests"
-ASAN_OPTIONS="$ASAN_OPTIONS:handle_segv=0:detect_leaks=0" \
-    ctest --test-dir build-asan --output-on-failure -R "$jni_tests" --no-tests=ignore
+# The JNI tests need nothing special: the JVM installs its signal handlers after ASan's and chains to
+# them, and the test names the JVM's own allocations kept until exit as known leaks.
+# The window tests run without the leak check (ASan still checks every memory access): SDL's X11 and
+# D-Bus libraries keep allocations for the process's life and some are unloaded before the leak check
+# runs, so their leaks cannot even be named in a suppression.
+window_tests='WindowUnderXvfb'
+status=0
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E "$window_tests" || status=1
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
+    ctest --test-dir build-asan --output-on-failure -R "$window_tests" --no-tests=ignore || status=1
+exit $status
