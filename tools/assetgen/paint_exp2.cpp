@@ -63,11 +63,13 @@ void containerAtPlace(cairo_t* cr, const Frame& f, double vinegar) {
 }
 
 void pour(Canvas& c) {
-    // Frames 1..15: the bottle comes over the container, tips, pours, and goes back upright.
+    // Frames 1..14: the bottle comes over the container, tips, pours and turns back; frame 15, which the
+    // sprite keeps showing afterwards, is the container with the vinegar in it, the bottle gone back to
+    // the panel.
     cairo_t* cr = c.cr;
     Frame f{512, 381, double(c.w), double(c.h)};
     int k = c.frame();
-    double tilt = k <= 4 ? (k - 1) / 3.0 : k >= 13 ? (15 - k) / 2.0 : 1;  // 0 upright .. 1 pouring
+    double tilt = k <= 4 ? (k - 1) / 3.0 : k >= 13 ? (14 - k) / 2.0 : 1;  // 0 upright .. 1 pouring
     bool flowing = k >= 4 && k <= 12;
     double filled = std::clamp((k - 4) / 9.0, 0.0, 1.0);
     containerAtPlace(cr, f, filled);
@@ -82,6 +84,7 @@ void pour(Canvas& c) {
             cairo_fill(cr);
         }
     }
+    if (k == c.frames()) return;
     cairo_save(cr);
     cairo_translate(cr, px, py);
     cairo_rotate(cr, angle);

@@ -82,13 +82,19 @@ void jugPour(Canvas& c) {
     // the jug (at (447, 408)) tips its spout to the right, over the dish
     int k = c.frame();
     double tilt = k == 1 ? 0 : std::min(1.0, (k - 1) / 3.0);
+    double px = 120, py = 130, angle = tilt * 1.0;
     cairo_save(c.cr);
-    cairo_translate(c.cr, 120, 130);
-    cairo_rotate(c.cr, tilt * 1.0);
+    cairo_translate(c.cr, px, py);
+    cairo_rotate(c.cr, angle);
     cairo_scale(c.cr, -1, 1);
     jug(c.cr, {-70, -80, 140, 160}, rgb(0xFF9F2E), 0.7 * (1 - c.progress()));
     cairo_restore(c.cr);
-    if (k > 3 && k < c.frames()) stream(c.cr, 215, 90, c.w * 0.85, c.h, 12, waterColor());
+    if (k > 3 && k < c.frames()) {
+        // from the spout (at (64, -67) before the turn) down to the dish
+        double sx = px + 64.4 * std::cos(angle) + 67.2 * std::sin(angle);
+        double sy = py + 64.4 * std::sin(angle) - 67.2 * std::cos(angle);
+        stream(c.cr, sx, sy, c.w * 0.85, c.h, 12, waterColor());
+    }
 }
 
 void colorMix(Canvas& c) {

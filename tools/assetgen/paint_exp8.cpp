@@ -161,7 +161,9 @@ void jugPour(Canvas& c) {
     jug(cr, {-75, -85, 150, 170}, rgb(0x3D9BF0), 0.7 - 0.5 * std::clamp((k - 3) / 9.0, 0.0, 1.0));
     cairo_restore(cr);
     if (k >= 4 && k <= 12) {
-        double sx = px + std::cos(angle) * 70 + std::sin(angle) * 85 * 0.2, sy = py - std::sin(-angle) * 10 - 70 + 40 * tilt;
+        // from the spout (the jug's top corner, at (69, -71) before the turn) down to the dish
+        double sx = px + 69 * std::cos(angle) + 71.4 * std::sin(angle);
+        double sy = py + 69 * std::sin(angle) - 71.4 * std::cos(angle);
         stream(cr, sx, sy, c.w * 0.9, c.h, 14, waterColor());
     }
 }
