@@ -136,7 +136,7 @@ bool FrameCache::addSheet(const std::string& sheetName) {
         page = textures().texture(*pageName);
     } else {
         reportMissingAsset("image", sheet.pageName, "refused page name of " + sheetName);
-        page = std::make_shared<Texture>(sheet.pageName, placeholderImage(), true);
+        page = placeholderTexture();
     }
     if (sheet.premultipliedAlpha && !page->placeholder()) page->premultipliedAlpha = true;
     for (const SheetFrame& f : sheet.frames) {
@@ -168,7 +168,7 @@ bool FrameCache::addSheet(const std::string& sheetName) {
 SpriteFrame FrameCache::frame(const std::string& name) {
     if (auto it = frames_.find(name); it != frames_.end()) return it->second;
     if (reportedMissing_.insert(name).second) reportMissingAsset("frame", name, "no loaded frame sheet holds it");
-    return SpriteFrame::wholeTexture(std::make_shared<Texture>(name, placeholderImage(), true), name);
+    return SpriteFrame::wholeTexture(placeholderTexture(), name);
 }
 
 std::optional<SpriteFrame> FrameCache::find(const std::string& name) const {

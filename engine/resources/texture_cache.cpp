@@ -33,6 +33,11 @@ Image placeholderImage() {
     return img;
 }
 
+TexturePtr placeholderTexture() {
+    static const TexturePtr shared = std::make_shared<Texture>("placeholder", placeholderImage(), true);
+    return shared;
+}
+
 void reportMissingAsset(std::string_view kind, const std::string& name, std::string_view why) {
     logError("assets", "missing " + std::string(kind) + " \"" + name + "\": " + std::string(why));
     trace("missing", name);

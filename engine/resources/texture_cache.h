@@ -47,6 +47,8 @@ TextureCache& textures();
 
 // The placeholder picture (64 x 64) used for missing images.
 Image placeholderImage();
+// One shared placeholder texture for stand-ins that no cache entry names (missing frames, refused pages).
+TexturePtr placeholderTexture();
 // Logs "missing <kind> <name>: <why>" and emits the trace ("missing", name). Shared by the caches.
 void reportMissingAsset(std::string_view kind, const std::string& name, std::string_view why);
 

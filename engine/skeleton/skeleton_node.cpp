@@ -69,7 +69,7 @@ SkeletonAssetPtr loadSkeleton(const std::string& jsonFile, const std::string& at
             tex = textures().texture(*name);
         } else {
             reportMissingAsset("image", page.name, "refused page name of " + atlasFile);
-            tex = std::make_shared<Texture>(page.name, placeholderImage(), true);
+            tex = placeholderTexture();
         }
         asset->pages.push_back(std::move(tex));
     }
