@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -199,10 +200,14 @@ TEST(AssetPack, ParticleDescriptionsAreFiniteBurstsWithTheirPicture) {
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file((kPack / r.name).c_str()));
         pugi::xml_node root = doc.child("plist").child("dict");
-        EXPECT_GT(plistValue(root, "maxParticles").text().as_int(), 0);
+        int pool = plistValue(root, "maxParticles").text().as_int();
         double duration = plistValue(root, "duration").text().as_double();
+        double lifespan = plistValue(root, "particleLifespan").text().as_double();
         EXPECT_GT(duration, 0) << "a one-shot effect needs a finite duration";
-        EXPECT_GT(plistValue(root, "particleLifespan").text().as_double(), 0);
+        ASSERT_GT(lifespan, 0);
+        // Engines emit maxParticles / lifespan pieces a second; a burst that shows must emit a handful.
+        double emitted = std::min<double>(pool, pool / lifespan * duration);
+        EXPECT_GE(emitted, 20) << "too few pieces to be seen as a burst";
         std::string texture = plistValue(root, "textureFileName").text().get();
         EXPECT_TRUE(decodePng(kPack / texture).ok) << texture;
     }
