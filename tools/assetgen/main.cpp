@@ -150,9 +150,18 @@ int main(int argc, char** argv) {
     auto fail = [&](bool ok) {
         if (!ok) ++failures;
     };
+    // --only: the rows whose name contains the text; a sheet is drawn whole or not at all, so that a
+    // partial run never writes a sheet that lacks frames.
+    auto matches = [&](const AssetRow& r) {
+        return r.name.find(opt.only) != std::string::npos || r.sheet.find(opt.only) != std::string::npos;
+    };
+    std::set<std::string> sheetsSelected;
+    for (const auto& r : *rows) {
+        if (r.kind == "frame" && matches(r)) sheetsSelected.insert(r.sheet);
+    }
     auto selected = [&](const AssetRow& r) {
-        return opt.only.empty() || r.name.find(opt.only) != std::string::npos ||
-               r.sheet.find(opt.only) != std::string::npos;
+        if (opt.only.empty()) return true;
+        return r.kind == "frame" ? sheetsSelected.count(r.sheet) > 0 : matches(r);
     };
 
     // Phase 1: every picture (images, frames) and every non-picture file, in parallel.
