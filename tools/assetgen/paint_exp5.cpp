@@ -32,7 +32,7 @@ void item(Canvas& c) {
     Box b = whole(c).inset(0.04);
     if (o == "dish" && c.w > 300) {
         // the big dish, its bowl round the candy ring
-        dish(cr, {px(kRingX, c.w) - 240, py(kRingY, c.h) - 112, 480, 224}, rgb(0xFF7FB6));
+        dish(cr, {px(kRingX, c.w) - 228, py(kRingY, c.h) - 106, 456, 212}, rgb(0xFF7FB6));
     } else if (o == "dish") {
         dish(cr, b, rgb(0xFF7FB6));
     }
