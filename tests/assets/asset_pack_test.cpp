@@ -159,7 +159,8 @@ TEST(AssetPack, FrameSheetsHoldTheirFramesInsideTheirPage) {
         std::string pageName = plistValue(meta, "textureFileName").text().get();
         Picture page = decodePng(kPack / pageName);
         ASSERT_TRUE(page.ok) << pageName;
-        EXPECT_EQ(numbers(plistValue(meta, "size").text().get()), (std::vector<int>{page.width, page.height}));
+        EXPECT_EQ(numbers(plistValue(meta, "size").text().get()),
+                  (std::vector<int>{page.width, page.height}));
 
         std::set<std::string> found;
         std::vector<std::vector<int>> rects;
@@ -174,15 +175,16 @@ TEST(AssetPack, FrameSheetsHoldTheirFramesInsideTheirPage) {
             EXPECT_GE(rect[1], 0);
             EXPECT_LE(rect[0] + rect[2], page.width) << name;
             EXPECT_LE(rect[1] + rect[3], page.height) << name;
-            EXPECT_EQ(numbers(plistValue(f, "sourceSize").text().get()), (std::vector<int>{rect[2], rect[3]})) << name;
+            EXPECT_EQ(numbers(plistValue(f, "sourceSize").text().get()), (std::vector<int>{rect[2], rect[3]}))
+                << name;
             auto it = expected[r.name].find(name);
             if (it != expected[r.name].end() && !fs::exists(kSource / "art" / name)) {
                 EXPECT_EQ(rect[2], it->second->width) << name;
                 EXPECT_EQ(rect[3], it->second->height) << name;
             }
             for (const auto& o : rects) {
-                bool apart = rect[0] + rect[2] <= o[0] || o[0] + o[2] <= rect[0] || rect[1] + rect[3] <= o[1] ||
-                             o[1] + o[3] <= rect[1];
+                bool apart = rect[0] + rect[2] <= o[0] || o[0] + o[2] <= rect[0] ||
+                             rect[1] + rect[3] <= o[1] || o[1] + o[3] <= rect[1];
                 EXPECT_TRUE(apart) << name << " overlaps another frame";
             }
             rects.push_back(rect);
@@ -251,7 +253,8 @@ TEST(AssetPack, SkeletonAttachmentsExistInItsAtlasAndIdleMoves) {
         EXPECT_TRUE(regions.count(s["attachment"])) << s["attachment"];
     }
     for (const auto& [slot, attachments] : j["skins"][0]["attachments"].items()) {
-        for (const auto& [key, a] : attachments.items()) EXPECT_TRUE(regions.count(a.value("path", key))) << key;
+        for (const auto& [key, a] : attachments.items())
+            EXPECT_TRUE(regions.count(a.value("path", key))) << key;
     }
     const auto& idle = j["animations"]["Idle"]["bones"];
     std::set<std::string> timelines;

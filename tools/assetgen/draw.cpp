@@ -14,10 +14,10 @@ Color rgb(int hex, double alpha) {
 
 Color paletteColor(const std::string& name) {
     static const std::map<std::string, int> palette = {
-        {"red", 0xF0524F},   {"blue", 0x3D9BF0},  {"green", 0x5BC85B}, {"orange", 0xFF9F2E},
-        {"purple", 0x9B6BE0}, {"yellow", 0xFFD43B}, {"pink", 0xFF7FB6}, {"cream", 0xFFF4DC},
-        {"brown", 0xA86B3C}, {"sky", 0x8FD8FF},    {"grey", 0xA9B1BC}, {"white", 0xFFFFFF},
-        {"teal", 0x2EC4B6},  {"navy", 0x2F3E75}};
+        {"red", 0xF0524F},    {"blue", 0x3D9BF0},   {"green", 0x5BC85B}, {"orange", 0xFF9F2E},
+        {"purple", 0x9B6BE0}, {"yellow", 0xFFD43B}, {"pink", 0xFF7FB6},  {"cream", 0xFFF4DC},
+        {"brown", 0xA86B3C},  {"sky", 0x8FD8FF},    {"grey", 0xA9B1BC},  {"white", 0xFFFFFF},
+        {"teal", 0x2EC4B6},   {"navy", 0x2F3E75}};
     auto it = palette.find(name);
     return rgb(it == palette.end() ? 0xA9B1BC : it->second);
 }
@@ -136,12 +136,13 @@ void line(cairo_t* cr, double x1, double y1, double x2, double y2, double width,
     cairo_stroke(cr);
 }
 
-double drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h, TextStyle style) {
+double drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
+                TextStyle style) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     pango_layout_set_text(layout, text.c_str(), -1);
     pango_layout_set_width(layout, static_cast<int>(w * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
-    pango_layout_set_alignment(layout, style.align == Align::left     ? PANGO_ALIGN_LEFT
+    pango_layout_set_alignment(layout, style.align == Align::left    ? PANGO_ALIGN_LEFT
                                        : style.align == Align::right ? PANGO_ALIGN_RIGHT
                                                                      : PANGO_ALIGN_CENTER);
     pango_layout_set_line_spacing(layout, static_cast<float>(style.lineSpacing));
@@ -371,7 +372,8 @@ void glassPath(cairo_t* cr, double cx, double top, double bottom, double topHalf
     cairo_close_path(cr);
 }
 
-void drawGlass(cairo_t* cr, double cx, double top, double bottom, double topHalf, double bottomHalf, bool front) {
+void drawGlass(cairo_t* cr, double cx, double top, double bottom, double topHalf, double bottomHalf,
+               bool front) {
     Color glass = rgb(0xD8F1FF, front ? 0.18 : 0.45);
     glassPath(cr, cx, top, bottom, topHalf, bottomHalf);
     setColor(cr, glass);

@@ -74,7 +74,8 @@ struct TextStyle {
 };
 // Draws wrapped text (Comic Neue) inside the box, vertically centred; shrinks the font until it fits.
 // Returns the size used.
-double drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h, TextStyle style);
+double drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
+                TextStyle style);
 
 // A rounded, shaded button face with a darker base below it (the raised look).
 void buttonFace(cairo_t* cr, double x, double y, double w, double h, const Color& c);
@@ -87,7 +88,8 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double siz
 // A clear drinking glass outline (tapered), from its top rim (top) to its base; front = false draws the
 // back wall only, true the front wall with the glints.
 void glassPath(cairo_t* cr, double cx, double top, double bottom, double topHalf, double bottomHalf);
-void drawGlass(cairo_t* cr, double cx, double top, double bottom, double topHalf, double bottomHalf, bool front);
+void drawGlass(cairo_t* cr, double cx, double top, double bottom, double topHalf, double bottomHalf,
+               bool front);
 // Liquid inside a glass of the same shape, from level (a y between top and bottom) down.
 void drawLiquidInGlass(cairo_t* cr, double cx, double top, double bottom, double topHalf, double bottomHalf,
                        double level, const Color& c);

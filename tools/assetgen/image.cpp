@@ -62,7 +62,8 @@ void Image::blit(const Image& src, int x, int y) {
         for (int col = 0; col < src.width; ++col) {
             int tx = x + col;
             if (tx < 0 || tx >= width) continue;
-            std::memcpy(&rgba[(size_t(ty) * width + tx) * 4], &src.rgba[(size_t(row) * src.width + col) * 4], 4);
+            std::memcpy(&rgba[(size_t(ty) * width + tx) * 4], &src.rgba[(size_t(row) * src.width + col) * 4],
+                        4);
         }
     }
 }

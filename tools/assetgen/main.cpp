@@ -67,10 +67,11 @@ bool parseArgs(int argc, char** argv, Options& o) {
     }
     bool previewing = !o.preview.empty() && !o.previewOut.empty();
     if (o.manifest.empty() || o.texts.empty() || (o.out.empty() && !previewing)) {
-        std::fprintf(stderr,
-                     "usage: assetgen --manifest FILE --texts FILE [--art DIR] --out DIR [--jobs N] [--only TEXT] "
-                     "[--contact-sheet FILE]\n"
-                     "       assetgen --manifest FILE --texts FILE [--art DIR] --preview LAYOUT --preview-out FILE\n");
+        std::fprintf(
+            stderr,
+            "usage: assetgen --manifest FILE --texts FILE [--art DIR] --out DIR [--jobs N] [--only TEXT] "
+            "[--contact-sheet FILE]\n"
+            "       assetgen --manifest FILE --texts FILE [--art DIR] --preview LAYOUT --preview-out FILE\n");
         return false;
     }
     return true;
@@ -106,7 +107,9 @@ bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir
     Canvas canvas{cr, row.width, row.height, row.params, texts};
     painter(canvas);
     bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    if (!ok) std::fprintf(stderr, "%s: drawing failed: %s\n", row.name.c_str(), cairo_status_to_string(cairo_status(cr)));
+    if (!ok)
+        std::fprintf(stderr, "%s: drawing failed: %s\n", row.name.c_str(),
+                     cairo_status_to_string(cairo_status(cr)));
     cairo_destroy(cr);
     out = Image::fromSurface(surface);
     cairo_surface_destroy(surface);
@@ -202,7 +205,8 @@ int main(int argc, char** argv) {
             tasks.push_back([&, r] {
                 auto samples = synthesize(r->painter.substr(r->painter.find('.') + 1));
                 if (samples.empty()) {
-                    std::fprintf(stderr, "manifest line %d: unknown sound painter \"%s\"\n", r->line, r->painter.c_str());
+                    std::fprintf(stderr, "manifest line %d: unknown sound painter \"%s\"\n", r->line,
+                                 r->painter.c_str());
                     fail(false);
                     return;
                 }
@@ -233,7 +237,8 @@ int main(int argc, char** argv) {
     tasks.clear();
     for (auto& [sheet, frameRows] : sheetFrames) {
         if (!declaredSheets.count(sheet)) {
-            std::fprintf(stderr, "frames name the sheet %s, which the manifest does not list\n", sheet.c_str());
+            std::fprintf(stderr, "frames name the sheet %s, which the manifest does not list\n",
+                         sheet.c_str());
             fail(false);
         }
         tasks.push_back([&, sheet = sheet, &frameRows = frameRows] {
@@ -250,7 +255,7 @@ int main(int argc, char** argv) {
     if (!opt.contactSheet.empty()) fail(writeContactSheet(opt.contactSheet, contactPictures));
 
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("assetgen: %zu manifest rows, %d failures, %.1f s on %u threads\n", rows->size(), failures.load(),
-                seconds, opt.jobs);
+    std::printf("assetgen: %zu manifest rows, %d failures, %.1f s on %u threads\n", rows->size(),
+                failures.load(), seconds, opt.jobs);
     return failures == 0 ? 0 : 1;
 }

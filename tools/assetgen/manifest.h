@@ -10,15 +10,17 @@ namespace assetgen {
 
 // Painter parameters, "key=value;key=value" in the manifest.
 class Params {
-public:
+  public:
     static Params parse(const std::string& text);
     std::string str(const std::string& key, const std::string& fallback = "") const;
     double num(const std::string& key, double fallback = 0) const;
-    int integer(const std::string& key, int fallback = 0) const { return static_cast<int>(num(key, fallback)); }
+    int integer(const std::string& key, int fallback = 0) const {
+        return static_cast<int>(num(key, fallback));
+    }
     bool has(const std::string& key) const { return values_.count(key) != 0; }
     void set(const std::string& key, const std::string& value) { values_[key] = value; }
 
-private:
+  private:
     std::map<std::string, std::string> values_;
 };
 

@@ -171,7 +171,8 @@ void bulb(cairo_t* cr, Box b, bool on) {
     // filament
     cairo_move_to(cr, cx - r * 0.25, baseTop);
     cairo_line_to(cr, cx - r * 0.25, glassCy + r * 0.1);
-    for (int i = 0; i < 4; ++i) cairo_line_to(cr, cx - r * 0.25 + (i + 0.5) * r * 0.125, glassCy + (i % 2 ? 0.1 : -0.12) * r);
+    for (int i = 0; i < 4; ++i)
+        cairo_line_to(cr, cx - r * 0.25 + (i + 0.5) * r * 0.125, glassCy + (i % 2 ? 0.1 : -0.12) * r);
     cairo_line_to(cr, cx + r * 0.25, glassCy + r * 0.1);
     cairo_line_to(cr, cx + r * 0.25, baseTop);
     cairo_set_line_width(cr, 2.5);
@@ -225,8 +226,8 @@ void lemon(cairo_t* cr, Box b, LemonView view) {
     shade(cr, peel, 3.5);
     glint(cr, cx - rx * 0.35, cy - ry * 0.5, rx * 0.3, ry * 0.16, 0.5);
     for (int i = 0; i < 9; ++i) {
-        ellipsePath(cr, cx + rx * 0.7 * std::sin(i * 2.4), cy + ry * 0.6 * std::cos(i * 1.7), 1.5 + b.w * 0.004,
-                    1.5 + b.w * 0.004);
+        ellipsePath(cr, cx + rx * 0.7 * std::sin(i * 2.4), cy + ry * 0.6 * std::cos(i * 1.7),
+                    1.5 + b.w * 0.004, 1.5 + b.w * 0.004);
         setColor(cr, peel.darker(0.18));
         cairo_fill(cr);
     }
@@ -276,7 +277,8 @@ void nail(cairo_t* cr, Box b) {
     shade(cr, metal, 3);
     roundedRectPath(cr, b.x + 3, b.y + b.h * 0.12, b.w * 0.1, b.h * 0.76, 4);
     shade(cr, metal.darker(0.1), 3);
-    line(cr, b.x + b.w * 0.16, cy - shaftH * 0.2, b.right() - b.w * 0.2, cy - shaftH * 0.2, 2, {1, 1, 1, 0.7});
+    line(cr, b.x + b.w * 0.16, cy - shaftH * 0.2, b.right() - b.w * 0.2, cy - shaftH * 0.2, 2,
+         {1, 1, 1, 0.7});
 }
 
 void bottle(cairo_t* cr, Box b, const Color& glass, bool cap, const Color& capColor, double fill,
@@ -293,8 +295,8 @@ void bottle(cairo_t* cr, Box b, const Color& glass, bool cap, const Color& capCo
         cairo_curve_to(cr, cx - half + inset, bottom - inset, cx - half + 12, bottom - inset, cx - half + 14,
                        bottom - inset);
         cairo_line_to(cr, cx + half - 14, bottom - inset);
-        cairo_curve_to(cr, cx + half - 12, bottom - inset, cx + half - inset, bottom - inset, cx + half - inset,
-                       bottom - 12);
+        cairo_curve_to(cr, cx + half - 12, bottom - inset, cx + half - inset, bottom - inset,
+                       cx + half - inset, bottom - 12);
         cairo_line_to(cr, cx + half - inset, shoulder + b.h * 0.04);
         cairo_curve_to(cr, cx + half - inset, shoulder - b.h * 0.06, cx + neck - inset, shoulder - b.h * 0.06,
                        cx + neck - inset, b.y + b.h * 0.18);
@@ -317,8 +319,8 @@ void bottle(cairo_t* cr, Box b, const Color& glass, bool cap, const Color& capCo
     setColor(cr, glass.darker(0.45));
     cairo_set_line_width(cr, 3.5);
     cairo_stroke(cr);
-    line(cr, cx - half * 0.6, shoulder + b.h * 0.08, cx - half * 0.6, bottom - b.h * 0.12, std::max(4.0, b.w * 0.06),
-         {1, 1, 1, 0.55});
+    line(cr, cx - half * 0.6, shoulder + b.h * 0.08, cx - half * 0.6, bottom - b.h * 0.12,
+         std::max(4.0, b.w * 0.06), {1, 1, 1, 0.55});
     if (cap) {
         roundedRectPath(cr, cx - neck - 3, b.y + 2, neck * 2 + 6, b.h * 0.1, 4);
         shade(cr, capColor, 3);
@@ -358,8 +360,8 @@ void jug(cairo_t* cr, Box b, const Color& c, double water) {
         cairo_new_sub_path(cr);
         cairo_move_to(cr, left - b.w * 0.1 + inset, top + inset);
         cairo_line_to(cr, right - inset, top + inset);
-        cairo_curve_to(cr, right + b.w * 0.04 - inset, top + b.h * 0.3, right + b.w * 0.06 - inset, bottom - b.h * 0.2,
-                       right - inset, bottom - inset);
+        cairo_curve_to(cr, right + b.w * 0.04 - inset, top + b.h * 0.3, right + b.w * 0.06 - inset,
+                       bottom - b.h * 0.2, right - inset, bottom - inset);
         cairo_line_to(cr, left + inset, bottom - inset);
         cairo_curve_to(cr, left - b.w * 0.06 + inset, bottom - b.h * 0.2, left - b.w * 0.02 + inset,
                        top + b.h * 0.3, left + b.w * 0.02 + inset, top + b.h * 0.16);
@@ -428,7 +430,8 @@ void container(cairo_t* cr, Box b, bool withLid, double liquid) {
     double top = b.y + (withLid ? b.h * 0.2 : b.h * 0.06);
     double left = b.x + 6, right = b.right() - 6, bottom = b.bottom() - 6;
     auto body = [&](double inset) {
-        roundedRectPath(cr, left + inset, top + inset, right - left - 2 * inset, bottom - top - 2 * inset, 18);
+        roundedRectPath(cr, left + inset, top + inset, right - left - 2 * inset, bottom - top - 2 * inset,
+                        18);
     };
     groundShadow(cr, b.cx(), bottom, b.w * 0.45, b.h * 0.05);
     body(0);
@@ -558,7 +561,8 @@ void flame(cairo_t* cr, Box b, double phase) {
     cairo_new_sub_path(cr);
     double t2 = b.y + b.h * 0.4;
     cairo_move_to(cr, cx, t2);
-    cairo_curve_to(cr, cx + b.w * 0.25, b.y + b.h * 0.65, cx + b.w * 0.2, b.bottom() - 2, b.cx(), b.bottom() - 2);
+    cairo_curve_to(cr, cx + b.w * 0.25, b.y + b.h * 0.65, cx + b.w * 0.2, b.bottom() - 2, b.cx(),
+                   b.bottom() - 2);
     cairo_curve_to(cr, b.cx() - b.w * 0.2, b.bottom() - 2, cx - b.w * 0.25, b.y + b.h * 0.65, cx, t2);
     cairo_close_path(cr);
     setColor(cr, rgb(0xFFE45C));
@@ -574,7 +578,8 @@ void lighter(cairo_t* cr, Box b, double fl) {
     shade(cr, rgb(0xC8D0D8), 3);
     roundedRectPath(cr, body.x + body.w * 0.55, bodyTop - b.h * 0.16, body.w * 0.3, b.h * 0.08, 3);
     shade(cr, rgb(0xE2563F), 2.5);
-    line(cr, body.x + body.w * 0.25, body.y + 10, body.x + body.w * 0.25, body.bottom() - 10, 4, {1, 1, 1, 0.5});
+    line(cr, body.x + body.w * 0.25, body.y + 10, body.x + body.w * 0.25, body.bottom() - 10, 4,
+         {1, 1, 1, 0.5});
     if (fl > 0) {
         double fh = b.h * 0.33 * fl;
         flame(cr, {body.x + body.w * 0.1, bodyTop - b.h * 0.1 - fh, body.w * 0.6, fh}, fl * 3.7);
@@ -593,8 +598,9 @@ void paperSheet(cairo_t* cr, Box b, double burnt) {
     cairo_line_to(cr, -w / 2, h / 2);
     cairo_close_path(cr);
     shade(cr, rgb(0xFFFFFF).mix(rgb(0x6B4B3A), burnt), 3);
-    for (int i = 0; i < 4; ++i) line(cr, -w / 2 + 10, -h / 2 + 16 + i * h / 5, w / 2 - 12, -h / 2 + 16 + i * h / 5, 2,
-                                     rgb(0x9FD4F2, 1 - burnt));
+    for (int i = 0; i < 4; ++i)
+        line(cr, -w / 2 + 10, -h / 2 + 16 + i * h / 5, w / 2 - 12, -h / 2 + 16 + i * h / 5, 2,
+             rgb(0x9FD4F2, 1 - burnt));
     cairo_restore(cr);
 }
 
@@ -647,8 +653,9 @@ void cutter(cairo_t* cr, Box b) {
     shade(cr, rgb(0xD5DEE8), 3);
     roundedRectPath(cr, body.x, body.y, body.w, body.h, body.h * 0.4);
     shade(cr, rgb(0xFFB020), 3.5);
-    for (int i = 0; i < 4; ++i) line(cr, body.x + body.w * (0.3 + i * 0.14), body.y + 6, body.x + body.w * (0.3 + i * 0.14),
-                                     body.bottom() - 6, 3, rgb(0xC97E00));
+    for (int i = 0; i < 4; ++i)
+        line(cr, body.x + body.w * (0.3 + i * 0.14), body.y + 6, body.x + body.w * (0.3 + i * 0.14),
+             body.bottom() - 6, 3, rgb(0xC97E00));
 }
 
 void incenseStick(cairo_t* cr, Box b, bool lit) {

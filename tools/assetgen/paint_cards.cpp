@@ -46,7 +46,8 @@ void level2(cairo_t* cr, double w, double h, int f) {
 
 void level3(cairo_t* cr, double w, double h, int f) {
     // lemon battery: four lemons light the lamp
-    for (int i = 0; i < 4; ++i) lemon(cr, {w * (0.02 + i * 0.245), h * 0.58, w * 0.22, h * 0.36}, LemonView::nail);
+    for (int i = 0; i < 4; ++i)
+        lemon(cr, {w * (0.02 + i * 0.245), h * 0.58, w * 0.22, h * 0.36}, LemonView::nail);
     for (int i = 0; i < 3; ++i) {
         double x0 = w * (0.16 + i * 0.245), x1 = x0 + w * 0.2;
         cairo_move_to(cr, x0, h * 0.62);
@@ -94,7 +95,8 @@ void level5(cairo_t* cr, double w, double h, double t) {
     for (int k = 0; k < 14; ++k) {
         double a = k * 2 * M_PI / 14 - M_PI / 2;
         double x = d.cx() + std::cos(a) * d.w * 0.36, y = d.cy() + std::sin(a) * d.h * 0.32;
-        line(cr, x, y, x + (d.cx() - x) * t * 0.85, y + (d.cy() - y) * t * 0.85, 22, cycleColor(k).alpha(0.55));
+        line(cr, x, y, x + (d.cx() - x) * t * 0.85, y + (d.cy() - y) * t * 0.85, 22,
+             cycleColor(k).alpha(0.55));
         candy(cr, x, y, 14, cycleColor(k));
     }
 }
@@ -119,7 +121,8 @@ void level7(cairo_t* cr, double w, double h, int f) {
     drawGlass(cr, cx, top, bottom, w * 0.22, w * 0.17, false);
     drawLiquidInGlass(cr, cx, top, bottom, w * 0.22, w * 0.17, h * 0.2, rgb(0xC7F0FF, 0.85));
     for (int i = 0; i < 12; ++i) {
-        ellipsePath(cr, cx + std::sin(i * 2.3) * w * 0.14, h * 0.3 + std::fmod(i * 37 + f * 19, h * 0.6), 3, 3);
+        ellipsePath(cr, cx + std::sin(i * 2.3) * w * 0.14, h * 0.3 + std::fmod(i * 37 + f * 19, h * 0.6), 3,
+                    3);
         setColor(cr, {1, 1, 1, 0.9});
         cairo_fill(cr);
     }
@@ -140,7 +143,8 @@ void level8(cairo_t* cr, double w, double h, double t) {
     cairo_fill(cr);
     double drawn = std::min(1.0, t * 1.8);
     drawDoodleFigure(cr, w * 0.5, h * 0.8, 0.7, drawn);
-    for (int i = 0; i < 3; ++i) markerPen(cr, {w * (0.02 + i * 0.06), h * 0.2, 22, 80}, cycleColor(i * 2), false);
+    for (int i = 0; i < 3; ++i)
+        markerPen(cr, {w * (0.02 + i * 0.06), h * 0.2, 22, 80}, cycleColor(i * 2), false);
 }
 
 void level9(cairo_t* cr, double w, double h, int f) {
@@ -153,8 +157,8 @@ void level9(cairo_t* cr, double w, double h, int f) {
     double level = bottom - (bottom - top) * (0.45 + 0.1 * f);
     drawLiquidInGlass(cr, cx, top, bottom, w * 0.17, w * 0.14, level, rgb(0xFF6B3D, 0.85));
     for (int i = 0; i < 8; ++i) {
-        ellipsePath(cr, cx + std::sin(i * 1.7 + f) * w * 0.1, level + 10 + std::fmod(i * 21 + f * 11, bottom - level - 20),
-                    5, 5);
+        ellipsePath(cr, cx + std::sin(i * 1.7 + f) * w * 0.1,
+                    level + 10 + std::fmod(i * 21 + f * 11, bottom - level - 20), 5, 5);
         setColor(cr, rgb(0xFFD43B, 0.9));
         cairo_fill(cr);
     }
@@ -178,16 +182,36 @@ void cardArt(Canvas& c) {
     double t = c.progress();
     double w = c.w, h = c.h;
     switch (level) {
-        case 1: level1(c.cr, w, h, f); break;
-        case 2: level2(c.cr, w, h, f); break;
-        case 3: level3(c.cr, w, h, f); break;
-        case 4: level4(c.cr, w, h, c.params.integer("part", 1), f, n); break;
-        case 5: level5(c.cr, w, h, t); break;
-        case 6: level6(c.cr, w, h, t); break;
-        case 7: level7(c.cr, w, h, f); break;
-        case 8: level8(c.cr, w, h, t); break;
-        case 9: level9(c.cr, w, h, f); break;
-        case 10: level10(c.cr, w, h, t); break;
+        case 1:
+            level1(c.cr, w, h, f);
+            break;
+        case 2:
+            level2(c.cr, w, h, f);
+            break;
+        case 3:
+            level3(c.cr, w, h, f);
+            break;
+        case 4:
+            level4(c.cr, w, h, c.params.integer("part", 1), f, n);
+            break;
+        case 5:
+            level5(c.cr, w, h, t);
+            break;
+        case 6:
+            level6(c.cr, w, h, t);
+            break;
+        case 7:
+            level7(c.cr, w, h, f);
+            break;
+        case 8:
+            level8(c.cr, w, h, t);
+            break;
+        case 9:
+            level9(c.cr, w, h, f);
+            break;
+        case 10:
+            level10(c.cr, w, h, t);
+            break;
     }
 }
 

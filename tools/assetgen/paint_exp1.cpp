@@ -27,7 +27,9 @@ void knifePainter(Canvas& c) {
     }
 }
 
-void magnetPainter(Canvas& c) { magnet(c.cr, whole(c).inset(0.03), paletteColor(c.params.str("color", "red"))); }
+void magnetPainter(Canvas& c) {
+    magnet(c.cr, whole(c).inset(0.03), paletteColor(c.params.str("color", "red")));
+}
 
 void wirePainter(Canvas& c) {
     cairo_t* cr = c.cr;

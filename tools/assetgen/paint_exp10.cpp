@@ -15,7 +15,9 @@ const Color kGlass = rgb(0xB8F0D8, 0.9), kCap = rgb(0x9B6BE0);
 // y 458, under the cap at (547, 454) and the egg at (547, 482)), its base on the table.
 const Box kBottleBox = {14, 48, 142, 216};
 
-void bottleOnly(cairo_t* cr, bool front) { bottle(cr, kBottleBox, front ? kGlass.alpha(0.35) : kGlass, false, kCap); }
+void bottleOnly(cairo_t* cr, bool front) {
+    bottle(cr, kBottleBox, front ? kGlass.alpha(0.35) : kGlass, false, kCap);
+}
 
 void item(Canvas& c) {
     cairo_t* cr = c.cr;
@@ -40,7 +42,8 @@ void paperInBottle(Canvas& c) {
     double burn = k <= 5 ? 0.1 : (k - 5) / 16.0;
     Box inside = {kBottleBox.x + 30, kBottleBox.bottom() - 80, kBottleBox.w - 60, 70};
     paperSheet(cr, inside, burn);
-    if (burn < 0.9) flame(cr, {inside.cx() - 20, inside.y - 50 * (1 - burn), 40, 50 * (1 - burn) + 10}, k * 0.3);
+    if (burn < 0.9)
+        flame(cr, {inside.cx() - 20, inside.y - 50 * (1 - burn), 40, 50 * (1 - burn) + 10}, k * 0.3);
 }
 
 void eggIn(Canvas& c) {

@@ -19,7 +19,9 @@ struct Frame {
     double sx, sy, w, h;
     double x(double dx) const { return dx - (sx - w / 2); }
     double y(double dy) const { return (sy + h / 2) - dy; }
-    Box box(double cx, double cy, double bw, double bh) const { return {x(cx) - bw / 2, y(cy) - bh / 2, bw, bh}; }
+    Box box(double cx, double cy, double bw, double bh) const {
+        return {x(cx) - bw / 2, y(cy) - bh / 2, bw, bh};
+    }
 };
 
 // The balloon lying with its neck up, ready for the funnel.
@@ -38,7 +40,8 @@ void vinegarPainter(Canvas& c) { vinegarBottle(c.cr, whole(c).inset(0.03), c.par
 void capPainter(Canvas& c) {
     roundedRectPath(c.cr, 6, 6, c.w - 12, c.h - 12, 6);
     shade(c.cr, rgb(0xE2563F), 3);
-    for (int i = 1; i < 5; ++i) line(c.cr, 6 + i * (c.w - 12) / 5.0, 10, 6 + i * (c.w - 12) / 5.0, c.h - 10, 2, rgb(0xB03A28));
+    for (int i = 1; i < 5; ++i)
+        line(c.cr, 6 + i * (c.w - 12) / 5.0, 10, 6 + i * (c.w - 12) / 5.0, c.h - 10, 2, rgb(0xB03A28));
 }
 
 void funnelPainter(Canvas& c) { funnel(c.cr, whole(c).inset(0.04)); }

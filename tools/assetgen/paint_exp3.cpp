@@ -11,10 +11,11 @@ namespace {
 
 void lemonPainter(Canvas& c) {
     std::string view = c.params.str("view", "whole");
-    lemon(c.cr, whole(c).inset(0.03), view == "cut"    ? LemonView::cut
-                                      : view == "coin" ? LemonView::coin
-                                      : view == "nail" ? LemonView::nail
-                                                       : LemonView::whole);
+    lemon(c.cr, whole(c).inset(0.03),
+          view == "cut"    ? LemonView::cut
+          : view == "coin" ? LemonView::coin
+          : view == "nail" ? LemonView::nail
+                           : LemonView::whole);
 }
 
 void knifePainter(Canvas& c) { knife(c.cr, whole(c).inset(0.05)); }
@@ -73,7 +74,8 @@ void zoomLemon(Canvas& c) {
     double open = std::clamp(t * 1.3, 0.0, 1.0);
     if (open > 0) {
         cairo_move_to(cr, slitX - 80 * open, slitY + 6);
-        cairo_curve_to(cr, slitX - 30, slitY + 12 * open, slitX + 30, slitY + 12 * open, slitX + 80 * open, slitY - 4);
+        cairo_curve_to(cr, slitX - 30, slitY + 12 * open, slitX + 30, slitY + 12 * open, slitX + 80 * open,
+                       slitY - 4);
         cairo_set_line_width(cr, 9);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         setColor(cr, rgb(0xC99A00));

@@ -80,7 +80,8 @@ void item(Canvas& c) {
         // the cap on the mouth of the bottle lying in the close-up
         roundedRectPath(cr, b.x, b.y, b.w, b.h, 8);
         shade(cr, kCap, 3);
-        for (int i = 1; i < 4; ++i) line(cr, b.x + 6, b.y + i * b.h / 4, b.right() - 6, b.y + i * b.h / 4, 2, kCap.darker(0.3));
+        for (int i = 1; i < 4; ++i)
+            line(cr, b.x + 6, b.y + i * b.h / 4, b.right() - 6, b.y + i * b.h / 4, 2, kCap.darker(0.3));
     } else if (o == "bin_closed") {
         dustbin(cr, b, 0);
     } else if (o == "bin_open") {
@@ -135,7 +136,8 @@ void smoke(Canvas& c) {
     double t = c.progress();
     for (int i = 0; i < 4; ++i) {
         double d = std::fmod(t + i / 4.0, 1.0);
-        smokePuff(c.cr, c.w * 0.5 + std::sin(d * 6 + i) * 30, c.h * (0.9 - d * 0.75), 14 + d * 20, 0.5 * (1 - d));
+        smokePuff(c.cr, c.w * 0.5 + std::sin(d * 6 + i) * 30, c.h * (0.9 - d * 0.75), 14 + d * 20,
+                  0.5 * (1 - d));
     }
 }
 

@@ -12,8 +12,9 @@ namespace {
 // The dish pictures (dish, water, candies, colours) are 480 x 330 and sit at (575, 187); the fourteen
 // candy places of the ring are fixed design points on the dish.
 constexpr double kDishX = 575, kDishY = 187;
-const double kRing[14][2] = {{513, 305}, {452, 295}, {397, 267}, {407, 226}, {472, 204}, {529, 198}, {589, 196},
-                             {652, 200}, {716, 210}, {771, 234}, {758, 269}, {704, 294}, {645, 307}, {583, 310}};
+const double kRing[14][2] = {{513, 305}, {452, 295}, {397, 267}, {407, 226}, {472, 204},
+                             {529, 198}, {589, 196}, {652, 200}, {716, 210}, {771, 234},
+                             {758, 269}, {704, 294}, {645, 307}, {583, 310}};
 const double kRingX = 584, kRingY = 253;  // the ring's middle
 
 // Design point to texel of a dish picture of size w x h.

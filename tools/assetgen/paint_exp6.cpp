@@ -53,7 +53,8 @@ void grapeInGlass(Canvas& c) {
     double r = c.w * 0.36;
     grape(c.cr, c.w / 2.0, c.h / 2.0 + 3, r);
     if (pose == 3) {
-        for (int i = -1; i <= 1; ++i) line(c.cr, c.w / 2.0 + i * 8, 2, c.w / 2.0 + i * 8, 8, 2.5, {1, 1, 1, 0.9});
+        for (int i = -1; i <= 1; ++i)
+            line(c.cr, c.w / 2.0 + i * 8, 2, c.w / 2.0 + i * 8, 8, 2.5, {1, 1, 1, 0.9});
     }
     if (pose == 1) {
         ellipsePath(c.cr, c.w / 2.0, c.h / 2.0 - r * 0.4, r * 1.3, r * 0.25);

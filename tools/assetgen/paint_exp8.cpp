@@ -18,7 +18,8 @@ void dishPainter(Canvas& c) { dish(c.cr, whole(c).inset(0.02), rgb(0x9FD4F2)); }
 void markerPack(Canvas& c) {
     cairo_t* cr = c.cr;
     for (int i = 0; i < 6; ++i) {
-        markerPen(cr, {10.0 + i * (c.w - 20) / 6.0, 4.0 + (i % 2) * 6, (c.w - 20) / 6.0, c.h * 0.7}, cycleColor(i), false);
+        markerPen(cr, {10.0 + i * (c.w - 20) / 6.0, 4.0 + (i % 2) * 6, (c.w - 20) / 6.0, c.h * 0.7},
+                  cycleColor(i), false);
     }
     box3d(cr, {4, c.h * 0.35, c.w - 8.0, c.h * 0.65 - 4}, rgb(0x9B6BE0), false);
     drawText(cr, "COLOURS", 14, c.h * 0.55, c.w - 28, c.h * 0.3, {.size = c.h * 0.18, .color = {1, 1, 1, 1}});
@@ -68,8 +69,12 @@ void markerPainter(Canvas& c) {
 // The path of shape k (1 heart, 2 star, 3 sun, 4 fish, 5 flower) in a 300 x 200 box.
 void shapePath(cairo_t* cr, int k, double cx, double cy) {
     switch (k) {
-        case 1: heartPath(cr, cx, cy + 10, 150); break;
-        case 2: starPath(cr, cx, cy + 6, 82, 36, 5); break;
+        case 1:
+            heartPath(cr, cx, cy + 10, 150);
+            break;
+        case 2:
+            starPath(cr, cx, cy + 6, 82, 36, 5);
+            break;
         case 3:
             cairo_new_sub_path(cr);
             cairo_arc(cr, cx, cy, 42, -M_PI / 2, 3 * M_PI / 2);
@@ -93,7 +98,8 @@ void shapePath(cairo_t* cr, int k, double cx, double cy) {
             for (int i = 0; i < 6; ++i) {
                 double a = i * M_PI / 3;
                 cairo_new_sub_path(cr);
-                cairo_arc(cr, cx + std::cos(a) * 40, cy - 14 + std::sin(a) * 40, 26, a + M_PI * 0.6, a + M_PI * 2.4);
+                cairo_arc(cr, cx + std::cos(a) * 40, cy - 14 + std::sin(a) * 40, 26, a + M_PI * 0.6,
+                          a + M_PI * 2.4);
             }
             cairo_new_sub_path(cr);
             cairo_arc(cr, cx, cy - 14, 20, 0, 2 * M_PI);

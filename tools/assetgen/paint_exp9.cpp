@@ -9,7 +9,8 @@
 namespace assetgen {
 namespace {
 
-const Color kSand = rgb(0xF2C46D), kSoap = rgb(0x7ED957, 0.9), kColour = rgb(0xF0524F), kVinegar = rgb(0xF3E3A0, 0.9);
+const Color kSand = rgb(0xF2C46D), kSoap = rgb(0x7ED957, 0.9), kColour = rgb(0xF0524F),
+            kVinegar = rgb(0xF3E3A0, 0.9);
 
 void soapBottle(cairo_t* cr, Box b) { bottle(cr, b, rgb(0xBFF0C0, 0.9), true, rgb(0x5BC85B), 0.7, kSoap); }
 void colourBottle(cairo_t* cr, Box b) { bottle(cr, b, rgb(0xFFFFFF, 0.9), true, kColour, 0.6, kColour); }
@@ -53,7 +54,8 @@ void drawThing(cairo_t* cr, const std::string& o, Box b, int f) {
 }
 
 void item(Canvas& c) {
-    drawThing(c.cr, c.params.str("obj"), whole(c).inset(0.04), c.params.integer("f", c.params.integer("full", 1)));
+    drawThing(c.cr, c.params.str("obj"), whole(c).inset(0.04),
+              c.params.integer("f", c.params.integer("full", 1)));
 }
 
 // The sand and lava pictures (210 x 270 at (545, 286)) fill the glass picture (170 x 270 at (565, 325));

@@ -66,7 +66,8 @@ void menuBg(Canvas& c) {
     bubbles(c.cr, c.w, c.h, 5, 30, 0.3);
     // grassy floor
     cairo_move_to(c.cr, 0, bgY(150));
-    for (int x = 0; x <= c.w; x += 100) cairo_curve_to(c.cr, x + 30, bgY(170), x + 70, bgY(170), x + 100, bgY(150));
+    for (int x = 0; x <= c.w; x += 100)
+        cairo_curve_to(c.cr, x + 30, bgY(170), x + 70, bgY(170), x + 100, bgY(150));
     cairo_line_to(c.cr, c.w, c.h);
     cairo_line_to(c.cr, 0, c.h);
     cairo_close_path(c.cr);
@@ -246,7 +247,8 @@ void flask(Canvas& c) {
     cairo_clip(cr);
     double level = cy - r * 0.15 + std::sin(phase * 2 * M_PI) * 4;
     cairo_move_to(cr, 0, level);
-    for (int x = 0; x <= c.w; x += 10) cairo_line_to(cr, x, level + std::sin(x * 0.06 + phase * 2 * M_PI) * 5);
+    for (int x = 0; x <= c.w; x += 10)
+        cairo_line_to(cr, x, level + std::sin(x * 0.06 + phase * 2 * M_PI) * 5);
     cairo_line_to(cr, c.w, c.h);
     cairo_line_to(cr, 0, c.h);
     cairo_close_path(cr);
@@ -273,7 +275,8 @@ void flask(Canvas& c) {
     }
 }
 
-void kid(cairo_t* cr, double cx, double feet, double s, const Color& hair, const Color& skin, bool girl, double wave) {
+void kid(cairo_t* cr, double cx, double feet, double s, const Color& hair, const Color& skin, bool girl,
+         double wave) {
     // a small scientist in a lab coat with goggles on the forehead
     double hip = feet - 90 * s, shoulder = hip - 110 * s, headCy = shoulder - 60 * s;
     line(cr, cx - 20 * s, hip, cx - 24 * s, feet - 10 * s, 20 * s, rgb(0x3D5A80));
@@ -291,9 +294,10 @@ void kid(cairo_t* cr, double cx, double feet, double s, const Color& hair, const
     // arms: one waving
     line(cr, cx - 40 * s, shoulder + 10 * s, cx - 70 * s, hip - 10 * s, 16 * s, rgb(0xF4F4F4));
     double wa = -0.6 - wave;
-    line(cr, cx + 40 * s, shoulder + 10 * s, cx + 40 * s + std::cos(wa) * 70 * s, shoulder + 10 * s + std::sin(wa) * 70 * s,
-         16 * s, rgb(0xF4F4F4));
-    ellipsePath(cr, cx + 40 * s + std::cos(wa) * 78 * s, shoulder + 10 * s + std::sin(wa) * 78 * s, 12 * s, 12 * s);
+    line(cr, cx + 40 * s, shoulder + 10 * s, cx + 40 * s + std::cos(wa) * 70 * s,
+         shoulder + 10 * s + std::sin(wa) * 70 * s, 16 * s, rgb(0xF4F4F4));
+    ellipsePath(cr, cx + 40 * s + std::cos(wa) * 78 * s, shoulder + 10 * s + std::sin(wa) * 78 * s, 12 * s,
+                12 * s);
     shade(cr, skin, 3);
     ellipsePath(cr, cx - 74 * s, hip - 4 * s, 12 * s, 12 * s);
     shade(cr, skin, 3);

@@ -215,7 +215,8 @@ void toggle(Canvas& c) {
 
 void label(Canvas& c) {
     drawText(c.cr, c.texts.get(c.params.str("key")), 4, 2, c.w - 8, c.h - 4,
-             {.size = c.params.num("size", 40), .color = paletteColor(c.params.str("color", "purple")).darker(0.3),
+             {.size = c.params.num("size", 40),
+              .color = paletteColor(c.params.str("color", "purple")).darker(0.3),
               .outline = 3});
 }
 
@@ -255,8 +256,7 @@ void guideText(Canvas& c) {
         text = at == std::string::npos ? text + " " + n : text.replace(at, 2, n);
     }
     if (role == "title" || role == "label") {
-        drawText(c.cr, text, 110, 26, c.w - 220, 76,
-                 {.size = 50, .color = rgb(0x6A3FB5), .outline = 3});
+        drawText(c.cr, text, 110, 26, c.w - 220, 76, {.size = 50, .color = rgb(0x6A3FB5), .outline = 3});
         return;
     }
     TextStyle body = {.size = 42, .color = rgb(0x3A2A4A), .bold = true, .lineSpacing = 1.15};
@@ -269,8 +269,8 @@ void guideText(Canvas& c) {
         start = end + 1;
     }
     bool list = lines.size() > 1 && std::all_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.rfind("\u2022", 0) == 0;
-    });
+                    return l.rfind("\u2022", 0) == 0;
+                });
     if (!list) {
         drawText(c.cr, text, 70, 116, c.w - 140, c.h - 180, body);
         return;

@@ -16,7 +16,8 @@ PainterFn findPainter(const std::string& name) {
 
 RegisterPainters::RegisterPainters(std::initializer_list<PainterEntry> entries) {
     for (const auto& e : entries) {
-        if (!registry().emplace(e.name, e.fn).second) std::fprintf(stderr, "painter %s registered twice\n", e.name);
+        if (!registry().emplace(e.name, e.fn).second)
+            std::fprintf(stderr, "painter %s registered twice\n", e.name);
     }
 }
 

@@ -28,7 +28,8 @@ bool writePreview(const std::string& layoutPath, const std::string& outPng,
         std::string name;
         double x = 0, y = 0, sx = 1, sy = 1;
         if (!(fields >> name >> x >> y)) {
-            std::fprintf(stderr, "%s:%d: expected \"name x y [scaleX scaleY]\"\n", layoutPath.c_str(), number);
+            std::fprintf(stderr, "%s:%d: expected \"name x y [scaleX scaleY]\"\n", layoutPath.c_str(),
+                         number);
             ok = false;
             continue;
         }

@@ -202,8 +202,10 @@ bool writeSkeleton(const std::string& outDir, const std::string& skeletonName, c
          " {\"name\": \"hip\", \"parent\": \"root\", \"y\": 92},\n"
          " {\"name\": \"torso\", \"parent\": \"hip\", \"length\": 100, \"rotation\": 90},\n"
          " {\"name\": \"head\", \"parent\": \"torso\", \"x\": 104, \"length\": 90},\n"
-         " {\"name\": \"arm_left\", \"parent\": \"torso\", \"x\": 88, \"y\": 20, \"rotation\": 110, \"length\": 80},\n"
-         " {\"name\": \"arm_right\", \"parent\": \"torso\", \"x\": 88, \"y\": -20, \"rotation\": -110, \"length\": 80},\n"
+         " {\"name\": \"arm_left\", \"parent\": \"torso\", \"x\": 88, \"y\": 20, \"rotation\": 110, "
+         "\"length\": 80},\n"
+         " {\"name\": \"arm_right\", \"parent\": \"torso\", \"x\": 88, \"y\": -20, \"rotation\": -110, "
+         "\"length\": 80},\n"
          " {\"name\": \"leg_left\", \"parent\": \"hip\", \"x\": -20, \"rotation\": -90, \"length\": 90},\n"
          " {\"name\": \"leg_right\", \"parent\": \"hip\", \"x\": 20, \"rotation\": -90, \"length\": 90}\n"
          "],\n";
@@ -222,19 +224,22 @@ bool writeSkeleton(const std::string& outDir, const std::string& skeletonName, c
          " \"body\": {\"body\": {\"x\": 52, \"y\": 0, \"rotation\": -90, \"width\": 116, \"height\": 124}},\n"
          " \"arm_left\": {\"arm\": {\"x\": 42, \"scaleY\": -1, \"width\": 100, \"height\": 44}},\n"
          " \"arm_right\": {\"arm\": {\"x\": 42, \"width\": 100, \"height\": 44}},\n"
-         " \"leg_left\": {\"leg\": {\"x\": 48, \"rotation\": 90, \"scaleX\": -1, \"width\": 48, \"height\": 104}},\n"
+         " \"leg_left\": {\"leg\": {\"x\": 48, \"rotation\": 90, \"scaleX\": -1, \"width\": 48, \"height\": "
+         "104}},\n"
          " \"leg_right\": {\"leg\": {\"x\": 48, \"rotation\": 90, \"width\": 48, \"height\": 104}}\n"
          "}}],\n";
     // "Idle" (2 s loop): the figure bobs and breathes, tilts its head and waves its right arm.
     j << "\"animations\": {\"Idle\": {\"bones\": {\n";
     j << " \"root\": {\"translate\": [{\"time\": 0, \"curve\": " << ease(0, 1, {{0, 0}, {0, 10}})
-      << "}, {\"time\": 1, \"y\": 10, \"curve\": " << ease(1, 2, {{0, 0}, {10, 0}}) << "}, {\"time\": 2}]},\n";
+      << "}, {\"time\": 1, \"y\": 10, \"curve\": " << ease(1, 2, {{0, 0}, {10, 0}})
+      << "}, {\"time\": 2}]},\n";
     j << " \"torso\": {\"scale\": [{\"time\": 0, \"curve\": " << ease(0, 1, {{1, 1.04}, {1, 1.06}})
       << "}, {\"time\": 1, \"x\": 1.04, \"y\": 1.06, \"curve\": " << ease(1, 2, {{1.04, 1}, {1.06, 1}})
       << "}, {\"time\": 2}]},\n";
     j << " \"head\": {\"rotate\": [{\"time\": 0, \"curve\": " << ease(0, 0.5, {{0, 10}})
       << "}, {\"time\": 0.5, \"value\": 10, \"curve\": " << ease(0.5, 1.5, {{10, -10}})
-      << "}, {\"time\": 1.5, \"value\": -10, \"curve\": " << ease(1.5, 2, {{-10, 0}}) << "}, {\"time\": 2}]},\n";
+      << "}, {\"time\": 1.5, \"value\": -10, \"curve\": " << ease(1.5, 2, {{-10, 0}})
+      << "}, {\"time\": 2}]},\n";
     j << " \"arm_right\": {\"rotate\": [{\"time\": 0}, {\"time\": 0.25, \"value\": 45}, {\"time\": 0.5, "
          "\"value\": 5}, {\"time\": 0.75, \"value\": 45}, {\"time\": 1.0, \"value\": 5}, {\"time\": 1.25, "
          "\"value\": 45}, {\"time\": 1.6}, {\"time\": 2}]},\n";

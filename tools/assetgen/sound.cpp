@@ -55,7 +55,8 @@ std::vector<float> tap() {
     for (size_t i = 0; i < s.size(); ++i) {
         double t = double(i) / kSampleRate;
         double hz = 900 - 2500 * t;
-        s[i] = float(std::exp(-t * 55) * (0.8 * std::sin(kTau * hz * t) + 0.15 * noise(rng) * std::exp(-t * 200)));
+        s[i] = float(std::exp(-t * 55) *
+                     (0.8 * std::sin(kTau * hz * t) + 0.15 * noise(rng) * std::exp(-t * 200)));
     }
     normalize(s, 0.6);
     return s;
@@ -178,7 +179,8 @@ std::vector<float> music() {
         double t0 = bar * 4 * beat;
         addTone(s, t0, noteHz(chord[0] - 12), 4 * beat, 0.35, 0.8, 0.2, true);
         for (int b = 0; b < 4; ++b) {
-            addTone(s, t0 + b * beat + beat * 0.5, noteHz(chord[(b + 1) % 3]), beat * 1.5, 0.14, 3, 0.3, true);
+            addTone(s, t0 + b * beat + beat * 0.5, noteHz(chord[(b + 1) % 3]), beat * 1.5, 0.14, 3, 0.3,
+                    true);
         }
         for (int b = 0; b < 4; ++b) {
             int note = tune[(bar * 4 + b) % 32];
@@ -191,7 +193,8 @@ std::vector<float> music() {
 
 // Softens the first and last milliseconds of a one-shot sound so it starts and stops without a click.
 std::vector<float> withSoftEdges(std::vector<float> s) {
-    size_t in = std::min<size_t>(s.size() / 4, kSampleRate / 1000), out = std::min<size_t>(s.size() / 4, kSampleRate / 100);
+    size_t in = std::min<size_t>(s.size() / 4, kSampleRate / 1000),
+           out = std::min<size_t>(s.size() / 4, kSampleRate / 100);
     for (size_t i = 0; i < in; ++i) s[i] *= float(i) / in;
     for (size_t i = 0; i < out; ++i) s[s.size() - 1 - i] *= float(i) / out;
     return s;

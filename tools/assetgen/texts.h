@@ -9,14 +9,14 @@
 namespace assetgen {
 
 class Texts {
-public:
+  public:
     static std::optional<Texts> read(const std::string& path);
     // The text of key; a missing key is reported once on stderr and gives the key itself.
     std::string get(const std::string& key) const;
     bool has(const std::string& key) const { return values_.count(key) != 0; }
     void set(const std::string& key, const std::string& value) { values_[key] = value; }
 
-private:
+  private:
     std::map<std::string, std::string> values_;
 };
 

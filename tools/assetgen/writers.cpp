@@ -12,10 +12,17 @@ std::string xmlEscape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -23,7 +30,8 @@ std::string xmlEscape(const std::string& text) {
 
 static const char* kPlistHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
     "<plist version=\"1.0\">\n";
 
 static bool writeText(const std::string& path, const std::string& text) {
@@ -42,7 +50,8 @@ static std::string baseName(const std::string& name) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-bool writeFrameSheet(const std::string& outDir, const std::string& sheetName, const std::vector<SheetFrame>& frames) {
+bool writeFrameSheet(const std::string& outDir, const std::string& sheetName,
+                     const std::vector<SheetFrame>& frames) {
     if (frames.empty()) {
         std::fprintf(stderr, "frame sheet %s has no frames\n", sheetName.c_str());
         return false;
@@ -57,7 +66,9 @@ bool writeFrameSheet(const std::string& outDir, const std::string& sheetName, co
         widest = std::max(widest, f.image.width + gap);
     }
     int rowWidth = std::max(widest, int(std::ceil(std::sqrt(area))));
-    struct Place { int x, y; };
+    struct Place {
+        int x, y;
+    };
     std::vector<Place> places;
     int x = 0, y = 0, shelf = 0, pageW = 0;
     for (const auto& f : frames) {
@@ -84,11 +95,12 @@ bool writeFrameSheet(const std::string& outDir, const std::string& sheetName, co
         page.blit(f.image, places[i].x, places[i].y);
         int w = f.image.width, h = f.image.height;
         plist << "    <key>" << xmlEscape(f.name) << "</key>\n    <dict>\n"
-              << "      <key>frame</key>\n      <string>{{" << places[i].x << "," << places[i].y << "},{" << w << ","
-              << h << "}}</string>\n"
+              << "      <key>frame</key>\n      <string>{{" << places[i].x << "," << places[i].y << "},{" << w
+              << "," << h << "}}</string>\n"
               << "      <key>offset</key>\n      <string>{0,0}</string>\n"
               << "      <key>rotated</key>\n      <false/>\n"
-              << "      <key>sourceColorRect</key>\n      <string>{{0,0},{" << w << "," << h << "}}</string>\n"
+              << "      <key>sourceColorRect</key>\n      <string>{{0,0},{" << w << "," << h
+              << "}}</string>\n"
               << "      <key>sourceSize</key>\n      <string>{" << w << "," << h << "}</string>\n"
               << "    </dict>\n";
     }
@@ -126,7 +138,9 @@ struct ParticleSpec {
 
 std::string particlePlist(const ParticleSpec& s, const std::string& texture) {
     std::ostringstream o;
-    auto real = [&](const char* key, double v) { o << "  <key>" << key << "</key>\n  <real>" << v << "</real>\n"; };
+    auto real = [&](const char* key, double v) {
+        o << "  <key>" << key << "</key>\n  <real>" << v << "</real>\n";
+    };
     auto integer = [&](const char* key, int v) {
         o << "  <key>" << key << "</key>\n  <integer>" << v << "</integer>\n";
     };
@@ -300,9 +314,9 @@ bool writeLevelInfo(const std::string& path) {
         const char* name;
         int steps;
     };
-    static const Level levels[] = {{"Potato battery", 4},    {"Vinegar balloon", 5}, {"Lemon battery", 5},
-                                   {"Smoke ring launcher", 10}, {"Candy rainbow", 3},  {"Floating grape", 4},
-                                   {"Dancing raisins", 3},   {"Shapes in water", 4}, {"Lava glass", 8},
+    static const Level levels[] = {{"Potato battery", 4},       {"Vinegar balloon", 5}, {"Lemon battery", 5},
+                                   {"Smoke ring launcher", 10}, {"Candy rainbow", 3},   {"Floating grape", 4},
+                                   {"Dancing raisins", 3},      {"Shapes in water", 4}, {"Lava glass", 8},
                                    {"Egg in a bottle", 4}};
     std::ostringstream o;
     o << kPlistHead << "<dict>\n  <key>levels</key>\n  <array>\n";

@@ -19,7 +19,8 @@ struct SheetFrame {
 
 // Packs the frames untrimmed and unrotated into one page "<sheet base>.png" beside the plist and writes
 // both. False with a message on stderr on failure.
-bool writeFrameSheet(const std::string& outDir, const std::string& sheetName, const std::vector<SheetFrame>& frames);
+bool writeFrameSheet(const std::string& outDir, const std::string& sheetName,
+                     const std::vector<SheetFrame>& frames);
 
 // Writes the particle description painted by style ("burst" with params style=stars|sparkles|rings, or
 // "confetti"); textureFileName names the particle picture, which the caller writes beside it.
