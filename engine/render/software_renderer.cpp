@@ -291,45 +291,47 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, i
     const int W = target.width;
     const u8* src = tex.image().rgba.data();
     const int texW = tex.width(), texH = tex.height();
-    std::vector<u32> row(static_cast<std::size_t>(W));
-    // Texel coordinates in 16.16 fixed point; clamped so far-off values cannot overflow.
-    auto fixed = [](float v) { return std::int32_t(std::clamp(v, -32768.0f, 32767.0f) * 65536.0f); };
-    const std::int32_t du = fixed(m.u.dx), dv = fixed(m.v.dx);
+    const std::size_t stride = std::size_t(texW) * 4;
+    std::vector<u32> rowBuffer(static_cast<std::size_t>(W));
+    u32* const row = rowBuffer.data();
+    // Texel coordinates in 16.16 fixed point, 64-bit so that stepping along a row cannot overflow.
+    auto fixed = [](float v) { return std::int64_t(std::clamp(v, -32768.0f, 32767.0f) * 65536.0f); };
+    const std::int64_t du = fixed(m.u.dx), dv = fixed(m.v.dx);
     for (int y = y0; y < y1; ++y) {
         int x0, x1;
         if (!rowSpan(m, y, W, x0, x1)) continue;
         const float yc = y + 0.5f;
-        std::int32_t u = fixed(m.u.at(x0 + 0.5f, yc)), v = fixed(m.v.at(x0 + 0.5f, yc));
+        std::int64_t u = fixed(m.u.at(x0 + 0.5f, yc)), v = fixed(m.v.at(x0 + 0.5f, yc));
         const int n = x1 - x0;
         for (int i = 0; i < n; ++i, u += du, v += dv) {
-            int tx = u >> 16, ty = v >> 16;
+            std::int64_t tx = u >> 16, ty = v >> 16;
             u32 fx = u32(u >> 8) & 0xFF, fy = u32(v >> 8) & 0xFF;
 #if defined(__SSE2__)
             if (tx >= 0 && ty >= 0 && tx + 1 < texW && ty + 1 < texH) {
                 // Inside the texture: both texel pairs are adjacent in memory.
-                const u8* p0 = src + (std::size_t(ty) * texW + std::size_t(tx)) * 4;
-                row[std::size_t(i)] = bilinearSse(p0, p0 + std::size_t(texW) * 4, fx, fy);
+                const u8* p0 = src + std::size_t(ty) * stride + std::size_t(tx) * 4;
+                row[i] = bilinearSse(p0, p0 + stride, fx, fy);
                 continue;
             }
 #endif
             // Clamp to the edge texels.
-            int tx1 = tx + 1, ty1 = ty + 1;
+            std::int64_t tx1 = tx + 1, ty1 = ty + 1;
             if (tx < 0) tx = tx1 = 0, fx = 0;
             else if (tx1 >= texW) tx = tx1 = texW - 1, fx = 0;
             if (ty < 0) ty = ty1 = 0, fy = 0;
             else if (ty1 >= texH) ty = ty1 = texH - 1, fy = 0;
             u32 p00, p10, p01, p11;
-            const u8* r0 = src + (std::size_t(ty) * texW) * 4;
-            const u8* r1 = src + (std::size_t(ty1) * texW) * 4;
+            const u8* r0 = src + std::size_t(ty) * stride;
+            const u8* r1 = src + std::size_t(ty1) * stride;
             std::memcpy(&p00, r0 + tx * 4, 4);
             std::memcpy(&p10, r0 + tx1 * 4, 4);
             std::memcpy(&p01, r1 + tx * 4, 4);
             std::memcpy(&p11, r1 + tx1 * 4, 4);
-            row[std::size_t(i)] = (p00 | p10 | p01 | p11) >> 24 == 0
-                                      ? 0  // all four transparent
-                                      : lerpPixel(lerpPixel(p00, p10, fx), lerpPixel(p01, p11, fx), fy);
+            row[i] = (p00 | p10 | p01 | p11) >> 24 == 0
+                         ? 0  // all four transparent
+                         : lerpPixel(lerpPixel(p00, p10, fx), lerpPixel(p01, p11, fx), fy);
         }
-        u8* rowBytes = reinterpret_cast<u8*>(row.data());
+        u8* rowBytes = reinterpret_cast<u8*>(row);
         if (tinted) tintSpan(rowBytes, rowBytes, n, tint);
         blendRow<Blend>(&target.rgba[(std::size_t(y) * W + x0) * 4], rowBytes, n, f);
     }
