@@ -4,6 +4,7 @@
 #include "engine/render/png.h"
 #include "engine/resources/asset_source.h"
 #include "engine/resources/texture_cache.h"
+#include "engine/scene/sprite.h"
 #include "helpers.h"
 
 namespace vx {
@@ -73,19 +74,19 @@ TEST(TextureCache, PreloadOfMissingImageCachesNothing) {
     EXPECT_EQ(capture.traces.size(), 1u);
 }
 
-TEST(TextureCache, PurgeDropsOnlyTexturesNobodyUses) {
+TEST(TextureCache, PurgeDropsOnlyTexturesNoNodeUses) {
     TempAssets assets;
     assets.writePng("kept.png", testing::solidImage(4, 4, 1, 2, 3));
     assets.writePng("dropped.png", testing::solidImage(2, 2, 1, 2, 3));
     TextureCache cache;
-    TexturePtr held = cache.texture("kept.png");
+    auto sprite = make<Sprite>(SpriteFrame::wholeTexture(cache.texture("kept.png"), "kept.png"));
     cache.texture("dropped.png");
     EXPECT_EQ(cache.bytesHeld(), 4u * 4 * 4 + 2 * 2 * 4);
     EXPECT_EQ(cache.purgeUnused(), 1u);
     EXPECT_TRUE(cache.contains("kept.png"));
     EXPECT_FALSE(cache.contains("dropped.png"));
     EXPECT_EQ(cache.bytesHeld(), 4u * 4 * 4);
-    held.reset();
+    sprite.reset();
     EXPECT_EQ(cache.purgeUnused(), 1u);
     EXPECT_EQ(cache.bytesHeld(), 0u);
 }
