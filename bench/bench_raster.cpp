@@ -137,12 +137,13 @@ int main(int argc, char** argv) {
         return median(times);
     };
     const double backgrounds = timeOf(0, 2), spritesOnly = timeOf(2, list.quads.size());
-    std::printf("frame %dx%d, %zu quads, %.0f pixels blended, %d frames\n", kWidth, kHeight, list.quads.size(), pixels,
-                frames);
+    std::printf("frame %dx%d, %zu quads, %.0f pixels blended, %d frames\n", kWidth, kHeight,
+                list.quads.size(), pixels, frames);
     std::printf("render  %.3f ms/frame  %.3f ns/pixel\n", render / 1e6, render / pixels);
     std::printf("memcpy  %.3f ms/frame  %.3f ns/pixel (%zu bytes)\n", copy / 1e6, copy / pixels, copyBytes);
-    std::printf("ratio   %.2fx the copy (checksum %u)\n", render / copy, unsigned(target.rgba[12345] + to[777]));
-    std::printf("parts   clear + 2 backgrounds %.3f ms, clear + %d sprites %.3f ms\n", backgrounds / 1e6, kSprites,
-                spritesOnly / 1e6);
+    std::printf("ratio   %.2fx the copy (checksum %u)\n", render / copy,
+                unsigned(target.rgba[12345] + to[777]));
+    std::printf("parts   clear + 2 backgrounds %.3f ms, clear + %d sprites %.3f ms\n", backgrounds / 1e6,
+                kSprites, spritesOnly / 1e6);
     return 0;
 }

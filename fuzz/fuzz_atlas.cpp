@@ -1,11 +1,10 @@
 // Skeleton atlases from outside.
-#include "quiet_log.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "engine/skeleton/atlas.h"
+#include "quiet_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto r = vx::parseAtlas(std::string_view(reinterpret_cast<const char*>(data), size));

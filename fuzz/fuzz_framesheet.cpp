@@ -1,6 +1,4 @@
 // Frame sheets from outside: parse, then turn every frame into a drawn quad.
-#include "quiet_log.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,9 +7,11 @@
 #include "engine/render/draw_list.h"
 #include "engine/resources/frame_sheet.h"
 #include "engine/scene/sprite.h"
+#include "quiet_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto r = vx::parseFrameSheet(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz/sheet.plist");
+    auto r =
+        vx::parseFrameSheet(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz/sheet.plist");
     if (!r) return 0;
     vx::Image page;
     page.width = page.height = 4;

@@ -1,6 +1,4 @@
 // Particle descriptions from outside: parse, then run the emitter for a few frames and draw it.
-#include "quiet_log.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +8,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/png.h"
 #include "engine/render/software_renderer.h"
+#include "quiet_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto r = vx::parseParticleDescription(std::string_view(reinterpret_cast<const char*>(data), size));

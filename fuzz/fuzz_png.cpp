@@ -1,10 +1,9 @@
 // PNG bytes from outside: decode must refuse anything broken with an error, never crash or over-allocate.
-#include "quiet_log.h"
-
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/render/png.h"
+#include "quiet_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vx::PngReadResult r = vx::decodePng({data, size});

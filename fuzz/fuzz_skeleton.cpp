@@ -1,6 +1,4 @@
 // Skeleton JSON from outside: parse, then play every animation for a few frames and draw the pose.
-#include "quiet_log.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +6,7 @@
 
 #include "engine/render/draw_list.h"
 #include "engine/skeleton/skeleton_node.h"
+#include "quiet_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto r = vx::parseSkeletonJson(std::string_view(reinterpret_cast<const char*>(data), size), 1.5f);

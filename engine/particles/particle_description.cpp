@@ -14,7 +14,8 @@ double ParticleDescription::emissionRate() const {
     return double(maxParticles) / double(life.base);
 }
 
-std::optional<std::vector<std::uint8_t>> inflateBytes(const std::vector<std::uint8_t>& bytes, std::size_t limit) {
+std::optional<std::vector<std::uint8_t>> inflateBytes(const std::vector<std::uint8_t>& bytes,
+                                                      std::size_t limit) {
     const bool gzip = bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
     const bool zlib = bytes.size() >= 2 && bytes[0] == 0x78 && (bytes[0] * 256 + bytes[1]) % 31 == 0;
     if (!gzip && !zlib) {
@@ -119,7 +120,9 @@ ParticleDescriptionResult parseParticleDescription(std::string_view xml) {
     p.startSpin = r.spread("rotationStart", "rotationStartVariance");
     p.endSpin = r.spread("rotationEnd", "rotationEndVariance");
     const float src = r.number("blendFuncSource", 770), dst = r.number("blendFuncDestination", 771);
-    auto knownFactor = [](float f) { return f == 0 || f == 1 || (f >= 768 && f <= 775 && f == std::floor(f)); };
+    auto knownFactor = [](float f) {
+        return f == 0 || f == 1 || (f >= 768 && f <= 775 && f == std::floor(f));
+    };
     if (!knownFactor(src) || !knownFactor(dst)) {
         result.error = "unknown blend factors " + std::to_string(src) + ", " + std::to_string(dst);
         return result;
@@ -146,7 +149,8 @@ ParticleDescriptionResult parseParticleDescription(std::string_view xml) {
         if (inflated)
             p.embeddedTexture = std::move(*inflated);
         else
-            p.embeddedTextureProblem = decoded ? "embedded texture does not inflate" : "embedded texture is not base64";
+            p.embeddedTextureProblem =
+                decoded ? "embedded texture does not inflate" : "embedded texture is not base64";
     }
     result.description = std::move(p);
     return result;

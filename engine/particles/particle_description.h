@@ -74,6 +74,7 @@ inline constexpr std::size_t kMaxEmbeddedTextureBytes = 32u << 20;
 ParticleDescriptionResult parseParticleDescription(std::string_view xml);
 
 // Inflates gzip or zlib data (or passes plain bytes through); nothing when broken or above `limit` bytes.
-std::optional<std::vector<std::uint8_t>> inflateBytes(const std::vector<std::uint8_t>& bytes, std::size_t limit);
+std::optional<std::vector<std::uint8_t>> inflateBytes(const std::vector<std::uint8_t>& bytes,
+                                                      std::size_t limit);
 
 }  // namespace vx

@@ -81,8 +81,8 @@ void ParticleSystem::emitOne() {
     p.life = std::max(0.0f, spread(desc_.life));
     p.pos = {desc_.sourcePositionVariance.x * (director().random().uniform01() * 2 - 1),
              desc_.sourcePositionVariance.y * (director().random().uniform01() * 2 - 1)};
-    p.birthWorld = convertToWorldSpace(Vec2{anchorPoint().x * contentSize().width,
-                                            anchorPoint().y * contentSize().height});
+    p.birthWorld = convertToWorldSpace(
+        Vec2{anchorPoint().x * contentSize().width, anchorPoint().y * contentSize().height});
     const float invLife = p.life > 0 ? 1.0f / p.life : 0.0f;
     auto colorFrom = [&](const ColorSpread& c) {
         return Color{clamp01(spread({c.base.r, c.variance.r})), clamp01(spread({c.base.g, c.variance.g})),
@@ -90,10 +90,11 @@ void ParticleSystem::emitOne() {
     };
     p.color = colorFrom(desc_.startColor);
     const Color end = colorFrom(desc_.finishColor);
-    p.colorRate = {(end.r - p.color.r) * invLife, (end.g - p.color.g) * invLife, (end.b - p.color.b) * invLife,
-                   (end.a - p.color.a) * invLife};
+    p.colorRate = {(end.r - p.color.r) * invLife, (end.g - p.color.g) * invLife,
+                   (end.b - p.color.b) * invLife, (end.a - p.color.a) * invLife};
     p.size = std::max(0.0f, spread(desc_.startSize));
-    if (desc_.finishSize.base != -1) p.sizeRate = (std::max(0.0f, spread(desc_.finishSize)) - p.size) * invLife;
+    if (desc_.finishSize.base != -1)
+        p.sizeRate = (std::max(0.0f, spread(desc_.finishSize)) - p.size) * invLife;
     p.spin = spread(desc_.startSpin);
     p.spinRate = (spread(desc_.endSpin) - p.spin) * invLife;
     const float a = spread(desc_.angle) * kRadians;

@@ -14,7 +14,7 @@
 namespace vx {
 
 class ParticleSystem : public Node {
-public:
+  public:
     // The system of a description file (asset name) with its texture; an empty system that never emits
     // (after one log line and a "missing" trace) when the file is missing or broken.
     static std::shared_ptr<ParticleSystem> create(const std::string& descriptionFile);
@@ -41,7 +41,7 @@ public:
     void update(double dt) override;
     void draw(DrawContext& ctx, const Affine& nodeToWorld) override;
 
-private:
+  private:
     struct Particle {
         Vec2 pos;         // relative to the emitter, in its units
         Vec2 birthWorld;  // the emitter's world position at birth (free particles)

@@ -66,17 +66,28 @@ struct AddBlend {  // ONE, ONE
 // A factor (0..255) for channel value pair (s, d) with the pixel's alphas.
 inline u32 factor(u32 f, u32 s, u32 d, u32 sa, u32 da) {
     switch (f) {
-        case 0: return 0;
-        case 1: return 255;
-        case 768: return s;
-        case 769: return 255 - s;
-        case 770: return sa;
-        case 771: return 255 - sa;
-        case 772: return da;
-        case 773: return 255 - da;
-        case 774: return d;
-        case 775: return 255 - d;
-        default: return 255;
+        case 0:
+            return 0;
+        case 1:
+            return 255;
+        case 768:
+            return s;
+        case 769:
+            return 255 - s;
+        case 770:
+            return sa;
+        case 771:
+            return 255 - sa;
+        case 772:
+            return da;
+        case 773:
+            return 255 - da;
+        case 774:
+            return d;
+        case 775:
+            return 255 - d;
+        default:
+            return 255;
     }
 }
 struct AnyBlend {  // every other pair of factors
@@ -85,7 +96,8 @@ struct AnyBlend {  // every other pair of factors
         const u32 da = d[3];
         for (int c = 0; c < 3; ++c) {
             const u32 dc = d[c];
-            d[c] = clamp255(div255(s[c] * factor(f.src, s[c], dc, a, da) + dc * factor(f.dst, s[c], dc, a, da)));
+            d[c] =
+                clamp255(div255(s[c] * factor(f.src, s[c], dc, a, da) + dc * factor(f.dst, s[c], dc, a, da)));
         }
     }
 };
@@ -110,7 +122,8 @@ void blendSpanNormal(u8* d, const u8* s, int n) {
         // (s * a + d * (255 - a)) / 255 per channel, rounded; the division is (x + 128) * 257 >> 16.
         auto half = [&](__m128i s16, __m128i d16) {
             const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, a)));
+            const __m128i t =
+                _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(c255, a)));
             return _mm_mulhi_epu16(_mm_add_epi16(t, c128), c257);
         };
         const __m128i lo = half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
@@ -191,7 +204,8 @@ inline bool allOpaque(const u8* s, int n) {
     u32 all = 0xFFFFFFFFu;
 #if defined(__SSE2__)
     __m128i acc = _mm_set1_epi32(-1);
-    for (; i + 4 <= n; i += 4) acc = _mm_and_si128(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4)));
+    for (; i + 4 <= n; i += 4)
+        acc = _mm_and_si128(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4)));
     all = u32(_mm_movemask_epi8(acc)) & 0x8888u;  // top bits of the four alpha bytes
     if (all != 0x8888u) return false;
     alignas(16) u8 lanes[16];
@@ -280,7 +294,8 @@ inline u32 bilinearSse(const u8* p0, const u8* p1, u32 fx, u32 fy) {
                                          _mm_srli_epi32(_mm_madd_epi16(b, wx), 8));  // top 4, bottom 4
     // Then top and bottom per channel with (256 - fy, fy).
     const __m128i wy = _mm_set1_epi32(int(fy << 16 | (256 - fy)));
-    const __m128i mixed = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wy), 8);
+    const __m128i mixed =
+        _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wy), 8);
     return u32(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(mixed, zero), zero)));
 }
 #endif
@@ -316,10 +331,14 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, i
 #endif
             // Clamp to the edge texels.
             std::int64_t tx1 = tx + 1, ty1 = ty + 1;
-            if (tx < 0) tx = tx1 = 0, fx = 0;
-            else if (tx1 >= texW) tx = tx1 = texW - 1, fx = 0;
-            if (ty < 0) ty = ty1 = 0, fy = 0;
-            else if (ty1 >= texH) ty = ty1 = texH - 1, fy = 0;
+            if (tx < 0)
+                tx = tx1 = 0, fx = 0;
+            else if (tx1 >= texW)
+                tx = tx1 = texW - 1, fx = 0;
+            if (ty < 0)
+                ty = ty1 = 0, fy = 0;
+            else if (ty1 >= texH)
+                ty = ty1 = texH - 1, fy = 0;
             u32 p00, p10, p01, p11;
             const u8* r0 = src + std::size_t(ty) * stride;
             const u8* r1 = src + std::size_t(ty1) * stride;
@@ -346,8 +365,9 @@ void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, int y0, int y1
     constexpr float kEps = 1e-4f;
     const float u0 = m.u.at(0.5f, 0.5f), v0 = m.v.at(0.5f, 0.5f);
     const bool integral = std::fabs(u0) < 1e6f && std::fabs(v0) < 1e6f && std::fabs(m.u.dx - 1) < kEps &&
-                          std::fabs(m.u.dy) < kEps && std::fabs(m.v.dx) < kEps && std::fabs(m.v.dy - 1) < kEps &&
-                          std::fabs(u0 - std::round(u0)) < 1.0f / 512 && std::fabs(v0 - std::round(v0)) < 1.0f / 512;
+                          std::fabs(m.u.dy) < kEps && std::fabs(m.v.dx) < kEps &&
+                          std::fabs(m.v.dy - 1) < kEps && std::fabs(u0 - std::round(u0)) < 1.0f / 512 &&
+                          std::fabs(v0 - std::round(v0)) < 1.0f / 512;
     if (integral) {
         drawIntegral<Blend>(target, tex, m, y0, y1, int(std::lround(u0)), int(std::lround(v0)), tint, tinted,
                             q.blend);

@@ -8,19 +8,23 @@
 
 namespace vx {
 
-std::shared_ptr<Animation> Animation::fromFrames(const std::vector<std::string>& frameNames, double delayPerFrame) {
+std::shared_ptr<Animation> Animation::fromFrames(const std::vector<std::string>& frameNames,
+                                                 double delayPerFrame) {
     auto animation = std::make_shared<Animation>(delayPerFrame);
     for (const auto& name : frameNames) animation->addFrameName(name);
     return animation;
 }
 
-std::shared_ptr<Animation> Animation::fromImages(const std::vector<std::string>& imageFiles, double delayPerFrame) {
+std::shared_ptr<Animation> Animation::fromImages(const std::vector<std::string>& imageFiles,
+                                                 double delayPerFrame) {
     auto animation = std::make_shared<Animation>(delayPerFrame);
     for (const auto& file : imageFiles) animation->addImage(file);
     return animation;
 }
 
-void Animation::addFrameName(const std::string& frameName) { frames_.push_back(vx::frames().frame(frameName)); }
+void Animation::addFrameName(const std::string& frameName) {
+    frames_.push_back(vx::frames().frame(frameName));
+}
 
 void Animation::addImage(const std::string& imageFile) {
     frames_.push_back(SpriteFrame::wholeTexture(textures().texture(imageFile), imageFile));
@@ -29,7 +33,7 @@ void Animation::addImage(const std::string& imageFile) {
 namespace {
 
 class Animate : public IntervalAction {
-public:
+  public:
     explicit Animate(AnimationPtr animation)
         : IntervalAction(animation ? animation->duration() : 0), animation_(std::move(animation)) {}
 
@@ -49,7 +53,7 @@ public:
         }
     }
 
-private:
+  private:
     AnimationPtr animation_;
     Sprite* sprite_ = nullptr;
     int shown_ = -1;

@@ -13,13 +13,15 @@
 namespace vx {
 
 class Animation {
-public:
+  public:
     explicit Animation(double delayPerFrame = 0.1) : delay_(delayPerFrame < 0 ? 0 : delayPerFrame) {}
 
     // Frames of loaded frame sheets, by name (placeholders for missing names).
-    static std::shared_ptr<Animation> fromFrames(const std::vector<std::string>& frameNames, double delayPerFrame);
+    static std::shared_ptr<Animation> fromFrames(const std::vector<std::string>& frameNames,
+                                                 double delayPerFrame);
     // Whole image files, by asset name (placeholders for missing files).
-    static std::shared_ptr<Animation> fromImages(const std::vector<std::string>& imageFiles, double delayPerFrame);
+    static std::shared_ptr<Animation> fromImages(const std::vector<std::string>& imageFiles,
+                                                 double delayPerFrame);
 
     void addFrame(SpriteFrame frame) { frames_.push_back(std::move(frame)); }
     void addFrameName(const std::string& frameName);
@@ -30,7 +32,7 @@ public:
     // Seconds for one pass over all frames.
     double duration() const { return delay_ * double(frames_.size()); }
 
-private:
+  private:
     std::vector<SpriteFrame> frames_;
     double delay_;
 };

@@ -25,7 +25,7 @@ std::string assetFolder(std::string_view name);
 std::optional<std::string> resolveAssetName(std::string_view folder, std::string_view relative);
 
 class AssetSource {
-public:
+  public:
     // Folders searched in order (the first that holds the name wins). Replaces an installed reader.
     void setSearchPaths(std::vector<std::filesystem::path> folders);
     const std::vector<std::filesystem::path>& searchPaths() const { return folders_; }
@@ -38,7 +38,7 @@ public:
 
     static constexpr std::uintmax_t kMaxAssetBytes = 128u << 20;
 
-private:
+  private:
     std::vector<std::filesystem::path> folders_;
     AssetReader reader_;
 };

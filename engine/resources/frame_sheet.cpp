@@ -16,16 +16,14 @@ bool finite(const Rect& r) {
 }
 
 // Reads a geometry string key; nothing when absent or malformed.
-std::optional<Rect> rectAt(const PlistDict& d, std::string_view key) {
-    return parseRect(d.string(key));
-}
+std::optional<Rect> rectAt(const PlistDict& d, std::string_view key) { return parseRect(d.string(key)); }
 
 std::string replaceExtension(std::string_view name, std::string_view ext) {
     const std::size_t slash = name.rfind('/');
     const std::size_t dot = name.rfind('.');
-    std::string base(name.substr(0, dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)
-                                        ? dot
-                                        : name.size()));
+    std::string base(name.substr(
+        0, dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash) ? dot
+                                                                                             : name.size()));
     return base + std::string(ext);
 }
 
@@ -96,7 +94,8 @@ FrameSheetResult parseFrameSheet(std::string_view xml, std::string_view sheetNam
     FrameSheet sheet;
     sheet.pageName = meta->string("textureFileName");
     if (sheet.pageName.empty()) sheet.pageName = meta->string("realTextureFileName");
-    if (sheet.pageName.empty()) sheet.pageName = replaceExtension(sheetName.substr(assetFolder(sheetName).size()), ".png");
+    if (sheet.pageName.empty())
+        sheet.pageName = replaceExtension(sheetName.substr(assetFolder(sheetName).size()), ".png");
     sheet.premultipliedAlpha = meta->boolean("premultiplyAlpha");
     for (const auto& [name, value] : framesDict->entries()) {
         const PlistDict* fd = value.asDict();
@@ -124,8 +123,8 @@ bool FrameCache::addSheet(const std::string& sheetName) {
         reportMissingAsset("frame sheet", sheetName, error);
         return false;
     }
-    FrameSheetResult parsed =
-        parseFrameSheet(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), sheetName);
+    FrameSheetResult parsed = parseFrameSheet(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), sheetName);
     if (!parsed) {
         reportMissingAsset("frame sheet", sheetName, parsed.error);
         return false;
@@ -167,7 +166,8 @@ bool FrameCache::addSheet(const std::string& sheetName) {
 
 SpriteFrame FrameCache::frame(const std::string& name) {
     if (auto it = frames_.find(name); it != frames_.end()) return it->second;
-    if (reportedMissing_.insert(name).second) reportMissingAsset("frame", name, "no loaded frame sheet holds it");
+    if (reportedMissing_.insert(name).second)
+        reportMissingAsset("frame", name, "no loaded frame sheet holds it");
     return SpriteFrame::wholeTexture(placeholderTexture(), name);
 }
 

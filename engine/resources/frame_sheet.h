@@ -17,7 +17,7 @@ namespace vx {
 // One frame as the sheet describes it, before its page texture is attached.
 struct SheetFrame {
     std::string name;
-    Rect rect;  // in the page, top-left origin, y down, trimmed size given unrotated
+    Rect rect;             // in the page, top-left origin, y down, trimmed size given unrotated
     bool rotated = false;  // stored turned 90 degrees clockwise
     Vec2 offset;           // trimmed centre minus untrimmed centre, y up
     Size originalSize;     // untrimmed size
@@ -41,7 +41,7 @@ struct FrameSheetResult {
 FrameSheetResult parseFrameSheet(std::string_view xml, std::string_view sheetName);
 
 class FrameCache {
-public:
+  public:
     // Loads a sheet (asset name) and its page once; later calls for the same sheet do nothing. False
     // (with one log line and a "missing" trace) when the sheet cannot be read.
     bool addSheet(const std::string& sheetName);
@@ -55,7 +55,7 @@ public:
     // Forgets every frame and sheet (their textures go when nothing else holds them).
     void clear();
 
-private:
+  private:
     std::unordered_map<std::string, SpriteFrame> frames_;
     std::unordered_set<std::string> sheets_;
     std::unordered_set<std::string> reportedMissing_;

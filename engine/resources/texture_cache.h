@@ -13,7 +13,7 @@
 namespace vx {
 
 class TextureCache {
-public:
+  public:
     // The texture of an image file (asset name), loading it on first use; a placeholder if it cannot be
     // loaded. Never null.
     TexturePtr texture(const std::string& name);
@@ -37,7 +37,7 @@ public:
     std::size_t purgeUnused();
     void clear() { textures_.clear(); }
 
-private:
+  private:
     TexturePtr loadPlaceholder(const std::string& name, const std::string& why);
     std::unordered_map<std::string, TexturePtr> textures_;
 };

@@ -55,7 +55,8 @@ AtlasResult parseAtlas(std::string_view text) {
         return result;
     };
     auto finishRegion = [&] {
-        if (region && !originSet) region->originalWidth = region->width, region->originalHeight = region->height;
+        if (region && !originSet)
+            region->originalWidth = region->width, region->originalHeight = region->height;
     };
     while (!text.empty()) {
         const std::size_t eol = text.find('\n');
@@ -108,7 +109,8 @@ AtlasResult parseAtlas(std::string_view text) {
             region->width = n[0], region->height = n[1];
         } else if (key == "offsets") {
             if (!ints(v, 4, n) || n[2] < 0 || n[3] < 0) return fail("bad offsets");
-            region->offsetX = n[0], region->offsetY = n[1], region->originalWidth = n[2], region->originalHeight = n[3];
+            region->offsetX = n[0], region->offsetY = n[1], region->originalWidth = n[2],
+            region->originalHeight = n[3];
             originSet = true;
         } else if (key == "offset") {
             if (!ints(v, 2, n)) return fail("bad offset");

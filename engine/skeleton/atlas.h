@@ -20,11 +20,11 @@ struct AtlasRegion {
     std::string name;
     int page = 0;  // index into Atlas::pages
     int index = -1;
-    int x = 0, y = 0;           // top-left corner in the page, y down
-    int width = 0, height = 0;  // packed size, given unrotated
-    int offsetX = 0, offsetY = 0;                // pixels trimmed off the left and bottom edges
+    int x = 0, y = 0;                           // top-left corner in the page, y down
+    int width = 0, height = 0;                  // packed size, given unrotated
+    int offsetX = 0, offsetY = 0;               // pixels trimmed off the left and bottom edges
     int originalWidth = 0, originalHeight = 0;  // untrimmed size
-    bool rotated = false;                        // stored turned 90 degrees counter-clockwise
+    bool rotated = false;                       // stored turned 90 degrees counter-clockwise
 };
 
 struct Atlas {

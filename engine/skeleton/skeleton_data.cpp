@@ -1,8 +1,7 @@
 #include "engine/skeleton/skeleton_data.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace vx {
@@ -73,7 +72,8 @@ float number(const json& j, const char* key, float fallback) {
     if (it == j.end() || it->is_null()) return fallback;
     if (!it->is_number()) throw ParseError(std::string("'") + key + "' is not a number");
     const double v = it->get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > 1e9) throw ParseError(std::string("'") + key + "' is out of range");
+    if (!std::isfinite(v) || std::fabs(v) > 1e9)
+        throw ParseError(std::string("'") + key + "' is out of range");
     return float(v);
 }
 
@@ -102,7 +102,8 @@ int hexDigit(char c) {
 Color hexColor(const std::string& s) {
     if (s.size() != 8 && s.size() != 6) throw ParseError("colour '" + s + "' is not RRGGBB[AA]");
     float c[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i < s.size() / 2; ++i) c[i] = float(hexDigit(s[2 * i]) * 16 + hexDigit(s[2 * i + 1])) / 255;
+    for (std::size_t i = 0; i < s.size() / 2; ++i)
+        c[i] = float(hexDigit(s[2 * i]) * 16 + hexDigit(s[2 * i + 1])) / 255;
     return {c[0], c[1], c[2], c[3]};
 }
 
@@ -115,15 +116,18 @@ BoneInherit inheritFrom(const std::string& s, std::vector<std::string>& warnings
     if (s.empty() || s == "normal") return BoneInherit::Normal;
     if (s == "onlyTranslation") return BoneInherit::OnlyTranslation;
     BoneInherit mode = BoneInherit::Normal;
-    if (s == "noRotationOrReflection") mode = BoneInherit::NoRotationOrReflection;
-    else if (s == "noScale") mode = BoneInherit::NoScale;
-    else if (s == "noScaleOrReflection") mode = BoneInherit::NoScaleOrReflection;
+    if (s == "noRotationOrReflection")
+        mode = BoneInherit::NoRotationOrReflection;
+    else if (s == "noScale")
+        mode = BoneInherit::NoScale;
+    else if (s == "noScaleOrReflection")
+        mode = BoneInherit::NoScaleOrReflection;
     warnings.push_back("bone " + bone + ": inherit mode '" + s + "' is drawn as normal");
     return mode;
 }
 
 class Parser {
-public:
+  public:
     Parser(float scale, SkeletonDataResult& out) : scale_(scale), out_(out) {}
 
     SkeletonData parse(const json& root) {
@@ -148,7 +152,7 @@ public:
         return d;
     }
 
-private:
+  private:
     void readBones(const json& root, SkeletonData& d) {
         const json* bones = member(root, "bones", json::value_t::array);
         if (!bones) return;
@@ -160,7 +164,9 @@ private:
             const std::string parent = text(b, "parent");
             if (!parent.empty()) {
                 bone.parent = d.findBone(parent);
-                if (bone.parent < 0) throw ParseError("bone " + bone.name + ": parent " + parent + " comes later or is unknown");
+                if (bone.parent < 0)
+                    throw ParseError("bone " + bone.name + ": parent " + parent +
+                                     " comes later or is unknown");
             }
             bone.length = number(b, "length", 0) * scale_;
             bone.x = number(b, "x", 0) * scale_;
@@ -189,9 +195,10 @@ private:
             slot.bone = d.findBone(bone);
             if (slot.bone < 0) throw ParseError("slot " + slot.name + ": unknown bone " + bone);
             slot.color = colorAt(s, "color");
-            if (auto it = s.find("attachment"); it != s.end() && it->is_string()) slot.attachment = it->get<std::string>();
+            if (auto it = s.find("attachment"); it != s.end() && it->is_string())
+                slot.attachment = it->get<std::string>();
             const std::string blend = text(s, "blend", "normal");
-            slot.blend = blend == "additive" ? SlotBlend::Additive
+            slot.blend = blend == "additive"   ? SlotBlend::Additive
                          : blend == "multiply" ? SlotBlend::Multiply
                          : blend == "screen"   ? SlotBlend::Screen
                                                : SlotBlend::Normal;
@@ -236,7 +243,8 @@ private:
                 if (!s.is_object()) throw ParseError("a skin is not an object");
                 SkinData skin;
                 skin.name = text(s, "name");
-                if (const json* a = member(s, "attachments", json::value_t::object)) readSkinAttachments(*a, skin, d);
+                if (const json* a = member(s, "attachments", json::value_t::object))
+                    readSkinAttachments(*a, skin, d);
                 d.skins.push_back(std::move(skin));
             }
         } else if (it->is_object()) {  // 3.7 and earlier
@@ -285,14 +293,16 @@ private:
         } else {  // four absolute numbers per value
             const std::size_t base = std::size_t(channel) * 4;
             c.absolute = true;
-            c.cx1 = at(base), c.cy1 = at(base + 1) * valueScale, c.cx2 = at(base + 2), c.cy2 = at(base + 3) * valueScale;
+            c.cx1 = at(base), c.cy1 = at(base + 1) * valueScale, c.cx2 = at(base + 2),
+            c.cy2 = at(base + 3) * valueScale;
         }
         return c;
     }
 
     // Keys of a timeline whose values are named fields (defaults given), e.g. {"x", "y"}.
     std::vector<TimelineKey> readKeys(const json& keys, std::initializer_list<const char*> fields,
-                                      std::initializer_list<float> defaults, float valueScale, float& duration) {
+                                      std::initializer_list<float> defaults, float valueScale,
+                                      float& duration) {
         if (!keys.is_array()) throw ParseError("a timeline is not an array");
         countKeys(keys.size());
         std::vector<TimelineKey> out;
@@ -353,7 +363,8 @@ private:
                     const int bone = d.findBone(boneName);
                     if (bone < 0) throw ParseError("animation " + name + ": unknown bone " + boneName);
                     if (!timelines.is_object()) throw ParseError("bone timelines are not an object");
-                    for (const auto& [kind, keys] : timelines.items()) readBoneTimeline(anim, bone, kind, keys);
+                    for (const auto& [kind, keys] : timelines.items())
+                        readBoneTimeline(anim, bone, kind, keys);
                 }
             }
             if (const json* slots = member(a, "slots", json::value_t::object)) {
@@ -361,11 +372,13 @@ private:
                     const int slot = d.findSlot(slotName);
                     if (slot < 0) throw ParseError("animation " + name + ": unknown slot " + slotName);
                     if (!timelines.is_object()) throw ParseError("slot timelines are not an object");
-                    for (const auto& [kind, keys] : timelines.items()) readSlotTimeline(anim, slot, kind, keys);
+                    for (const auto& [kind, keys] : timelines.items())
+                        readSlotTimeline(anim, slot, kind, keys);
                 }
             }
             for (const char* skipped : {"drawOrder", "draworder", "events", "ik", "deform", "attachments"})
-                if (a.contains(skipped)) out_.warnings.push_back("animation " + name + ": '" + skipped + "' is skipped");
+                if (a.contains(skipped))
+                    out_.warnings.push_back("animation " + name + ": '" + skipped + "' is skipped");
             d.animations.push_back(std::move(anim));
         }
     }
@@ -382,8 +395,8 @@ private:
             const float def = kind == "scale" ? 1 : 0;
             t.property = kind == "translate" ? P::Translate : kind == "scale" ? P::Scale : P::Shear;
             t.keys = readKeys(keys, {"x", "y"}, {def, def}, kind == "translate" ? scale_ : 1, dur);
-        } else if (!v3_ && (kind == "translatex" || kind == "translatey" || kind == "scalex" || kind == "scaley" ||
-                            kind == "shearx" || kind == "sheary")) {
+        } else if (!v3_ && (kind == "translatex" || kind == "translatey" || kind == "scalex" ||
+                            kind == "scaley" || kind == "shearx" || kind == "sheary")) {
             const bool translate = kind.starts_with("translate"), scale = kind.starts_with("scale");
             const bool x = kind.back() == 'x';
             t.property = translate ? (x ? P::TranslateX : P::TranslateY)
@@ -411,7 +424,8 @@ private:
                 key.time = number(k, "time", 0);
                 if (key.time < last) throw ParseError("keys are not in time order");
                 last = key.time;
-                if (auto it = k.find("name"); it != k.end() && it->is_string()) key.name = it->get<std::string>();
+                if (auto it = k.find("name"); it != k.end() && it->is_string())
+                    key.name = it->get<std::string>();
                 anim.duration = std::max(anim.duration, key.time);
                 t.keys.push_back(std::move(key));
             }
@@ -455,9 +469,12 @@ SkeletonDataResult parseSkeletonJson(std::string_view text, float scale) {
     bool inString = false, escaped = false;
     for (char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {

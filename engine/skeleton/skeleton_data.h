@@ -62,7 +62,18 @@ struct TimelineKey {
 };
 
 struct BoneTimeline {
-    enum class Property { Rotate, Translate, TranslateX, TranslateY, Scale, ScaleX, ScaleY, Shear, ShearX, ShearY };
+    enum class Property {
+        Rotate,
+        Translate,
+        TranslateX,
+        TranslateY,
+        Scale,
+        ScaleX,
+        ScaleY,
+        Shear,
+        ShearX,
+        ShearY
+    };
     int bone = 0;
     Property property = Property::Rotate;
     std::vector<TimelineKey> keys;

@@ -140,7 +140,8 @@ void SkeletonNode::pose() {
     for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i] = {d.slots[i].color, d.slots[i].attachment};
     for (const auto& [index, track] : tracks_) {
         const double duration = track.animation->duration;
-        double t = track.loop ? (duration > 0 ? std::fmod(track.time, duration) : 0) : std::min(track.time, duration);
+        double t = track.loop ? (duration > 0 ? std::fmod(track.time, duration) : 0)
+                              : std::min(track.time, duration);
         applyAnimation(*track.animation, float(t));
     }
     updateWorldTransforms();
@@ -155,16 +156,36 @@ void SkeletonNode::applyAnimation(const AnimationData& animation, float t) {
         BonePose& p = bones_[std::size_t(tl.bone)];
         auto at = [&](std::size_t ch) { return sample(tl.keys, ch, t, false); };
         switch (tl.property) {
-            case P::Rotate: p.rotation = setup.rotation + sample(tl.keys, 0, t, v3); break;
-            case P::Translate: p.x = setup.x + at(0), p.y = setup.y + at(1); break;
-            case P::TranslateX: p.x = setup.x + at(0); break;
-            case P::TranslateY: p.y = setup.y + at(0); break;
-            case P::Scale: p.scaleX = setup.scaleX * at(0), p.scaleY = setup.scaleY * at(1); break;
-            case P::ScaleX: p.scaleX = setup.scaleX * at(0); break;
-            case P::ScaleY: p.scaleY = setup.scaleY * at(0); break;
-            case P::Shear: p.shearX = setup.shearX + at(0), p.shearY = setup.shearY + at(1); break;
-            case P::ShearX: p.shearX = setup.shearX + at(0); break;
-            case P::ShearY: p.shearY = setup.shearY + at(0); break;
+            case P::Rotate:
+                p.rotation = setup.rotation + sample(tl.keys, 0, t, v3);
+                break;
+            case P::Translate:
+                p.x = setup.x + at(0), p.y = setup.y + at(1);
+                break;
+            case P::TranslateX:
+                p.x = setup.x + at(0);
+                break;
+            case P::TranslateY:
+                p.y = setup.y + at(0);
+                break;
+            case P::Scale:
+                p.scaleX = setup.scaleX * at(0), p.scaleY = setup.scaleY * at(1);
+                break;
+            case P::ScaleX:
+                p.scaleX = setup.scaleX * at(0);
+                break;
+            case P::ScaleY:
+                p.scaleY = setup.scaleY * at(0);
+                break;
+            case P::Shear:
+                p.shearX = setup.shearX + at(0), p.shearY = setup.shearY + at(1);
+                break;
+            case P::ShearX:
+                p.shearX = setup.shearX + at(0);
+                break;
+            case P::ShearY:
+                p.shearY = setup.shearY + at(0);
+                break;
         }
     }
     for (const SlotColorTimeline& tl : animation.colors) {
@@ -172,9 +193,15 @@ void SkeletonNode::applyAnimation(const AnimationData& animation, float t) {
         Color& c = slots_[std::size_t(tl.slot)].color;
         auto at = [&](std::size_t ch) { return std::clamp(sample(tl.keys, ch, t, false), 0.0f, 1.0f); };
         switch (tl.channels) {
-            case SlotColorTimeline::Channels::Rgba: c = {at(0), at(1), at(2), at(3)}; break;
-            case SlotColorTimeline::Channels::Rgb: c = {at(0), at(1), at(2), c.a}; break;
-            case SlotColorTimeline::Channels::Alpha: c.a = at(0); break;
+            case SlotColorTimeline::Channels::Rgba:
+                c = {at(0), at(1), at(2), at(3)};
+                break;
+            case SlotColorTimeline::Channels::Rgb:
+                c = {at(0), at(1), at(2), c.a};
+                break;
+            case SlotColorTimeline::Channels::Alpha:
+                c.a = at(0);
+                break;
         }
     }
     for (const SlotAttachmentTimeline& tl : animation.attachments) {
@@ -215,7 +242,8 @@ void SkeletonNode::updateWorldTransforms() {
 const RegionAttachment* SkeletonNode::attachmentFor(int slot, const std::string& name) const {
     if (skin_)
         if (const RegionAttachment* a = skin_->find(slot, name)) return a;
-    if (const SkinData* def = asset_->data.findSkin("default"); def && def != skin_) return def->find(slot, name);
+    if (const SkinData* def = asset_->data.findSkin("default"); def && def != skin_)
+        return def->find(slot, name);
     return nullptr;
 }
 
@@ -246,7 +274,8 @@ void SkeletonNode::draw(DrawContext& ctx, const Affine& nodeToWorld) {
         auto corner = [&](float lx, float ly) {
             const float ax = lx * cr - ly * sr + att->x, ay = lx * sr + ly * cr + att->y;
             // Skeleton space is y up like the node's own space.
-            return toTarget.apply({bone.a * ax + bone.b * ay + bone.worldX, bone.c * ax + bone.d * ay + bone.worldY});
+            return toTarget.apply(
+                {bone.a * ax + bone.b * ay + bone.worldX, bone.c * ax + bone.d * ay + bone.worldY});
         };
         DrawQuad q;
         q.texture = tex;
@@ -256,10 +285,12 @@ void SkeletonNode::draw(DrawContext& ctx, const Affine& nodeToWorld) {
         const float ph = tex->placeholder() || page.height <= 0 ? float(tex->height()) : float(page.height);
         const float u = float(region->x) / pw, v = float(region->y) / ph;
         if (!region->rotated) {
-            const float u2 = float(region->x + region->width) / pw, v2 = float(region->y + region->height) / ph;
+            const float u2 = float(region->x + region->width) / pw,
+                        v2 = float(region->y + region->height) / ph;
             q.uvs = {Vec2{u, v2}, Vec2{u2, v2}, Vec2{u2, v}, Vec2{u, v}};
         } else {  // stored turned counter-clockwise
-            const float u2 = float(region->x + region->height) / pw, v2 = float(region->y + region->width) / ph;
+            const float u2 = float(region->x + region->height) / pw,
+                        v2 = float(region->y + region->width) / ph;
             q.uvs = {Vec2{u2, v2}, Vec2{u2, v}, Vec2{u, v}, Vec2{u, v2}};
         }
         if (tex->placeholder()) q.uvs = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
@@ -269,10 +300,18 @@ void SkeletonNode::draw(DrawContext& ctx, const Affine& nodeToWorld) {
         const bool pma = page.premultipliedAlpha;
         if (pma) c.r *= c.a, c.g *= c.a, c.b *= c.a;
         switch (asset_->data.slots[s].blend) {
-            case SlotBlend::Normal: q.blend = pma ? BlendFunc{1, 771} : BlendFunc{770, 771}; break;
-            case SlotBlend::Additive: q.blend = pma ? BlendFunc{1, 1} : BlendFunc{770, 1}; break;
-            case SlotBlend::Multiply: q.blend = {774, 771}; break;
-            case SlotBlend::Screen: q.blend = {1, 769}; break;
+            case SlotBlend::Normal:
+                q.blend = pma ? BlendFunc{1, 771} : BlendFunc{770, 771};
+                break;
+            case SlotBlend::Additive:
+                q.blend = pma ? BlendFunc{1, 1} : BlendFunc{770, 1};
+                break;
+            case SlotBlend::Multiply:
+                q.blend = {774, 771};
+                break;
+            case SlotBlend::Screen:
+                q.blend = {1, 769};
+                break;
         }
         q.color = c;
         ctx.list.quads.push_back(q);

@@ -29,25 +29,25 @@ SkeletonAssetPtr loadSkeleton(const std::string& jsonFile, const std::string& at
 
 // Loaded skeletons by name. Entries stay until removed.
 class SkeletonCache {
-public:
+  public:
     SkeletonAssetPtr find(const std::string& key) const;
     void insert(const std::string& key, SkeletonAssetPtr asset) { entries_[key] = std::move(asset); }
     bool contains(const std::string& key) const { return find(key) != nullptr; }
     void erase(const std::string& key) { entries_.erase(key); }
     std::size_t size() const { return entries_.size(); }
 
-private:
+  private:
     std::map<std::string, SkeletonAssetPtr> entries_;
 };
 
 // A bone's pose in skeleton space (y up, origin at the node): X axis (a, c), Y axis (b, d).
 struct BonePose {
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;  // local
-    float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;                           // world
+    float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;                          // world
 };
 
 class SkeletonNode : public Node {
-public:
+  public:
     // A node for `asset` in its setup pose; a null asset gives a node that draws nothing.
     explicit SkeletonNode(SkeletonAssetPtr asset);
     std::string className() const override { return "SkeletonNode"; }
@@ -73,7 +73,7 @@ public:
     void update(double dt) override;
     void draw(DrawContext& ctx, const Affine& nodeToWorld) override;
 
-private:
+  private:
     struct Track {
         const AnimationData* animation = nullptr;
         double time = 0;

@@ -10,7 +10,8 @@ MenuItemImage::MenuItemImage(SpriteFrame normal, SpriteFrame selected, std::opti
     setContentSize(normal_.originalSize);
 }
 
-std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
+std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalImage,
+                                                     const std::string& selectedImage,
                                                      const std::string& disabledImage) {
     auto frameOf = [](const std::string& file) {
         return SpriteFrame::wholeTexture(textures().texture(file), file);
@@ -38,7 +39,8 @@ void MenuItemImage::draw(DrawContext& ctx, const Affine& nodeToWorld) {
     }
     // The picture fills the item's box; a selected picture of another size is centred in it.
     const Size box = contentSize(), own = frame.originalSize;
-    const Affine centred = nodeToWorld * Affine::translation((box.width - own.width) / 2, (box.height - own.height) / 2);
+    const Affine centred =
+        nodeToWorld * Affine::translation((box.width - own.width) / 2, (box.height - own.height) / 2);
     appendFrameQuad(ctx.list, frame, ctx.worldToTarget * centred, c, blend, flippedX(), false);
 }
 

@@ -14,10 +14,12 @@
 namespace vx {
 
 class MenuItemImage : public Node {
-public:
-    MenuItemImage(SpriteFrame normal, SpriteFrame selected, std::optional<SpriteFrame> disabled = std::nullopt);
+  public:
+    MenuItemImage(SpriteFrame normal, SpriteFrame selected,
+                  std::optional<SpriteFrame> disabled = std::nullopt);
     // From image files (asset names); an empty selected name reuses the normal image.
-    static std::shared_ptr<MenuItemImage> create(const std::string& normalImage, const std::string& selectedImage = {},
+    static std::shared_ptr<MenuItemImage> create(const std::string& normalImage,
+                                                 const std::string& selectedImage = {},
                                                  const std::string& disabledImage = {});
     std::string className() const override { return "MenuItemImage"; }
 
@@ -31,7 +33,7 @@ public:
 
     void draw(DrawContext& ctx, const Affine& nodeToWorld) override;
 
-private:
+  private:
     SpriteFrame normal_, selectedFrame_;
     std::optional<SpriteFrame> disabled_;
     bool enabled_ = true;
@@ -40,7 +42,7 @@ private:
 
 // Holds menu items; its own origin is its position (anchor and size play no part).
 class Menu : public Node {
-public:
+  public:
     Menu() { setAnchorPoint({0, 0}); }
     std::string className() const override { return "Menu"; }
 };

@@ -20,9 +20,13 @@ std::shared_ptr<ProgressBar> ProgressBar::create(const std::string& imageFile) {
 
 void ProgressBar::setPercentage(float percent) { percentage_ = std::clamp(percent, 0.0f, 100.0f); }
 
-void ProgressBar::setMidpoint(Vec2 m) { midpoint_ = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)}; }
+void ProgressBar::setMidpoint(Vec2 m) {
+    midpoint_ = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)};
+}
 
-void ProgressBar::setBarChangeRate(Vec2 r) { rate_ = {std::clamp(r.x, 0.0f, 1.0f), std::clamp(r.y, 0.0f, 1.0f)}; }
+void ProgressBar::setBarChangeRate(Vec2 r) {
+    rate_ = {std::clamp(r.x, 0.0f, 1.0f), std::clamp(r.y, 0.0f, 1.0f)};
+}
 
 Rect ProgressBar::visibleFraction() const {
     const float p = percentage_ / 100.0f;
@@ -45,8 +49,8 @@ Rect ProgressBar::visibleFraction() const {
 void ProgressBar::draw(DrawContext& ctx, const Affine& nodeToWorld) {
     Color c = color();
     c.a *= float(opacity()) / 255.0f;
-    const BlendFunc blend =
-        frame_.texture && frame_.texture->premultipliedAlpha ? BlendFunc::premultiplied() : BlendFunc::normal();
+    const BlendFunc blend = frame_.texture && frame_.texture->premultipliedAlpha ? BlendFunc::premultiplied()
+                                                                                 : BlendFunc::normal();
     if (blend == BlendFunc::premultiplied()) c.r *= c.a, c.g *= c.a, c.b *= c.a;
     DrawList whole;
     appendFrameQuad(whole, frame_, ctx.worldToTarget * nodeToWorld, c, blend, false, false);
@@ -70,7 +74,8 @@ void ProgressBar::draw(DrawContext& ctx, const Affine& nodeToWorld) {
         return v[0] + (v[1] - v[0]) * s + (v[3] - v[0]) * t;
     };
     DrawQuad clipped = q;
-    clipped.corners = {at(q.corners, s0, t0), at(q.corners, s1, t0), at(q.corners, s1, t1), at(q.corners, s0, t1)};
+    clipped.corners = {at(q.corners, s0, t0), at(q.corners, s1, t0), at(q.corners, s1, t1),
+                       at(q.corners, s0, t1)};
     clipped.uvs = {at(q.uvs, s0, t0), at(q.uvs, s1, t0), at(q.uvs, s1, t1), at(q.uvs, s0, t1)};
     ctx.list.quads.push_back(clipped);
 }
@@ -78,7 +83,7 @@ void ProgressBar::draw(DrawContext& ctx, const Affine& nodeToWorld) {
 namespace {
 
 class ProgressFromTo : public IntervalAction {
-public:
+  public:
     ProgressFromTo(double seconds, std::optional<float> from, float to)
         : IntervalAction(seconds), from_(from), to_(to) {}
     void begin() override {
@@ -89,7 +94,7 @@ public:
         if (bar_) bar_->setPercentage(start_ + (to_ - start_) * t);
     }
 
-private:
+  private:
     std::optional<float> from_;
     float to_, start_ = 0;
     ProgressBar* bar_ = nullptr;
@@ -101,6 +106,8 @@ ActionPtr progressFromTo(double seconds, float from, float to) {
     return std::make_unique<ProgressFromTo>(seconds, from, to);
 }
 
-ActionPtr progressTo(double seconds, float to) { return std::make_unique<ProgressFromTo>(seconds, std::nullopt, to); }
+ActionPtr progressTo(double seconds, float to) {
+    return std::make_unique<ProgressFromTo>(seconds, std::nullopt, to);
+}
 
 }  // namespace vx

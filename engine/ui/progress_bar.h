@@ -14,7 +14,7 @@
 namespace vx {
 
 class ProgressBar : public Node {
-public:
+  public:
     // Over the picture of `sprite` (its frame, colour and opacity are taken once).
     explicit ProgressBar(const Sprite& sprite);
     explicit ProgressBar(const SpriteFrame& frame);
@@ -36,7 +36,7 @@ public:
 
     void draw(DrawContext& ctx, const Affine& nodeToWorld) override;
 
-private:
+  private:
     SpriteFrame frame_;
     float percentage_ = 0;
     Vec2 midpoint_{0.5f, 0.5f};

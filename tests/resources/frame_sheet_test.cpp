@@ -1,8 +1,9 @@
+#include "engine/resources/frame_sheet.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/render/software_renderer.h"
 #include "engine/resources/animation.h"
-#include "engine/resources/frame_sheet.h"
 #include "engine/resources/sprites.h"
 #include "engine/resources/texture_cache.h"
 #include "helpers.h"
@@ -16,7 +17,8 @@ using testing::TempAssets;
 // A 3 x 2 picture with a different colour in every pixel.
 Image picture() {
     Image img = testing::solidImage(3, 2, 0, 0, 0);
-    for (int i = 0; i < 6; ++i) img.rgba[i * 4] = std::uint8_t(40 * (i + 1)), img.rgba[i * 4 + 1] = std::uint8_t(i);
+    for (int i = 0; i < 6; ++i)
+        img.rgba[i * 4] = std::uint8_t(40 * (i + 1)), img.rgba[i * 4 + 1] = std::uint8_t(i);
     return img;
 }
 
@@ -38,7 +40,8 @@ Image page() {
 std::string sheet(int format, const std::string& frameKeys) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
            "<key>frames</key><dict><key>pic.png</key><dict>" +
-           frameKeys + "</dict></dict><key>metadata</key><dict><key>format</key><integer>" + std::to_string(format) +
+           frameKeys + "</dict></dict><key>metadata</key><dict><key>format</key><integer>" +
+           std::to_string(format) +
            "</integer><key>textureFileName</key><string>page.png</string>"
            "<key>size</key><string>{8,8}</string></dict></dict></plist>";
 }
@@ -50,20 +53,27 @@ TEST(FrameSheet, EveryFormatPlacesTheTrimmedPictureInItsOriginalBox) {
         const char* what;
         std::string xml;
     } cases[] = {
-        {"format 0", sheet(0, "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
-                              "<key>width</key><integer>3</integer><key>height</key><integer>2</integer>"
-                              "<key>offsetX</key><real>1</real><key>offsetY</key><real>1</real>"
-                              "<key>originalWidth</key><integer>5</integer><key>originalHeight</key><string>4</string>")},
-        {"format 1", sheet(1, "<key>frame</key><string>{{0,0},{3,2}}</string><key>offset</key><string>{1,1}</string>"
-                              "<key>sourceSize</key><string>{5,4}</string>")},
-        {"format 2 rotated", sheet(2, "<key>frame</key><string>{{4, 0}, {3, 2}}</string><key>offset</key>"
-                                      "<string>{1,1}</string><key>rotated</key><true/><key>sourceColorRect</key>"
-                                      "<string>{{2,0},{3,2}}</string><key>sourceSize</key><string>{5,4}</string>")},
-        {"format 3 rotated", sheet(3, "<key>aliases</key><array><string>alias.png</string></array>"
-                                      "<key>spriteOffset</key><string>{1,1}</string><key>spriteSize</key>"
-                                      "<string>{3,2}</string><key>spriteSourceSize</key><string>{5,4}</string>"
-                                      "<key>textureRect</key><string>{{4,0},{3,2}}</string>"
-                                      "<key>textureRotated</key><true/>")},
+        {"format 0",
+         sheet(0,
+               "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+               "<key>width</key><integer>3</integer><key>height</key><integer>2</integer>"
+               "<key>offsetX</key><real>1</real><key>offsetY</key><real>1</real>"
+               "<key>originalWidth</key><integer>5</integer><key>originalHeight</key><string>4</string>")},
+        {"format 1",
+         sheet(1,
+               "<key>frame</key><string>{{0,0},{3,2}}</string><key>offset</key><string>{1,1}</string>"
+               "<key>sourceSize</key><string>{5,4}</string>")},
+        {"format 2 rotated",
+         sheet(2,
+               "<key>frame</key><string>{{4, 0}, {3, 2}}</string><key>offset</key>"
+               "<string>{1,1}</string><key>rotated</key><true/><key>sourceColorRect</key>"
+               "<string>{{2,0},{3,2}}</string><key>sourceSize</key><string>{5,4}</string>")},
+        {"format 3 rotated", sheet(3,
+                                   "<key>aliases</key><array><string>alias.png</string></array>"
+                                   "<key>spriteOffset</key><string>{1,1}</string><key>spriteSize</key>"
+                                   "<string>{3,2}</string><key>spriteSourceSize</key><string>{5,4}</string>"
+                                   "<key>textureRect</key><string>{{4,0},{3,2}}</string>"
+                                   "<key>textureRotated</key><true/>")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,11 +130,14 @@ TEST(FrameSheet, RefusesHostileInputWithOneError) {
     const char* bad[] = {
         "",
         "<plist version=\"1.0\"><array/></plist>",
-        "<plist version=\"1.0\"><dict><key>frames</key><dict><key>a</key><string>x</string></dict></dict></plist>",
+        "<plist "
+        "version=\"1.0\"><dict><key>frames</key><dict><key>a</key><string>x</string></dict></dict></plist>",
         "<plist version=\"1.0\"><dict><key>frames</key><dict/><key>metadata</key><dict><key>format</key>"
         "<integer>9</integer></dict></dict></plist>",
-        "<plist version=\"1.0\"><dict><key>frames</key><dict><key>a</key><dict><key>frame</key><string>{{1,2}}"
-        "</string></dict></dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>",
+        "<plist "
+        "version=\"1.0\"><dict><key>frames</key><dict><key>a</key><dict><key>frame</key><string>{{1,2}}"
+        "</string></dict></dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></"
+        "dict></plist>",
     };
     for (const char* xml : bad) {
         FrameSheetResult r = parseFrameSheet(xml, "x.plist");
@@ -132,14 +145,16 @@ TEST(FrameSheet, RefusesHostileInputWithOneError) {
         EXPECT_FALSE(r.error.empty());
     }
     // Without a page name the sheet's own name with .png is used.
-    auto ok = parseFrameSheet("<plist version=\"1.0\"><dict><key>frames</key><dict/></dict></plist>", "a/b.plist");
+    auto ok =
+        parseFrameSheet("<plist version=\"1.0\"><dict><key>frames</key><dict/></dict></plist>", "a/b.plist");
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok.sheet->pageName, "b.png");
 }
 
 TEST(FrameAnimation, PlaysFramesAtTheirDelayAndRepeats) {
     TempAssets assets;
-    for (int i = 1; i <= 3; ++i) assets.writePng("A_" + std::to_string(i) + ".png", testing::solidImage(i, 1, 0, 0, 0));
+    for (int i = 1; i <= 3; ++i)
+        assets.writePng("A_" + std::to_string(i) + ".png", testing::solidImage(i, 1, 0, 0, 0));
     textures().clear();
     auto animation = Animation::fromImages(numberedNames("A_%d.png", 1, 3), 0.15);
     EXPECT_DOUBLE_EQ(animation->duration(), 0.45);
@@ -150,7 +165,8 @@ TEST(FrameAnimation, PlaysFramesAtTheirDelayAndRepeats) {
     const struct {
         int frames;
         const char* shown;
-    } steps[] = {{1, "A_1.png"}, {7, "A_1.png"}, {1, "A_2.png"}, {9, "A_3.png"}, {10, "A_1.png"}, {26, "A_3.png"}};
+    } steps[] = {{1, "A_1.png"}, {7, "A_1.png"},  {1, "A_2.png"},
+                 {9, "A_3.png"}, {10, "A_1.png"}, {26, "A_3.png"}};
     for (const auto& s : steps) {
         for (int i = 0; i < s.frames; ++i) action->step(1.0 / 60);
         EXPECT_EQ(sprite->imageName(), s.shown);

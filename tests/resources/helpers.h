@@ -14,7 +14,7 @@ namespace vx::testing {
 
 // A fresh folder under the system temp folder, removed with the object; installed as the asset folder.
 class TempAssets {
-public:
+  public:
     TempAssets();
     ~TempAssets();
     const std::filesystem::path& dir() const { return dir_; }
@@ -22,7 +22,7 @@ public:
     void writeBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
     void writePng(const std::string& name, const Image& image) const;
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 
@@ -31,10 +31,10 @@ Image solidImage(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, s
 
 // Collects log lines and trace events while alive.
 class Capture {
-public:
+  public:
     Capture();
     ~Capture();
-    std::vector<std::string> errors;                             // "tag: message" of error lines
+    std::vector<std::string> errors;                          // "tag: message" of error lines
     std::vector<std::pair<std::string, std::string>> traces;  // (kind, details) but the log lines
 };
 

@@ -31,7 +31,7 @@ void run(ParticleSystem& p, int frames) {
 }
 
 class Particles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         director().reset(7);
         textures().clear();
@@ -84,7 +84,8 @@ TEST_F(Particles, FiniteDurationGivesOneBurst) {
 }
 
 TEST_F(Particles, MissingOrBrokenDescriptionGivesAnEmptySystem) {
-    assets.write("fx/bad.plist", "<plist version=\"1.0\"><dict><key>maxParticles</key><real>1e12</real></dict></plist>");
+    assets.write("fx/bad.plist",
+                 "<plist version=\"1.0\"><dict><key>maxParticles</key><real>1e12</real></dict></plist>");
     assets.write("fx/blend.plist", description("<key>blendFuncSource</key><integer>-71</integer>"));
     for (const char* name : {"fx/none.plist", "fx/bad.plist", "fx/blend.plist", "../x.plist"}) {
         Capture capture;
@@ -136,8 +137,10 @@ TEST_F(Particles, AdditiveParticleDrawsAtTheEmitterAndStaysWhenItMoves) {
     DrawContext ctx{list, Affine{1, 0, 0, -1, 0, 8}};
     p->draw(ctx, p->nodeToParentTransform());
     const Image out = renderDrawList(list);
-    auto px = [&](int x, int y) { return std::array<int, 3>{out.rgba[(y * 8 + x) * 4], out.rgba[(y * 8 + x) * 4 + 1],
-                                                            out.rgba[(y * 8 + x) * 4 + 2]}; };
+    auto px = [&](int x, int y) {
+        return std::array<int, 3>{out.rgba[(y * 8 + x) * 4], out.rgba[(y * 8 + x) * 4 + 1],
+                                  out.rgba[(y * 8 + x) * 4 + 2]};
+    };
     EXPECT_EQ(px(3, 3), (std::array<int, 3>{255, 51, 51}));
     EXPECT_EQ(px(2, 5), (std::array<int, 3>{255, 51, 51}));
     EXPECT_EQ(px(1, 1), (std::array<int, 3>{51, 51, 51}));

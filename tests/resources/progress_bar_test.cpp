@@ -1,8 +1,9 @@
+#include "engine/ui/progress_bar.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/render/software_renderer.h"
 #include "engine/ui/menu.h"
-#include "engine/ui/progress_bar.h"
 #include "helpers.h"
 
 namespace vx {
@@ -60,7 +61,8 @@ TEST(ProgressBar, ProgressActionFillsTheBarFromTheLeft) {
 
 TEST(MenuItemImage, ShowsSelectedAndDisabledPictures) {
     auto make1 = [](const char* name, int w) {
-        return SpriteFrame::wholeTexture(std::make_shared<Texture>(name, testing::solidImage(w, 1, 0, 0, 0)), name);
+        return SpriteFrame::wholeTexture(std::make_shared<Texture>(name, testing::solidImage(w, 1, 0, 0, 0)),
+                                         name);
     };
     MenuItemImage item(make1("n.png", 4), make1("s.png", 4), make1("d.png", 4));
     EXPECT_EQ(item.imageName(), "n.png");

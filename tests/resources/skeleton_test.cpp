@@ -20,18 +20,21 @@ std::string skeletonJson(const std::string& version, const std::string& armKeys)
       "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10, "rotation": 90},
                 {"name": "hand", "parent": "arm", "x": 5, "scaleX": 2}],
       "slots": [{"name": "palm", "bone": "hand", "attachment": "palm"}],
-      "skins": )" + (v3 ? std::string(R"({"default": {"palm": {"palm": {"width": 4, "height": 2}}}})")
-                        : std::string(R"([{"name": "default", "attachments": {"palm": {"palm": {"width": 4, "height": 2}}}}])")) +
+      "skins": )" +
+           (v3 ? std::string(R"({"default": {"palm": {"palm": {"width": 4, "height": 2}}}})")
+               : std::string(
+                     R"([{"name": "default", "attachments": {"palm": {"palm": {"width": 4, "height": 2}}}}])")) +
            R"(, "animations": {"Swing": {"bones": {"arm": {"rotate": )" + armKeys + R"(}}},
                           "Hop": {"bones": {"root": {"translate": [{"x": 0, "curve": "stepped"}, {"time": 0.5, "x": 4}]}},
                                   "slots": {"palm": {"attachment": [{"time": 0.5, "name": null}]}}}}})";
 }
 
-const char* kAtlas = "\nbody.png\nsize: 8, 8\nfilter: Linear, Linear\npalm\n  rotate: false\n  xy: 0, 0\n"
-                     "  size: 4, 2\n  orig: 4, 2\n  offset: 0, 0\n  index: -1\n";
+const char* kAtlas =
+    "\nbody.png\nsize: 8, 8\nfilter: Linear, Linear\npalm\n  rotate: false\n  xy: 0, 0\n"
+    "  size: 4, 2\n  orig: 4, 2\n  offset: 0, 0\n  index: -1\n";
 
 class Skeleton : public ::testing::Test {
-protected:
+  protected:
     SkeletonAssetPtr load(const std::string& json) {
         assets.write("s/a.json", json);
         assets.write("s/a.atlas", kAtlas);
@@ -66,7 +69,7 @@ TEST_F(Skeleton, SetupPoseWorldTransformsAndRegionQuad) {
     // Corner (-2, -1) of the 4 x 2 region through the hand: (0*-2 + -1*-1 + 10, 2*-2 + 0*-1 + 5).
     EXPECT_NEAR(list.quads[0].corners[0].x, 11, 1e-4);
     EXPECT_NEAR(list.quads[0].corners[0].y, 1, 1e-4);
-    EXPECT_NEAR(list.quads[0].corners[2].x, 9, 1e-4);   // (2, 1)
+    EXPECT_NEAR(list.quads[0].corners[2].x, 9, 1e-4);  // (2, 1)
     EXPECT_NEAR(list.quads[0].corners[2].y, 9, 1e-4);
     EXPECT_EQ(list.quads[0].uvs[0], (Vec2{0, 0.25f}));  // bottom-left of the 4 x 2 region in the 8 x 8 page
 }
@@ -81,8 +84,8 @@ TEST_F(Skeleton, TimelinesAndCurvesInBothVersions) {
         {"4.1.23", R"([{"value": 0}, {"time": 1, "value": 90}])", 0.5, 135},
         {"4.1.23", R"([{"value": 0}, {"time": 1, "value": 90}])", 1.25, 112.5},  // looping
         {"3.8.99", R"([{"angle": 0}, {"time": 1, "angle": 90}])", 0.5, 135},
-        {"3.8.99", R"([{"angle": 0}, {"time": 1, "angle": 350}])", 0.5, 85},     // 3.x: the short way round
-        {"4.1.23", R"([{"value": 0}, {"time": 1, "value": 350}])", 0.5, 265},    // 4.x: plain
+        {"3.8.99", R"([{"angle": 0}, {"time": 1, "angle": 350}])", 0.5, 85},   // 3.x: the short way round
+        {"4.1.23", R"([{"value": 0}, {"time": 1, "value": 350}])", 0.5, 265},  // 4.x: plain
         {"4.1.23", R"([{"value": 0, "curve": "stepped"}, {"time": 1, "value": 90}])", 0.9, 90},
         // Symmetric ease: exact half at the middle, slower than linear at a quarter.
         {"4.1.23", R"([{"value": 0, "curve": [0.5, 0, 0.5, 90]}, {"time": 1, "value": 90}])", 0.5, 135},
@@ -103,11 +106,12 @@ TEST_F(Skeleton, TimelinesAndCurvesInBothVersions) {
         EXPECT_NEAR(arm->a, std::cos(r), 1e-3);
         EXPECT_NEAR(arm->c, std::sin(r), 1e-3);
         // The hand follows: 5 along the arm's X axis from (10, 0).
-        expectPose(node.bone("hand"), 2 * std::cos(r), -std::sin(r), 2 * std::sin(r), std::cos(r), 10 + 5 * std::cos(r),
-                   5 * std::sin(r));
+        expectPose(node.bone("hand"), 2 * std::cos(r), -std::sin(r), 2 * std::sin(r), std::cos(r),
+                   10 + 5 * std::cos(r), 5 * std::sin(r));
     }
     // Slower than linear at a quarter of an ease curve.
-    auto eased = load(skeletonJson("4.1.23", R"([{"value": 0, "curve": [0.5, 0, 0.5, 90]}, {"time": 1, "value": 90}])"));
+    auto eased = load(
+        skeletonJson("4.1.23", R"([{"value": 0, "curve": [0.5, 0, 0.5, 90]}, {"time": 1, "value": 90}])"));
     SkeletonNode node(eased);
     node.setAnimation(0, "Swing", false);
     for (int i = 0; i < 15; ++i) node.update(1.0 / 60);
@@ -138,7 +142,8 @@ TEST_F(Skeleton, SteppedTranslateAttachmentKeysAndTimeScale) {
 TEST(SkeletonFiles, AtlasReadsBothRegionFormsAndMissingFilesAreReported) {
     const char* atlas =
         "page.png\r\nsize: 64,32\r\npma: true\r\nleg\r\n  bounds: 1, 2, 10, 20\r\n  offsets: 3, 4, 16, 28\r\n"
-        "  rotate: 90\r\narm\r\n  rotate: true\r\n  xy: 5, 6\r\n  size: 7, 8\r\n\r\nsecond.png\r\nsize: 4, 4\r\nhead\r\n"
+        "  rotate: 90\r\narm\r\n  rotate: true\r\n  xy: 5, 6\r\n  size: 7, 8\r\n\r\nsecond.png\r\nsize: 4, "
+        "4\r\nhead\r\n"
         "  bounds: 0, 0, 4, 4\r\n";
     AtlasResult r = parseAtlas(atlas);
     ASSERT_TRUE(r) << r.error;
@@ -153,15 +158,18 @@ TEST(SkeletonFiles, AtlasReadsBothRegionFormsAndMissingFilesAreReported) {
     EXPECT_TRUE(leg->rotated);
     const AtlasRegion* arm = r.atlas->find("arm");
     ASSERT_NE(arm, nullptr);
-    EXPECT_EQ((std::array<int, 6>{arm->x, arm->y, arm->width, arm->height, arm->originalWidth, arm->originalHeight}),
+    EXPECT_EQ((std::array<int, 6>{arm->x, arm->y, arm->width, arm->height, arm->originalWidth,
+                                  arm->originalHeight}),
               (std::array<int, 6>{5, 6, 7, 8, 7, 8}));  // untrimmed: original = packed
     EXPECT_EQ(r.atlas->find("head")->page, 1);
 
     for (const char* bad : {"", "page.png\nsize: 1\n", "page.png\nr\n bounds: 1,2,x,4\n"})
         EXPECT_FALSE(parseAtlas(bad)) << bad;
-    for (const char* bad : {"{", "[]", R"({"bones": [{"name": "a", "parent": "zz"}]})",
-                            R"({"bones": [{"name": "a", "x": "1"}]})",
-                            R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"time": 2}, {"time": 1}]}}}}})"})
+    for (
+        const char* bad :
+        {"{", "[]", R"({"bones": [{"name": "a", "parent": "zz"}]})",
+         R"({"bones": [{"name": "a", "x": "1"}]})",
+         R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"time": 2}, {"time": 1}]}}}}})"})
         EXPECT_FALSE(parseSkeletonJson(bad)) << bad;
     EXPECT_FALSE(parseSkeletonJson(std::string(100, '[') + std::string(100, ']')));
 

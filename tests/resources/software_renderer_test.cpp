@@ -1,8 +1,9 @@
+#include "engine/render/software_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "engine/render/software_renderer.h"
 #include "engine/scene/sprite.h"
 #include "helpers.h"
 
@@ -53,11 +54,11 @@ TEST(SoftwareRenderer, RotatedScaledHalfTransparentSprite) {
         int x, y;
         Pixel expected;
     } cases[] = {
-        {11, 4, {128, 0, 0, 255}},     // red (the frame stays opaque), top-right
-        {11, 11, {0, 128, 0, 255}},    // green, bottom-right
-        {4, 11, {128, 128, 128, 255}}, // white, bottom-left
-        {4, 4, {0, 0, 128, 255}},      // blue, top-left
-        {3, 4, {0, 0, 0, 255}},        // just outside: untouched
+        {11, 4, {128, 0, 0, 255}},      // red (the frame stays opaque), top-right
+        {11, 11, {0, 128, 0, 255}},     // green, bottom-right
+        {4, 11, {128, 128, 128, 255}},  // white, bottom-left
+        {4, 4, {0, 0, 128, 255}},       // blue, top-left
+        {3, 4, {0, 0, 0, 255}},         // just outside: untouched
         {12, 11, {0, 0, 0, 255}},
     };
     for (const Case& c : cases) EXPECT_EQ(pixelAt(out, c.x, c.y), c.expected) << c.x << "," << c.y;
@@ -75,11 +76,11 @@ TEST(SoftwareRenderer, BlendFactorsOnOnePixel) {
         BlendFunc blend;
         Pixel expected;
     } cases[] = {
-        {BlendFunc::normal(), {179, 115, 51, 255}},        // s*a + d*(1-a)
-        {BlendFunc::additive(), {230, 166, 102, 255}},     // d + s*a, clamped
-        {BlendFunc::premultiplied(), {255, 178, 51, 255}}, // s + d*(1-a)
-        {BlendFunc{1, 1}, {255, 229, 102, 255}},           // s + d
-        {BlendFunc{774, 0}, {102, 51, 0, 255}},            // multiply by the destination
+        {BlendFunc::normal(), {179, 115, 51, 255}},         // s*a + d*(1-a)
+        {BlendFunc::additive(), {230, 166, 102, 255}},      // d + s*a, clamped
+        {BlendFunc::premultiplied(), {255, 178, 51, 255}},  // s + d*(1-a)
+        {BlendFunc{1, 1}, {255, 229, 102, 255}},            // s + d
+        {BlendFunc{774, 0}, {102, 51, 0, 255}},             // multiply by the destination
     };
     for (const Case& c : cases) {
         DrawList list;
@@ -114,7 +115,8 @@ TEST(SoftwareRenderer, UnscaledSpriteCopiesTexelsExactlyAndClipsAtTheEdges) {
                 const int tx = x - int(at.x), ty = y - (5 - int(at.y) - 3);
                 Pixel expected{0, 0, 0, 255};
                 if (tx >= 0 && tx < 4 && ty >= 0 && ty < 3) expected = pixelAt(img, tx, ty);
-                EXPECT_EQ(pixelAt(out, x, y), expected) << "at " << at.x << "," << at.y << " pixel " << x << "," << y;
+                EXPECT_EQ(pixelAt(out, x, y), expected)
+                    << "at " << at.x << "," << at.y << " pixel " << x << "," << y;
             }
         }
     }

@@ -1,9 +1,10 @@
+#include "engine/resources/texture_cache.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include "engine/render/png.h"
 #include "engine/resources/asset_source.h"
-#include "engine/resources/texture_cache.h"
 #include "engine/scene/sprite.h"
 #include "helpers.h"
 
@@ -18,10 +19,9 @@ TEST(AssetNames, RefusesNamesThatLeaveTheAssetFolders) {
         const char* name;
         bool safe;
     } cases[] = {
-        {"a.png", true},           {"sheets/a.png", true},    {"./a.png", true},
-        {"tap button.mp3", true},  {"", false},               {"/etc/passwd", false},
-        {"../a.png", false},       {"a/../../b.png", false},  {"a/..", false},
-        {"C:/x.png", false},       {"a\\..\\b.png", false},   {"..", false},
+        {"a.png", true}, {"sheets/a.png", true}, {"./a.png", true},       {"tap button.mp3", true},
+        {"", false},     {"/etc/passwd", false}, {"../a.png", false},     {"a/../../b.png", false},
+        {"a/..", false}, {"C:/x.png", false},    {"a\\..\\b.png", false}, {"..", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isSafeAssetName(c.name), c.safe) << c.name;
 
