@@ -35,13 +35,17 @@ void item(Canvas& c) {
     }
     if (o == "jug") jug(cr, whole(c).inset(0.05), rgb(0x5BC85B), 0.7);
     if (o == "grape") grape(cr, c.w / 2.0, c.h / 2.0 + 4, c.w * 0.38);
-    if (o == "salt_bowl" || o == "salt_bowl_front") bowl(cr, whole(c).inset(0.04), rgb(0x3D9BF0), true);
+    if (o == "salt_bowl_front") bowl(cr, whole(c).inset(0.04), rgb(0x3D9BF0), true);
     if (o == "salt_bowl_back" || o == "salt_bowl") {
         bowl(cr, whole(c).inset(0.04), rgb(0x3D9BF0), false);
         ellipsePath(cr, c.w / 2.0, c.h * 0.3, c.w * 0.4, c.h * 0.12);
         setColor(cr, rgb(0xFFFFFF));
         cairo_fill(cr);
         if (o == "salt_bowl") bowl(cr, whole(c).inset(0.04), rgb(0x3D9BF0), true);
+    }
+    if (o == "salt_bowl" || o == "salt_bowl_front") {
+        drawText(cr, "SALT", c.w * 0.25, c.h * 0.5, c.w * 0.5, c.h * 0.32,
+                 {.size = c.h * 0.26, .color = {1, 1, 1, 1}});
     }
     if (o == "spoon") spoon(cr, whole(c).inset(0.05));
     if (o == "spoon_salt") spoon(cr, whole(c).inset(0.05), rgb(0xFFFFFF));

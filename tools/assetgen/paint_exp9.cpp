@@ -2,6 +2,7 @@
 // glass filling in layers and the bubbling lava. Simple shapes for now, in the common style.
 
 #include <cmath>
+#include <string>
 
 #include "objects.h"
 #include "painters.h"
@@ -12,8 +13,29 @@ namespace {
 const Color kSand = rgb(0xF2C46D), kSoap = rgb(0x7ED957, 0.9), kColour = rgb(0xF0524F),
             kVinegar = rgb(0xF3E3A0, 0.9);
 
-void soapBottle(cairo_t* cr, Box b) { bottle(cr, b, rgb(0xBFF0C0, 0.9), true, rgb(0x5BC85B), 0.7, kSoap); }
-void colourBottle(cairo_t* cr, Box b) { bottle(cr, b, rgb(0xFFFFFF, 0.9), true, kColour, 0.6, kColour); }
+void bottleLabel(cairo_t* cr, Box b, const std::string& text, const Color& c) {
+    Box label = {b.x + b.w * 0.16, b.y + b.h * 0.52, b.w * 0.68, b.h * 0.22};
+    roundedRectPath(cr, label.x, label.y, label.w, label.h, 5);
+    shade(cr, rgb(0xFFFFFF), 2);
+    drawText(cr, text, label.x + 2, label.y + 2, label.w - 4, label.h - 4,
+             {.size = label.h * 0.55, .color = c});
+}
+
+void soapBottle(cairo_t* cr, Box b) {
+    bottle(cr, b, rgb(0xBFF0C0, 0.9), true, rgb(0x5BC85B), 0.7, kSoap);
+    bottleLabel(cr, b, "SOAP", rgb(0x3A8A3A));
+}
+
+void colourBottle(cairo_t* cr, Box b) {
+    bottle(cr, b, rgb(0xFFFFFF, 0.9), true, kColour, 0.6, kColour);
+    // a big drop: the sign of food colouring
+    double cx = b.cx(), cy = b.y + b.h * 0.62, r = b.w * 0.16;
+    cairo_move_to(cr, cx, cy - r * 1.8);
+    cairo_curve_to(cr, cx + r * 0.4, cy - r, cx + r, cy - r * 0.2, cx + r, cy + r * 0.2);
+    cairo_arc(cr, cx, cy + r * 0.2, r, 0, M_PI);
+    cairo_curve_to(cr, cx - r, cy - r * 0.2, cx - r * 0.4, cy - r, cx, cy - r * 1.8);
+    shade(cr, rgb(0xFFFFFF), 2);
+}
 
 void drawThing(cairo_t* cr, const std::string& o, Box b, int f) {
     if (o == "plate") plate(cr, b);
@@ -37,7 +59,13 @@ void drawThing(cairo_t* cr, const std::string& o, Box b, int f) {
     if (o == "soap") soapBottle(cr, b);
     if (o == "food_color") colourBottle(cr, b);
     if (o == "vinegar") vinegarBottle(cr, b, true);
-    if (o == "spoon_box_front" || o == "spoon_box_back") box3d(cr, b, rgb(0xFF9F2E), o == "spoon_box_back");
+    if (o == "spoon_box_front" || o == "spoon_box_back") {
+        box3d(cr, b, rgb(0xFF9F2E), o == "spoon_box_back");
+        if (o == "spoon_box_front") {
+            drawText(cr, "SODA", b.x + 8, b.y + b.h * 0.45, b.w - 16, b.h * 0.4,
+                     {.size = b.h * 0.28, .color = {1, 1, 1, 1}});
+        }
+    }
     if (o == "spoon") spoon(cr, b, f == 2 ? rgb(0xFFFFFF) : Color{0, 0, 0, 0});
     if (o == "cup" || o == "cup_sand") {
         cairo_move_to(cr, b.x + 6, b.y + b.h * 0.2);
