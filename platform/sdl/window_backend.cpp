@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/app_registry.h"
 #include "engine/application.h"
@@ -66,6 +67,11 @@ SDL_BlendFactor sdlFactor(std::uint32_t gl, bool& known) {
     return SDL_BLENDFACTOR_ONE;
 }
 
+bool hasEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
 }  // namespace
@@ -73,8 +79,22 @@ Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 25
 WindowBackend::~WindowBackend() { close(); }
 
 bool WindowBackend::open(int width, int height, const std::string& title, std::string& error) {
+    // Without a window system SDL would fall back to an invisible window; a player needs to hear that
+    // there is no display instead. Naming a driver in SDL_VIDEODRIVER still picks any driver on purpose.
+    const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = chosenDriver && *chosenDriver;
+    if (!driverChosen && !hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY")) {
+        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
+        return false;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        error = "no window system answered; SDL could only offer its '" + driver + "' driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

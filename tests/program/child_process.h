@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -46,12 +47,22 @@ inline bool eventually(const std::function<bool()>& done,
 // A child process; killed on destruction if it is still running.
 class ChildProcess {
   public:
-    // Starts `argv[0]` (searched in PATH) with `extraEnv` ("NAME=value") added; stdout and stderr go to
+    // Starts `argv[0]` (searched in PATH) with `extraEnv` applied to this process's environment ("NAME=value"
+    // sets, a bare "NAME" removes); stdout and stderr go to
     // `output`.
     ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& output,
                  const std::vector<std::string>& extraEnv = {}) {
-        std::vector<std::string> env = extraEnv;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        std::vector<std::string> env;
+        auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+        for (const auto& entry : extraEnv)
+            if (entry.find('=') != std::string::npos) env.push_back(entry);
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) {
+                return nameOf(x) == nameOf(entry);
+            });
+            if (!replaced) env.push_back(entry);
+        }
         std::vector<char*> args, envp;
         for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

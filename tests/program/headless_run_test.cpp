@@ -126,6 +126,16 @@ TEST_F(HeadlessRun, AMalformedLineStopsTheRunWithItsNumber) {
     EXPECT_THAT(run.output, HasSubstr((dir / "bad.txt").string() + ":3: unknown command 'tapp'"));
 }
 
+TEST_F(HeadlessRun, WithoutADisplayTheWindowSaysSoInOneLine) {
+    const auto run =
+        testing_support::runToEnd({VX_PROGRAM_BINARY, "--data-dir", (dir / "data").string()},
+                                  dir / "output.txt", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.output, StartsWith("vexlora: no display available ("));
+    EXPECT_THAT(run.output, HasSubstr("); run with --headless to play a script without a window\n"));
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+}
+
 TEST_F(HeadlessRun, RefusesBadOptionsInOneLine) {
     const std::vector<std::vector<std::string>> cases = {
         {"--frobnicate"},     {"--size", "800"}, {"--size", "0x600"},
