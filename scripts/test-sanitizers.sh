@@ -15,8 +15,8 @@ export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:check
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake --build build-asan -j"$(nproc)"
 
-# The JNI tests need nothing special: the JVM installs its signal handlers after ASan's and chains to
-# them, and the test names the JVM's own allocations kept until exit as known leaks.
+# The JNI tests pass under the sanitizers as they are (the JVM takes SIGSEGV over from ASan for its own
+# null checks, and the test lists the allocations the JVM keeps until exit as known leaks).
 # The window tests run without the leak check (ASan still checks every memory access): SDL's X11 and
 # D-Bus libraries keep allocations for the process's life and some are unloaded before the leak check
 # runs, so their leaks cannot even be named in a suppression.
