@@ -188,6 +188,19 @@ int main(int argc, char** argv) {
             Image* slot = row.kind == "frame" ? &framePictures[r] : nullptr;
             tasks.push_back([&, r, slot] {
                 Image img;
+                fs::path art = opt.art.empty() ? fs::path() : fs::path(opt.art) / r->name;
+                if (!slot && !art.empty() && fs::exists(art) && opt.contactSheet.empty()) {
+                    // hand-made art goes into the pack as the artist saved it, once it is known to decode
+                    std::error_code copyError;
+                    bool ok = readPng(art.string(), img) &&
+                              fs::copy_file(art, fs::path(opt.out) / r->name,
+                                            fs::copy_options::overwrite_existing, copyError);
+                    if (copyError)
+                        std::fprintf(stderr, "cannot copy %s: %s\n", art.c_str(),
+                                     copyError.message().c_str());
+                    fail(ok);
+                    return;
+                }
                 bool ok = paintRow(*r, *texts, opt.art, img);
                 fail(ok);
                 if (!ok) return;
