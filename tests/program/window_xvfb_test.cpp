@@ -150,23 +150,20 @@ TEST_P(WindowUnderXvfb, DrawsTakesInputFollowsFocusAndClosesCleanly) {
         return readText(dir / "trace.txt").find(" log demo touch ended 284 320\n") != std::string::npos;
     }));
 
-    // Escape and Backspace are the back key.
-    xdotool({"key", "Escape", "BackSpace"});
-    EXPECT_TRUE(eventually([&] {
-        const std::string trace = readText(dir / "trace.txt");
-        auto first = trace.find(" log demo key released 6\n");
-        return first != std::string::npos &&
-               trace.find(" log demo key released 6\n", first + 1) != std::string::npos;
-    })) << readText(dir / "trace.txt");
-
-    // Focus leaving the window sends the game to the background and coming back brings it to the
-    // foreground, once per change however often the window is focused.
     auto count = [&](const std::string& line) {
         const std::string trace = readText(dir / "trace.txt");
         int n = 0;
         for (auto at = trace.find(line); at != std::string::npos; at = trace.find(line, at + 1)) ++n;
         return n;
     };
+
+    // Escape, Backspace and the Android back button (XF86Back on X) are the back key; other keys are not.
+    xdotool({"key", "Escape", "a", "BackSpace", "XF86Back"});
+    EXPECT_TRUE(eventually([&] { return count(" log demo key released 6\n") == 3; }))
+        << readText(dir / "trace.txt");
+
+    // Focus leaving the window sends the game to the background and coming back brings it to the
+    // foreground, once per change however often the window is focused.
     xdotool({"windowfocus", window});
     xdotool({"windowfocus", std::to_string(testing_support::rootWindow(display->name()))});
     EXPECT_TRUE(eventually([&] { return count(" log demo background\n") == 1; }))
@@ -178,6 +175,7 @@ TEST_P(WindowUnderXvfb, DrawsTakesInputFollowsFocusAndClosesCleanly) {
 
     ASSERT_TRUE(display->requestClose(std::stoul(window)));
     EXPECT_EQ(program.exitCode(std::chrono::seconds(10)), 0) << readText(dir / "output.txt");
+    EXPECT_EQ(count(" log demo key released 6\n"), 3);
     EXPECT_EQ(count(" log demo background\n"), 1);
     EXPECT_EQ(count(" log demo foreground\n"), 1);
 }
