@@ -354,7 +354,7 @@ void balloon(cairo_t* cr, Box b, const Color& c, double air) {
     shade(cr, c.darker(0.1), 2.5);
 }
 
-void jug(cairo_t* cr, Box b, const Color& c, double water) {
+void jug(cairo_t* cr, Box b, const Color& c, double water, double tilt) {
     double left = b.x + b.w * 0.14, right = b.x + b.w * 0.8, top = b.y + b.h * 0.08, bottom = b.bottom() - 4;
     auto body = [&](double inset) {
         cairo_new_sub_path(cr);
@@ -387,7 +387,9 @@ void jug(cairo_t* cr, Box b, const Color& c, double water) {
         body(4);
         cairo_clip(cr);
         double level = bottom - (bottom - top) * water;
-        cairo_rectangle(cr, b.x, level, b.w, bottom - level);
+        cairo_translate(cr, b.cx(), b.cy());
+        cairo_rotate(cr, -tilt);  // undo the caller's turn: the surface stays level
+        cairo_rectangle(cr, -b.w * 2, level - b.cy(), b.w * 4, b.h * 2);
         shadeFlat(cr, waterColor());
         cairo_restore(cr);
     }

@@ -39,8 +39,9 @@ void bottle(cairo_t* cr, Box b, const Color& glass, bool cap, const Color& capCo
             const Color& liquid = {0, 0, 0, 0});
 // A round balloon (with knot) filling the box; `air` 0 = limp, 1 = round.
 void balloon(cairo_t* cr, Box b, const Color& c, double air = 1);
-// A jug seen from the side, spout to the left, handle on the right.
-void jug(cairo_t* cr, Box b, const Color& c, double water);
+// A jug seen from the side, spout to the left, handle on the right. `tilt` is the turn (radians, as
+// passed to cairo_rotate in the jug's own space) the caller has applied, so the water stays level.
+void jug(cairo_t* cr, Box b, const Color& c, double water, double tilt = 0);
 // A shallow dish/plate seen from slightly above.
 void dish(cairo_t* cr, Box b, const Color& rim);
 void funnel(cairo_t* cr, Box b);

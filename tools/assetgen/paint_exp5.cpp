@@ -88,7 +88,7 @@ void jugPour(Canvas& c) {
     cairo_translate(c.cr, px, py);
     cairo_rotate(c.cr, angle);
     cairo_scale(c.cr, -1, 1);
-    jug(c.cr, {-70, -80, 140, 160}, rgb(0xFF9F2E), 0.7 * (1 - c.progress()));
+    jug(c.cr, {-70, -80, 140, 160}, rgb(0xFF9F2E), 0.7 * (1 - c.progress()), -angle);
     cairo_restore(c.cr);
     if (k > 3 && k < c.frames()) {
         // from the spout (at (64, -67) before the turn) down to the dish

@@ -80,10 +80,16 @@ void jugPour(Canvas& c) {
     bool pouring = c.frame() == 3;
     cairo_save(c.cr);
     cairo_translate(c.cr, 200, 100);
-    cairo_rotate(c.cr, pouring ? -1.0 : -0.5);
-    jug(c.cr, {-70, -80, 140, 160}, rgb(0x5BC85B), 0.5);
+    double angle = pouring ? -1.0 : -0.5;
+    cairo_rotate(c.cr, angle);
+    jug(c.cr, {-70, -80, 140, 160}, rgb(0x5BC85B), 0.5, angle);
     cairo_restore(c.cr);
-    if (pouring) stream(c.cr, 95, 95, 18, c.h * 0.75, 12, waterColor());
+    if (pouring) {
+        // from the spout (at (-64, -67) before the turn) into the glass
+        double sx = 200 - 64.4 * std::cos(angle) + 67.2 * std::sin(angle);
+        double sy = 100 - 64.4 * std::sin(angle) - 67.2 * std::cos(angle);
+        stream(c.cr, sx, sy, 18, c.h * 0.75, 12, waterColor());
+    }
 }
 
 const RegisterPainters registered({

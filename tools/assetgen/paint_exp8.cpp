@@ -164,7 +164,7 @@ void jugPour(Canvas& c) {
     cairo_translate(cr, px, py);
     cairo_rotate(cr, angle);
     cairo_scale(cr, -1, 1);
-    jug(cr, {-75, -85, 150, 170}, rgb(0x3D9BF0), 0.7 - 0.5 * std::clamp((k - 3) / 9.0, 0.0, 1.0));
+    jug(cr, {-75, -85, 150, 170}, rgb(0x3D9BF0), 0.7 - 0.5 * std::clamp((k - 3) / 9.0, 0.0, 1.0), -angle);
     cairo_restore(cr);
     if (k >= 4 && k <= 12) {
         // from the spout (the jug's top corner, at (69, -71) before the turn) down to the dish

@@ -52,8 +52,9 @@ void drawThing(cairo_t* cr, const std::string& o, Box b, int f) {
     if (o == "water_jug") {
         cairo_save(cr);
         cairo_translate(cr, b.cx(), b.cy());
-        cairo_rotate(cr, f == 2 ? -0.9 : 0);
-        jug(cr, {-b.w / 2, -b.h / 2, b.w, b.h}, rgb(0x3D9BF0), 0.6);
+        double turn = f == 2 ? -0.9 : 0;
+        cairo_rotate(cr, turn);
+        jug(cr, {-b.w / 2, -b.h / 2, b.w, b.h}, rgb(0x3D9BF0), 0.6, turn);
         cairo_restore(cr);
     }
     if (o == "soap") soapBottle(cr, b);
