@@ -42,8 +42,8 @@ class WindowScriptTarget final : public ScriptTarget {
   public:
     WindowScriptTarget(WindowBackend& window, Application& app) : window_(window), app_(app) {}
     InputSink& input() override { return director(); }
-    void background() override { app_.onBackground(); }
-    void foreground() override { app_.onForeground(); }
+    void background() override { window_.setBackground(app_, true); }
+    void foreground() override { window_.setBackground(app_, false); }
     bool screenshot(const std::filesystem::path& file) override { return window_.screenshot(file); }
     bool dump(const std::filesystem::path& file) override { return writeSceneDump(file); }
 

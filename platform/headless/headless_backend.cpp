@@ -16,6 +16,18 @@ bool HeadlessBackend::run(ScriptRunner& runner) {
 
 InputSink& HeadlessBackend::input() { return director(); }
 
+void HeadlessBackend::background() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    app_.onBackground();
+}
+
+void HeadlessBackend::foreground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    app_.onForeground();
+}
+
 bool HeadlessBackend::screenshot(const std::filesystem::path& file) {
     DrawList list;
     director().buildDrawList(list);

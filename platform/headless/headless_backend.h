@@ -18,13 +18,15 @@ class HeadlessBackend final : public ScriptTarget {
     bool run(ScriptRunner& runner);
 
     InputSink& input() override;
-    void background() override { app_.onBackground(); }
-    void foreground() override { app_.onForeground(); }
+    // Once per change, as on a device: a second "background" in a row does nothing.
+    void background() override;
+    void foreground() override;
     bool screenshot(const std::filesystem::path& file) override;
     bool dump(const std::filesystem::path& file) override;
 
   private:
     Application& app_;
+    bool inBackground_ = false;
 };
 
 }  // namespace vx

@@ -41,6 +41,10 @@ class WindowBackend {
     // kMaxCatchUpSteps game steps run per drawn frame, so a stall never replays a long backlog.
     void run(Application& app, StepHook beforeStep = nullptr);
 
+    // Sends the application to the background or brings it back, once per change whether focus events
+    // or a script ask for it.
+    void setBackground(Application& app, bool background);
+
     // Draws the current scene and writes what the renderer shows to a PNG file; false with a log line.
     bool screenshot(const std::filesystem::path& file);
 
@@ -63,7 +67,6 @@ class WindowBackend {
     };
 
     void handleEvents(Application& app);
-    void setBackground(Application& app, bool background);
     void drawFrame();
     void drawList(const DrawList& list);
     void drawListOnCpu(const DrawList& list);

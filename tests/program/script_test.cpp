@@ -146,19 +146,27 @@ TEST_F(ScriptPlay, AFailedScreenshotStopsTheScriptWithItsLine) {
     EXPECT_EQ(target.frames, 6);
 }
 
-TEST_F(ScriptPlay, AQuitRequestEndsTheHeadlessRunAfterItsFrame) {
-    struct IdleApp : Application {
-        bool onStart() override { return true; }
-        void onBackground() override {}
-        void onForeground() override {}
-    } app;
+// An application that counts its lifecycle calls.
+struct CountingApp : Application {
+    int backgrounds = 0, foregrounds = 0;
+    bool onStart() override { return true; }
+    void onBackground() override { ++backgrounds; }
+    void onForeground() override { ++foregrounds; }
+};
+
+TEST_F(ScriptPlay, HeadlessLifecycleChangesOncePerChangeAndAQuitEndsTheRun) {
+    CountingApp app;
     HeadlessBackend backend(app);
-    ScriptRunner runner(*parseScript("wait 100\n", "s").script, backend);
+    ScriptRunner runner(
+        *parseScript("foreground\nbackground\nbackground\nforeground\nforeground\nwait 100\n", "s").script,
+        backend);
     director().addFrameHook([] {
         if (director().frame() == 30) requestQuit();
     });
     EXPECT_TRUE(backend.run(runner));
     clearQuitRequest();
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 1);
     EXPECT_EQ(director().frame(), 30u);
 }
 
