@@ -246,7 +246,7 @@ void heading(Canvas& c) {
 }
 
 // The guide's text overlays, all the size of the panel. The heading band holds the title or the
-// page label ("Materials", "Step 3"); the body sits on the lined page below it.
+// page label ("You need", "Step 3"); the body sits on the lined page below it.
 void guideText(Canvas& c) {
     std::string role = c.params.str("role");
     std::string text = c.texts.get(c.params.str("key"));
