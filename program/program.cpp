@@ -1,7 +1,9 @@
 #include "program/program.h"
 
+#include <chrono>
 #include <cstdio>
 #include <system_error>
+#include <thread>
 
 #include "bridge/CommanBridge.h"
 #include "bridge/desktop_ad_kit.h"
@@ -114,7 +116,19 @@ void Program::installServices() {
 
     store_ = std::make_unique<SettingsStore>(files_->writableFolder() / kSettingsFile);
     http_ = std::make_unique<HttpClient>();
-    director().addFrameHook([http = http_.get()] { http->deliverCompleted(); });
+    if (options_.headless) {
+        // On the virtual clock a reply lands in the frame after its request, however long the network
+        // takes (at most the client's time-outs), so a headless run and its trace are reproducible.
+        director().addFrameHook([http = http_.get()] {
+            http->deliverCompleted();
+            while (!http->idle()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                http->deliverCompleted();
+            }
+        });
+    } else {
+        director().addFrameHook([http = http_.get()] { http->deliverCompleted(); });
+    }
     if (options_.headless) {
         // No devices and no desktop: sounds are recorded, links "open", boxes answer no.
         audio_ = std::make_unique<RecordingAudio>();
