@@ -157,6 +157,9 @@ TEST(AssetPack, FrameSheetsHoldTheirFramesInsideTheirPage) {
         pugi::xml_node meta = plistValue(root, "metadata");
         EXPECT_EQ(std::string(plistValue(meta, "format").text().get()), "2");
         std::string pageName = plistValue(meta, "textureFileName").text().get();
+        bool pageIsAnAsset = std::any_of(manifest().begin(), manifest().end(),
+                                         [&](const Row& other) { return other.name == pageName; });
+        EXPECT_FALSE(pageIsAnAsset) << "the page " << pageName << " would overwrite an asset of that name";
         Picture page = decodePng(kPack / pageName);
         ASSERT_TRUE(page.ok) << pageName;
         EXPECT_EQ(numbers(plistValue(meta, "size").text().get()),
