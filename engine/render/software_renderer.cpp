@@ -276,29 +276,66 @@ inline u32 lerpPixel(u32 a, u32 b, u32 w) {
 }
 
 #if defined(__SSE2__)
-// Bilinear sample of the texel pairs at p0 (top row) and p1 (bottom row) with weights fx, fy (0..255).
-inline u32 bilinearSse(const u8* p0, const u8* p1, u32 fx, u32 fy) {
-    std::uint64_t top64, bottom64;
-    std::memcpy(&top64, p0, 8);
-    std::memcpy(&bottom64, p1, 8);
-    if (((top64 | bottom64) & 0xFF000000FF000000ull) == 0) return 0;  // all four transparent
+// Four bilinear samples at 16.16 texel coordinates (us[k], vs[k]) into out[0..3]. Every sample and its right
+// and lower neighbours must lie inside the texture, which must be narrower than 32768 texels.
+inline void bilinear4Sse(const u8* src, int texW, __m128i us, __m128i vs, u32* out) {
+    // Texel index ty * texW + tx with one multiply-add on (tx, ty) 16-bit pairs.
+    const __m128i pairs = _mm_or_si128(_mm_srli_epi32(us, 16), _mm_slli_epi32(_mm_srli_epi32(vs, 16), 16));
+    alignas(16) std::int32_t index[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_madd_epi16(pairs, _mm_set1_epi32(texW << 16 | 1)));
+    // Weight pairs (256 - f, f) per sample, for the horizontal and the vertical step.
+    const __m128i mask = _mm_set1_epi32(0xFF), c256 = _mm_set1_epi32(256);
+    const __m128i fx = _mm_and_si128(_mm_srli_epi32(us, 8), mask),
+                  fy = _mm_and_si128(_mm_srli_epi32(vs, 8), mask);
+    const __m128i wx = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(c256, fx));
+    const __m128i wy = _mm_or_si128(_mm_slli_epi32(fy, 16), _mm_sub_epi32(c256, fy));
     const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0));
-    const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1));
-    // Interleave each row's left and right texel per channel (r0 r1 g0 g1 ...), so one multiply-add per
-    // row blends them with the weights (256 - fx, fx).
-    const __m128i wx = _mm_set1_epi32(int(fx << 16 | (256 - fx)));
-    const __m128i t = _mm_unpacklo_epi8(_mm_unpacklo_epi8(top, _mm_srli_si128(top, 4)), zero);
-    const __m128i b = _mm_unpacklo_epi8(_mm_unpacklo_epi8(bottom, _mm_srli_si128(bottom, 4)), zero);
-    const __m128i rows = _mm_packs_epi32(_mm_srli_epi32(_mm_madd_epi16(t, wx), 8),
-                                         _mm_srli_epi32(_mm_madd_epi16(b, wx), 8));  // top 4, bottom 4
-    // Then top and bottom per channel with (256 - fy, fy).
-    const __m128i wy = _mm_set1_epi32(int(fy << 16 | (256 - fy)));
-    const __m128i mixed =
-        _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wy), 8);
-    return u32(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(mixed, zero), zero)));
+    const std::size_t stride = std::size_t(texW) * 4;
+    auto sample = [&](int k, __m128i wxk, __m128i wyk) {
+        const u8* p0 = src + std::size_t(index[k]) * 4;
+        const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0));
+        const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0 + stride));
+        const __m128i t = _mm_unpacklo_epi8(_mm_unpacklo_epi8(top, _mm_srli_si128(top, 4)), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_unpacklo_epi8(bottom, _mm_srli_si128(bottom, 4)), zero);
+        const __m128i rows = _mm_packs_epi32(_mm_srli_epi32(_mm_madd_epi16(t, wxk), 8),
+                                             _mm_srli_epi32(_mm_madd_epi16(b, wxk), 8));
+        return _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wyk), 8);
+    };
+    const __m128i s0 = sample(0, _mm_shuffle_epi32(wx, 0x00), _mm_shuffle_epi32(wy, 0x00));
+    const __m128i s1 = sample(1, _mm_shuffle_epi32(wx, 0x55), _mm_shuffle_epi32(wy, 0x55));
+    const __m128i s2 = sample(2, _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA));
+    const __m128i s3 = sample(3, _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3)));
 }
 #endif
+
+// Integer division rounding down / up (b > 0).
+inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
+
+// The run [lo, hi) of i in [0, n) for which the 16.16 coordinates u + i * du and v + i * dv have both texel
+// pairs inside a texW x texH texture; empty (0, 0) when there is none.
+inline void interiorRun(std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv, int n, int texW,
+                        int texH, int& lo, int& hi) {
+    std::int64_t first = 0, end = n;
+    auto limit = [&](std::int64_t start, std::int64_t step,
+                     std::int64_t max) {  // 0 <= start + i * step < max
+        if (step > 0) {
+            first = std::max(first, ceilDiv(-start, step));
+            end = std::min(end, ceilDiv(max - start, step));
+        } else if (step < 0) {
+            first = std::max(first, floorDiv(start - max, -step) + 1);
+            end = std::min(end, floorDiv(start, -step) + 1);
+        } else if (start < 0 || start >= max) {
+            end = first;
+        }
+    };
+    limit(u, du, std::int64_t(texW - 1) << 16);
+    limit(v, dv, std::int64_t(texH - 1) << 16);
+    if (first >= end) first = end = 0;
+    lo = int(first), hi = int(end);
+}
 
 template <class Blend>
 void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, int y1, const u32 tint[4],
@@ -312,44 +349,56 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, i
     // Texel coordinates in 16.16 fixed point, 64-bit so that stepping along a row cannot overflow.
     auto fixed = [](float v) { return std::int64_t(std::clamp(v, -32768.0f, 32767.0f) * 65536.0f); };
     const std::int64_t du = fixed(m.u.dx), dv = fixed(m.v.dx);
+#if defined(__SSE2__)
+    // Four-wide sampling keeps coordinates and texel indices in 32 bits.
+    const bool wide = texW < 32768 && texH < 32768 && std::abs(du) < (std::int64_t(1) << 24) &&
+                      std::abs(dv) < (std::int64_t(1) << 24);
+#endif
+    // One sample, clamped to the edge texels.
+    auto edgeSample = [&](std::int64_t u, std::int64_t v) -> u32 {
+        std::int64_t tx = u >> 16, ty = v >> 16;
+        u32 fx = u32(u >> 8) & 0xFF, fy = u32(v >> 8) & 0xFF;
+        std::int64_t tx1 = tx + 1, ty1 = ty + 1;
+        if (tx < 0)
+            tx = tx1 = 0, fx = 0;
+        else if (tx1 >= texW)
+            tx = tx1 = texW - 1, fx = 0;
+        if (ty < 0)
+            ty = ty1 = 0, fy = 0;
+        else if (ty1 >= texH)
+            ty = ty1 = texH - 1, fy = 0;
+        u32 p00, p10, p01, p11;
+        const u8* r0 = src + std::size_t(ty) * stride;
+        const u8* r1 = src + std::size_t(ty1) * stride;
+        std::memcpy(&p00, r0 + tx * 4, 4);
+        std::memcpy(&p10, r0 + tx1 * 4, 4);
+        std::memcpy(&p01, r1 + tx * 4, 4);
+        std::memcpy(&p11, r1 + tx1 * 4, 4);
+        return lerpPixel(lerpPixel(p00, p10, fx), lerpPixel(p01, p11, fx), fy);
+    };
     for (int y = y0; y < y1; ++y) {
         int x0, x1;
         if (!rowSpan(m, y, W, x0, x1)) continue;
         const float yc = y + 0.5f;
         std::int64_t u = fixed(m.u.at(x0 + 0.5f, yc)), v = fixed(m.v.at(x0 + 0.5f, yc));
         const int n = x1 - x0;
-        for (int i = 0; i < n; ++i, u += du, v += dv) {
-            std::int64_t tx = u >> 16, ty = v >> 16;
-            u32 fx = u32(u >> 8) & 0xFF, fy = u32(v >> 8) & 0xFF;
+        // The samples whose texel pairs all lie inside the texture form one run [inLo, inHi), as u and v
+        // are linear along the row; they go four at a time, the few near the edges one by one.
+        int i = 0;
 #if defined(__SSE2__)
-            if (tx >= 0 && ty >= 0 && tx + 1 < texW && ty + 1 < texH) {
-                // Inside the texture: both texel pairs are adjacent in memory.
-                const u8* p0 = src + std::size_t(ty) * stride + std::size_t(tx) * 4;
-                row[i] = bilinearSse(p0, p0 + stride, fx, fy);
-                continue;
-            }
-#endif
-            // Clamp to the edge texels.
-            std::int64_t tx1 = tx + 1, ty1 = ty + 1;
-            if (tx < 0)
-                tx = tx1 = 0, fx = 0;
-            else if (tx1 >= texW)
-                tx = tx1 = texW - 1, fx = 0;
-            if (ty < 0)
-                ty = ty1 = 0, fy = 0;
-            else if (ty1 >= texH)
-                ty = ty1 = texH - 1, fy = 0;
-            u32 p00, p10, p01, p11;
-            const u8* r0 = src + std::size_t(ty) * stride;
-            const u8* r1 = src + std::size_t(ty1) * stride;
-            std::memcpy(&p00, r0 + tx * 4, 4);
-            std::memcpy(&p10, r0 + tx1 * 4, 4);
-            std::memcpy(&p01, r1 + tx * 4, 4);
-            std::memcpy(&p11, r1 + tx1 * 4, 4);
-            row[i] = (p00 | p10 | p01 | p11) >> 24 == 0
-                         ? 0  // all four transparent
-                         : lerpPixel(lerpPixel(p00, p10, fx), lerpPixel(p01, p11, fx), fy);
+        int inLo = 0, inHi = 0;
+        if (wide) interiorRun(u, v, du, dv, n, texW, texH, inLo, inHi);
+        for (; i < inLo; ++i) row[i] = edgeSample(u + i * du, v + i * dv);
+        if (inHi - inLo >= 4) {
+            const std::int64_t ui = u + inLo * du, vi = v + inLo * dv;
+            __m128i us = _mm_setr_epi32(int(ui), int(ui + du), int(ui + 2 * du), int(ui + 3 * du));
+            __m128i vs = _mm_setr_epi32(int(vi), int(vi + dv), int(vi + 2 * dv), int(vi + 3 * dv));
+            const __m128i du4 = _mm_set1_epi32(int(4 * du)), dv4 = _mm_set1_epi32(int(4 * dv));
+            for (; i + 4 <= inHi; i += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4))
+                bilinear4Sse(src, texW, us, vs, row + i);
         }
+#endif
+        for (; i < n; ++i) row[i] = edgeSample(u + i * du, v + i * dv);
         u8* rowBytes = reinterpret_cast<u8*>(row);
         if (tinted) tintSpan(rowBytes, rowBytes, n, tint);
         blendRow<Blend>(&target.rgba[(std::size_t(y) * W + x0) * 4], rowBytes, n, f);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/scene/sprite.h"
 #include "helpers.h"
@@ -120,6 +122,49 @@ TEST(SoftwareRenderer, UnscaledSpriteCopiesTexelsExactlyAndClipsAtTheEdges) {
             }
         }
     }
+}
+
+TEST(SoftwareRenderer, FilteredSamplingMatchesAReferenceBilinear) {
+    // A 16 x 16 opaque noise texture, turned 30 degrees and scaled 1.7: every pixel well inside the quad
+    // must match a float bilinear sample (clamped edges) of the point it maps back to.
+    Image img = testing::solidImage(16, 16, 0, 0, 0);
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < img.rgba.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        img.rgba[i] = (i % 4 == 3) ? 255 : std::uint8_t(seed >> 24);
+    }
+    auto tex = std::make_shared<Texture>("noise.png", img);
+    Sprite sprite(SpriteFrame::wholeTexture(tex, "noise.png"));
+    sprite.setPosition(24, 24);
+    sprite.setScale(1.7f);
+    sprite.setRotation(30);
+    Target target(48, 48, {0, 0, 0, 1});
+    target.draw(sprite);
+    const Image out = renderDrawList(target.list);
+
+    const Affine toLocal = (target.worldToTarget * sprite.nodeToParentTransform()).inverted();
+    auto texel = [&](int x, int y, int c) {
+        x = std::clamp(x, 0, 15), y = std::clamp(y, 0, 15);
+        return float(img.rgba[(y * 16 + x) * 4 + c]);
+    };
+    int compared = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            const Vec2 local = toLocal.apply({x + 0.5f, y + 0.5f});
+            if (local.x < 0.5f || local.y < 0.5f || local.x > 15.5f || local.y > 15.5f) continue;
+            const float tx = local.x - 0.5f, ty = (16 - local.y) - 0.5f;
+            const int ix = int(std::floor(tx)), iy = int(std::floor(ty));
+            const float fx = tx - ix, fy = ty - iy;
+            for (int c = 0; c < 3; ++c) {
+                const float top = texel(ix, iy, c) * (1 - fx) + texel(ix + 1, iy, c) * fx;
+                const float bottom = texel(ix, iy + 1, c) * (1 - fx) + texel(ix + 1, iy + 1, c) * fx;
+                EXPECT_NEAR(pixelAt(out, x, y)[c], top * (1 - fy) + bottom * fy, 3.0)
+                    << x << "," << y << " ch " << c;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 500);  // most of the 27 x 27 picture
 }
 
 }  // namespace
