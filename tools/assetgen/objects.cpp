@@ -661,9 +661,12 @@ void cutter(cairo_t* cr, Box b) {
 }
 
 void incenseStick(cairo_t* cr, Box b, bool lit) {
-    line(cr, b.x + 6, b.bottom() - 8, b.right() - 10, b.y + b.h * 0.4, 5, rgb(0xB5884F));
-    line(cr, b.x + b.w * 0.3, b.bottom() - 8 - (b.h * 0.6 - 8) * 0.27, b.right() - 10, b.y + b.h * 0.4, 8,
-         rgb(0x8B5A2B));
+    // a stick in a little clay holder; the scented part is the thick dark top
+    double x0 = b.x + b.w * 0.12, y0 = b.bottom() - 12, x1 = b.right() - 10, y1 = b.y + b.h * 0.4;
+    ellipsePath(cr, x0, y0, b.w * 0.1, b.h * 0.12);
+    shade(cr, rgb(0xC97E4B), 2.5);
+    line(cr, x0, y0, x1, y1, 5, rgb(0xD8B37A));
+    line(cr, x0 + (x1 - x0) * 0.3, y0 + (y1 - y0) * 0.3, x1, y1, 9, rgb(0x7A4A22));
     if (lit) {
         ellipsePath(cr, b.right() - 10, b.y + b.h * 0.4, 6, 6);
         setColor(cr, rgb(0xFF5A1F));
@@ -783,11 +786,17 @@ void stream(cairo_t* cr, double x1, double y1, double x2, double y2, double widt
 
 void smokePuff(cairo_t* cr, double cx, double cy, double r, double alpha) {
     const double offs[][3] = {{0, 0, 1}, {-0.6, 0.2, 0.7}, {0.6, 0.15, 0.75}, {0.1, -0.5, 0.7}};
-    for (auto& o : offs) {
-        ellipsePath(cr, cx + o[0] * r, cy + o[1] * r, r * o[2], r * o[2]);
-        setColor(cr, rgb(0xDCDCE6, alpha));
-        cairo_fill(cr);
-    }
+    // one group, so the overlapping circles read as one soft grey cloud with a light rim
+    cairo_push_group(cr);
+    for (auto& o : offs) ellipsePath(cr, cx + o[0] * r, cy + o[1] * r, r * o[2], r * o[2]);
+    setColor(cr, rgb(0xB9B9CC));
+    cairo_fill_preserve(cr);
+    setColor(cr, rgb(0x9A9AB0));
+    cairo_set_line_width(cr, std::max(1.5, r * 0.08));
+    cairo_stroke(cr);
+    glint(cr, cx - r * 0.3, cy - r * 0.35, r * 0.35, r * 0.2, 0.5);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
 }
 
 }  // namespace assetgen
