@@ -238,7 +238,7 @@ void lemon(cairo_t* cr, Box b, LemonView view) {
     // the slit along the top, and the coin and nail stuck in it
     line(cr, cx - rx * 0.35, cy - ry * 0.35, cx + rx * 0.35, cy - ry * 0.45, 5, peel.darker(0.5));
     if (view == LemonView::coin || view == LemonView::nail) {
-        Box cb = {cx - rx * 0.28, cy - ry * 0.95, rx * 0.5, rx * 0.5};
+        Box cb = {cx - rx * 0.34, cy - ry * 1.05, rx * 0.64, rx * 0.64};
         cairo_save(cr);
         cairo_rectangle(cr, b.x, b.y, b.w, cy - ry * 0.4 - b.y);
         cairo_clip(cr);
