@@ -102,12 +102,13 @@ std::string storeProblem(const std::filesystem::path& file) {
     return problem;
 }
 
-// Shown: the node and all its parents are visible and it hangs in the running scene.
+// Shown: the node and all its parents are visible and not shrunk to nothing, and it hangs in the running
+// scene.
 bool shown(const vx::Node* node) {
     if (!node) return false;
     const vx::Node* n = node;
     for (; n->parent(); n = n->parent())
-        if (!n->isVisible()) return false;
+        if (!n->isVisible() || n->scaleX() == 0 || n->scaleY() == 0) return false;
     return n == vx::director().runningScene();
 }
 
@@ -317,6 +318,8 @@ protected:
                 add(m->playButton);  // Play twice as often: it leads on
             } else if (auto* l = dynamic_cast<Level_Screen*>(s)) {
                 for (const vx::Node* n : {l->homeButton, l->nextButton, l->previousButton}) add(n);
+                // The screen opens on the newest card: the arrows often, so the older ones get played too.
+                for (int i = 0; i < 3; ++i) add(l->previousButton);
                 for (int level = 1; level <= kExperimentCount; ++level) add(l->card(level));
             } else if (auto* e = dynamic_cast<ExperimentScene*>(s)) {
                 if (e->childByTag(kTagSettingsOverlay)) {
@@ -418,7 +421,18 @@ protected:
         checkLevels();
     }
 
+    // Half the runs are a first launch; the others a child who has played before and opened some levels,
+    // so the later experiments are reached too. Most runs are online, so the rate-us popup can show.
     void startOnTheSplash() {
+        if (chance(0.5)) {
+            launchedBefore();
+            const int opened = between(1, between(1, kExperimentCount));  // mostly few
+            for (int level = 1; level <= opened; ++level) store().setInteger(levelKey(level), 1);
+            std::printf("monkey: played before, levels 1 to %d open\n", opened);
+        } else {
+            std::printf("monkey: first launch\n");
+        }
+        host->setAnswer("isConnected", chance(0.7));
         vx::startOptions().startScreen = "SplashScreen";
         app_ = &vexloraInit();
         ASSERT_TRUE(app_->onStart());
