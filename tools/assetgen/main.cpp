@@ -247,6 +247,13 @@ int main(int argc, char** argv) {
     for (const auto& row : *rows) {
         if (row.kind == "sheet") declaredSheets.insert(row.name);
     }
+    for (const auto& sheet : declaredSheets) {
+        bool wanted = opt.only.empty() || sheet.find(opt.only) != std::string::npos;
+        if (wanted && !sheetFrames.count(sheet)) {
+            std::fprintf(stderr, "the manifest lists the sheet %s but no frames for it\n", sheet.c_str());
+            fail(false);
+        }
+    }
     tasks.clear();
     for (auto& [sheet, frameRows] : sheetFrames) {
         if (!declaredSheets.count(sheet)) {
