@@ -76,7 +76,11 @@ Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 25
 
 }  // namespace
 
-WindowBackend::~WindowBackend() { close(); }
+WindowBackend::~WindowBackend() {
+    close();
+    // The window owns the SDL session of the program; quitting also closes SDL's D-Bus connection.
+    SDL_Quit();
+}
 
 bool WindowBackend::open(int width, int height, const std::string& title, std::string& error) {
     // Without a window system SDL would fall back to an invisible window; a player needs to hear that

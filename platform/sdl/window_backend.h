@@ -26,6 +26,7 @@ struct BlendFunc;
 class WindowBackend {
   public:
     WindowBackend() = default;
+    // Ends the SDL session, so it goes after everything else that uses SDL (the mixer audio).
     ~WindowBackend();
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
