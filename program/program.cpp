@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -145,10 +146,11 @@ void Program::installServices() {
     connectBridge();
 }
 
-// The game's bridge: its settings file, the desktop host (exit question, network state) and the desktop
-// ad kit, all in place before the splash screen asks for them.
+// The game's bridge: its settings file (VEXLORA_CONFIG names another one), the desktop host (exit
+// question, network state) and the desktop ad kit, all in place before the splash screen asks for them.
 void Program::connectBridge() {
-    const std::filesystem::path config = std::filesystem::path(VX_DEFAULT_CONFIG);
+    const char* chosen = std::getenv("VEXLORA_CONFIG");
+    const std::filesystem::path config = chosen && *chosen ? chosen : VX_DEFAULT_CONFIG;
     game::setBridgeSettings(game::BridgeSettings::load(config));
     game::setHostActivity(std::make_unique<DesktopHost>(*box_, [] { requestQuit(); }));
     adKit_ = std::make_unique<game::DesktopAdKit>(game::DesktopAdKitConfig::load(config));
