@@ -12,7 +12,7 @@ packages=(
   fonts-comic-neue fonts-dejavu-core
   libgtest-dev libgmock-dev libcpp-httplib-dev
   openjdk-17-jdk-headless
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils libx11-dev
   clang libclang-rt-14-dev
 )
 
