@@ -1,5 +1,6 @@
 #include "platform/headless/node_dump.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "engine/base/log.h"
@@ -8,6 +9,12 @@
 #include "engine/scene/sprite.h"
 
 namespace vx {
+namespace {
+
+// Floats are written to 4 decimals, so 0.1f reads 0.1 and not 0.10000000149011612.
+double tidy(float value) { return std::round(double(value) * 1e4) / 1e4; }
+
+}  // namespace
 
 nlohmann::ordered_json dumpNodeTree(const Node& node) {
     nlohmann::ordered_json j;
@@ -15,12 +22,12 @@ nlohmann::ordered_json dumpNodeTree(const Node& node) {
     j["name"] = node.name();
     j["tag"] = node.tag();
     j["zOrder"] = node.localZOrder();
-    j["position"] = {node.position().x, node.position().y};
-    j["anchorPoint"] = {node.anchorPoint().x, node.anchorPoint().y};
-    j["contentSize"] = {node.contentSize().width, node.contentSize().height};
-    j["scaleX"] = node.scaleX();
-    j["scaleY"] = node.scaleY();
-    j["rotation"] = node.rotation();
+    j["position"] = {tidy(node.position().x), tidy(node.position().y)};
+    j["anchorPoint"] = {tidy(node.anchorPoint().x), tidy(node.anchorPoint().y)};
+    j["contentSize"] = {tidy(node.contentSize().width), tidy(node.contentSize().height)};
+    j["scaleX"] = tidy(node.scaleX());
+    j["scaleY"] = tidy(node.scaleY());
+    j["rotation"] = tidy(node.rotation());
     j["opacity"] = node.opacity();
     j["visible"] = node.isVisible();
     if (auto* sprite = dynamic_cast<const Sprite*>(&node)) j["image"] = sprite->imageName();
