@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/base/log.h"
+#include "engine/data/key_value_text.h"
 #include "engine/base/main_thread.h"
 
 namespace game {
@@ -14,13 +15,6 @@ namespace {
 
 constexpr std::string_view kTag = "adkit";
 constexpr std::string_view kKeyPrefix = "desktop_ads_";
-
-std::string_view trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool isPlacementName(std::string_view name) {
     if (name.empty()) return false;
@@ -44,25 +38,18 @@ void later(const std::shared_ptr<const bool>& alive, std::function<void()> work)
 
 DesktopAdKitConfig DesktopAdKitConfig::parse(std::string_view text, std::string_view source) {
     DesktopAdKitConfig config;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        const size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = trim(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
-        ++lineNumber;
-        const size_t eq = line.find('=');
-        if (line.empty() || line.front() == '#' || eq == line.npos) continue;
-        const std::string_view key = trim(line.substr(0, eq));
-        const std::string_view value = trim(line.substr(eq + 1));
+    // The bridge's own reader of the same file reports malformed lines; this one reads only its keys.
+    for (const vx::KeyValueLine& setting : vx::parseKeyValueText(text, source, "")) {
+        const std::string_view key = setting.key;
+        const std::string_view value = setting.value;
         if (!key.starts_with(kKeyPrefix)) continue;
-
-        const std::string at = std::string(source) + ":" + std::to_string(lineNumber) + ": ";
+        const std::string& at = setting.where;
         if (key == "desktop_ads_available") {
             std::set<std::string> names;
             bool valid = true;
             for (std::string_view rest = value; valid && !rest.empty();) {
                 const size_t comma = std::min(rest.find(','), rest.size());
-                const std::string_view name = trim(rest.substr(0, comma));
+                const std::string_view name = vx::trimBlanks(rest.substr(0, comma));
                 rest.remove_prefix(std::min(comma + 1, rest.size()));
                 valid = isPlacementName(name);
                 names.emplace(name);
@@ -91,11 +78,8 @@ DesktopAdKitConfig DesktopAdKitConfig::parse(std::string_view text, std::string_
 }
 
 DesktopAdKitConfig DesktopAdKitConfig::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    const auto text = vx::readKeyValueFile(file, "");
+    return text ? parse(*text, file.string()) : DesktopAdKitConfig{};
 }
 
 class DesktopAdKit::AdMob final : public AdMobKit {

@@ -1,20 +1,12 @@
 #include "bridge/settings.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/base/log.h"
+#include "engine/data/key_value_text.h"
 
 namespace game {
 namespace {
-
-std::string_view trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -79,23 +71,12 @@ constexpr Field kFields[] = {
 
 BridgeSettings BridgeSettings::parse(std::string_view text, std::string_view source) {
     BridgeSettings settings;
-    const std::string where(source);
-    int lineNumber = 0;
-    while (!text.empty()) {
-        const size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = trim(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
-        ++lineNumber;
-        if (line.empty() || line.front() == '#') continue;
-
-        const std::string at = where + ":" + std::to_string(lineNumber) + ": ";
-        const size_t eq = line.find('=');
-        if (eq == line.npos) {
-            vx::logError("settings", at + "not a 'key = value' line; ignored");
-            continue;
-        }
-        const std::string_view key = trim(line.substr(0, eq));
-        const std::string_view value = trim(line.substr(eq + 1));
+    for (const vx::KeyValueLine& setting : vx::parseKeyValueText(text, source, "settings")) {
+        const std::string_view key = setting.key;
+        const std::string_view value = setting.value;
+        const std::string& at = setting.where;
+        // The desktop ad kit reads its own lines from the same file.
+        if (key.starts_with("desktop_ads_")) continue;
         const auto field = std::find_if(std::begin(kFields), std::end(kFields),
                                         [&](const Field& f) { return f.key == key; });
         if (field == std::end(kFields)) {
@@ -112,14 +93,8 @@ BridgeSettings BridgeSettings::parse(std::string_view text, std::string_view sou
 }
 
 BridgeSettings BridgeSettings::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        vx::logError("settings", "cannot read " + file.string() + "; defaults are used");
-        return {};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    const auto text = vx::readKeyValueFile(file, "settings");
+    return text ? parse(*text, file.string()) : BridgeSettings{};
 }
 
 }  // namespace game
