@@ -118,6 +118,10 @@ void Program::installServices() {
     store_ = std::make_unique<SettingsStore>(files_->writableFolder() / kSettingsFile);
     http_ = std::make_unique<HttpClient>();
     if (options_.headless) {
+        // No devices and no desktop: sounds are recorded, links "open", boxes answer no.
+        audio_ = std::make_unique<RecordingAudio>();
+        url_ = std::make_unique<ScriptedUrlOpener>();
+        box_ = std::make_unique<RecordingMessageBox>();
         // On the virtual clock a reply lands in the frame after its request, however long the network
         // takes (at most the client's time-outs), so a headless run and its trace are reproducible.
         director().addFrameHook([http = http_.get()] {
@@ -128,19 +132,12 @@ void Program::installServices() {
             }
         });
     } else {
-        director().addFrameHook([http = http_.get()] { http->deliverCompleted(); });
-    }
-    if (options_.headless) {
-        // No devices and no desktop: sounds are recorded, links "open", boxes answer no.
-        audio_ = std::make_unique<RecordingAudio>();
-        url_ = std::make_unique<ScriptedUrlOpener>();
-        box_ = std::make_unique<RecordingMessageBox>();
-    } else {
         audio_ = std::make_unique<MixerAudio>(*files_);
         url_ = std::make_unique<SdlUrlOpener>();
         auto box = std::make_unique<SdlMessageBox>();
         box->setParent(window_->sdlWindow());
         box_ = std::move(box);
+        director().addFrameHook([http = http_.get()] { http->deliverCompleted(); });
     }
     services() = Services{store_.get(), files_.get(), audio_.get(), http_.get(), url_.get(), box_.get()};
     connectBridge();
