@@ -29,6 +29,7 @@
 #include "app/helper_class.h"
 #include "app/store_keys.h"
 #include "app/vexlora_app.h"
+#include "engine/base/main_thread.h"
 #include "engine/director.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/software_renderer.h"
@@ -201,7 +202,7 @@ protected:
     }
 
     void checkFrame() {
-        const double now = vx::director().time();
+        const double now = gameTime();
         const SceneParts found = parts();
         if (vx::director().runningScene()) visited_.insert(screenName().empty() ? "Scene" : screenName());
         for (Screen* s : found.screens) visited_.insert(s->className());
@@ -393,12 +394,14 @@ protected:
     void act() {
         ++actions_;
         const SceneParts found = parts();
-        // Weights in percent: tap a button, tap anywhere, drag a tool, drag anywhere, back key, background.
+        // Weights per thousand: tap a button, tap anywhere, drag a tool, drag anywhere, back key,
+        // background, the process killed and the game launched again; the rest of the time it watches.
         struct Mix {
-            int button, anywhere, tool, drag, back, background;
+            int button, anywhere, tool, drag, back, background, relaunch;
         };
-        const Mix mix = playingAnExperiment(found) ? Mix{15, 6, 60, 6, 1, 1} : Mix{50, 10, 15, 8, 4, 2};
-        int roll = between(1, 100);
+        const Mix mix = playingAnExperiment(found) ? Mix{150, 60, 600, 60, 10, 10, 2}
+                                                   : Mix{500, 100, 150, 80, 40, 20, 5};
+        int roll = between(1, 1000);
         if ((roll -= mix.button) <= 0) {
             const auto points = interestingPoints(found);
             tapAt(points.empty() ? randomPoint() : pick(points));
@@ -414,6 +417,8 @@ protected:
             app_->onBackground();
             frames(between(1, 120));  // the clock stands still meanwhile
             app_->onForeground();
+        } else if ((roll -= mix.relaunch) <= 0) {
+            relaunch();
         } else {
             frames(between(30, 240));  // the child watches
         }
@@ -439,7 +444,28 @@ protected:
         vx::startOptions().startScreen.clear();
     }
 
+    // A child kills the game and opens it again: the same store; a fresh director, texture cache and
+    // application object (the bridge and the ad mediation live on, as process-wide singletons do here).
+    void relaunch() {
+        ++relaunches_;
+        gameSeconds_ += vx::director().time();
+        vx::director().reset(std::uint32_t(rng_()));
+        vx::director().setWindowSize({1136, 640});
+        vx::mainThreadQueue().drain();
+        vx::textures().clear();
+        closedGates_.clear();
+        vx::startOptions().startScreen = "SplashScreen";
+        app_ = &vexloraInit();
+        if (!app_->onStart()) fail("the game did not start again");
+        vx::startOptions().startScreen.clear();
+    }
+
+    // Game time over every launch: each launch starts its clock at 0.
+    double gameTime() const { return gameSeconds_ + vx::director().time(); }
+
     VexloraApp* app_ = nullptr;
+    int relaunches_ = 0;
+    double gameSeconds_ = 0;
 };
 
 TEST_F(Monkey, PlaysEveryScreenAtRandomWithoutBreakingAnything) {
@@ -454,10 +480,10 @@ TEST_F(Monkey, PlaysEveryScreenAtRandomWithoutBreakingAnything) {
     startOnTheSplash();
     checkLevels();
     double lastReport = 0;
-    while (problem_.empty() && vx::director().time() < minutes * 60) {
+    while (problem_.empty() && gameTime() < minutes * 60) {
         act();
-        if (vx::director().time() - lastReport >= 600) {
-            lastReport = vx::director().time();
+        if (gameTime() - lastReport >= 600) {
+            lastReport = gameTime();
             std::printf("monkey: %.0f s of game time, %zu screens seen, on %s\n", lastReport, visited_.size(),
                         screenName().c_str());
             std::fflush(stdout);
@@ -472,13 +498,13 @@ TEST_F(Monkey, PlaysEveryScreenAtRandomWithoutBreakingAnything) {
     int unlocked = 0;
     for (const auto& [level, open] : levelsOpen_) unlocked += open == 1;
     std::printf(
-        "monkey: seed %u, game time %.1f s, wall time %.1f s, %ld actions\n"
+        "monkey: seed %u, game time %.1f s, wall time %.1f s, %ld actions, %d relaunches\n"
         "monkey: screens visited (%zu):%s\n"
         "monkey: levels unlocked %d, max nodes %zu, max texture bytes %zu, longest gate closure %.2f s (%s)\n",
-        seed_, vx::director().time(), wall, actions_, visited_.size(), screens.c_str(), unlocked, maxNodes_,
+        seed_, gameTime(), wall, actions_, relaunches_, visited_.size(), screens.c_str(), unlocked, maxNodes_,
         maxTextureBytes_, maxGateClosed_, longestGateOwner_.c_str());
     std::fflush(stdout);
-    EXPECT_TRUE(problem_.empty()) << problem_ << " at " << vx::director().time() << " s of game time on "
+    EXPECT_TRUE(problem_.empty()) << problem_ << " at " << gameTime() << " s of game time on "
                                   << screenName() << " (seed " << seed_ << ")";
 }
 
