@@ -142,6 +142,14 @@ private:
     int number_;
 };
 
+// The base of every View_N: its number and its scene factory, written once.
+template <class View, int Number>
+class Experiment : public ExperimentScene {
+public:
+    Experiment() : ExperimentScene(Number) {}
+    static std::shared_ptr<vx::Scene> createScene() { return Screen::createScene<View>(); }
+};
+
 // A layer that covers the scene for a close-up of one step; it holds its own effects layer.
 class CloseUp : public vx::Layer {
 public:

@@ -8,10 +8,8 @@
 
 namespace game {
 
-class View_1 : public ExperimentScene {
+class View_1 : public Experiment<View_1, 1> {
 public:
-    View_1() : ExperimentScene(1) {}
-    static std::shared_ptr<vx::Scene> createScene() { return Screen::createScene<View_1>(); }
 
     vx::Sprite* magnetLeftSprite = nullptr;
     vx::Sprite* magnetRightSprite = nullptr;

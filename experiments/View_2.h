@@ -6,10 +6,8 @@
 
 namespace game {
 
-class View_2 : public ExperimentScene {
+class View_2 : public Experiment<View_2, 2> {
 public:
-    View_2() : ExperimentScene(2) {}
-    static std::shared_ptr<vx::Scene> createScene() { return Screen::createScene<View_2>(); }
 
     vx::Sprite* vinegarPiece = nullptr;
     vx::Sprite* containerSprite = nullptr;

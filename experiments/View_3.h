@@ -8,10 +8,8 @@
 
 namespace game {
 
-class View_3 : public ExperimentScene {
+class View_3 : public Experiment<View_3, 3> {
 public:
-    View_3() : ExperimentScene(3) {}
-    static std::shared_ptr<vx::Scene> createScene() { return Screen::createScene<View_3>(); }
 
     void Create_Zoom_Knife();
     void Create_Zoom_Coin();
