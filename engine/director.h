@@ -91,6 +91,8 @@ private:
     void handOver(std::shared_ptr<Scene> scene);
     void finishTransition();
 
+    // Declared first so it outlives the scenes: destroying a node removes its listeners from it.
+    EventDispatcher events_;
     Size windowSize_{1136, 640};
     Size designSize_{1136, 640};
     FitPolicy policy_ = FitPolicy::FixedHeight;
@@ -109,7 +111,6 @@ private:
     bool stopped_ = false;
     std::vector<std::function<void()>> frameHooks_;
     Random random_;
-    EventDispatcher events_;
 };
 
 // The process-wide director.

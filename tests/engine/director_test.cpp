@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -154,3 +155,27 @@ TEST_F(EngineTest, SceneReplacedFromInsideAHandlerChangesAfterItReturns) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx {
+namespace {
+
+// A process may end while a scene with listening nodes still runs; tearing the director down must not
+// touch its listeners after they are gone.
+TEST(DirectorExit, AProcessThatEndsWithARunningSceneExitsCleanly) {
+    EXPECT_EXIT(
+        {
+            director().reset();
+            auto scene = make<Scene>();
+            auto layer = make<Layer>();
+            director().events().addTouchListener(std::make_shared<TouchListener>(), layer.get());
+            scene->addChild(layer);
+            director().runWithScene(scene);
+            scene.reset();
+            layer.reset();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace vx
