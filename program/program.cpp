@@ -198,6 +198,7 @@ void Program::shutDown() {
     app_.reset();
     director().reset(options_.seed);
     services() = Services{};
+    game::setHostActivity(nullptr);  // the desktop host asks its questions through box_
     box_.reset();
     url_.reset();
     http_.reset();
