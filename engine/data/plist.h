@@ -40,8 +40,8 @@ class PlistDict {
     const std::vector<PlistValue>* array(std::string_view key) const;
 
     const std::vector<Entry>& entries() const { return entries_; }
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const;
+    bool empty() const;
     bool operator==(const PlistDict&) const;
 
   private:
@@ -132,5 +132,9 @@ std::string formatRect(const Rect& r);
 // Standard base64 (RFC 4648). decode skips whitespace and gives nothing on any other stray character.
 std::string encodeBase64(const std::vector<std::uint8_t>& bytes);
 std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text);
+
+// Defined here, where PlistValue is complete, so every compiler accepts the vector of entries.
+inline std::size_t PlistDict::size() const { return entries_.size(); }
+inline bool PlistDict::empty() const { return entries_.empty(); }
 
 }  // namespace vx
