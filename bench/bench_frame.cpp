@@ -71,7 +71,8 @@ std::vector<Scenario> scenarios() {
     for (int number = 1; game::createExperiment(number); ++number) {
         all.push_back({"View_" + std::to_string(number), [](bench::GameSession& g) {
                            g.skipGuide();
-                           if (auto* e = dynamic_cast<game::ExperimentScene*>(g.runningScreen())) dropFirstTool(*e);
+                           if (auto* e = dynamic_cast<game::ExperimentScene*>(g.runningScreen()))
+                               dropFirstTool(*e);
                            g.wait(0.1);
                        }});
     }
@@ -127,23 +128,25 @@ int main(int argc, char** argv) {
     std::vector<std::string> wanted(argv + 1, argv + argc);
     bench::GameSession game;
     std::printf("frame cost in ms over %d frames per screen: median / 99th percentile\n", kMeasuredFrames);
-    std::printf("%-15s %6s %6s %9s | %13s %13s %13s | %13s %13s\n", "screen", "nodes", "quads", "particles", "update",
-                "draw list", "update+list", "raster", "all three");
+    std::printf("%-15s %6s %6s %9s | %13s %13s %13s | %13s %13s\n", "screen", "nodes", "quads", "particles",
+                "update", "draw list", "update+list", "raster", "all three");
     bool allMet = true;
     for (const Scenario& scenario : scenarios()) {
-        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), scenario.screen) == wanted.end()) continue;
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), scenario.screen) == wanted.end())
+            continue;
         const Samples s = measure(game, scenario);
         auto cell = [](const std::vector<double>& v) {
             char text[32];
-            std::snprintf(text, sizeof text, "%6.3f/%6.3f", bench::quantile(v, 0.5), bench::quantile(v, 0.99));
+            std::snprintf(text, sizeof text, "%6.3f/%6.3f", bench::quantile(v, 0.5),
+                          bench::quantile(v, 0.99));
             return std::string(text);
         };
         const bool met = bench::quantile(s.updateAndList, 0.99) < 1.0 && bench::quantile(s.total, 0.99) < 4.0;
         allMet = allMet && met;
         std::printf("%-15s %6zu %6zu %9zu | %s %s %s | %s %s %s\n", scenario.screen.c_str(), s.maxNodes,
-                    s.maxQuads, s.maxParticles,
-                    cell(s.update).c_str(), cell(s.drawList).c_str(), cell(s.updateAndList).c_str(),
-                    cell(s.raster).c_str(), cell(s.total).c_str(), met ? "" : " (goal missed)");
+                    s.maxQuads, s.maxParticles, cell(s.update).c_str(), cell(s.drawList).c_str(),
+                    cell(s.updateAndList).c_str(), cell(s.raster).c_str(), cell(s.total).c_str(),
+                    met ? "" : " (goal missed)");
         std::fflush(stdout);
     }
     std::printf("goals (99th percentile): update + draw list < 1 ms, with the raster < 4 ms: %s\n",

@@ -40,7 +40,7 @@ double statusBytes(const std::string& field) {
 }
 
 class Playthrough {
-public:
+  public:
     explicit Playthrough(bench::GameSession& game) : g_(game) {}
 
     std::size_t maxTextureBytes = 0;
@@ -48,7 +48,8 @@ public:
 
     // Samples the texture memory at every frame from now on (until the director is reset).
     void watchTextures() {
-        vx::director().addFrameHook([this] { maxTextureBytes = std::max(maxTextureBytes, vx::textures().bytesHeld()); });
+        vx::director().addFrameHook(
+            [this] { maxTextureBytes = std::max(maxTextureBytes, vx::textures().bytesHeld()); });
     }
 
     void play() {
@@ -63,7 +64,7 @@ public:
         }
     }
 
-private:
+  private:
     game::ExperimentScene* scene() const { return dynamic_cast<game::ExperimentScene*>(g_.runningScreen()); }
     template <class T>
     T* view() const {
@@ -72,9 +73,12 @@ private:
 
     bool playExperiment(int number) {
         switch (number) {
-            case 1: return potatoBattery();
-            case 2: return vinegarBalloon();
-            case 3: return lemonBattery();
+            case 1:
+                return potatoBattery();
+            case 2:
+                return vinegarBalloon();
+            case 3:
+                return lemonBattery();
         }
         std::fprintf(stderr, "no playthrough for View_%d yet\n", number);
         return false;
@@ -90,7 +94,8 @@ private:
         g_.wait(1.1);
         g_.dropOn(v->potatoCutSprite->position(), {939, 237}, 80);
         const vx::Vec2 tools[] = {{530, 97}, {632, 96}, {733, 89}, {835, 86}};
-        vx::Sprite* placed[] = {v->magnetLeftSprite, v->magnetRightSprite, v->wireLeftSprite, v->wireRightSprite};
+        vx::Sprite* placed[] = {v->magnetLeftSprite, v->magnetRightSprite, v->wireLeftSprite,
+                                v->wireRightSprite};
         for (int i = 0; i < 4; ++i) {
             g_.dropOn(tools[i], placed[i]->position());
             g_.wait(0.1);
@@ -184,18 +189,19 @@ int main(int argc, char** argv) {
         completedAll = completedAll && !playthrough.completed.empty();
         rss.push_back(statusBytes("VmRSS"));
         textures.push_back(double(vx::textures().bytesHeld()));
-        std::printf("playthrough %d (completed:%s): VmHWM %.1f MiB, VmRSS %.1f MiB, textures now %.1f MiB in "
-                    "%zu, at most %.1f MiB\n",
-                    round, done.c_str(), statusBytes("VmHWM") / kMiB, rss.back() / kMiB, textures.back() / kMiB,
-                    vx::textures().size(), double(playthrough.maxTextureBytes) / kMiB);
+        std::printf(
+            "playthrough %d (completed:%s): VmHWM %.1f MiB, VmRSS %.1f MiB, textures now %.1f MiB in "
+            "%zu, at most %.1f MiB\n",
+            round, done.c_str(), statusBytes("VmHWM") / kMiB, rss.back() / kMiB, textures.back() / kMiB,
+            vx::textures().size(), double(playthrough.maxTextureBytes) / kMiB);
         std::fflush(stdout);
     }
     const bool underGoal = playthrough.maxTextureBytes < kTextureGoalBytes;
     const double rssGrowth = (rss[2] - rss[1]) / kMiB;
     const double textureGrowth = (textures[2] - textures[0]) / kMiB;
-    std::printf("texture memory at most %.1f MiB: goal (< 150 MiB) %s\n", double(playthrough.maxTextureBytes) / kMiB,
-                underGoal ? "met" : "MISSED");
-    std::printf("growth from playthrough 2 to 3: VmRSS %+.1f MiB; textures from 1 to 3: %+.1f MiB\n", rssGrowth,
-                textureGrowth);
+    std::printf("texture memory at most %.1f MiB: goal (< 150 MiB) %s\n",
+                double(playthrough.maxTextureBytes) / kMiB, underGoal ? "met" : "MISSED");
+    std::printf("growth from playthrough 2 to 3: VmRSS %+.1f MiB; textures from 1 to 3: %+.1f MiB\n",
+                rssGrowth, textureGrowth);
     return completedAll ? 0 : 1;
 }

@@ -137,7 +137,7 @@ Figures summarise(std::vector<double> ms) {
 
 // The sprites as nodes; the layer moves them in its per-frame update.
 class MovingSprites : public vx::Layer {
-public:
+  public:
     MovingSprites(const Images& images, int n) : motion_(makeSprites(n)) {
         for (const auto& texture : {images.background, images.overlay}) {
             auto s = vx::make<vx::Sprite>(vx::SpriteFrame::wholeTexture(texture, texture->name()));
@@ -158,7 +158,7 @@ public:
         place();
     }
 
-private:
+  private:
     void place() {
         for (std::size_t i = 0; i < motion_.size(); ++i) {
             sprites_[i]->setPosition(motion_[i].x, motion_[i].y);
@@ -187,7 +187,8 @@ Figures throughEngine(vx::WindowBackend& window, SDL_Renderer* renderer, const I
         vx::director().buildDrawList(list);
         (window.*backendDrawList())(list);
         SDL_RenderPresent(renderer);
-        if (frame >= kWarmUpFrames) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (frame >= kWarmUpFrames)
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     vx::director().reset(1);
     return summarise(ms);
@@ -195,8 +196,8 @@ Figures throughEngine(vx::WindowBackend& window, SDL_Renderer* renderer, const I
 
 SDL_Texture* upload(SDL_Renderer* renderer, const vx::Texture& texture) {
     const vx::Image& image = texture.image();
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
-                                       image.height);
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
     SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -224,7 +225,8 @@ Figures directly(SDL_Renderer* renderer, const Images& images, int n) {
             SDL_RenderCopyExF(renderer, ball, nullptr, &to, m.angle, nullptr, SDL_FLIP_NONE);
         }
         SDL_RenderPresent(renderer);
-        if (frame >= kWarmUpFrames) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (frame >= kWarmUpFrames)
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     SDL_DestroyTexture(background);
     SDL_DestroyTexture(overlay);
@@ -250,8 +252,8 @@ int main(int argc, char** argv) {
     std::printf("renderer %s%s, vsync off, %d warm-up + %d measured frames\n", window.rendererName().c_str(),
                 window.composesOnCpu() ? " (the engine composes frames on the CPU)" : "", kWarmUpFrames,
                 kMeasuredFrames);
-    std::printf("%6s | %-33s | %-33s | %s\n", "N", "engine: median / p99 ms, sprites/s", "direct SDL: median / p99, sprites/s",
-                "ratio (median, p99)");
+    std::printf("%6s | %-33s | %-33s | %s\n", "N", "engine: median / p99 ms, sprites/s",
+                "direct SDL: median / p99, sprites/s", "ratio (median, p99)");
     const Images images;
     bool met = true;
     for (int n : counts) {
@@ -259,9 +261,9 @@ int main(int argc, char** argv) {
         const Figures direct = directly(renderer, images, n);
         const double ratio = engine.median / direct.median;
         met = met && ratio <= 1.2;
-        std::printf("%6d | %8.3f / %8.3f  %10.0f/s | %8.3f / %8.3f  %10.0f/s | %5.2fx %5.2fx\n", n, engine.median,
-                    engine.p99, n / (engine.median / 1000), direct.median, direct.p99, n / (direct.median / 1000),
-                    ratio, engine.p99 / direct.p99);
+        std::printf("%6d | %8.3f / %8.3f  %10.0f/s | %8.3f / %8.3f  %10.0f/s | %5.2fx %5.2fx\n", n,
+                    engine.median, engine.p99, n / (engine.median / 1000), direct.median, direct.p99,
+                    n / (direct.median / 1000), ratio, engine.p99 / direct.p99);
         std::fflush(stdout);
     }
     std::printf("goal: the engine within 1.2x of direct SDL at the median: %s\n", met ? "met" : "MISSED");

@@ -101,7 +101,8 @@ Run runOnce(const fs::path& program, const fs::path& folder) {
 int main(int argc, char** argv) {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path program = argc > 1 ? fs::path(argv[1]) : self.parent_path().parent_path() / "program" / "vexlora";
+    const fs::path program =
+        argc > 1 ? fs::path(argv[1]) : self.parent_path().parent_path() / "program" / "vexlora";
     const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
     const fs::path folder = fs::temp_directory_path() / ("vexlora-startup-" + std::to_string(getpid()));
 
@@ -109,8 +110,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         const Run run = runOnce(program, folder);
         if (run.status != 0 || run.closedAtMs.size() != 3 || !run.onMainMenu) {
-            std::fprintf(stderr, "run %d failed: exit status %d, %zu screenshots, main menu %s\n", i + 1, run.status,
-                         run.closedAtMs.size(), run.onMainMenu ? "shown" : "not shown");
+            std::fprintf(stderr, "run %d failed: exit status %d, %zu screenshots, main menu %s\n", i + 1,
+                         run.status, run.closedAtMs.size(), run.onMainMenu ? "shown" : "not shown");
             return 1;
         }
         first.push_back(run.closedAtMs.at("first.png"));
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
     row("start to main menu ready (shot)", menu);
     row("start to exit", exit);
     std::printf("goal: first drawn frame under 400 ms: %s\n",
-                bench::quantile(first, 1.0) < 400 ? "met" : (bench::quantile(first, 0.5) < 400 ? "met at the median only" : "MISSED"));
+                bench::quantile(first, 1.0) < 400
+                    ? "met"
+                    : (bench::quantile(first, 0.5) < 400 ? "met at the median only" : "MISSED"));
     return 0;
 }

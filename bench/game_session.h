@@ -35,7 +35,7 @@
 namespace bench {
 
 class GameSession {
-public:
+  public:
     GameSession() {
         std::string pattern = (std::filesystem::temp_directory_path() / "vexlora-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
@@ -94,7 +94,8 @@ public:
             game::storeBool(game::kKeyFirstLaunch, true);
             game::storeBool(game::kKeyMusicOn, true);
             game::storeBool(game::kKeySoundOn, true);
-            for (int level = 1; level <= game::kExperimentCount; ++level) game::storeInt(game::levelKey(level), 1);
+            for (int level = 1; level <= game::kExperimentCount; ++level)
+                game::storeInt(game::levelKey(level), 1);
         }
         vx::startOptions().startScreen = screen;
         app_ = &game::vexloraInit();
@@ -129,7 +130,8 @@ public:
         for (int i = 1; i <= steps; ++i) {
             vx::director().step();
             const float t = float(i) / float(steps);
-            vx::director().touchMoved(0, toView({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}));
+            vx::director().touchMoved(0,
+                                      toView({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}));
         }
         vx::director().touchEnded(0, toView(to));
     }
@@ -148,7 +150,7 @@ public:
     game::VexloraApp& app() { return *app_; }
     vx::RecordingAudio& audio() { return audio_; }
 
-private:
+  private:
     std::filesystem::path dataDir_;
     vx::FileSystem files_;
     std::unique_ptr<vx::SettingsStore> store_;

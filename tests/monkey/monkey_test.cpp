@@ -6,6 +6,7 @@
 // fixed caps. A crash, or a sanitizer report in a sanitizer build, ends the run with the seed printed
 // first: VX_MONKEY_SEED=<seed> replays the same run (default: a seed from the clock).
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -22,8 +23,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/globals.h"
 #include "app/helper_class.h"
@@ -51,8 +50,8 @@ constexpr std::size_t kMaxNodes = 1500;
 // The texture cache keeps every image it has loaded, so its bound is every image of the pack once, plus
 // room for textures made in memory (embedded particle images, placeholders).
 constexpr std::size_t kTextureRoomBytes = 64u << 20;
-constexpr int kDrawEveryFrames = 4;       // a draw list every few frames exercises the drawing code
-constexpr int kRasterEveryFrames = 300;   // and now and then the software raster too
+constexpr int kDrawEveryFrames = 4;      // a draw list every few frames exercises the drawing code
+constexpr int kRasterEveryFrames = 300;  // and now and then the software raster too
 constexpr double kStoreCheckSeconds = 60;
 
 unsigned long envNumber(const char* name, unsigned long fallback) {
@@ -129,7 +128,6 @@ struct SceneParts {
     std::vector<RatePopup*> ratePopups;
     std::vector<CloseUp*> closeUps;
     std::vector<helper_class*> hintLayers;
-    std::size_t sprites = 0;
     std::vector<vx::Sprite*> visibleSprites;
 };
 
@@ -145,7 +143,7 @@ void collect(vx::Node& node, SceneParts& parts) {
 }
 
 class Monkey : public testing::GameFixture {
-protected:
+  protected:
     struct ClosedGate {
         std::weak_ptr<vx::TouchListener> listener;
         double since = 0;
@@ -237,7 +235,8 @@ protected:
             }
             if (closedFor > kMaxGateClosedSeconds) {
                 std::ostringstream out;
-                out << "the touch gate of " << it->second.owner << " has been closed for " << closedFor << " s";
+                out << "the touch gate of " << it->second.owner << " has been closed for " << closedFor
+                    << " s";
                 fail(out.str());
             }
             ++it;
@@ -399,8 +398,8 @@ protected:
         struct Mix {
             int button, anywhere, tool, drag, back, background, relaunch;
         };
-        const Mix mix = playingAnExperiment(found) ? Mix{150, 60, 600, 60, 10, 10, 2}
-                                                   : Mix{500, 100, 150, 80, 40, 20, 5};
+        const Mix mix =
+            playingAnExperiment(found) ? Mix{150, 60, 600, 60, 10, 10, 2} : Mix{500, 100, 150, 80, 40, 20, 5};
         int roll = between(1, 1000);
         if ((roll -= mix.button) <= 0) {
             const auto points = interestingPoints(found);
@@ -471,8 +470,8 @@ protected:
 TEST_F(Monkey, PlaysEveryScreenAtRandomWithoutBreakingAnything) {
     seed_ = std::uint32_t(envNumber("VX_MONKEY_SEED", std::uint32_t(std::time(nullptr))));
     const double minutes = double(envNumber("VX_MONKEY_MINUTES", 3));
-    std::printf("monkey: seed %u, %.0f minutes of game time (replay with VX_MONKEY_SEED=%u)\n", seed_, minutes,
-                seed_);
+    std::printf("monkey: seed %u, %.0f minutes of game time (replay with VX_MONKEY_SEED=%u)\n", seed_,
+                minutes, seed_);
     std::fflush(stdout);
     rng_.seed(seed_);
     const auto wallStart = std::chrono::steady_clock::now();
@@ -500,12 +499,12 @@ TEST_F(Monkey, PlaysEveryScreenAtRandomWithoutBreakingAnything) {
     std::printf(
         "monkey: seed %u, game time %.1f s, wall time %.1f s, %ld actions, %d relaunches\n"
         "monkey: screens visited (%zu):%s\n"
-        "monkey: levels unlocked %d, max nodes %zu, max texture bytes %zu, longest gate closure %.2f s (%s)\n",
+        "monkey: levels open %d, max nodes %zu, max texture bytes %zu, longest gate closure %.2f s (%s)\n",
         seed_, gameTime(), wall, actions_, relaunches_, visited_.size(), screens.c_str(), unlocked, maxNodes_,
         maxTextureBytes_, maxGateClosed_, longestGateOwner_.c_str());
     std::fflush(stdout);
-    EXPECT_TRUE(problem_.empty()) << problem_ << " at " << gameTime() << " s of game time on "
-                                  << screenName() << " (seed " << seed_ << ")";
+    EXPECT_TRUE(problem_.empty()) << problem_ << " at " << gameTime() << " s of game time on " << screenName()
+                                  << " (seed " << seed_ << ")";
 }
 
 }  // namespace
