@@ -4,35 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+
+#include "engine/data/plist.h"
 
 namespace assetgen {
-
-std::string xmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-static const char* kPlistHead =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-    "<plist version=\"1.0\">\n";
 
 static bool writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -88,29 +63,29 @@ bool writeFrameSheet(const std::string& outDir, const std::string& sheetName,
     page.height = pageH;
     page.rgba.assign(size_t(pageW) * pageH * 4, 0);
     std::string pageName = baseName(sheetName) + ".png";
-    std::ostringstream plist;
-    plist << kPlistHead << "<dict>\n  <key>frames</key>\n  <dict>\n";
+    vx::PlistDict frameDicts;
     for (size_t i = 0; i < frames.size(); ++i) {
         const auto& f = frames[i];
         page.blit(f.image, places[i].x, places[i].y);
-        int w = f.image.width, h = f.image.height;
-        plist << "    <key>" << xmlEscape(f.name) << "</key>\n    <dict>\n"
-              << "      <key>frame</key>\n      <string>{{" << places[i].x << "," << places[i].y << "},{" << w
-              << "," << h << "}}</string>\n"
-              << "      <key>offset</key>\n      <string>{0,0}</string>\n"
-              << "      <key>rotated</key>\n      <false/>\n"
-              << "      <key>sourceColorRect</key>\n      <string>{{0,0},{" << w << "," << h
-              << "}}</string>\n"
-              << "      <key>sourceSize</key>\n      <string>{" << w << "," << h << "}</string>\n"
-              << "    </dict>\n";
+        vx::Size size{float(f.image.width), float(f.image.height)};
+        vx::PlistDict frame;
+        frame.set("frame", vx::formatRect({{float(places[i].x), float(places[i].y)}, size}));
+        frame.set("offset", vx::formatVec2({0, 0}));
+        frame.set("rotated", false);
+        frame.set("sourceColorRect", vx::formatRect({{0, 0}, size}));
+        frame.set("sourceSize", vx::formatSize(size));
+        frameDicts.set(f.name, std::move(frame));
     }
-    plist << "  </dict>\n  <key>metadata</key>\n  <dict>\n"
-          << "    <key>format</key>\n    <integer>2</integer>\n"
-          << "    <key>realTextureFileName</key>\n    <string>" << xmlEscape(pageName) << "</string>\n"
-          << "    <key>size</key>\n    <string>{" << pageW << "," << pageH << "}</string>\n"
-          << "    <key>textureFileName</key>\n    <string>" << xmlEscape(pageName) << "</string>\n"
-          << "  </dict>\n</dict>\n</plist>\n";
-    return writePng(page, outDir + "/" + pageName) && writeText(outDir + "/" + sheetName, plist.str());
+    vx::PlistDict metadata;
+    metadata.set("format", 2);
+    metadata.set("realTextureFileName", pageName);
+    metadata.set("size", vx::formatSize({float(pageW), float(pageH)}));
+    metadata.set("textureFileName", pageName);
+    vx::PlistDict root;
+    root.set("frames", std::move(frameDicts));
+    root.set("metadata", std::move(metadata));
+    return writePng(page, outDir + "/" + pageName) &&
+           writeText(outDir + "/" + sheetName, vx::writePlist(root));
 }
 
 namespace {
@@ -136,16 +111,11 @@ struct ParticleSpec {
            rotatePerSecondVar = 0;
 };
 
-std::string particlePlist(const ParticleSpec& s, const std::string& texture) {
-    std::ostringstream o;
-    auto real = [&](const char* key, double v) {
-        o << "  <key>" << key << "</key>\n  <real>" << v << "</real>\n";
-    };
-    auto integer = [&](const char* key, int v) {
-        o << "  <key>" << key << "</key>\n  <integer>" << v << "</integer>\n";
-    };
-    o << kPlistHead << "<dict>\n";
-    o << "  <key>configName</key>\n  <string>" << xmlEscape(s.name) << "</string>\n";
+vx::PlistDict particlePlist(const ParticleSpec& s, const std::string& texture) {
+    vx::PlistDict d;
+    auto real = [&](std::string key, double v) { d.set(std::move(key), v); };
+    auto integer = [&](std::string key, int v) { d.set(std::move(key), v); };
+    d.set("configName", s.name);
     integer("maxParticles", s.maxParticles);
     real("duration", s.duration);
     integer("emitterType", s.emitterType);
@@ -163,10 +133,10 @@ std::string particlePlist(const ParticleSpec& s, const std::string& texture) {
     real("finishParticleSizeVariance", s.finishSizeVar);
     const char* ch[4] = {"Red", "Green", "Blue", "Alpha"};
     for (int i = 0; i < 4; ++i) {
-        real(("startColor" + std::string(ch[i])).c_str(), s.start[i]);
-        real(("startColorVariance" + std::string(ch[i])).c_str(), s.startVar[i]);
-        real(("finishColor" + std::string(ch[i])).c_str(), s.finish[i]);
-        real(("finishColorVariance" + std::string(ch[i])).c_str(), s.finishVar[i]);
+        real("startColor" + std::string(ch[i]), s.start[i]);
+        real("startColorVariance" + std::string(ch[i]), s.startVar[i]);
+        real("finishColor" + std::string(ch[i]), s.finish[i]);
+        real("finishColorVariance" + std::string(ch[i]), s.finishVar[i]);
     }
     real("rotationStart", s.rotStart);
     real("rotationStartVariance", s.rotStartVar);
@@ -189,9 +159,8 @@ std::string particlePlist(const ParticleSpec& s, const std::string& texture) {
     real("rotatePerSecond", s.rotatePerSecond);
     real("rotatePerSecondVariance", s.rotatePerSecondVar);
     integer("yCoordFlipped", 1);
-    o << "  <key>textureFileName</key>\n  <string>" << xmlEscape(texture) << "</string>\n";
-    o << "</dict>\n</plist>\n";
-    return o.str();
+    d.set("textureFileName", texture);
+    return d;
 }
 
 void setRgba(double* dst, double r, double g, double b, double a) {
@@ -306,7 +275,7 @@ bool writeParticle(const std::string& path, const std::string& style, const Para
             s.rotEndVar = 180;
         }
     }
-    return writeText(path, particlePlist(s, texture));
+    return writeText(path, vx::writePlist(particlePlist(s, texture)));
 }
 
 bool writeLevelInfo(const std::string& path) {
@@ -318,16 +287,18 @@ bool writeLevelInfo(const std::string& path) {
                                    {"Smoke ring launcher", 10}, {"Candy rainbow", 3},   {"Floating grape", 4},
                                    {"Dancing raisins", 3},      {"Shapes in water", 4}, {"Lava glass", 8},
                                    {"Egg in a bottle", 4}};
-    std::ostringstream o;
-    o << kPlistHead << "<dict>\n  <key>levels</key>\n  <array>\n";
+    vx::PlistValue::Array list;
     int number = 1;
     for (const auto& l : levels) {
-        o << "    <dict>\n      <key>number</key>\n      <integer>" << number++ << "</integer>\n"
-          << "      <key>name</key>\n      <string>" << xmlEscape(l.name) << "</string>\n"
-          << "      <key>steps</key>\n      <integer>" << l.steps << "</integer>\n    </dict>\n";
+        vx::PlistDict level;
+        level.set("number", number++);
+        level.set("name", l.name);
+        level.set("steps", l.steps);
+        list.push_back(std::move(level));
     }
-    o << "  </array>\n</dict>\n</plist>\n";
-    return writeText(path, o.str());
+    vx::PlistDict root;
+    root.set("levels", std::move(list));
+    return writeText(path, vx::writePlist(root));
 }
 
 }  // namespace assetgen

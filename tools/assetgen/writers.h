@@ -1,6 +1,7 @@
 #pragma once
 // Writers of the pack's data files: frame-sheet property lists (texture-packer format 2), particle
-// descriptions (particle-designer keys), "LevelInfo.plist".
+// descriptions (particle-designer keys), "LevelInfo.plist", all written through the engine's property-list
+// writer.
 
 #include <string>
 #include <vector>
@@ -9,8 +10,6 @@
 #include "manifest.h"
 
 namespace assetgen {
-
-std::string xmlEscape(const std::string& text);
 
 struct SheetFrame {
     std::string name;
