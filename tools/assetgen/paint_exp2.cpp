@@ -59,9 +59,10 @@ void balloonPainter(Canvas& c) {
 
 void sodaPainter(Canvas& c) { sodaBox(c.cr, whole(c).inset(0.03)); }
 
-// The container at its place (563, 276), lid off; `vinegar` 0..1 is its filling.
+// The container at its place (563, 276), lid off, exactly as the still sprite draws it (200 x 220, inset as
+// containerPainter does); `vinegar` 0..1 is its filling.
 void containerAtPlace(cairo_t* cr, const Frame& f, double vinegar) {
-    Box b = f.box(563, 276, 200, 220);
+    Box b = f.box(563, 276, 200, 220).inset(0.02);
     container(cr, b, false, vinegar * 0.45);
 }
 
@@ -102,12 +103,14 @@ void funnelFill(Canvas& c) {
     Frame f{256, 359, double(c.w), double(c.h)};
     int k = c.frame();
     double t = c.progress();
-    double air = 0.35 + 0.3 * t;
-    balloonNeckUp(cr, f.box(306, 276, 110, 130), air);
-    ellipsePath(cr, f.x(306), f.y(285), 22 * t + 4, 16 * t + 3);
+    // The balloon grows from the empty one at (306, 276) into the filled one at (308, 276) that replaces
+    // the last frame; both boxes are inset as the still sprites are.
+    double air = 0.35 + 0.35 * t;
+    balloonNeckUp(cr, f.box(306 + 2 * t, 276, 110 + 10 * t, 130 + 10 * t).inset(0.03), air);
+    ellipsePath(cr, f.x(306 + 2 * t), f.y(259), 20 * t + 4, 16 * t + 3);  // the powder inside
     setColor(cr, {1, 1, 1, 0.6 * t});
     cairo_fill(cr);
-    funnel(cr, f.box(305, 376, 120, 110));
+    funnel(cr, f.box(305, 376, 120, 110).inset(0.04));
     double tip = k <= 2 ? (k - 1) * 0.5 : k >= 8 ? 0.5 : 1;
     if (k >= 3 && k <= 7) {
         for (int i = 0; i < 14; ++i) {
@@ -144,7 +147,7 @@ void inflate(Canvas& c) {
         cairo_fill(cr);
     }
     double mouthX = f.x(563), mouthY = f.y(380);
-    double size = 80 + 114 * grow;  // the full balloon just fits the frame
+    double size = 80 + 84 * grow;  // the full balloon stays clear of the heading and the lights
     cairo_save(cr);
     cairo_translate(cr, mouthX, mouthY);
     cairo_rotate(cr, sway);

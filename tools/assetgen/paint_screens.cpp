@@ -191,18 +191,21 @@ void zoomBg(Canvas& c) {
     cairo_rectangle(cr, 0, 0, c.w, c.h);
     setColor(cr, {0.12, 0.08, 0.22, 0.55});
     cairo_fill(cr);
+    // The frame runs from y 6 to 632 of the design area and the tool strip from 26 to 124, so the tools
+    // that the close-ups place at y 66..75 sit inside the strip, clear of the frame.
     double cx = c.w / 2.0, cy = c.h / 2.0;
-    roundedRectPath(cr, cx - 540, cy - 300, 1080, 600, 60);
+    double top = bgY(632), bottom = bgY(6);
+    roundedRectPath(cr, cx - 540, top, 1080, bottom - top, 60);
     setColor(cr, rgb(0x9B6BE0));
     cairo_fill(cr);
-    roundedRectPath(cr, cx - 525, cy - 288, 1050, 574, 50);
+    roundedRectPath(cr, cx - 526, top + 12, 1052, bottom - top - 24, 50);
     cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy - 60, 40, cx, cy, 600);
     cairo_pattern_add_color_stop_rgb(g, 0, 1, 1, 0.97);
     cairo_pattern_add_color_stop_rgb(g, 1, 0.83, 0.93, 1);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-    roundedRectPath(cr, cx - 500, cy + 180, 1000, 100, 36);
+    roundedRectPath(cr, cx - 500, bgY(124), 1000, bgY(26) - bgY(124), 36);
     setColor(cr, rgb(0xFFE2B0, 0.9));
     cairo_fill(cr);
 }

@@ -275,19 +275,24 @@ void guideText(Canvas& c) {
         drawText(c.cr, text, 70, 116, c.w - 140, c.h - 180, body);
         return;
     }
+    // Each thing gets one line of its own at a fixed pitch; all of them share the largest size at which
+    // the longest still fits its column on one line, and both columns start at the same height.
     body.align = Align::left;
     size_t columns = lines.size() > 4 ? 2 : 1;
-    size_t perColumn = (lines.size() + columns - 1) / columns;
-    double columnW = columns == 1 ? 520 : (c.w - 160) / 2.0;
-    double x0 = columns == 1 ? (c.w - columnW) / 2 : 80;
-    for (size_t col = 0; col < columns; ++col) {
-        std::string part;
-        for (size_t i = col * perColumn; i < (col + 1) * perColumn; ++i) {
-            // a shorter column gets blank lines, so both columns start at the same height
-            part += (part.empty() ? "" : "\n") + (i < lines.size() ? lines[i] : std::string(" "));
-        }
-        drawText(c.cr, part, x0 + col * columnW, 116, columnW - 10, c.h - 180, body);
-    }
+    size_t rows = (lines.size() + columns - 1) / columns;
+    // two columns: 380 wide each with a 60-unit gap, so a long first-column line never runs into the second
+    double columnW = columns == 1 ? 560 : 380, gap = 60;
+    double x0 = columns == 1 ? (c.w - columnW) / 2 : (c.w - 2 * columnW - gap) / 2;
+    const double pitch = 62, areaTop = 116, areaH = c.h - 180;
+    cairo_surface_t* scratch = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* measure = cairo_create(scratch);
+    for (const std::string& l : lines) body.size = drawText(measure, l, 0, 0, columnW, pitch, body);
+    cairo_destroy(measure);
+    cairo_surface_destroy(scratch);
+    double top = areaTop + (areaH - rows * pitch) / 2;
+    for (size_t i = 0; i < lines.size(); ++i)
+        drawText(c.cr, lines[i], x0 + double(i / rows) * (columnW + gap), top + double(i % rows) * pitch,
+                 columnW, pitch, body);
 }
 
 void fxStar(Canvas& c) {
