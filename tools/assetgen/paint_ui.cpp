@@ -118,21 +118,17 @@ void roundButton(Canvas& c) {
 }
 
 void tabButton(Canvas& c) {
-    // A tab that sits at the screen's side edge: round on the inner side, flat at the edge.
+    // A tab placed so that its outer third lies beyond the design area's side edge, the icon in the part
+    // that shows. It is round on every side: on screens wider than the design area the whole button is
+    // seen, and a flat cut edge would look broken there.
     cairo_t* cr = c.cr;
     Color col = paletteColor(c.params.str("color", "orange"));
     bool left = c.params.str("side") == "left";
-    cairo_save(cr);
-    if (!left) {
-        cairo_translate(cr, c.w, 0);
-        cairo_scale(cr, -1, 1);
-    }
-    roundedRectPath(cr, -40, 6, c.w + 36, c.h - 8, 30);
+    roundedRectPath(cr, 4, 6, c.w - 8, c.h - 8, 30);
     setColor(cr, col.darker(0.38));
     cairo_fill(cr);
-    roundedRectPath(cr, -40, 2, c.w + 36, c.h - 12, 30);
+    roundedRectPath(cr, 4, 2, c.w - 8, c.h - 12, 30);
     shade(cr, col, 3);
-    cairo_restore(cr);
     double cx = left ? c.w * 0.6 : c.w * 0.4;
     icon(cr, c.params.str("icon"), cx, c.h / 2.0 - 4, c.h * 0.5, {1, 1, 1, 1});
 }
