@@ -91,6 +91,21 @@ std::vector<int> numbers(const std::string& s) {
     return out;
 }
 
+// Every number of a geometry string, fractions kept ("{-0.5,3}" -> -0.5, 3).
+std::vector<double> reals(const std::string& s) {
+    std::vector<double> out;
+    std::string number;
+    for (char c : s + ",") {
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.') {
+            number += c;
+        } else if (!number.empty()) {
+            out.push_back(std::stod(number));
+            number.clear();
+        }
+    }
+    return out;
+}
+
 // The value element that follows <key>name</key> in a plist dict, or an empty node.
 pugi::xml_node plistValue(pugi::xml_node dict, const char* key) {
     for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key")) {
@@ -176,19 +191,36 @@ TEST(AssetPack, FrameSheetsHoldTheirFramesInsideTheirPage) {
             ASSERT_EQ(rect.size(), 4u) << name;
             EXPECT_GE(rect[0], 0);
             EXPECT_GE(rect[1], 0);
+            EXPECT_GT(rect[2], 0) << name;
+            EXPECT_GT(rect[3], 0) << name;
             EXPECT_LE(rect[0] + rect[2], page.width) << name;
             EXPECT_LE(rect[1] + rect[3], page.height) << name;
-            EXPECT_EQ(numbers(plistValue(f, "sourceSize").text().get()), (std::vector<int>{rect[2], rect[3]}))
+            EXPECT_EQ(plistValue(f, "rotated").name(), std::string("false")) << name;
+            // The trimmed picture lies inside the untrimmed box, and the offset puts it where
+            // sourceColorRect says (y up).
+            auto source = numbers(plistValue(f, "sourceSize").text().get());
+            auto colorRect = numbers(plistValue(f, "sourceColorRect").text().get());
+            auto offset = reals(plistValue(f, "offset").text().get());
+            ASSERT_EQ(source.size(), 2u) << name;
+            ASSERT_EQ(colorRect.size(), 4u) << name;
+            ASSERT_EQ(offset.size(), 2u) << name;
+            EXPECT_EQ((std::vector<int>{colorRect[2], colorRect[3]}), (std::vector<int>{rect[2], rect[3]}))
                 << name;
+            EXPECT_TRUE(colorRect[0] >= 0 && colorRect[1] >= 0 && colorRect[0] + colorRect[2] <= source[0] &&
+                        colorRect[1] + colorRect[3] <= source[1])
+                << name;
+            EXPECT_DOUBLE_EQ(offset[0], colorRect[0] + colorRect[2] / 2.0 - source[0] / 2.0) << name;
+            EXPECT_DOUBLE_EQ(offset[1], source[1] / 2.0 - (colorRect[1] + colorRect[3] / 2.0)) << name;
             auto it = expected[r.name].find(name);
             if (it != expected[r.name].end() && !fs::exists(kSource / "art" / name)) {
-                EXPECT_EQ(rect[2], it->second->width) << name;
-                EXPECT_EQ(rect[3], it->second->height) << name;
+                EXPECT_EQ(source[0], it->second->width) << name;
+                EXPECT_EQ(source[1], it->second->height) << name;
             }
+            // Frames with identical pixels share one area; any other two areas are apart.
             for (const auto& o : rects) {
                 bool apart = rect[0] + rect[2] <= o[0] || o[0] + o[2] <= rect[0] ||
                              rect[1] + rect[3] <= o[1] || o[1] + o[3] <= rect[1];
-                EXPECT_TRUE(apart) << name << " overlaps another frame";
+                EXPECT_TRUE(apart || rect == o) << name << " overlaps another frame";
             }
             rects.push_back(rect);
         }

@@ -1,10 +1,12 @@
 // assetgen: draws the whole asset pack from the manifest into an output folder.
 //
 //   assetgen --manifest assets/manifest.tsv --texts assets/texts/en.txt --art assets/art --out build/assets
-//            [--jobs N] [--only SUBSTRING] [--contact-sheet FILE.png]
+//            [--jobs N] [--only SUBSTRING] [--contact-sheet FILE.png] [--loose-frames DIR]
 //   assetgen --manifest ... --texts ... [--art DIR] --preview LAYOUT --preview-out FILE.png
 //
 // The second form writes no pack: it draws one screen's pictures at their places (see preview.h).
+// --loose-frames also writes every painted frame untrimmed as its own PNG into DIR, for checking the
+// sheets against their frames and for looking at single frames.
 // Exit status 0 when every asset was written, 1 otherwise (each failure is one line on stderr).
 
 #include <atomic>
@@ -36,7 +38,7 @@ using namespace assetgen;
 namespace {
 
 struct Options {
-    std::string manifest, texts, art, out, only, contactSheet, preview, previewOut;
+    std::string manifest, texts, art, out, only, contactSheet, preview, previewOut, looseFrames;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 };
 
@@ -57,6 +59,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
                   : a == "--contact-sheet" ? value(o.contactSheet)
                   : a == "--preview"       ? value(o.preview)
                   : a == "--preview-out"   ? value(o.previewOut)
+                  : a == "--loose-frames"  ? value(o.looseFrames)
                   : a == "--jobs"          ? value(jobs)
                                            : false;
         if (!ok) {
@@ -70,7 +73,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
         std::fprintf(
             stderr,
             "usage: assetgen --manifest FILE --texts FILE [--art DIR] --out DIR [--jobs N] [--only TEXT] "
-            "[--contact-sheet FILE]\n"
+            "[--contact-sheet FILE] [--loose-frames DIR]\n"
             "       assetgen --manifest FILE --texts FILE [--art DIR] --preview LAYOUT --preview-out FILE\n");
         return false;
     }
@@ -144,10 +147,13 @@ int main(int argc, char** argv) {
         return writePreview(opt.preview, opt.previewOut, paint) ? 0 : 1;
     }
     std::error_code ec;
-    fs::create_directories(opt.out, ec);
-    if (ec) {
-        std::fprintf(stderr, "assetgen: cannot create %s: %s\n", opt.out.c_str(), ec.message().c_str());
-        return 1;
+    for (const std::string& dir : {opt.out, opt.looseFrames}) {
+        if (dir.empty()) continue;
+        fs::create_directories(dir, ec);
+        if (ec) {
+            std::fprintf(stderr, "assetgen: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+            return 1;
+        }
     }
     std::atomic<int> failures{0};
     auto fail = [&](bool ok) {
@@ -205,6 +211,8 @@ int main(int argc, char** argv) {
                 fail(ok);
                 if (!ok) return;
                 if (slot) {
+                    if (!opt.looseFrames.empty())
+                        fail(writePng(img, (fs::path(opt.looseFrames) / r->name).string()));
                     *slot = std::move(img);
                 } else {
                     fail(writePng(img, (fs::path(opt.out) / r->name).string()));

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/data/plist.h"
 
@@ -25,61 +29,171 @@ static std::string baseName(const std::string& name) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+namespace {
+
+// A rectangle of pixels inside a frame picture (top-left origin, y down).
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The smallest box holding every texel with alpha above zero, grown by one transparent texel on each
+// side where the picture has room, so bilinear sampling at the box edge reads the same neighbours as in
+// the whole picture. A fully transparent picture keeps its top-left texel: a frame needs some area.
+PixelBox visibleBox(const Image& img) {
+    int left = img.width, top = img.height, right = -1, bottom = -1;
+    for (int y = 0; y < img.height; ++y) {
+        const uint8_t* row = &img.rgba[size_t(y) * img.width * 4];
+        for (int x = 0; x < img.width; ++x) {
+            if (row[x * 4 + 3] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {0, 0, 1, 1};
+    left = std::max(0, left - 1);
+    top = std::max(0, top - 1);
+    right = std::min(img.width - 1, right + 1);
+    bottom = std::min(img.height - 1, bottom + 1);
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+Image crop(const Image& img, const PixelBox& box) {
+    Image out;
+    out.width = box.width;
+    out.height = box.height;
+    out.rgba.resize(size_t(box.width) * box.height * 4);
+    for (int y = 0; y < box.height; ++y) {
+        std::memcpy(&out.rgba[size_t(y) * box.width * 4],
+                    &img.rgba[(size_t(box.y + y) * img.width + box.x) * 4], size_t(box.width) * 4);
+    }
+    return out;
+}
+
+struct PageLayout {
+    int width = 0, height = 0;
+    std::vector<PixelBox> places;  // one per piece, in the pieces' order
+};
+
+// Shelf packing: pieces from the tallest down, left to right in rows no wider than rowWidth, `gap`
+// texels apart.
+PageLayout packShelves(const std::vector<const Image*>& pieces, const std::vector<size_t>& tallestFirst,
+                       int rowWidth, int gap) {
+    PageLayout layout;
+    layout.places.resize(pieces.size());
+    int x = 0, y = 0, shelf = 0;
+    for (size_t i : tallestFirst) {
+        const Image& p = *pieces[i];
+        if (x > 0 && x + p.width > rowWidth) {
+            x = 0;
+            y += shelf + gap;
+            shelf = 0;
+        }
+        layout.places[i] = {x, y, p.width, p.height};
+        x += p.width + gap;
+        layout.width = std::max(layout.width, x - gap);
+        shelf = std::max(shelf, p.height);
+    }
+    layout.height = y + shelf;
+    return layout;
+}
+
+// The smallest-area shelf layout over a few row widths from the square root of the pieces' area up.
+PageLayout packPage(const std::vector<const Image*>& pieces, int gap) {
+    std::vector<size_t> order(pieces.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (pieces[a]->height != pieces[b]->height) return pieces[a]->height > pieces[b]->height;
+        return pieces[a]->width > pieces[b]->width;
+    });
+    double area = 0;
+    int widest = 0;
+    for (const Image* p : pieces) {
+        area += double(p->width + gap) * (p->height + gap);
+        widest = std::max(widest, p->width);
+    }
+    const double side = std::sqrt(area);
+    PageLayout best;
+    for (int step = 0; step <= 12; ++step) {
+        int rowWidth = std::max(widest, int(std::ceil(side * (1.0 + 0.05 * step))));
+        PageLayout layout = packShelves(pieces, order, rowWidth, gap);
+        if (best.places.empty() || double(layout.width) * layout.height < double(best.width) * best.height)
+            best = std::move(layout);
+    }
+    return best;
+}
+
+}  // namespace
+
 bool writeFrameSheet(const std::string& outDir, const std::string& sheetName,
                      const std::vector<SheetFrame>& frames) {
     if (frames.empty()) {
         std::fprintf(stderr, "frame sheet %s has no frames\n", sheetName.c_str());
         return false;
     }
-    // Shelf packing in manifest order, rows of a width that keeps the page roughly square. A 2-texel gap
-    // keeps linear filtering from bleeding between neighbours.
-    const int gap = 2;
-    double area = 0;
-    int widest = 0;
+    // Each frame is trimmed to its visible pixels; frames whose trimmed pixels are identical share one
+    // piece of the page.
+    std::vector<PixelBox> boxes;
+    std::vector<size_t> pieceOf;
+    std::vector<Image> pieces;
+    std::unordered_multimap<size_t, size_t> piecesByHash;
     for (const auto& f : frames) {
-        area += double(f.image.width + gap) * (f.image.height + gap);
-        widest = std::max(widest, f.image.width + gap);
-    }
-    int rowWidth = std::max(widest, int(std::ceil(std::sqrt(area))));
-    struct Place {
-        int x, y;
-    };
-    std::vector<Place> places;
-    int x = 0, y = 0, shelf = 0, pageW = 0;
-    for (const auto& f : frames) {
-        if (x > 0 && x + f.image.width > rowWidth) {
-            x = 0;
-            y += shelf + gap;
-            shelf = 0;
+        if (f.image.width <= 0 || f.image.height <= 0 ||
+            f.image.rgba.size() != size_t(f.image.width) * f.image.height * 4) {
+            std::fprintf(stderr, "frame %s of %s has no valid picture\n", f.name.c_str(), sheetName.c_str());
+            return false;
         }
-        places.push_back({x, y});
-        x += f.image.width + gap;
-        pageW = std::max(pageW, x - gap);
-        shelf = std::max(shelf, f.image.height);
+        boxes.push_back(visibleBox(f.image));
+        Image piece = crop(f.image, boxes.back());
+        size_t hash = std::hash<std::string_view>()(std::string_view(
+                          reinterpret_cast<const char*>(piece.rgba.data()), piece.rgba.size())) ^
+                      (size_t(piece.width) << 1);
+        size_t found = pieces.size();
+        auto [first, last] = piecesByHash.equal_range(hash);
+        for (auto it = first; it != last; ++it) {
+            const Image& other = pieces[it->second];
+            if (other.width == piece.width && other.rgba == piece.rgba) found = it->second;
+        }
+        if (found == pieces.size()) {
+            piecesByHash.emplace(hash, pieces.size());
+            pieces.push_back(std::move(piece));
+        }
+        pieceOf.push_back(found);
     }
-    int pageH = y + shelf;
+
+    // A 1-texel gap between pieces (and the transparent rim each piece keeps) stops linear filtering
+    // from bleeding between neighbours.
+    std::vector<const Image*> piecePointers;
+    for (const auto& p : pieces) piecePointers.push_back(&p);
+    const PageLayout layout = packPage(piecePointers, 1);
     Image page;
-    page.width = pageW;
-    page.height = pageH;
-    page.rgba.assign(size_t(pageW) * pageH * 4, 0);
+    page.width = layout.width;
+    page.height = layout.height;
+    page.rgba.assign(size_t(page.width) * page.height * 4, 0);
+    for (size_t i = 0; i < pieces.size(); ++i) page.blit(pieces[i], layout.places[i].x, layout.places[i].y);
+
     std::string pageName = baseName(sheetName) + ".png";
     vx::PlistDict frameDicts;
     for (size_t i = 0; i < frames.size(); ++i) {
-        const auto& f = frames[i];
-        page.blit(f.image, places[i].x, places[i].y);
-        vx::Size size{float(f.image.width), float(f.image.height)};
+        const PixelBox& place = layout.places[pieceOf[i]];
+        const PixelBox& box = boxes[i];
+        const float W = float(frames[i].image.width), H = float(frames[i].image.height);
+        const float w = float(box.width), h = float(box.height);
+        // y up: the trimmed centre relative to the untrimmed one
+        vx::Vec2 offset{float(box.x) + w / 2 - W / 2, H / 2 - (float(box.y) + h / 2)};
         vx::PlistDict frame;
-        frame.set("frame", vx::formatRect({{float(places[i].x), float(places[i].y)}, size}));
-        frame.set("offset", vx::formatVec2({0, 0}));
+        frame.set("frame", vx::formatRect({{float(place.x), float(place.y)}, {w, h}}));
+        frame.set("offset", vx::formatVec2(offset));
         frame.set("rotated", false);
-        frame.set("sourceColorRect", vx::formatRect({{0, 0}, size}));
-        frame.set("sourceSize", vx::formatSize(size));
-        frameDicts.set(f.name, std::move(frame));
+        frame.set("sourceColorRect", vx::formatRect({{float(box.x), float(box.y)}, {w, h}}));
+        frame.set("sourceSize", vx::formatSize({W, H}));
+        frameDicts.set(frames[i].name, std::move(frame));
     }
     vx::PlistDict metadata;
     metadata.set("format", 2);
     metadata.set("realTextureFileName", pageName);
-    metadata.set("size", vx::formatSize({float(pageW), float(pageH)}));
+    metadata.set("size", vx::formatSize({float(page.width), float(page.height)}));
     metadata.set("textureFileName", pageName);
     vx::PlistDict root;
     root.set("frames", std::move(frameDicts));

@@ -16,8 +16,10 @@ struct SheetFrame {
     Image image;
 };
 
-// Packs the frames untrimmed and unrotated into one page "<sheet base>.png" beside the plist and writes
-// both. False with a message on stderr on failure.
+// Trims each frame to its visible pixels (plus a transparent rim of one texel), lets frames with identical
+// trimmed pixels share one area, shelf-packs the areas unrotated into one page "<sheet base>.png" beside
+// the plist and writes both; each frame keeps its untrimmed size and place through its offset. False with
+// a message on stderr on failure.
 bool writeFrameSheet(const std::string& outDir, const std::string& sheetName,
                      const std::vector<SheetFrame>& frames);
 
