@@ -79,6 +79,7 @@ void VexloraApp::fitDisplay(float W, float H) {
 bool VexloraApp::onStart() {
     const vx::Size window = vx::director().windowSize();
     fitDisplay(window.width, window.height);
+    vx::director().setPurgeUnusedResources(true);  // scenes leave nothing behind in texture memory
 
     storeFloat(kKeyAdScaleRatio, 1.0f);
     if (!storedBool(kKeyFirstLaunch)) {

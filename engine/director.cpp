@@ -7,6 +7,7 @@
 #include "engine/actions/action.h"
 #include "engine/base/main_thread.h"
 #include "engine/render/draw_list.h"
+#include "engine/resources/frame_sheet.h"
 #include "engine/scene/node.h"
 #include "engine/scene/sprite.h"
 
@@ -79,12 +80,24 @@ void Director::applyPendingScene() {
     running_.reset();
     if (old) old->onExit();
     handOver(std::move(next));
+    if (old) {
+        old.reset();
+        sceneChangeCompleted();
+    }
 }
 
 void Director::finishTransition() {
     auto old = std::move(outgoing_);
     outgoing_.reset();
-    if (old) old->onExit();
+    if (!old) return;
+    old->onExit();
+    old.reset();
+    sceneChangeCompleted();
+}
+
+void Director::sceneChangeCompleted() {
+    // The old scene is gone; whatever only it used can go too.
+    if (purgeUnusedResources_) vx::purgeUnusedResources();
 }
 
 namespace {
@@ -213,6 +226,7 @@ std::size_t Director::nodeCount() const {
 }
 
 void Director::reset(std::uint32_t seed) {
+    purgeUnusedResources_ = false;
     pending_.reset();
     if (outgoing_) finishTransition();
     if (running_) {

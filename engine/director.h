@@ -51,6 +51,10 @@ public:
     bool inTransition() const { return bool(outgoing_); }
     // Called with every scene handed over to run (the trace writes "scene <class>").
     std::function<void(Scene&)> onSceneHandedOver;
+    // When on, each completed scene change (the old scene has exited) drops the frame sheets and textures
+    // that nothing uses any more, preloaded textures excepted. Off after reset().
+    void setPurgeUnusedResources(bool on) { purgeUnusedResources_ = on; }
+    bool purgeUnusedResources() const { return purgeUnusedResources_; }
 
     // --- clock ---
     // One frame: drain the main-thread queue, run the frame hooks, update the tree, apply a pending scene.
@@ -90,6 +94,7 @@ private:
     void applyPendingScene();
     void handOver(std::shared_ptr<Scene> scene);
     void finishTransition();
+    void sceneChangeCompleted();
 
     // Declared first so it outlives the scenes: destroying a node removes its listeners from it.
     EventDispatcher events_;
@@ -105,6 +110,7 @@ private:
     double transitionElapsed_ = 0;
     int dispatchDepth_ = 0;
     bool ticking_ = false;
+    bool purgeUnusedResources_ = false;
 
     double time_ = 0;
     std::uint64_t frame_ = 0;

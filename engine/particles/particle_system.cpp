@@ -152,13 +152,19 @@ void ParticleSystem::update(double dt) {
 }
 
 void ParticleSystem::draw(DrawContext& ctx, const Affine& nodeToWorld) {
-    if (!texture_ || particles_.empty()) return;
+    if (!texture_ || particles_.empty() || texture_->width() <= 0 || texture_->height() <= 0) return;
     const float opacity = float(this->opacity()) / 255.0f;
     const Color tint = color();
     // Particles are placed relative to the emitter's anchor point.
     const Vec2 origin{anchorPoint().x * contentSize().width, anchorPoint().y * contentSize().height};
     const Vec2 emitterWorld = nodeToWorld.apply(origin);
     const std::array<Vec2, 4> uvs = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
+    // A trimmed texture covers only part of the particle's square (fractions of it, y up).
+    const Size whole = texture_->originalSize();
+    const float fx0 = float(texture_->cropLeft()) / whole.width;
+    const float fx1 = float(texture_->cropLeft() + texture_->width()) / whole.width;
+    const float fy0 = 1 - float(texture_->cropTop() + texture_->height()) / whole.height;
+    const float fy1 = 1 - float(texture_->cropTop()) / whole.height;
     for (const Particle& p : particles_) {
         Color c{clamp01(p.color.r) * tint.r, clamp01(p.color.g) * tint.g, clamp01(p.color.b) * tint.b,
                 clamp01(p.color.a) * tint.a * opacity};
@@ -173,7 +179,9 @@ void ParticleSystem::draw(DrawContext& ctx, const Affine& nodeToWorld) {
         };
         DrawQuad q;
         q.texture = texture_.get();
-        q.corners = {corner(-half, -half), corner(half, -half), corner(half, half), corner(-half, half)};
+        const float x0 = p.size * fx0 - half, x1 = p.size * fx1 - half;
+        const float y0 = p.size * fy0 - half, y1 = p.size * fy1 - half;
+        q.corners = {corner(x0, y0), corner(x1, y0), corner(x1, y1), corner(x0, y1)};
         q.uvs = uvs;
         q.color = c;
         q.blend = desc_.blend;

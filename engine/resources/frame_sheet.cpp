@@ -116,7 +116,10 @@ FrameSheetResult parseFrameSheet(std::string_view xml, std::string_view sheetNam
 }
 
 bool FrameCache::addSheet(const std::string& sheetName) {
-    if (sheets_.count(sheetName)) return true;
+    if (auto it = sheets_.find(sheetName); it != sheets_.end()) {
+        it->second.askedInRound = purgeRound_;
+        return true;
+    }
     std::string error;
     auto bytes = assetSource().read(sheetName, &error);
     if (!bytes) {
@@ -132,12 +135,15 @@ bool FrameCache::addSheet(const std::string& sheetName) {
     const FrameSheet& sheet = *parsed.sheet;
     TexturePtr page;
     if (auto pageName = resolveAssetName(assetFolder(sheetName), sheet.pageName)) {
-        page = textures().texture(*pageName);
+        page = textures().pageTexture(*pageName);
     } else {
         reportMissingAsset("image", sheet.pageName, "refused page name of " + sheetName);
         page = placeholderTexture();
     }
     if (sheet.premultipliedAlpha && !page->placeholder()) page->premultipliedAlpha = true;
+    LoadedSheet& loaded = sheets_[sheetName];
+    loaded.page = page;
+    loaded.askedInRound = purgeRound_;
     for (const SheetFrame& f : sheet.frames) {
         SpriteFrame frame;
         if (page->placeholder()) {
@@ -153,14 +159,15 @@ bool FrameCache::addSheet(const std::string& sheetName) {
             frame.originalSize = f.originalSize;
         }
         frames_[f.name] = frame;
+        loaded.frameNames.push_back(f.name);
         for (const std::string& alias : f.aliases) {
             SpriteFrame aliased = frame;
             aliased.name = alias;
             frames_[alias] = std::move(aliased);
+            loaded.frameNames.push_back(alias);
         }
         reportedMissing_.erase(f.name);
     }
-    sheets_.insert(sheetName);
     return true;
 }
 
@@ -177,6 +184,47 @@ std::optional<SpriteFrame> FrameCache::find(const std::string& name) const {
     return it->second;
 }
 
+std::size_t FrameCache::purgeUnused() {
+    // The references the caches hold on each page: its frames here, its sheet entries, the texture cache.
+    std::unordered_map<const Texture*, long> cacheRefs;
+    for (const auto& [name, sheet] : sheets_) {
+        if (!sheet.page || sheet.page->placeholder()) continue;
+        long& refs = cacheRefs[sheet.page.get()];
+        ++refs;
+        for (const std::string& frameName : sheet.frameNames)
+            if (auto it = frames_.find(frameName); it != frames_.end() && it->second.texture == sheet.page)
+                ++refs;
+    }
+    for (auto& [page, refs] : cacheRefs)
+        if (textures().find(page->name()).get() == page) ++refs;
+    // A page is unused when the caches hold every reference to it and none of its sheets is fresh.
+    std::unordered_set<const Texture*> fresh, unused;
+    for (const auto& [name, sheet] : sheets_)
+        if (sheet.askedInRound == purgeRound_) fresh.insert(sheet.page.get());
+    for (const auto& [name, sheet] : sheets_) {
+        auto refs = cacheRefs.find(sheet.page.get());
+        if (refs != cacheRefs.end() && sheet.page.use_count() == refs->second &&
+            !fresh.count(sheet.page.get()))
+            unused.insert(sheet.page.get());
+    }
+    ++purgeRound_;
+
+    std::size_t dropped = 0;
+    for (auto it = sheets_.begin(); it != sheets_.end();) {
+        const LoadedSheet& sheet = it->second;
+        if (!unused.count(sheet.page.get())) {
+            ++it;
+            continue;
+        }
+        for (const std::string& frameName : sheet.frameNames)
+            if (auto f = frames_.find(frameName); f != frames_.end() && f->second.texture == sheet.page)
+                frames_.erase(f);
+        it = sheets_.erase(it);
+        ++dropped;
+    }
+    return dropped;
+}
+
 void FrameCache::clear() {
     frames_.clear();
     sheets_.clear();
@@ -186,6 +234,11 @@ void FrameCache::clear() {
 FrameCache& frames() {
     static FrameCache cache;
     return cache;
+}
+
+void purgeUnusedResources() {
+    frames().purgeUnused();
+    textures().purgeUnused();
 }
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 // Frame sheets: the property lists that texture packers write (formats 0 to 3, rotated and trimmed frames,
 // aliases), and the process-wide cache of named frames they fill. Main thread only.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,16 +53,30 @@ class FrameCache {
     bool contains(const std::string& name) const { return frames_.count(name) != 0; }
     void addFrame(const std::string& name, SpriteFrame frame) { frames_[name] = std::move(frame); }
     std::size_t size() const { return frames_.size(); }
+    // Forgets the sheets whose page texture nothing but the caches holds (no node shows one of their
+    // frames), with their frames, so that the texture cache can drop the page; returns how many. Sheets
+    // asked for (addSheet) since the previous purge stay: the scene just entered may show them later.
+    std::size_t purgeUnused();
     // Forgets every frame and sheet (their textures go when nothing else holds them).
     void clear();
 
   private:
+    struct LoadedSheet {
+        TexturePtr page;
+        std::vector<std::string> frameNames;  // aliases included
+        std::uint64_t askedInRound = 0;       // the purge round of the latest addSheet
+    };
     std::unordered_map<std::string, SpriteFrame> frames_;
-    std::unordered_set<std::string> sheets_;
+    std::unordered_map<std::string, LoadedSheet> sheets_;
     std::unordered_set<std::string> reportedMissing_;
+    std::uint64_t purgeRound_ = 0;
 };
 
 // The process-wide frame cache.
 FrameCache& frames();
+
+// Drops the frame sheets, then the textures, that nothing outside the caches uses (preloaded textures
+// stay). The director calls it once a scene change has completed when asked to.
+void purgeUnusedResources();
 
 }  // namespace vx

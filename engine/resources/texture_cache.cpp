@@ -50,22 +50,51 @@ TexturePtr TextureCache::loadPlaceholder(const std::string& name, const std::str
     return tex;
 }
 
-TexturePtr TextureCache::texture(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+namespace {
+
+TexturePtr makeTexture(const std::string& name, Image image, bool trim) {
+    const ImageTrim cut = trim ? trimTransparentBorders(image) : ImageTrim{};
+    return std::make_shared<Texture>(name, std::move(image), cut);
+}
+
+}  // namespace
+
+TexturePtr TextureCache::decode(const std::string& name, std::span<const std::uint8_t> bytes, bool trim) {
+    PngReadResult png = decodePng(bytes);
+    if (!png) return loadPlaceholder(name, png.error);
+    return textures_[name] = makeTexture(name, std::move(*png.image), trim);
+}
+
+TexturePtr TextureCache::load(const std::string& name, bool trim) {
     std::string error;
     auto bytes = assetSource().read(name, &error);
     if (!bytes) return loadPlaceholder(name, error);
-    return addEncoded(name, *bytes);
+    return decode(name, *bytes, trim);
+}
+
+TexturePtr TextureCache::texture(const std::string& name) {
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    return load(name, true);
+}
+
+TexturePtr TextureCache::pageTexture(const std::string& name) {
+    if (auto it = textures_.find(name); it != textures_.end() && !it->second->trimmed()) return it->second;
+    return load(name, false);
 }
 
 bool TextureCache::preload(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end()) return !it->second->placeholder();
+    if (auto it = textures_.find(name); it != textures_.end()) {
+        if (it->second->placeholder()) return false;
+        kept_.insert(name);
+        return true;
+    }
     std::string error;
     auto bytes = assetSource().read(name, &error);
     if (bytes) {
         PngReadResult png = decodePng(*bytes);
         if (png) {
-            add(name, std::move(*png.image));
+            textures_[name] = makeTexture(name, std::move(*png.image), true);
+            kept_.insert(name);
             return true;
         }
         error = png.error;
@@ -80,9 +109,7 @@ TexturePtr TextureCache::find(const std::string& name) const {
 }
 
 TexturePtr TextureCache::addEncoded(const std::string& name, std::span<const std::uint8_t> bytes) {
-    PngReadResult png = decodePng(bytes);
-    if (!png) return loadPlaceholder(name, png.error);
-    return add(name, std::move(*png.image));
+    return decode(name, bytes, true);
 }
 
 TexturePtr TextureCache::add(const std::string& name, Image image) {
@@ -98,7 +125,9 @@ std::size_t TextureCache::bytesHeld() const {
 }
 
 std::size_t TextureCache::purgeUnused() {
-    return std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
+    return std::erase_if(textures_, [this](const auto& entry) {
+        return entry.second.use_count() == 1 && !kept_.count(entry.first);
+    });
 }
 
 TextureCache& textures() {

@@ -1,12 +1,15 @@
 #pragma once
 // Textures by file name. A texture is decoded once and shared; a name that cannot be loaded gives a
 // clearly visible placeholder (magenta and white checks with a cross) after one log line and a "missing"
-// trace, so a missing asset shows on screen and in the log and never stops the game. Main thread only.
+// trace, so a missing asset shows on screen and in the log and never stops the game. Pictures lose their
+// fully transparent borders on load when that saves memory (the texture keeps the untrimmed size); pages
+// that frames address by pixel position are kept whole. Main thread only.
 
 #include <cstddef>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/render/texture.h"
 
@@ -14,32 +17,44 @@ namespace vx {
 
 class TextureCache {
   public:
-    // The texture of an image file (asset name), loading it on first use; a placeholder if it cannot be
-    // loaded. Never null.
+    // The texture of an image file (asset name), loading it on first use, possibly trimmed; a placeholder
+    // if it cannot be loaded. Never null.
     TexturePtr texture(const std::string& name);
-    // Loads an image ahead of use. False (one log line and a "missing" trace) when it cannot be loaded;
-    // then nothing is cached, so a later texture() tries again.
+    // Like texture(), but the pixels are the whole image file, never trimmed: for frame sheet and atlas
+    // pages, whose frames are pixel rectangles of the file. Replaces a trimmed entry of that name.
+    TexturePtr pageTexture(const std::string& name);
+    // Loads an image ahead of use and keeps it through purges (until clear()). False (one log line and a
+    // "missing" trace) when it cannot be loaded; then nothing is cached, so a later texture() tries again.
     bool preload(const std::string& name);
     // The cached texture of a name, or null; never loads.
     TexturePtr find(const std::string& name) const;
     bool contains(const std::string& name) const { return textures_.count(name) != 0; }
 
-    // Caches image file bytes held in memory under `name` (e.g. a texture embedded in a particle file).
-    // A placeholder (after the log line and trace) when they do not decode.
+    // Caches image file bytes held in memory under `name` (e.g. a texture embedded in a particle file),
+    // possibly trimmed. A placeholder (after the log line and trace) when they do not decode.
     TexturePtr addEncoded(const std::string& name, std::span<const std::uint8_t> bytes);
-    // Caches decoded pixels under `name`, replacing an earlier entry.
+    // Caches decoded pixels under `name` as they are, replacing an earlier entry.
     TexturePtr add(const std::string& name, Image image);
 
     // Pixel bytes held by the cached textures (placeholders included).
     std::size_t bytesHeld() const;
     std::size_t size() const { return textures_.size(); }
-    // Drops every texture that nothing outside the cache uses; returns how many were dropped.
+    // Drops every texture that nothing outside the cache uses, except preloaded ones; returns how many
+    // were dropped.
     std::size_t purgeUnused();
-    void clear() { textures_.clear(); }
+    bool kept(const std::string& name) const { return kept_.count(name) != 0; }
+    // Drops every entry, preloaded ones too.
+    void clear() {
+        textures_.clear();
+        kept_.clear();
+    }
 
   private:
+    TexturePtr load(const std::string& name, bool trim);
+    TexturePtr decode(const std::string& name, std::span<const std::uint8_t> bytes, bool trim);
     TexturePtr loadPlaceholder(const std::string& name, const std::string& why);
     std::unordered_map<std::string, TexturePtr> textures_;
+    std::unordered_set<std::string> kept_;
 };
 
 // The process-wide texture cache.

@@ -9,8 +9,12 @@ SpriteFrame SpriteFrame::wholeTexture(const TexturePtr& texture, std::string nam
     f.name = std::move(name);
     f.texture = texture;
     if (texture) {
-        f.rect = {{0, 0}, {float(texture->width()), float(texture->height())}};
-        f.originalSize = f.rect.size;
+        // A trimmed texture is a trimmed frame of its untrimmed image.
+        const float w = float(texture->width()), h = float(texture->height());
+        f.rect = {{0, 0}, {w, h}};
+        f.originalSize = texture->originalSize();
+        f.offset = {float(texture->cropLeft()) + w / 2 - f.originalSize.width / 2,
+                    f.originalSize.height / 2 - (float(texture->cropTop()) + h / 2)};
     }
     return f;
 }

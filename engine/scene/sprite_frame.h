@@ -20,7 +20,7 @@ struct SpriteFrame {
     // Untrimmed size: the sprite's content size.
     Size originalSize;
 
-    // The whole texture as one frame.
+    // The whole texture as one frame; a trimmed texture gives a trimmed frame of its untrimmed size.
     static SpriteFrame wholeTexture(const TexturePtr& texture, std::string name);
 };
 

@@ -66,7 +66,7 @@ SkeletonAssetPtr loadSkeleton(const std::string& jsonFile, const std::string& at
     for (const AtlasPage& page : asset->atlas.pages) {
         TexturePtr tex;
         if (auto name = resolveAssetName(assetFolder(atlasFile), page.name)) {
-            tex = textures().texture(*name);
+            tex = textures().pageTexture(*name);
         } else {
             reportMissingAsset("image", page.name, "refused page name of " + atlasFile);
             tex = placeholderTexture();
