@@ -11,6 +11,7 @@
 #include "engine/resources/frame_sheet.h"
 #include "engine/resources/sprites.h"
 #include "engine/resources/texture_cache.h"
+#include "engine/ui/progress_bar.h"
 #include "helpers.h"
 
 namespace vx {
@@ -31,14 +32,22 @@ Image patchImage() {
     return img;
 }
 
-Image render(Sprite& sprite) {
+Image render(Node& node) {
     DrawList list;
     list.width = 96;
     list.height = 80;
     list.clear = {0.2f, 0.3f, 0.4f, 1};
     DrawContext ctx{list, Affine{1, 0, 0, -1, 0, 80}};
-    sprite.draw(ctx, sprite.nodeToParentTransform());
+    node.draw(ctx, node.nodeToParentTransform());
     return renderDrawList(list);
+}
+
+// The largest difference of one channel between two drawings of the same size.
+int largestDifference(const Image& a, const Image& b) {
+    int worst = a.rgba.size() == b.rgba.size() ? 0 : 255;
+    for (std::size_t i = 0; i < std::min(a.rgba.size(), b.rgba.size()); ++i)
+        worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    return worst;
 }
 
 TEST(TrimmedTexture, DrawsTheSamePixelsInTheSameBoxAsTheWholeImage) {
@@ -80,13 +89,27 @@ TEST(TrimmedTexture, DrawsTheSamePixelsInTheSameBoxAsTheWholeImage) {
         }
         EXPECT_EQ(a.contentSize(), (Size{40, 30}));
         EXPECT_EQ(a.boundingBox(), b.boundingBox());
-        const Image drawnTrimmed = render(a), drawnWhole = render(b);
-        ASSERT_EQ(drawnTrimmed.rgba.size(), drawnWhole.rgba.size());
-        int worst = 0;
-        for (std::size_t i = 0; i < drawnWhole.rgba.size(); ++i)
-            worst = std::max(worst, std::abs(int(drawnTrimmed.rgba[i]) - int(drawnWhole.rgba[i])));
         // Texel positions come from other fractions of another texture size: one level of rounding at most.
-        EXPECT_LE(worst, 1);
+        EXPECT_LE(largestDifference(render(a), render(b)), 1);
+    }
+
+    // A progress bar shows the same part of the picture.
+    struct BarCase {
+        Vec2 midpoint, rate;
+        float percent;
+    } bars[] = {{{0, 0.5f}, {1, 0}, 35}, {{0.5f, 0}, {0, 1}, 60}, {{0.5f, 0.5f}, {1, 1}, 80}};
+    for (const BarCase& c : bars) {
+        SCOPED_TRACE(c.percent);
+        ProgressBar a(SpriteFrame::wholeTexture(trimmed, "patch.png"));
+        ProgressBar b(SpriteFrame::wholeTexture(whole, "patch.png"));
+        for (ProgressBar* bar : {&a, &b}) {
+            bar->setMidpoint(c.midpoint);
+            bar->setBarChangeRate(c.rate);
+            bar->setPercentage(c.percent);
+            bar->setPosition({48, 40});
+            bar->setScale(2);
+        }
+        EXPECT_LE(largestDifference(render(a), render(b)), 1);
     }
 }
 
