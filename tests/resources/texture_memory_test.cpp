@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/director.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/software_renderer.h"
 #include "engine/resources/frame_sheet.h"
 #include "engine/resources/sprites.h"
@@ -111,6 +112,28 @@ TEST(TrimmedTexture, DrawsTheSamePixelsInTheSameBoxAsTheWholeImage) {
         }
         EXPECT_LE(largestDifference(render(a), render(b)), 1);
     }
+}
+
+TEST(TrimmedTexture, ParticlesDrawTheTrimmedPictureWhereTheWholeOneWas) {
+    TempAssets assets;
+    assets.writePng("patch.png", patchImage());
+    TextureCache cache;
+    ParticleDescription d;
+    d.maxParticles = 2;
+    d.life = {1, 0};  // one particle born every half second
+    d.startSize = {60, 0};
+    d.finishSize = {-1, 0};
+    d.startColor.base = d.finishColor.base = {1, 1, 1, 1};
+    d.startSpin = d.endSpin = {35, 0};
+    ParticleSystem a(d, cache.texture("patch.png"));
+    ParticleSystem b(d, std::make_shared<Texture>("patch.png", patchImage()));
+    ASSERT_TRUE(cache.texture("patch.png")->trimmed());
+    for (ParticleSystem* p : {&a, &b}) {
+        p->setPosition({48, 40});
+        p->update(0.6);
+    }
+    ASSERT_EQ(a.particleCount(), 1u);
+    EXPECT_LE(largestDifference(render(a), render(b)), 1);
 }
 
 TEST(TrimmedTexture, TrimsOnlyWhereItPaysAndNeverFramePages) {
