@@ -2,7 +2,9 @@
 // and 60 turned, scaled, half-transparent sprites, in nanoseconds per blended pixel, beside a plain memory
 // copy of the same number of bytes measured in the same run.
 //
-//   build-*/bench/bench_raster [frames]
+//   build-*/bench/bench_raster [frames] [sprites]
+//
+// With "sprites" it only draws the sprites, frames times, and prints nothing: a steady load to profile.
 
 #include <algorithm>
 #include <chrono>
@@ -107,6 +109,12 @@ int main(int argc, char** argv) {
     }
 
     Image target;
+    if (argc > 2 && std::strcmp(argv[2], "sprites") == 0) {  // the sprites alone, for a profiler
+        DrawList part = list;
+        part.quads.erase(part.quads.begin(), part.quads.begin() + 2);
+        for (int f = 0; f < frames; ++f) renderDrawList(part, target);
+        return 0;
+    }
     renderDrawList(list, target);  // warm-up, allocates the target
     std::vector<double> renderTimes, copyTimes;
     const std::size_t copyBytes = std::size_t(pixels) * 4;
@@ -124,7 +132,7 @@ int main(int argc, char** argv) {
     }
     const double render = median(renderTimes), copy = median(copyTimes);
 
-    // Where the time goes: the two backgrounds alone, then the sprites alone (over the clear).
+    // Where the time goes: the clear alone, then each layer added on top of what lies under it.
     auto timeOf = [&](std::size_t first, std::size_t last) {
         DrawList part = list;
         part.quads.assign(list.quads.begin() + long(first), list.quads.begin() + long(last));
@@ -136,14 +144,26 @@ int main(int argc, char** argv) {
         }
         return median(times);
     };
-    const double backgrounds = timeOf(0, 2), spritesOnly = timeOf(2, list.quads.size());
+    const double clearOnly = timeOf(0, 0), withBackground = timeOf(0, 1), backgrounds = timeOf(0, 2);
+    const double withSprites = timeOf(2, list.quads.size());  // over the clear alone
+    double spritePixels = 0;
+    for (std::size_t i = 2; i < list.quads.size(); ++i) {
+        const DrawQuad& q = list.quads[i];
+        const Vec2 e1 = q.corners[1] - q.corners[0], e2 = q.corners[3] - q.corners[0];
+        spritePixels += std::fabs(e1.x * e2.y - e1.y * e2.x);
+    }
     std::printf("frame %dx%d, %zu quads, %.0f pixels blended, %d frames\n", kWidth, kHeight,
                 list.quads.size(), pixels, frames);
     std::printf("render  %.3f ms/frame  %.3f ns/pixel\n", render / 1e6, render / pixels);
     std::printf("memcpy  %.3f ms/frame  %.3f ns/pixel (%zu bytes)\n", copy / 1e6, copy / pixels, copyBytes);
     std::printf("ratio   %.2fx the copy (checksum %u)\n", render / copy,
                 unsigned(target.rgba[12345] + to[777]));
-    std::printf("parts   clear + 2 backgrounds %.3f ms, clear + %d sprites %.3f ms\n", backgrounds / 1e6,
-                kSprites, spritesOnly / 1e6);
+    const double layerPixels = double(kWidth) * kHeight;
+    std::printf(
+        "parts   clear %.3f ms, opaque background %.3f ns/pixel, overlay %.3f ns/pixel, "
+        "%d sprites %.3f ns/pixel (%.0f pixels)\n",
+        clearOnly / 1e6, (withBackground - clearOnly) / layerPixels,
+        (backgrounds - withBackground) / layerPixels, kSprites, (withSprites - clearOnly) / spritePixels,
+        spritePixels);
     return 0;
 }

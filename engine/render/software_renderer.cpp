@@ -197,25 +197,20 @@ inline void clipSpan(const Linear& f, float yc, float& lo, float& hi) {
 
 inline u32 tintOf(float c) { return u32(std::lround(std::clamp(c, 0.0f, 1.0f) * 256.0f)); }
 
-// Blends a row of n source pixels (straight alpha, tint applied) onto the target row.
-// True when every one of the n pixels has alpha 255.
+// True when every one of the n pixels has alpha 255; stops at the first that has not.
 inline bool allOpaque(const u8* s, int n) {
     int i = 0;
-    u32 all = 0xFFFFFFFFu;
 #if defined(__SSE2__)
-    __m128i acc = _mm_set1_epi32(-1);
-    for (; i + 4 <= n; i += 4)
-        acc = _mm_and_si128(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4)));
-    all = u32(_mm_movemask_epi8(acc)) & 0x8888u;  // top bits of the four alpha bytes
-    if (all != 0x8888u) return false;
-    alignas(16) u8 lanes[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
-    for (int k = 3; k < 16; k += 4)
-        if (lanes[k] != 255) return false;
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i alphas =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4)), alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) != 0xFFFF) return false;
+    }
 #endif
     for (; i < n; ++i)
         if (s[i * 4 + 3] != 255) return false;
-    return all != 0;
+    return true;
 }
 
 template <class Blend>
@@ -267,141 +262,195 @@ void drawIntegral(Image& target, const Texture& tex, const QuadMap& m, int y0, i
     }
 }
 
-// Linear blend of two packed RGBA pixels with weight w (0..256) towards b.
+// Linear blend of two packed RGBA pixels with weight w (0..256) towards b, rounded; two channels at a time
+// in each half of the word, as every intermediate stays below 65536.
 inline u32 lerpPixel(u32 a, u32 b, u32 w) {
+    constexpr u32 kLow = 0x00FF00FFu, kHalf = 0x00800080u;
     const u32 iw = 256 - w;
-    const u32 rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
-    const u32 ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
-    return rb | ag;
+    const u32 rb = (((a & kLow) * iw + (b & kLow) * w + kHalf) >> 8) & kLow;
+    const u32 ga = ((((a >> 8) & kLow) * iw + ((b >> 8) & kLow) * w + kHalf)) & ~kLow;
+    return rb | ga;
 }
+
+// A pixel multiplied by a tint (0..256 per channel).
+inline u32 tintPixel(u32 p, const u32 tint[4]) {
+    u32 out = 0;
+    for (int c = 0; c < 4; ++c) out |= ((((p >> (8 * c)) & 0xFF) * tint[c]) >> 8) << (8 * c);
+    return out;
+}
+
+// Bilinear filtering of one texture with clamped edges at 16.16 texel coordinates (texel centres at
+// integers). Both paths mix the two rows first, then the two columns, with the same rounding, so a pixel
+// comes out the same whichever path takes it.
+class Sampler {
+  public:
+    explicit Sampler(const Texture& tex)
+        : src_(tex.image().rgba.data()),
+          width_(tex.width()),
+          height_(tex.height()),
+          stride_(std::size_t(tex.width()) * 4) {}
+
+    // One sample anywhere.
+    u32 sample(std::int64_t u, std::int64_t v) const {
+        const int x = clampedTexel(u, width_), y = clampedTexel(v, height_);
+        const u32 fx = x == u >> 16 && x + 1 < width_ ? u32(u >> 8) & 0xFF : 0;
+        const u32 fy = y == v >> 16 && y + 1 < height_ ? u32(v >> 8) & 0xFF : 0;
+        const int x1 = std::min(x + 1, width_ - 1), y1 = std::min(y + 1, height_ - 1);
+        const u32 left = lerpPixel(texel(x, y), texel(x, y1), fy);
+        const u32 right = lerpPixel(texel(x1, y), texel(x1, y1), fy);
+        return lerpPixel(left, right, fx);
+    }
 
 #if defined(__SSE2__)
-// Four bilinear samples at 16.16 texel coordinates (us[k], vs[k]) into out[0..3]. Every sample and its right
-// and lower neighbours must lie inside the texture, which must be narrower than 32768 texels.
-inline void bilinear4Sse(const u8* src, int texW, __m128i us, __m128i vs, u32* out) {
-    // Texel index ty * texW + tx with one multiply-add on (tx, ty) 16-bit pairs.
-    const __m128i pairs = _mm_or_si128(_mm_srli_epi32(us, 16), _mm_slli_epi32(_mm_srli_epi32(vs, 16), 16));
-    alignas(16) std::int32_t index[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_madd_epi16(pairs, _mm_set1_epi32(texW << 16 | 1)));
-    // Weight pairs (256 - f, f) per sample, for the horizontal and the vertical step.
-    const __m128i mask = _mm_set1_epi32(0xFF), c256 = _mm_set1_epi32(256);
-    const __m128i fx = _mm_and_si128(_mm_srli_epi32(us, 8), mask),
-                  fy = _mm_and_si128(_mm_srli_epi32(vs, 8), mask);
-    const __m128i wx = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(c256, fx));
-    const __m128i wy = _mm_or_si128(_mm_slli_epi32(fy, 16), _mm_sub_epi32(c256, fy));
-    const __m128i zero = _mm_setzero_si128();
-    const std::size_t stride = std::size_t(texW) * 4;
-    auto sample = [&](int k, __m128i wxk, __m128i wyk) {
-        const u8* p0 = src + std::size_t(index[k]) * 4;
-        const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0));
-        const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0 + stride));
-        const __m128i t = _mm_unpacklo_epi8(_mm_unpacklo_epi8(top, _mm_srli_si128(top, 4)), zero);
-        const __m128i b = _mm_unpacklo_epi8(_mm_unpacklo_epi8(bottom, _mm_srli_si128(bottom, 4)), zero);
-        const __m128i rows = _mm_packs_epi32(_mm_srli_epi32(_mm_madd_epi16(t, wxk), 8),
-                                             _mm_srli_epi32(_mm_madd_epi16(b, wxk), 8));
-        return _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wyk), 8);
-    };
-    const __m128i s0 = sample(0, _mm_shuffle_epi32(wx, 0x00), _mm_shuffle_epi32(wy, 0x00));
-    const __m128i s1 = sample(1, _mm_shuffle_epi32(wx, 0x55), _mm_shuffle_epi32(wy, 0x55));
-    const __m128i s2 = sample(2, _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA));
-    const __m128i s3 = sample(3, _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3)));
-}
+    // Whether locate4 and filter4 can take this texture: at least two and fewer than 32768 texels each way.
+    bool fourWide() const { return width_ >= 2 && height_ >= 2 && width_ < 32768 && height_ < 32768; }
+
+    // Where four samples at (us[k], vs[k]) anywhere read: their top-left texel indices, and their column and
+    // row weights (0..256) repeated in both 16-bit halves.
+    void locate4(__m128i us, __m128i vs, std::int32_t* index, u32* wx, u32* wy) const {
+        const Axis x = clampAxis(us, (width_ - 1) << 16), y = clampAxis(vs, (height_ - 1) << 16);
+        // Texel index y * width + x, one multiply-add on (x, y) pairs.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(index),
+                         _mm_madd_epi16(_mm_or_si128(x.first, _mm_slli_epi32(y.first, 16)),
+                                        _mm_set1_epi32(width_ << 16 | 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(wx),
+                         _mm_or_si128(x.weight, _mm_slli_epi32(x.weight, 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(wy),
+                         _mm_or_si128(y.weight, _mm_slli_epi32(y.weight, 16)));
+    }
+
+    // The four samples located by locate4, tinted by tint16 (the four channel tints twice, 0..256), as four
+    // packed pixels.
+    [[gnu::always_inline]] __m128i filter4(const std::int32_t* index, const u32* wxs, const u32* wys,
+                                           __m128i tint16) const {
+        const __m128i top01 = texelPairs(index[0], index[1], 0),
+                      bottom01 = texelPairs(index[0], index[1], stride_);
+        const __m128i top23 = texelPairs(index[2], index[3], 0),
+                      bottom23 = texelPairs(index[2], index[3], stride_);
+        // Sprites are often transparent around their shape: skip the filtering where all 16 texels are.
+        const __m128i alphas =
+            _mm_and_si128(_mm_or_si128(_mm_or_si128(top01, bottom01), _mm_or_si128(top23, bottom23)),
+                          _mm_set1_epi32(int(0xFF000000u)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF)
+            return _mm_setzero_si128();
+        const __m128i wx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wxs));
+        const __m128i wy = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wys));
+        const __m128i lo = samplePair(top01, bottom01, _mm_shuffle_epi32(wy, 0x00),
+                                      _mm_shuffle_epi32(wy, 0x55), _mm_unpacklo_epi32(wx, wx));
+        const __m128i hi = samplePair(top23, bottom23, _mm_shuffle_epi32(wy, 0xAA),
+                                      _mm_shuffle_epi32(wy, 0xFF), _mm_unpackhi_epi32(wx, wx));
+        return _mm_packus_epi16(_mm_srli_epi16(_mm_mullo_epi16(lo, tint16), 8),
+                                _mm_srli_epi16(_mm_mullo_epi16(hi, tint16), 8));
+    }
 #endif
 
-// Integer division rounding down / up (b > 0).
-inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-inline std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
+  private:
+    static int clampedTexel(std::int64_t c, int size) {
+        return int(std::clamp<std::int64_t>(c >> 16, 0, size - 1));
+    }
+    u32 texel(int x, int y) const {
+        u32 p;
+        std::memcpy(&p, src_ + std::size_t(y) * stride_ + std::size_t(x) * 4, 4);
+        return p;
+    }
 
-// The run [lo, hi) of i in [0, n) for which the 16.16 coordinates u + i * du and v + i * dv have both texel
-// pairs inside a texW x texH texture; empty (0, 0) when there is none.
-inline void interiorRun(std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv, int n, int texW,
-                        int texH, int& lo, int& hi) {
-    std::int64_t first = 0, end = n;
-    auto limit = [&](std::int64_t start, std::int64_t step,
-                     std::int64_t max) {  // 0 <= start + i * step < max
-        if (step > 0) {
-            first = std::max(first, ceilDiv(-start, step));
-            end = std::min(end, ceilDiv(max - start, step));
-        } else if (step < 0) {
-            first = std::max(first, floorDiv(start - max, -step) + 1);
-            end = std::min(end, floorDiv(start, -step) + 1);
-        } else if (start < 0 || start >= max) {
-            end = first;
-        }
+#if defined(__SSE2__)
+    // Per sample along one axis: the first texel of the pair it mixes (0..size - 2) and the weight of the
+    // second (0..256).
+    struct Axis {
+        __m128i first, weight;
     };
-    limit(u, du, std::int64_t(texW - 1) << 16);
-    limit(v, dv, std::int64_t(texH - 1) << 16);
-    if (first >= end) first = end = 0;
-    lo = int(first), hi = int(end);
-}
+    // Coordinates before the first texel centre or past the last (max) read as that centre; the last centre
+    // is the second texel of the pair before it at full weight, so no read goes past the texture.
+    static Axis clampAxis(__m128i c, int max) {
+        const __m128i top = _mm_set1_epi32(max);
+        c = _mm_and_si128(c, _mm_cmpgt_epi32(c, _mm_setzero_si128()));
+        const __m128i over = _mm_cmpgt_epi32(c, top);
+        c = _mm_or_si128(_mm_andnot_si128(over, c), _mm_and_si128(over, top));
+        const __m128i first = _mm_add_epi32(_mm_srli_epi32(c, 16), _mm_cmpeq_epi32(c, top));
+        return {first, _mm_srli_epi32(_mm_sub_epi32(c, _mm_slli_epi32(first, 16)), 8)};
+    }
+    // a + (b - a) * w / 256 rounded, on 16-bit channels: the true value a * (256 - w) + b * w + 128 stays
+    // below 65536, so the wrapping 16-bit arithmetic gives it exactly.
+    static __m128i lerp16(__m128i a, __m128i b, __m128i w) {
+        const __m128i t = _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_set1_epi16(128));
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_mullo_epi16(_mm_sub_epi16(b, a), w)), 8);
+    }
+    // The texel pairs (each texel and its right neighbour) at texel indices a and b, offset by `offset`
+    // bytes, as [a, a + 1, b, b + 1].
+    __m128i texelPairs(int a, int b, std::size_t offset) const {
+        auto pair = [&](int index) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src_ + std::size_t(index) * 4 + offset));
+        };
+        return _mm_unpacklo_epi64(pair(a), pair(b));
+    }
+    // Two samples from their texel pairs on the top and bottom rows, with their row weights and the column
+    // weights [a x4, b x4], as 16-bit channels [a, b].
+    static __m128i samplePair(__m128i top, __m128i bottom, __m128i wya, __m128i wyb, __m128i wx) {
+        const __m128i zero = _mm_setzero_si128();
+        // Each sample's two columns, rows mixed: [left, right].
+        const __m128i columnsA = lerp16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wya);
+        const __m128i columnsB = lerp16(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), wyb);
+        return lerp16(_mm_unpacklo_epi64(columnsA, columnsB), _mm_unpackhi_epi64(columnsA, columnsB), wx);
+    }
+#endif
+
+    const u8* src_;
+    int width_, height_;
+    std::size_t stride_;
+};
 
 template <class Blend>
 void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, int y1, const u32 tint[4],
                   bool tinted, const BlendFunc& f) {
     const int W = target.width;
-    const u8* src = tex.image().rgba.data();
-    const int texW = tex.width(), texH = tex.height();
-    const std::size_t stride = std::size_t(texW) * 4;
-    std::vector<u32> rowBuffer(static_cast<std::size_t>(W));
+    const Sampler sampler(tex);
+    const std::size_t rowRoom = std::size_t(W) + 3;  // room for a last group of four
+    std::vector<u32> rowBuffer(rowRoom);
     u32* const row = rowBuffer.data();
-    // Texel coordinates in 16.16 fixed point, 64-bit so that stepping along a row cannot overflow.
+    // Texel coordinates step along each row in 16.16 fixed point, 64-bit so that they cannot overflow.
     auto fixed = [](float v) { return std::int64_t(std::clamp(v, -32768.0f, 32767.0f) * 65536.0f); };
     const std::int64_t du = fixed(m.u.dx), dv = fixed(m.v.dx);
 #if defined(__SSE2__)
-    // Four-wide sampling keeps coordinates and texel indices in 32 bits.
-    const bool wide = texW < 32768 && texH < 32768 && std::abs(du) < (std::int64_t(1) << 24) &&
-                      std::abs(dv) < (std::int64_t(1) << 24);
-#endif
-    // One sample, clamped to the edge texels.
-    auto edgeSample = [&](std::int64_t u, std::int64_t v) -> u32 {
-        std::int64_t tx = u >> 16, ty = v >> 16;
-        u32 fx = u32(u >> 8) & 0xFF, fy = u32(v >> 8) & 0xFF;
-        std::int64_t tx1 = tx + 1, ty1 = ty + 1;
-        if (tx < 0)
-            tx = tx1 = 0, fx = 0;
-        else if (tx1 >= texW)
-            tx = tx1 = texW - 1, fx = 0;
-        if (ty < 0)
-            ty = ty1 = 0, fy = 0;
-        else if (ty1 >= texH)
-            ty = ty1 = texH - 1, fy = 0;
-        u32 p00, p10, p01, p11;
-        const u8* r0 = src + std::size_t(ty) * stride;
-        const u8* r1 = src + std::size_t(ty1) * stride;
-        std::memcpy(&p00, r0 + tx * 4, 4);
-        std::memcpy(&p10, r0 + tx1 * 4, 4);
-        std::memcpy(&p01, r1 + tx * 4, 4);
-        std::memcpy(&p11, r1 + tx1 * 4, 4);
-        return lerpPixel(lerpPixel(p00, p10, fx), lerpPixel(p01, p11, fx), fy);
+    // Where each sample of a row reads is found for the whole row first, then the row is filtered: the
+    // processor then overlaps the texel reads of many samples instead of waiting on each one's arithmetic.
+    std::vector<std::int32_t> indices(rowRoom);
+    std::vector<u32> wx(rowRoom), wy(rowRoom);
+    const __m128i tint16 = _mm_setr_epi16(short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]),
+                                          short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]));
+    // Four samples at a time while every coordinate along the row fits in 32 bits.
+    auto fits = [](std::int64_t c, std::int64_t step, int n) {
+        constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+        return std::abs(c) < kLimit && std::abs(c + (n + 3) * step) < kLimit;
     };
+#endif
     for (int y = y0; y < y1; ++y) {
         int x0, x1;
         if (!rowSpan(m, y, W, x0, x1)) continue;
         const float yc = y + 0.5f;
-        std::int64_t u = fixed(m.u.at(x0 + 0.5f, yc)), v = fixed(m.v.at(x0 + 0.5f, yc));
+        const std::int64_t u = fixed(m.u.at(x0 + 0.5f, yc)), v = fixed(m.v.at(x0 + 0.5f, yc));
         const int n = x1 - x0;
-        // The samples whose texel pairs all lie inside the texture form one run [inLo, inHi), as u and v
-        // are linear along the row; they go four at a time, the few near the edges one by one.
         int i = 0;
+        u8* const out = &target.rgba[(std::size_t(y) * W + x0) * 4];
 #if defined(__SSE2__)
-        int inLo = 0, inHi = 0;
-        if (wide) interiorRun(u, v, du, dv, n, texW, texH, inLo, inHi);
-        for (; i < inLo; ++i) row[i] = edgeSample(u + i * du, v + i * dv);
-        if (inHi - inLo >= 4) {
-            const std::int64_t ui = u + inLo * du, vi = v + inLo * dv;
-            __m128i us = _mm_setr_epi32(int(ui), int(ui + du), int(ui + 2 * du), int(ui + 3 * du));
-            __m128i vs = _mm_setr_epi32(int(vi), int(vi + dv), int(vi + 2 * dv), int(vi + 3 * dv));
+        // The target row is fetched while its samples are taken, so that blending finds it in the cache.
+        for (int k = 0; k < n * 4; k += 64) _mm_prefetch(reinterpret_cast<const char*>(out + k), _MM_HINT_T0);
+        if (sampler.fourWide() && fits(u, du, n) && fits(v, dv, n)) {
+            __m128i us = _mm_setr_epi32(int(u), int(u + du), int(u + 2 * du), int(u + 3 * du));
+            __m128i vs = _mm_setr_epi32(int(v), int(v + dv), int(v + 2 * dv), int(v + 3 * dv));
             const __m128i du4 = _mm_set1_epi32(int(4 * du)), dv4 = _mm_set1_epi32(int(4 * dv));
-            for (; i + 4 <= inHi; i += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4))
-                bilinear4Sse(src, texW, us, vs, row + i);
+            for (; i < n; i += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4))
+                sampler.locate4(us, vs, &indices[i], &wx[i], &wy[i]);
+            for (int k = 0; k < n; k += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k),
+                                 sampler.filter4(&indices[k], &wx[k], &wy[k], tint16));
         }
 #endif
-        for (; i < n; ++i) row[i] = edgeSample(u + i * du, v + i * dv);
-        u8* rowBytes = reinterpret_cast<u8*>(row);
-        if (tinted) tintSpan(rowBytes, rowBytes, n, tint);
-        blendRow<Blend>(&target.rgba[(std::size_t(y) * W + x0) * 4], rowBytes, n, f);
+        for (; i < n; ++i) {
+            const u32 p = sampler.sample(u + i * du, v + i * dv);
+            row[i] = tinted ? tintPixel(p, tint) : p;
+        }
+        blendRow<Blend>(out, reinterpret_cast<const u8*>(row), n, f);
     }
 }
 

@@ -167,5 +167,58 @@ TEST(SoftwareRenderer, FilteredSamplingMatchesAReferenceBilinear) {
     EXPECT_GT(compared, 500);  // most of the 27 x 27 picture
 }
 
+TEST(SoftwareRenderer, FilteredEdgesClampToTheBorderTexels) {
+    // Every pixel whose centre lies inside the turned picture, the half-texel band along its border
+    // included, must match a float bilinear sample with clamped edges. The wide texture goes through the
+    // four-at-a-time sampling, rows of every length; the one texel wide texture through the single one.
+    struct Case {
+        int texW, texH;
+        float scale, rotation, x, y;
+    } cases[] = {{16, 16, 1.7f, 30, 24, 24}, {16, 16, 2.3f, -75, 23.6f, 24.3f}, {1, 5, 3, 10, 24, 24}};
+    for (const Case& c : cases) {
+        Image img = testing::solidImage(c.texW, c.texH, 0, 0, 0);
+        std::uint32_t seed = 777;
+        for (std::size_t i = 0; i < img.rgba.size(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            img.rgba[i] = (i % 4 == 3) ? 255 : std::uint8_t(seed >> 24);
+        }
+        auto tex = std::make_shared<Texture>("noise.png", img);
+        Sprite sprite(SpriteFrame::wholeTexture(tex, "noise.png"));
+        sprite.setPosition(c.x, c.y);
+        sprite.setScale(c.scale);
+        sprite.setRotation(c.rotation);
+        Target target(48, 48, {0, 0, 0, 1});
+        target.draw(sprite);
+        const Image out = renderDrawList(target.list);
+
+        const Affine toLocal = (target.worldToTarget * sprite.nodeToParentTransform()).inverted();
+        auto texel = [&](int x, int y, int ch) {
+            x = std::clamp(x, 0, c.texW - 1), y = std::clamp(y, 0, c.texH - 1);
+            return float(img.rgba[(std::size_t(y) * c.texW + x) * 4 + ch]);
+        };
+        int compared = 0;
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                const Vec2 local = toLocal.apply({x + 0.5f, y + 0.5f});
+                constexpr float kMargin = 0.01f;  // centres on the outline may fall either way
+                if (local.x < kMargin || local.y < kMargin || local.x > c.texW - kMargin ||
+                    local.y > c.texH - kMargin)
+                    continue;
+                const float tx = local.x - 0.5f, ty = (c.texH - local.y) - 0.5f;
+                const int ix = int(std::floor(tx)), iy = int(std::floor(ty));
+                const float fx = tx - ix, fy = ty - iy;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const float top = texel(ix, iy, ch) * (1 - fx) + texel(ix + 1, iy, ch) * fx;
+                    const float bottom = texel(ix, iy + 1, ch) * (1 - fx) + texel(ix + 1, iy + 1, ch) * fx;
+                    ASSERT_NEAR(pixelAt(out, x, y)[ch], top * (1 - fy) + bottom * fy, 3.0)
+                        << c.texW << "x" << c.texH << " turned " << c.rotation << " pixel " << x << "," << y;
+                }
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, c.texW * c.texH * c.scale * c.scale * 0.9f);
+    }
+}
+
 }  // namespace
 }  // namespace vx
