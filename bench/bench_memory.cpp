@@ -3,14 +3,17 @@
 // button of its final popup (the loading screen, then level selection). The whole playthrough runs once
 // and then twice more in the same process. After each one it prints the peak resident memory (VmHWM),
 // the resident memory now (VmRSS), the texture memory now and its highest value at any frame, and the
-// number of cached textures.
+// number of cached textures, and the longest frame (wall time, a scene change with its loading).
 //
 //   ./build/bench/bench_memory
 //   ./build/bench/bench_memory --purge    # what-if: unused textures dropped at every scene change
+//   ./build/bench/bench_memory --keep     # what-if: the director's purge after scene changes turned off
 //
 // Goals: texture memory under 150 MB at every frame; nothing grows from the first playthrough to the next.
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -44,12 +47,21 @@ class Playthrough {
     explicit Playthrough(bench::GameSession& game) : g_(game) {}
 
     std::size_t maxTextureBytes = 0;
+    // The longest wall time from one frame's start to the next: a scene change with its loading shows here.
+    double longestFrameMs = 0;
     std::vector<std::string> completed;
 
-    // Samples the texture memory at every frame from now on (until the director is reset).
-    void watchTextures() {
-        vx::director().addFrameHook(
-            [this] { maxTextureBytes = std::max(maxTextureBytes, vx::textures().bytesHeld()); });
+    // Samples the texture memory and the frame time at every frame from now on (until the director is
+    // reset).
+    void watchFrames() {
+        vx::director().addFrameHook([this] {
+            maxTextureBytes = std::max(maxTextureBytes, vx::textures().bytesHeld());
+            const auto now = std::chrono::steady_clock::now();
+            if (lastFrame_)
+                longestFrameMs = std::max(
+                    longestFrameMs, std::chrono::duration<double, std::milli>(now - *lastFrame_).count());
+            lastFrame_ = now;
+        });
     }
 
     void play() {
@@ -164,16 +176,19 @@ class Playthrough {
     }
 
     bench::GameSession& g_;
+    std::optional<std::chrono::steady_clock::time_point> lastFrame_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool purge = argc > 1 && std::string(argv[1]) == "--purge";
+    const std::string option = argc > 1 ? argv[1] : "";
+    const bool purge = option == "--purge";
     bench::GameSession game;
     game.start("SplashScreen");
     Playthrough playthrough(game);
-    playthrough.watchTextures();
+    playthrough.watchFrames();
+    if (option == "--keep") vx::director().setPurgeUnusedResources(false);
     if (purge) vx::director().onSceneHandedOver = [](vx::Scene&) { vx::textures().purgeUnused(); };
     game.wait(3.1 + 1.0);  // the splash's preload, then the main menu
     std::printf("after start-up (%s): VmHWM %.1f MiB, VmRSS %.1f MiB, textures %.1f MiB in %zu\n",
@@ -183,6 +198,7 @@ int main(int argc, char** argv) {
     std::vector<double> rss, textures;
     bool completedAll = true;
     for (int round = 1; round <= 3; ++round) {
+        playthrough.longestFrameMs = 0;
         playthrough.play();
         std::string done;
         for (const auto& name : playthrough.completed) done += " " + name;
@@ -191,9 +207,9 @@ int main(int argc, char** argv) {
         textures.push_back(double(vx::textures().bytesHeld()));
         std::printf(
             "playthrough %d (completed:%s): VmHWM %.1f MiB, VmRSS %.1f MiB, textures now %.1f MiB in "
-            "%zu, at most %.1f MiB\n",
+            "%zu, at most %.1f MiB; longest frame %.0f ms\n",
             round, done.c_str(), statusBytes("VmHWM") / kMiB, rss.back() / kMiB, textures.back() / kMiB,
-            vx::textures().size(), double(playthrough.maxTextureBytes) / kMiB);
+            vx::textures().size(), double(playthrough.maxTextureBytes) / kMiB, playthrough.longestFrameMs);
         std::fflush(stdout);
     }
     const bool underGoal = playthrough.maxTextureBytes < kTextureGoalBytes;
