@@ -201,11 +201,12 @@ inline u32 tintOf(float c) { return u32(std::lround(std::clamp(c, 0.0f, 1.0f) * 
 inline bool allOpaque(const u8* s, int n) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
-    for (; i + 4 <= n; i += 4) {
-        const __m128i alphas =
-            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4)), alphaMask);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) != 0xFFFF) return false;
+    // Sixteen pixels a step: their alpha bytes are all 255 when the AND of the four loads has them so.
+    auto load = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k * 4)); };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i all =
+            _mm_and_si128(_mm_and_si128(load(i), load(i + 4)), _mm_and_si128(load(i + 8), load(i + 12)));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) & 0x8888) != 0x8888) return false;
     }
 #endif
     for (; i < n; ++i)
