@@ -37,17 +37,6 @@ constexpr int kWarmUpFrames = 120, kMeasuredFrames = 600;
 constexpr float kStep = 1.0f / 60.0f;
 using Clock = std::chrono::steady_clock;
 
-// The window backend draws a list only inside its own frame loop, which paces itself to 60 frames a
-// second. The benchmark needs that drawing alone, so it names the private member function through an
-// explicit template instantiation, where access is not checked.
-using DrawListMember = void (vx::WindowBackend::*)(const vx::DrawList&);
-DrawListMember backendDrawList();
-template <DrawListMember member>
-struct ExposeDrawList {
-    friend DrawListMember backendDrawList() { return member; }
-};
-template struct ExposeDrawList<&vx::WindowBackend::drawList>;
-
 // The "minimal standard" generator: state = state x 48271 mod 2147483647.
 struct MinStd {
     std::uint64_t state = 12345;
@@ -185,7 +174,7 @@ Figures throughEngine(vx::WindowBackend& window, SDL_Renderer* renderer, const I
         vx::director().step();
         list.quads.clear();
         vx::director().buildDrawList(list);
-        (window.*backendDrawList())(list);
+        window.drawList(list);
         SDL_RenderPresent(renderer);
         if (frame >= kWarmUpFrames)
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());

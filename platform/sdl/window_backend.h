@@ -61,6 +61,10 @@ class WindowBackend {
 
     static constexpr int kMaxCatchUpSteps = 5;
 
+    // Draws one list into the window's back buffer without presenting it (the frame loop presents);
+    // for benchmarks and tools that drive their own loop. Main thread, after open().
+    void drawList(const DrawList& list);
+
   private:
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
@@ -69,7 +73,6 @@ class WindowBackend {
 
     void handleEvents(Application& app);
     void drawFrame();
-    void drawList(const DrawList& list);
     void drawListOnCpu(const DrawList& list);
     SDL_Texture* textureFor(const Texture& texture);
     int blendModeFor(const BlendFunc& blend);
