@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_workload.h"
 #include "engine/director.h"
 #include "engine/render/draw_list.h"
 #include "engine/scene/sprite.h"
@@ -32,20 +33,15 @@
 
 namespace {
 
+using bench::disc;
+using bench::filled;
+using bench::MinStd;
+
 constexpr int kWidth = 1136, kHeight = 640, kSide = 64;
 constexpr int kWarmUpFrames = 120, kMeasuredFrames = 600;
 constexpr float kStep = 1.0f / 60.0f;
 using Clock = std::chrono::steady_clock;
 
-// The "minimal standard" generator: state = state x 48271 mod 2147483647.
-struct MinStd {
-    std::uint64_t state = 12345;
-    double next() {
-        state = state * 48271 % 2147483647;
-        if (state == 0) state = 1;
-        return double(state) / 2147483647.0;
-    }
-};
 
 struct Motion {
     float x, y, vx, vy, angle, spin, scale;
@@ -82,32 +78,7 @@ void move(Motion& m) {
     if (m.angle < 0) m.angle += 360;
 }
 
-vx::Image filled(int w, int h, std::uint8_t alpha) {
-    vx::Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.resize(std::size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &img.rgba[(std::size_t(y) * w + x) * 4];
-            p[0] = std::uint8_t(x * 255 / w), p[1] = std::uint8_t(y * 255 / h), p[2] = 96, p[3] = alpha;
-        }
-    return img;
-}
 
-// A disc with a soft alpha edge and an off-centre stripe, so turning shows.
-vx::Image disc(int side) {
-    vx::Image img = filled(side, side, 0);
-    const float r = side / 2.0f;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
-            std::uint8_t* p = &img.rgba[(std::size_t(y) * side + x) * 4];
-            p[3] = std::uint8_t(std::clamp((r - d) / 3.0f, 0.0f, 1.0f) * 255);
-            if (x > side * 0.6 && x < side * 0.75) p[0] = p[1] = p[2] = 255;
-        }
-    return img;
-}
 
 struct Images {
     vx::TexturePtr background = std::make_shared<vx::Texture>("background", filled(kWidth, kHeight, 255));
