@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/resources/animation.h"
 #include "engine/resources/frame_sheet.h"
 #include "engine/resources/sprites.h"
 
@@ -47,6 +48,16 @@ std::string numbered(const char* pattern, int a, int b) {
     char buf[256];
     std::snprintf(buf, sizeof buf, pattern, a, b);
     return buf;
+}
+
+vx::ActionPtr numberedAnimation(Pictures from, const char* pattern, int first, int last, double secondsPerFrame) {
+    const auto names = vx::numberedNames(pattern, first, last);
+    return vx::animate(from == Pictures::Images ? vx::Animation::fromImages(names, secondsPerFrame)
+                                                : vx::Animation::fromFrames(names, secondsPerFrame));
+}
+
+vx::ActionPtr numberedLoop(Pictures from, const char* pattern, int first, int last, double secondsPerFrame) {
+    return vx::repeatForever(numberedAnimation(from, pattern, first, last, secondsPerFrame));
 }
 
 }  // namespace game

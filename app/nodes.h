@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/actions/action.h"
 #include "engine/math/geometry.h"
 #include "engine/scene/sprite.h"
 
@@ -23,5 +24,13 @@ void setFrame(vx::Sprite& sprite, const std::string& frame);
 // printf-style names: numbered("Level_%d_Ani_%d.png", 4, 2) -> "Level_4_Ani_2.png".
 std::string numbered(const char* pattern, int a);
 std::string numbered(const char* pattern, int a, int b);
+
+// Where a numbered animation takes its pictures from: image files or frames of a loaded sheet.
+enum class Pictures { Images, SheetFrames };
+
+// A frame animation over pattern(first) .. pattern(last), `secondsPerFrame` each, played once.
+vx::ActionPtr numberedAnimation(Pictures from, const char* pattern, int first, int last, double secondsPerFrame);
+// The same, repeated forever.
+vx::ActionPtr numberedLoop(Pictures from, const char* pattern, int first, int last, double secondsPerFrame);
 
 }  // namespace game

@@ -14,6 +14,7 @@ void Screen::initScreen(bool withBackKey) {
     touchListener->onBegan = [this](const std::vector<vx::Touch>& t) { handleTouches(t, 0); };
     touchListener->onMoved = [this](const std::vector<vx::Touch>& t) { handleTouches(t, 1); };
     touchListener->onEnded = [this](const std::vector<vx::Touch>& t) { handleTouches(t, 2); };
+    touchListener->onCancelled = [this](const std::vector<vx::Touch>& t) { handleTouches(t, 3); };
     vx::director().events().addTouchListener(touchListener, this);
 
     scheduleOnce("enableKeypad", 1.0, [this] { enableKeypad(); });
@@ -33,7 +34,8 @@ void Screen::handleTouches(const std::vector<vx::Touch>& touches, int phase) {
     switch (phase) {
         case 0: onTouchBegan(touchPoint); break;
         case 1: onTouchMoved(touchPoint); break;
-        default: onTouchEnded(touchPoint); break;
+        case 2: onTouchEnded(touchPoint); break;
+        default: onTouchCancelled(touchPoint); break;
     }
 }
 
@@ -49,6 +51,7 @@ void Screen::enableKeypad() {
 
 void Screen::setToucheOff(float seconds) {
     if (touchListener) touchListener->enabled = false;
+    onTouchGateClosed();
     unschedule("setTouche");
     scheduleOnce("setTouche", seconds, [this] { setTouche(); });
 }

@@ -64,8 +64,14 @@ protected:
     virtual void onTouchBegan(vx::Vec2 point) { (void)point; }
     virtual void onTouchMoved(vx::Vec2 point) { (void)point; }
     virtual void onTouchEnded(vx::Vec2 point) { (void)point; }
+    // The backend or the system took the touch away; screens that keep a touch's state let it go here.
+    virtual void onTouchCancelled(vx::Vec2 point) { (void)point; }
     // Key code 6 only; not called while the rate-us popup is up.
     virtual void onBackKey() {}
+
+    // The touch gate has just closed: touches that end meanwhile are dropped, so a screen that holds a
+    // touch's state lets it go here.
+    virtual void onTouchGateClosed() {}
 
     // The first touch of an event in the space of `node` (the game layer when null).
     vx::Vec2 convertTouch(const vx::Touch& touch, const vx::Node* node = nullptr) const;

@@ -1,6 +1,7 @@
 #include "experiment/ExperimentScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/helper_class.h"
 #include "app/nodes.h"
@@ -9,7 +10,8 @@
 #include "app/vexlora_app.h"
 #include "engine/actions/action.h"
 #include "engine/director.h"
-#include "engine/resources/animation.h"
+#include "engine/services/audio.h"
+#include "engine/services/services.h"
 #include "experiment/Common_Class.h"
 
 namespace game {
@@ -18,9 +20,17 @@ namespace {
 
 const vx::Vec2 kCornerPositions[4] = {{53, 598}, {1080, 598}, {18, 80}, {1110, 80}};
 
-// A frame animation over numbered image files, 0.3 s per frame, repeated forever.
+// The lights' frame animations: numbered image files, 0.3 s per frame, repeated forever.
 vx::ActionPtr lightAnimation(const char* pattern, int frames) {
-    return vx::repeatForever(vx::animate(vx::Animation::fromImages(vx::numberedNames(pattern, 1, frames), 0.3)));
+    return numberedLoop(Pictures::Images, pattern, 1, frames, 0.3);
+}
+
+// A node's box in world space, for tests between nodes of different parents.
+vx::Rect worldBox(const vx::Node& node) {
+    const vx::Size size = node.contentSize();
+    const vx::Vec2 a = node.convertToWorldSpace({0, 0});
+    const vx::Vec2 b = node.convertToWorldSpace({size.width, size.height});
+    return vx::Rect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
 }
 
 }  // namespace
@@ -90,18 +100,61 @@ void ExperimentScene::onTouchBegan(vx::Vec2 point) {
         settingsTouch(point);
         return;
     }
-    experimentTouchBegan(point);
+    // A second finger does not take over what the first one carries.
+    if (carry_.code != 0) return;
+    if (CloseUp* c = anyCloseUp()) {
+        // While a close-up is open only its own pieces react, not even the corner buttons.
+        if (!c->blocksTouches) closeUpTouched(*c, point);
+        return;
+    }
+    if (pieceTouched(point)) return;
+    const int last = std::max(4, int(panelItems.size()) - 1);
+    for (int i = 1; i <= last; ++i) {
+        if (i <= 4 && testCornerButton(i, point)) return;
+        if (i < int(panelItems.size()) && isActiveTool(i, point) && toolTouched(i, point)) return;
+    }
 }
 
 void ExperimentScene::onTouchMoved(vx::Vec2 point) {
-    if (playing()) experimentTouchMoved(point);
+    if (!playing()) return;
+    if (carry_.code == 0) {
+        touchMovedFree(point);
+        return;
+    }
+    carry_.picture->setPosition(point.x, point.y + carry_.lift);
+    if (carry_.carriedZ != kKeepZ) carry_.picture->setLocalZOrder(carry_.carriedZ);
+    if (!carryHits(point)) return;
+
+    const Carry done = carry_;
+    carry_ = Carry{};
+    carriedItem = 0;
+    hintsOf(done).hide_hint();
+    if (done.test == HitTest::Probe) park(particleHint);
+    if (done.parkOnHit) park(done.picture);
+    arrived(done);
 }
 
-void ExperimentScene::onTouchEnded(vx::Vec2 point) {
-    if (playing()) experimentTouchEnded(point);
+void ExperimentScene::onTouchEnded(vx::Vec2) {
+    if (playing() && carry_.code != 0) returnCarry();
+}
+
+void ExperimentScene::onTouchCancelled(vx::Vec2) {
+    if (carry_.code != 0) returnCarry();
+}
+
+void ExperimentScene::onTouchGateClosed() {
+    if (carry_.code != 0) returnCarry();
 }
 
 void ExperimentScene::onBackKey() { vx::director().replaceScene(createScreen("Loading_Screen"), 0.5); }
+
+void ExperimentScene::onExit() {
+    // A pour or a tick started by a step does not play on after the scene has gone.
+    if (auto* audio = vx::services().audio)
+        for (unsigned id : stepSounds_) audio->stopEffect(id);
+    stepSounds_.clear();
+    Screen::onExit();
+}
 
 void ExperimentScene::leaveAfter(float seconds, const char* screen) {
     setToucheOff(seconds);
@@ -189,16 +242,120 @@ void ExperimentScene::settingsTouch(vx::Vec2 p) {
     }
 }
 
-// --- the vocabulary ---
+// --- the carry ---
 
-bool ExperimentScene::touches(const vx::Node* node, vx::Vec2 point) {
-    return node && node->boundingBox().contains(point);
+std::function<void(const ExperimentScene&, const Carry&)> ExperimentScene::onCarryTested;
+
+helper_class& ExperimentScene::hintsOf(const Carry& carry) const { return carry.hints ? *carry.hints : *hintLayer; }
+
+bool ExperimentScene::carryHits(vx::Vec2 point) {
+    bool hit = false;
+    switch (carry_.test) {
+        case HitTest::Probe:
+            particleHint->setPosition(point + carry_.probeOffset);
+            hit = hitsMarker(particleHint, &hintsOf(carry_));
+            break;
+        case HitTest::OwnBox: hit = hitsMarker(carry_.picture, &hintsOf(carry_)); break;
+        case HitTest::SlotBox: hit = worldBox(*carry_.picture).intersects(worldBox(*carry_.slot)); break;
+    }
+    if (onCarryTested) onCarryTested(*this, carry_);
+    return hit;
 }
 
-bool ExperimentScene::isActiveTool(int i, vx::Vec2 point) const {
-    const vx::Sprite* tool = panelItems[std::size_t(i)];
-    return touches(tool, point) && tool->opacity() == kActive;
+void ExperimentScene::returnCarry() {
+    const Carry c = carry_;
+    carry_ = Carry{};
+    carriedItem = 0;
+    hintsOf(c).hide_hint();
+    switch (c.back) {
+        case ReturnTo::Start:
+            c.picture->setPosition(c.start);
+            if (c.returnZ != kKeepZ) c.picture->setLocalZOrder(c.returnZ);
+            break;
+        case ReturnTo::Panel:
+            park(c.picture);
+            park(particleHint);
+            if (c.source) c.source->setVisible(true);
+            break;
+        case ReturnTo::Nothing: break;
+    }
+    released(c);
 }
+
+void ExperimentScene::startSilentCarry(Carry carry, vx::Vec2 point) {
+    carry.start = carry.picture->position();
+    if (carry.back == ReturnTo::Panel && carry.source) carry.source->setVisible(false);
+    if (carry.carriedZ != kKeepZ) carry.picture->setLocalZOrder(carry.carriedZ);
+    carry.picture->setPosition(point.x, point.y + carry.lift);
+    carry_ = carry;
+    carriedItem = carry.code;
+    dragStartPosition = carry.start;
+}
+
+void ExperimentScene::startCarry(Carry carry, vx::Vec2 point, vx::Vec2 target, float markerDelay) {
+    helper_class::Tap_sound();
+    helper_class& hints = hintsOf(carry);
+    startSilentCarry(carry, point);
+    hints.blink_hint(markerDelay, target.x, target.y);
+}
+
+void ExperimentScene::stopPulse(vx::Node* tool) {
+    tool->stopAllActions();
+    tool->setScale(1.0f);
+}
+
+void ExperimentScene::pickUpTool(int i, vx::Vec2 point, vx::Vec2 target, bool leavesPanel) {
+    vx::Sprite* tool = panelItems[std::size_t(i)];
+    stopPulse(tool);
+    Carry c;
+    c.code = i;
+    c.picture = tool;
+    c.carriedZ = kCarriedZ;
+    c.returnZ = i;
+    c.parkOnHit = leavesPanel;
+    startCarry(c, point, target);
+}
+
+Carry ExperimentScene::pictureCarry(int i) const {
+    Carry c;
+    c.code = i;
+    c.picture = dragSprites[std::size_t(i)];
+    c.back = ReturnTo::Panel;
+    c.source = panelItems[std::size_t(i)];
+    c.parkOnHit = true;
+    return c;
+}
+
+void ExperimentScene::pickUpPicture(int i, vx::Vec2 point, vx::Vec2 target) {
+    stopPulse(panelItems[std::size_t(i)]);
+    startCarry(pictureCarry(i), point, target);
+}
+
+void ExperimentScene::pickUpPiece(vx::Node* piece, int code, vx::Vec2 point, vx::Vec2 target, HitTest test,
+                                  int carriedZ, int returnZ, float markerDelay) {
+    Carry c;
+    c.code = code;
+    c.picture = piece;
+    c.test = test;
+    c.carriedZ = carriedZ;
+    c.returnZ = returnZ;
+    startCarry(c, point, target, markerDelay);
+}
+
+void ExperimentScene::pickUpCloseUpTool(CloseUp& closeUp, vx::Vec2 point, int code) {
+    Carry c;
+    c.code = code;
+    c.picture = closeUp.toolPicture;
+    c.hints = closeUp.hintLayer;
+    c.back = ReturnTo::Panel;
+    c.source = closeUp.tool;
+    c.parkOnHit = true;
+    startCarry(c, point, closeUp.marker);
+}
+
+void ExperimentScene::closeUpTouched(CloseUp&, vx::Vec2) {}
+
+// --- the panel ---
 
 void ExperimentScene::addPanelItems(const char* pattern, const std::vector<vx::Vec2>& positions) {
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -210,44 +367,6 @@ void ExperimentScene::addPanelItems(const char* pattern, const std::vector<vx::V
     highlight(panelItems[1]);
 }
 
-void ExperimentScene::highlight(vx::Node* tool) {
-    tool->setOpacity(kActive);
-    helper_class::Scale_in_out(tool);
-}
-
-void ExperimentScene::dim(vx::Node* tool) { tool->setOpacity(kDimmed); }
-
-void ExperimentScene::carry(vx::Node* node, vx::Vec2 point, float lift) {
-    node->setPosition(point.x, point.y + lift);
-}
-
-void ExperimentScene::pickUp(vx::Node* node, vx::Vec2 point, int code, vx::Vec2 target, helper_class* hints) {
-    helper_class::Tap_sound();
-    carriedItem = code;
-    dragStartPosition = node->position();
-    carry(node, point);
-    (hints ? hints : hintLayer)->blink_hint(0, target.x, target.y);
-}
-
-void ExperimentScene::pickUpPicture(int i, vx::Vec2 point, vx::Vec2 target, helper_class* hints) {
-    helper_class::Tap_sound();
-    carriedItem = i;
-    vx::Sprite* tool = panelItems[std::size_t(i)];
-    tool->setVisible(false);
-    tool->stopAllActions();
-    tool->setScale(1.0f);
-    carry(dragSprites[std::size_t(i)], point);
-    helper_class* h = hints ? hints : hintLayer;
-    h->hide_hint();
-    h->blink_hint(0, target.x, target.y);
-}
-
-void ExperimentScene::returnPicture(int i) {
-    park(dragSprites[std::size_t(i)]);
-    park(particleHint);
-    panelItems[std::size_t(i)]->setVisible(true);
-}
-
 vx::Sprite* ExperimentScene::addDragPicture(int i, const std::string& image, int zOrder) {
     if (dragSprites.size() <= std::size_t(i)) dragSprites.resize(std::size_t(i) + 1, nullptr);
     vx::Sprite* picture = addSprite(*gameLayer, image, {0, 0}, zOrder);
@@ -256,9 +375,36 @@ vx::Sprite* ExperimentScene::addDragPicture(int i, const std::string& image, int
     return picture;
 }
 
-bool ExperimentScene::probeHits(vx::Vec2 point, vx::Vec2 offset, helper_class* hints) {
-    particleHint->setPosition(point + offset);
-    return hitsMarker(particleHint, hints);
+void ExperimentScene::showPanelPage(int first, int last) {
+    for (int i = 1; i < int(panelItems.size()); ++i)
+        panelItems[std::size_t(i)]->setScale(i >= first && i <= last ? 1.0f : 0.0f);
+}
+
+void ExperimentScene::handOn(int i, int next) {
+    dim(panelItems[std::size_t(i)]);
+    highlight(panelItems[std::size_t(next)]);
+}
+
+void ExperimentScene::highlight(vx::Node* tool) {
+    tool->setOpacity(kActive);
+    helper_class::Scale_in_out(tool);
+}
+
+void ExperimentScene::dim(vx::Node* tool) { tool->setOpacity(kDimmed); }
+
+bool ExperimentScene::isActiveTool(int i, vx::Vec2 point) const {
+    const vx::Sprite* tool = panelItems[std::size_t(i)];
+    return touches(tool, point) && tool->opacity() == kActive;
+}
+
+// --- tests and moves ---
+
+bool ExperimentScene::touches(const vx::Node* node, vx::Vec2 point) {
+    return node && node->boundingBox().contains(point);
+}
+
+bool ExperimentScene::tapsMarker(vx::Vec2 point, helper_class* hints) const {
+    return (hints ? hints : hintLayer)->blinkMarker->boundingBox().contains(point);
 }
 
 bool ExperimentScene::hitsMarker(const vx::Node* node, helper_class* hints) const {
@@ -273,6 +419,32 @@ void ExperimentScene::park(vx::Node* node) {
     node->setPosition(x, y);
 }
 
+// --- sounds of the steps ---
+
+unsigned ExperimentScene::playStepSound(const char* file) {
+    auto* audio = vx::services().audio;
+    if (!audio) return 0;
+    const unsigned id = audio->playEffect(file, false, 1.0f, 0.0f, 1.0f);
+    stepSounds_.push_back(id);
+    return id;
+}
+
+void ExperimentScene::stopStepSound(unsigned id) {
+    if (auto* audio = vx::services().audio) audio->stopEffect(id);
+    stepSounds_.erase(std::remove(stepSounds_.begin(), stepSounds_.end(), id), stepSounds_.end());
+}
+
+void ExperimentScene::runWithSound(vx::Node* node, vx::ActionPtr animation, const char* sound,
+                                   std::function<void()> then) {
+    const unsigned id = playStepSound(sound);
+    node->runAction(vx::sequence(std::move(animation), vx::callBack([this, id, then = std::move(then)] {
+        stopStepSound(id);
+        if (then) then();
+    })));
+}
+
+// --- the end ---
+
 void ExperimentScene::completeExperiment(float touchOffSeconds, float celebrationDelay, float popupDelay) {
     setToucheOff(touchOffSeconds);
     hintLayer->parti_full_main(celebrationDelay);
@@ -286,7 +458,7 @@ void ExperimentScene::completeExperiment(float touchOffSeconds, float celebratio
 CloseUp* ExperimentScene::closeUp(int tag) const { return static_cast<CloseUp*>(childByTag(tag)); }
 
 CloseUp* ExperimentScene::anyCloseUp() const {
-    for (int tag = kTagCloseUp; tag <= kTagCloseUp + 2; ++tag)
+    for (int tag : {kTagCloseUp, kTagSecondCloseUp, kTagThirdCloseUp})
         if (CloseUp* c = closeUp(tag)) return c;
     return nullptr;
 }
@@ -304,25 +476,24 @@ CloseUp* ExperimentScene::openCloseUp(int tag, const CloseUpDesign& design) {
     addSprite(*layer, design.backdropImage, {568, 320});
     layer->subject = addSprite(*layer, design.subjectImage, design.subjectAt);
     layer->tool = addSprite(*layer, design.toolImage, design.toolAt);
-    layer->toolPicture = addSprite(*layer, design.pictureImage, {0, 0}, 15);
+    layer->toolPicture = addSprite(*layer, design.pictureImage, {0, 0}, kCarriedZ);
     park(layer->toolPicture);
     layer->marker = design.marker;
     return layer;
 }
 
-void ExperimentScene::pickUpCloseUpTool(CloseUp& c, vx::Vec2 point, int code) {
-    helper_class::Tap_sound();
-    c.tool->setVisible(false);
-    carry(c.toolPicture, point);
-    c.hintLayer->blink_hint(0, c.marker.x, c.marker.y);
-    carriedItem = code;
+vx::Sprite* ExperimentScene::addDustbin(vx::Node& layer, const char* closedImage, const char* backImage) {
+    vx::Sprite* bin = addSprite(layer, closedImage, {973, -300}, 2);
+    const vx::Size size = bin->contentSize();
+    addSprite(*bin, backImage, {size.width / 2, size.height / 2}, -1);
+    return bin;
 }
 
-void ExperimentScene::returnCloseUpTool(CloseUp& c) {
-    c.hintLayer->hide_hint();
-    c.tool->setVisible(true);
-    park(c.toolPicture);
-    park(particleHint);
+CloseUp* ExperimentScene::openTimedOverlay(int tag, float seconds) {
+    CloseUp* layer = openCloseUp(tag);
+    layer->blocksTouches = true;
+    layer->removeAfter(seconds);
+    return layer;
 }
 
 void CloseUp::removeAfter(float seconds) { runAction(vx::sequence(vx::delay(seconds), vx::removeSelf())); }

@@ -36,54 +36,35 @@ vx::Sprite* View_1::target(int tool) const {
     return targets[std::size_t(tool)];
 }
 
-void View_1::experimentTouchBegan(vx::Vec2 p) {
-    if (stepIndex == 3 && touches(potatoCutSprite, p)) {
-        hintLayer->hide_hint();
-        pickUp(potatoCutSprite, p, kCutTop, {939, 237});
-        potatoCutSprite->setLocalZOrder(15);
-        return;
-    }
-    for (int n = 1; n <= 7; ++n) {
-        if (n <= 4 && testCornerButton(n, p)) return;
-        if (!isActiveTool(n, p)) continue;
-        vx::Sprite* tool = panelItems[std::size_t(n)];
-        tool->stopAllActions();
-        tool->setScale(1.0f);
-        pickUp(tool, p, n, target(n)->position());
-    }
+bool View_1::pieceTouched(vx::Vec2 p) {
+    if (stepIndex != 3 || !touches(potatoCutSprite, p)) return false;
+    // The cut-off top is tested with a probe 80 above the finger and lands beside the potato.
+    Carry top;
+    top.code = kCutTop;
+    top.picture = potatoCutSprite;
+    top.probeOffset = {0, 80};
+    top.carriedZ = kCarriedZ;
+    top.returnZ = 1;
+    startCarry(top, p, {939, 237});
+    return true;
 }
 
-void View_1::experimentTouchMoved(vx::Vec2 p) {
-    if (carriedItem == kCutTop) {
-        carry(potatoCutSprite, p);
-        if (!probeHits(p, {0, 80})) return;
-        park(particleHint);
-        hintLayer->hide_hint();
+bool View_1::toolTouched(int n, vx::Vec2 p) {
+    pickUpTool(n, p, target(n)->position());
+    return false;
+}
+
+void View_1::arrived(const Carry& c) {
+    if (c.code == kCutTop) {
         potatoCutSprite->setPosition(946, 206);
         hintLayer->parti_main({946, 206}, 0);
         stepIndex = 4;
         highlight(panelItems[3]);
-        carriedItem = 0;
         return;
     }
-    if (carriedItem < 1 || carriedItem > 7) return;
-    const int n = carriedItem;
-    vx::Sprite* tool = panelItems[std::size_t(n)];
-    carry(tool, p);
-    tool->setLocalZOrder(15);
-    if (!probeHits(p)) return;
-
-    hintLayer->hide_hint();
-    tool->setPosition(dragStartPosition);
-    park(tool);
-    dim(tool);
-    tool->setLocalZOrder(n);
-    park(particleHint);
-    toolArrived(n);
-    carriedItem = 0;
-}
-
-void View_1::toolArrived(int n) {
+    const int n = c.code;
+    dim(panelItems[std::size_t(n)]);
+    panelItems[std::size_t(n)]->setLocalZOrder(n);
     switch (n) {
         case 1:
             potatoSprite->setVisible(true);
@@ -92,20 +73,7 @@ void View_1::toolArrived(int n) {
             highlight(panelItems[2]);
             stepIndex = 2;
             break;
-        case 2:
-            knifeSprite->setVisible(true);
-            knifeSprite->runAction(vx::sequence(vx::moveTo(1.0, {599, 382}), vx::callBack([this] { park(knifeSprite); })));
-            stopAllActions();
-            runAction(vx::sequence(vx::delay(1.0), vx::callBack([this] {
-                potatoCutSprite->setVisible(true);
-                potatoCenterSprite->setVisible(true);
-                potatoCutSprite->setPosition(potatoCutSprite->position() + vx::Vec2{0, 30});
-            })));
-            setToucheOff(1.05f);
-            hintLayer->blink_hint(1, 561, 303);
-            hintLayer->parti_main(potatoSprite->position(), 1);
-            stepIndex = 3;
-            break;
+        case 2: cutThePotato(); break;
         case 3:
         case 4:
         case 5:
@@ -117,11 +85,23 @@ void View_1::toolArrived(int n) {
             stepIndex = n == 6 ? 7 : n + 2;
             break;
         }
-        case 7:
-            lightTheBulb();
-            stepIndex = 8;
-            break;
+        case 7: lightTheBulb(); break;
     }
+}
+
+void View_1::cutThePotato() {
+    knifeSprite->setVisible(true);
+    knifeSprite->runAction(vx::sequence(vx::moveTo(1.0, {599, 382}), vx::callBack([this] { park(knifeSprite); })));
+    stopAllActions();
+    runAction(vx::sequence(vx::delay(1.0), vx::callBack([this] {
+        potatoCutSprite->setVisible(true);
+        potatoCenterSprite->setVisible(true);
+        potatoCutSprite->setPosition(potatoCutSprite->position() + vx::Vec2{0, 30});
+    })));
+    setToucheOff(1.05f);
+    hintLayer->blink_hint(1, 561, 303);
+    hintLayer->parti_main(potatoSprite->position(), 1);
+    stepIndex = 3;
 }
 
 void View_1::lightTheBulb() {
@@ -130,20 +110,7 @@ void View_1::lightTheBulb() {
                                        vx::callBack([this] { setImage(*bulbSprite, "View_1_Use_Bulb_on.png"); })));
     hintLayer->parti_main({563, 427}, 1.5f);
     completeExperiment(6.6f, 2.5f, 5.5f);
-}
-
-void View_1::experimentTouchEnded(vx::Vec2) {
-    if (carriedItem >= 1 && carriedItem <= 7) {
-        hintLayer->hide_hint();
-        vx::Sprite* tool = panelItems[std::size_t(carriedItem)];
-        tool->setLocalZOrder(carriedItem);
-        tool->setPosition(dragStartPosition);
-    } else if (carriedItem == kCutTop) {
-        hintLayer->hide_hint();
-        potatoCutSprite->setPosition(dragStartPosition);
-        potatoCutSprite->setLocalZOrder(1);
-    }
-    carriedItem = 0;
+    stepIndex = 8;
 }
 
 }  // namespace game

@@ -10,7 +10,6 @@ namespace game {
 
 class View_1 : public Experiment<View_1, 1> {
 public:
-
     vx::Sprite* magnetLeftSprite = nullptr;
     vx::Sprite* magnetRightSprite = nullptr;
     vx::Sprite* wireLeftSprite = nullptr;
@@ -24,15 +23,15 @@ public:
 
 protected:
     void Create_play_Area() override;
-    void experimentTouchBegan(vx::Vec2 point) override;
-    void experimentTouchMoved(vx::Vec2 point) override;
-    void experimentTouchEnded(vx::Vec2 point) override;
+    bool pieceTouched(vx::Vec2 point) override;
+    bool toolTouched(int tool, vx::Vec2 point) override;
+    void arrived(const Carry& carry) override;
 
 private:
     static constexpr int kCutTop = 101;
     // The work-area sprite each panel tool goes to, by tool number.
     vx::Sprite* target(int tool) const;
-    void toolArrived(int tool);
+    void cutThePotato();
     void lightTheBulb();
 };
 

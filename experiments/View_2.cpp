@@ -3,20 +3,9 @@
 #include "app/helper_class.h"
 #include "app/nodes.h"
 #include "engine/actions/action.h"
-#include "engine/resources/animation.h"
 #include "engine/resources/frame_sheet.h"
-#include "engine/services/audio.h"
-#include "engine/services/services.h"
 
 namespace game {
-
-namespace {
-
-vx::ActionPtr playFrames(const char* pattern, int first, int last, double delay) {
-    return vx::animate(vx::Animation::fromFrames(vx::numberedNames(pattern, first, last), delay));
-}
-
-}  // namespace
 
 void View_2::Create_play_Area() {
     for (const char* sheet : {"View_2_Vinegar_Ani.plist", "View_2_Funnel_Ani.plist", "View_2_Ballon_Ani.plist"})
@@ -51,53 +40,41 @@ vx::Vec2 View_2::markerFor(int tool) const {
     }
 }
 
-void View_2::experimentTouchBegan(vx::Vec2 p) {
+bool View_2::pieceTouched(vx::Vec2 p) {
     struct Piece {
         vx::Sprite* sprite;
         int step;
         vx::Vec2 target;
         int code;
+        HitTest test;
     };
-    for (const Piece& piece : {Piece{containerLidSprite, 2, {762, 174}, kLid},
-                               Piece{vinegarPiece, 3, {202, 79}, kVinegarPiece},
-                               Piece{filledBalloon, 8, {600, 448}, kBalloon}}) {
+    for (const Piece& piece : {Piece{containerLidSprite, 2, {762, 174}, kLid, HitTest::OwnBox},
+                               Piece{vinegarPiece, 3, {202, 79}, kVinegarPiece, HitTest::OwnBox},
+                               Piece{filledBalloon, 8, {600, 448}, kBalloon, HitTest::Probe}}) {
         if (stepIndex != piece.step || !touches(piece.sprite, p)) continue;
-        hintLayer->hide_hint();
-        pickUp(piece.sprite, p, piece.code, piece.target);
-        return;
+        pickUpPiece(piece.sprite, piece.code, p, piece.target, piece.test);
+        return true;
     }
-    for (int i = 1; i <= 5; ++i) {
-        if (i <= 4 && testCornerButton(i, p)) return;
-        if (!isActiveTool(i, p)) continue;
-        if (stepIndex == 3) return;  // the vinegar piece has to be moved aside first
-        pickUpPicture(i, p, markerFor(i));
-    }
+    return false;
 }
 
-void View_2::experimentTouchMoved(vx::Vec2 p) {
-    if (carriedItem == kLid || carriedItem == kVinegarPiece) {
-        vx::Sprite* piece = carriedItem == kLid ? containerLidSprite : vinegarPiece;
-        carry(piece, p);
-        if (hitsMarker(piece)) pieceArrived(carriedItem);
-        return;
+bool View_2::toolTouched(int i, vx::Vec2 p) {
+    // The vinegar piece has to be moved aside first.
+    if (stepIndex == 3) return true;
+    pickUpPicture(i, p, markerFor(i));
+    return false;
+}
+
+void View_2::arrived(const Carry& c) {
+    switch (c.code) {
+        case kLid:
+        case kVinegarPiece: pieceArrived(c.code); break;
+        case kBalloon: inflate(); break;
+        default: toolArrived(c.code); break;
     }
-    if (carriedItem == kBalloon) {
-        carry(filledBalloon, p);
-        if (probeHits(p)) inflate();
-        return;
-    }
-    if (carriedItem < 1 || carriedItem > 5) return;
-    carry(dragSprites[std::size_t(carriedItem)], p);
-    if (!probeHits(p)) return;
-    park(particleHint);
-    park(dragSprites[std::size_t(carriedItem)]);
-    hintLayer->hide_hint();
-    toolArrived(carriedItem);
-    carriedItem = 0;
 }
 
 void View_2::pieceArrived(int code) {
-    hintLayer->hide_hint();
     const vx::Vec2 place = code == kLid ? vx::Vec2{762, 174} : vx::Vec2{202, 79};
     (code == kLid ? containerLidSprite : vinegarPiece)->setPosition(place);
     hintLayer->parti_main(place, 0);
@@ -111,7 +88,6 @@ void View_2::pieceArrived(int code) {
         hintLayer->blink_hint(0, panelItems[2]->position().x, panelItems[2]->position().y);
         stepIndex = 4;
     }
-    carriedItem = 0;
 }
 
 void View_2::toolArrived(int i) {
@@ -132,14 +108,12 @@ void View_2::toolArrived(int i) {
             stepIndex = 2;
             break;
         case 2: {
-            if (auto* audio = vx::services().audio) pourSoundId = audio->playEffect("pour_water.mp3");
             pourSprite->setVisible(true);
-            pourSprite->runAction(vx::sequence(playFrames("View_2_Vinegar_Ani_%d.png", 1, 15, 0.15), vx::callBack([this] {
-                if (auto* audio = vx::services().audio) audio->stopEffect(pourSoundId);
-                panelItems[2]->setVisible(true);
-                dim(panelItems[2]);
-                highlight(panelItems[3]);
-            })));
+            runWithSound(pourSprite, numberedAnimation(Pictures::SheetFrames, "View_2_Vinegar_Ani_%d.png", 1, 15, 0.15),
+                         "pour_water.mp3", [this] {
+                             panelItems[2]->setVisible(true);
+                             handOn(2, 3);
+                         });
             const vx::Vec2 at = containerSprite->position();
             park(containerSprite);
             setToucheOff(2.3f);
@@ -161,7 +135,7 @@ void View_2::toolArrived(int i) {
             thirdToolSprite->setVisible(false);
             fourthToolSprite->setVisible(false);
             funnelSprite->setVisible(true);
-            funnelSprite->runAction(vx::sequence(playFrames("View_2_Funnel_Ani_%d.png", 1, 8, 0.2), vx::callBack([this] {
+            funnelSprite->runAction(vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_2_Funnel_Ani_%d.png", 1, 8, 0.2), vx::callBack([this] {
                 panelItems[5]->setVisible(true);
                 dim(panelItems[5]);
                 thirdToolSprite->setVisible(true);
@@ -179,31 +153,13 @@ void View_2::toolArrived(int i) {
 
 void View_2::inflate() {
     thirdToolSprite->setVisible(false);
-    hintLayer->hide_hint();
     park(filledBalloon);
     setFrame(*pourSprite, "View_2_Ballon_Ani_1.png");
-    pourSprite->runAction(playFrames("View_2_Ballon_Ani_%d.png", 1, 13, 0.23));
-    pourSprite->runAction(
-        vx::sequence(vx::delay(2.99), vx::repeat(playFrames("View_2_Ballon_Ani_%d.png", 14, 17, 0.23), 10000)));
+    pourSprite->runAction(numberedAnimation(Pictures::SheetFrames, "View_2_Ballon_Ani_%d.png", 1, 13, 0.23));
+    pourSprite->runAction(vx::sequence(
+        vx::delay(2.99), vx::repeat(numberedAnimation(Pictures::SheetFrames, "View_2_Ballon_Ani_%d.png", 14, 17, 0.23), 10000)));
     completeExperiment(8.5f, 5.5f, 7.5f);
     stepIndex = 9;
-    carriedItem = 0;
-}
-
-void View_2::experimentTouchEnded(vx::Vec2) {
-    switch (carriedItem) {
-        case kLid: containerLidSprite->setPosition(dragStartPosition); break;
-        case kVinegarPiece: vinegarPiece->setPosition(dragStartPosition); break;
-        case kBalloon: filledBalloon->setPosition(dragStartPosition); break;
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5: returnPicture(carriedItem); break;
-        default: break;
-    }
-    hintLayer->hide_hint();
-    carriedItem = 0;
 }
 
 }  // namespace game

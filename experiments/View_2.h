@@ -8,7 +8,6 @@ namespace game {
 
 class View_2 : public Experiment<View_2, 2> {
 public:
-
     vx::Sprite* vinegarPiece = nullptr;
     vx::Sprite* containerSprite = nullptr;
     vx::Sprite* containerLidSprite = nullptr;
@@ -17,13 +16,12 @@ public:
     vx::Sprite* thirdToolSprite = nullptr;
     vx::Sprite* fourthToolSprite = nullptr;
     vx::Sprite* filledBalloon = nullptr;
-    unsigned pourSoundId = 0;
 
 protected:
     void Create_play_Area() override;
-    void experimentTouchBegan(vx::Vec2 point) override;
-    void experimentTouchMoved(vx::Vec2 point) override;
-    void experimentTouchEnded(vx::Vec2 point) override;
+    bool pieceTouched(vx::Vec2 point) override;
+    bool toolTouched(int tool, vx::Vec2 point) override;
+    void arrived(const Carry& carry) override;
 
 private:
     static constexpr int kLid = 101;

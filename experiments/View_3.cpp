@@ -3,7 +3,6 @@
 #include "app/helper_class.h"
 #include "app/nodes.h"
 #include "engine/actions/action.h"
-#include "engine/resources/animation.h"
 
 namespace game {
 
@@ -63,107 +62,73 @@ void View_3::Create_Zoom_Nail() {
                                   {550, 75}, "View_3_Zoom_Move_Nail.png", {377, 495}});
 }
 
-void View_3::experimentTouchBegan(vx::Vec2 p) {
-    if (CloseUp* c = anyCloseUp()) {
-        // Only the close-up's tool reacts while it is open, not even the corner buttons.
-        if (touches(c->tool, p)) pickUpCloseUpTool(*c, p, kKnife + (c->tag() - kTagCloseUp));
-        return;
-    }
-    for (int i = 1; i <= 10; ++i) {
-        if (i <= 4 && testCornerButton(i, p)) return;
-        if (!isActiveTool(i, p)) continue;
-        vx::Sprite* tool = panelItems[std::size_t(i)];
-        if (i == 1) {
-            helper_class::Tap_sound();
-            tool->stopAllActions();
-            tool->setScale(1.0f);
-            pickUp(tool, p, 1, lemonSlots[std::size_t(lemonCount)]->position());
-        } else if (i <= 4) {
-            helper_class::Tap_sound();
-            tool->stopAllActions();
-            tool->setScale(1.0f);
-            if (i == 2) Create_Zoom_Knife();
-            if (i == 3) Create_Zoom_Coin();
-            if (i == 4) Create_Zoom_Nail();
-        } else {
-            pickUpPicture(i, p, i == kLamp ? kLampTarget : kConnectorTargets[i - 5]);
-        }
-        return;
-    }
+void View_3::closeUpTouched(CloseUp& c, vx::Vec2 p) {
+    if (touches(c.tool, p)) pickUpCloseUpTool(c, p, kKnife + (c.tag() - kTagCloseUp));
 }
 
-void View_3::experimentTouchMoved(vx::Vec2 p) {
-    if (CloseUp* c = anyCloseUp()) {
-        closeUpTouchMoved(*c, p);
-        return;
-    }
-    if (carriedItem == 1) {
-        carry(panelItems[1], p);
-        if (!probeHits(p)) return;
-        hintLayer->hide_hint();
-        vx::Sprite* lemon = lemonSlots[std::size_t(lemonCount)];
-        lemon->setVisible(true);
-        hintLayer->parti_main(lemon->position(), 0);
-        panelItems[1]->setPosition(dragStartPosition);
-        park(particleHint);
-        dim(panelItems[1]);
-        highlight(panelItems[2]);
-        carriedItem = 0;
-        return;
-    }
-    if (carriedItem < 5 || carriedItem > kLamp) return;
-    carry(dragSprites[std::size_t(carriedItem)], p);
-    // The connectors' probes sit beside the finger where the picture's ends are; from the first
-    // connector on the probe is half size.
-    vx::Vec2 offset{0, 90};
-    if (carriedItem == 5 || carriedItem == 9) {
-        offset = {carriedItem == 5 ? -160.0f : 160.0f, 100};
-        particleHint->setScale(0.5f);
-    } else if (carriedItem == kLamp) {
-        offset = {0, kDragLift};
-    }
-    if (!probeHits(p, offset)) return;
-    if (carriedItem == kLamp) {
-        lampLit();
+bool View_3::toolTouched(int i, vx::Vec2 p) {
+    if (i == 1) {
+        pickUpTool(1, p, lemonSlots[std::size_t(lemonCount)]->position(), false);
+    } else if (i <= 4) {
+        helper_class::Tap_sound();
+        stopPulse(panelItems[std::size_t(i)]);
+        if (i == 2) Create_Zoom_Knife();
+        if (i == 3) Create_Zoom_Coin();
+        if (i == 4) Create_Zoom_Nail();
     } else {
-        connectorPlaced(carriedItem);
+        // The connectors' probes sit beside the finger where the picture's ends are; from the first
+        // connector on the probe is half size.
+        Carry c = pictureCarry(i);
+        if (i == 5 || i == 9) {
+            c.probeOffset = {i == 5 ? -160.0f : 160.0f, 100};
+            particleHint->setScale(0.5f);
+        } else if (i != kLamp) {
+            c.probeOffset = {0, 90};
+        }
+        stopPulse(panelItems[std::size_t(i)]);
+        startCarry(c, p, i == kLamp ? kLampTarget : kConnectorTargets[i - 5]);
     }
-    carriedItem = 0;
+    return true;
 }
 
-void View_3::closeUpTouchMoved(CloseUp& c, vx::Vec2 p) {
-    if (carriedItem < kKnife || carriedItem > kNail) return;
-    carry(c.toolPicture, p);
-    if (!probeHits(p, {0, kDragLift}, c.hintLayer)) return;
-    c.hintLayer->hide_hint();
-    if (carriedItem == kKnife) knifeCut(c);
-    if (carriedItem == kCoin) coinIn(c);
-    if (carriedItem == kNail) nailIn(c);
-    carriedItem = 0;
+void View_3::arrived(const Carry& c) {
+    switch (c.code) {
+        case 1: lemonPlaced(c.start); break;
+        case kKnife: knifeCut(*anyCloseUp()); break;
+        case kCoin: coinIn(*anyCloseUp()); break;
+        case kNail: nailIn(*anyCloseUp()); break;
+        case kLamp: lampLit(); break;
+        default: connectorPlaced(c.code); break;
+    }
+}
+
+void View_3::lemonPlaced(vx::Vec2 toolAt) {
+    vx::Sprite* lemon = lemonSlots[std::size_t(lemonCount)];
+    lemon->setVisible(true);
+    hintLayer->parti_main(lemon->position(), 0);
+    // The lemon tool stays in the panel for the next lemon.
+    panelItems[1]->setPosition(toolAt);
+    panelItems[1]->setLocalZOrder(1);
+    handOn(1, 2);
 }
 
 void View_3::knifeCut(CloseUp& c) {
-    park(c.toolPicture);
     setImage(*c.subject, "View_3_Zoom_Knife_Ani_1.png");
     vx::Sprite* tool = c.tool;
-    c.subject->runAction(vx::sequence(
-        vx::animate(vx::Animation::fromImages(vx::numberedNames("View_3_Zoom_Knife_Ani_%d.png", 1, 10), 0.2)),
-        vx::callBack([tool] { tool->setVisible(true); })));
+    c.subject->runAction(vx::sequence(numberedAnimation(Pictures::Images, "View_3_Zoom_Knife_Ani_%d.png", 1, 10, 0.2),
+                                      vx::callBack([tool] { tool->setVisible(true); })));
     setToucheOff(3);
     c.hintLayer->parti_main(c.subject->position(), 2);
     c.removeAfter(3);
     lemonCuts[std::size_t(lemonCount)]->setVisible(true);
-    dim(panelItems[2]);
-    highlight(panelItems[3]);
+    handOn(2, 3);
 }
 
 void View_3::coinIn(CloseUp& c) {
     setImage(*c.subject, "View_3_Zoom_Coin_Lemon.png");
-    park(c.toolPicture);
     c.tool->setVisible(true);
     lemonCoins[std::size_t(lemonCount)]->setVisible(true);
-    dim(panelItems[3]);
-    highlight(panelItems[4]);
+    handOn(3, 4);
     c.hintLayer->parti_main(c.subject->position(), 0);
     c.removeAfter(1);
     setToucheOff(1);
@@ -171,15 +136,13 @@ void View_3::coinIn(CloseUp& c) {
 
 void View_3::nailIn(CloseUp& c) {
     setImage(*c.subject, "View_3_Zoom_Nail_Lemon.png");
-    park(c.toolPicture);
     c.tool->setVisible(true);
     lemonNails[std::size_t(lemonCount)]->setVisible(true);
     lemonCount += 1;
     dim(panelItems[4]);
     if (lemonCount == 5) {
         // All four lemons are ready: the panel changes to the connectors.
-        for (int i = 1; i <= 4; ++i) panelItems[std::size_t(i)]->setScale(0);
-        for (int i = 5; i <= 9; ++i) panelItems[std::size_t(i)]->setScale(1);
+        showPanelPage(5, 9);
         highlight(panelItems[5]);
     } else {
         highlight(panelItems[1]);
@@ -190,40 +153,17 @@ void View_3::nailIn(CloseUp& c) {
 }
 
 void View_3::connectorPlaced(int i) {
-    hintLayer->hide_hint();
-    park(particleHint);
-    park(dragSprites[std::size_t(i)]);
     vx::Sprite* placed = connectorSprites[std::size_t(i - 4)];
     placed->setVisible(true);
     hintLayer->parti_main(placed->position(), 0);
-    dim(panelItems[std::size_t(i)]);
-    highlight(panelItems[std::size_t(i + 1)]);
-    if (i == 9) {
-        for (int k = 5; k <= 9; ++k) panelItems[std::size_t(k)]->setScale(0);
-        panelItems[kLamp]->setScale(1);
-    }
+    handOn(i, i + 1);
+    if (i == 9) showPanelPage(kLamp, kLamp);
 }
 
 void View_3::lampLit() {
-    hintLayer->hide_hint();
     lampOn->setVisible(true);
-    park(dragSprites[kLamp]);
-    park(particleHint);
     hintLayer->parti_main(lampOn->position(), 0);
     completeExperiment(8, 2, 5);
-}
-
-void View_3::experimentTouchEnded(vx::Vec2) {
-    if (CloseUp* c = anyCloseUp()) {
-        if (carriedItem >= kKnife && carriedItem <= kNail) returnCloseUpTool(*c);
-        carriedItem = 0;
-        return;
-    }
-    if (carriedItem == 1) panelItems[1]->setPosition(dragStartPosition);
-    if (carriedItem >= 5 && carriedItem <= kLamp) returnPicture(carriedItem);
-    park(particleHint);
-    hintLayer->hide_hint();
-    carriedItem = 0;
 }
 
 }  // namespace game

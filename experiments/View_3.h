@@ -10,7 +10,6 @@ namespace game {
 
 class View_3 : public Experiment<View_3, 3> {
 public:
-
     void Create_Zoom_Knife();
     void Create_Zoom_Coin();
     void Create_Zoom_Nail();
@@ -27,16 +26,16 @@ public:
 
 protected:
     void Create_play_Area() override;
-    void experimentTouchBegan(vx::Vec2 point) override;
-    void experimentTouchMoved(vx::Vec2 point) override;
-    void experimentTouchEnded(vx::Vec2 point) override;
+    bool toolTouched(int tool, vx::Vec2 point) override;
+    void closeUpTouched(CloseUp& closeUp, vx::Vec2 point) override;
+    void arrived(const Carry& carry) override;
 
 private:
     static constexpr int kKnife = 101;
     static constexpr int kCoin = 102;
     static constexpr int kNail = 103;
     static constexpr int kLamp = 10;
-    void closeUpTouchMoved(CloseUp& closeUp, vx::Vec2 point);
+    void lemonPlaced(vx::Vec2 toolAt);
     void knifeCut(CloseUp& closeUp);
     void coinIn(CloseUp& closeUp);
     void nailIn(CloseUp& closeUp);

@@ -2,7 +2,6 @@
 
 #include "app/globals.h"
 #include "app/nodes.h"
-#include "engine/resources/animation.h"
 
 namespace game {
 
@@ -12,21 +11,16 @@ constexpr int kTitleFrames = 12;
 constexpr int kBottleFrames = 18;
 }  // namespace
 
-vx::ActionPtr loopImages(const char* pattern, int frames, double secondsPerFrame) {
-    return vx::repeatForever(
-        vx::animate(vx::Animation::fromImages(vx::numberedNames(pattern, 1, frames), secondsPerFrame)));
-}
-
 vx::Sprite* addAnimatedTitle(vx::Node& parent, vx::Vec2 position) {
     vx::Sprite* title = addSprite(parent, "MS_Title_Ani_1.png", position, 5);
     title->setScale(designScale(1));
-    title->runAction(loopImages("MS_Title_Ani_%d.png", kTitleFrames, kMenuArtSecondsPerFrame));
+    title->runAction(numberedLoop(Pictures::Images, "MS_Title_Ani_%d.png", 1, kTitleFrames, kMenuArtSecondsPerFrame));
     return title;
 }
 
 vx::Sprite* addAnimatedBottle(vx::Node& parent, vx::Vec2 position) {
     vx::Sprite* bottle = addSprite(parent, "MS_Bottle_Ani_1.png", position, 0);
-    bottle->runAction(loopImages("MS_Bottle_Ani_%d.png", kBottleFrames, kMenuArtSecondsPerFrame));
+    bottle->runAction(numberedLoop(Pictures::Images, "MS_Bottle_Ani_%d.png", 1, kBottleFrames, kMenuArtSecondsPerFrame));
     return bottle;
 }
 

@@ -9,9 +9,6 @@
 
 namespace game {
 
-// An endless frame animation over the image files pattern(1) .. pattern(frames), `secondsPerFrame` each.
-vx::ActionPtr loopImages(const char* pattern, int frames, double secondsPerFrame);
-
 // "MS_Title_Ani_1.png" at `position` on `parent` (z-order 5), running its 12-frame loop.
 vx::Sprite* addAnimatedTitle(vx::Node& parent, vx::Vec2 position);
 // "MS_Bottle_Ani_1.png" at `position` on `parent` (z-order 0), running its 18-frame loop.

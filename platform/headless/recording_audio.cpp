@@ -1,6 +1,13 @@
 #include "platform/headless/recording_audio.h"
 
+#include "engine/director.h"
+
 namespace vx {
+
+void RecordingAudio::record(AudioCall call) {
+    call.at = director().time();
+    calls_.push_back(std::move(call));
+}
 
 std::vector<std::string> RecordingAudio::effectFiles() const {
     std::vector<std::string> files;
@@ -11,22 +18,22 @@ std::vector<std::string> RecordingAudio::effectFiles() const {
 
 void RecordingAudio::startMusic(std::string_view file, bool loop) {
     currentMusic_ = file;
-    calls_.push_back(
+    record(
         {.kind = AudioCall::Kind::PlayMusic, .file = currentMusic_, .loop = loop, .volume = musicVolume()});
 }
 
 void RecordingAudio::endMusic() {
     currentMusic_.clear();
-    calls_.push_back({.kind = AudioCall::Kind::StopMusic});
+    record({.kind = AudioCall::Kind::StopMusic});
 }
 
 void RecordingAudio::applyMusicVolume(float volume) {
-    calls_.push_back({.kind = AudioCall::Kind::MusicVolume, .volume = volume});
+    record({.kind = AudioCall::Kind::MusicVolume, .volume = volume});
 }
 
 void RecordingAudio::startEffect(unsigned id, std::string_view file, bool loop, float pitch, float pan,
                                  float gain) {
-    calls_.push_back({.kind = AudioCall::Kind::PlayEffect,
+    record({.kind = AudioCall::Kind::PlayEffect,
                       .file = std::string(file),
                       .id = id,
                       .loop = loop,
@@ -37,11 +44,11 @@ void RecordingAudio::startEffect(unsigned id, std::string_view file, bool loop, 
 }
 
 void RecordingAudio::endEffect(unsigned id) {
-    calls_.push_back({.kind = AudioCall::Kind::StopEffect, .id = id});
+    record({.kind = AudioCall::Kind::StopEffect, .id = id});
 }
 
 void RecordingAudio::applyEffectsVolume(float volume) {
-    calls_.push_back({.kind = AudioCall::Kind::EffectsVolume, .volume = volume});
+    record({.kind = AudioCall::Kind::EffectsVolume, .volume = volume});
 }
 
 }  // namespace vx

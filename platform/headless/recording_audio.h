@@ -19,6 +19,8 @@ struct AudioCall {
     // The music volume (PlayMusic, MusicVolume) or effects volume (PlayEffect, EffectsVolume) in force
     // once the call took effect.
     float volume = 0;
+    // The game clock (seconds) when the call was made.
+    double at = 0;
 };
 
 class RecordingAudio : public Audio {
@@ -40,6 +42,7 @@ class RecordingAudio : public Audio {
     void applyEffectsVolume(float volume) override;
 
   private:
+    void record(AudioCall call);
     std::vector<AudioCall> calls_;
     std::string currentMusic_;
 };

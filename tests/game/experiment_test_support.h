@@ -2,7 +2,6 @@
 // Helpers for playing an experiment scene: skipping the opening guide, dragging a tool onto a target
 // (the probe rides 50 units above the finger), and looking at the popups of the frame.
 
-#include <algorithm>
 #include <string>
 
 #include "app/helper_class.h"
@@ -31,10 +30,8 @@ protected:
     }
     // Drags from `from` so that the finger stops `lift` units below the target's centre.
     void dropOn(vx::Vec2 from, vx::Vec2 target, float lift = 50) { drag(from, {target.x, target.y - lift}); }
-    bool played(const std::string& file) const {
-        auto all = effects();
-        return std::find(all.begin(), all.end(), file) != all.end();
-    }
+    // How many times the effect `file` started (startsOf() says when).
+    int played(const std::string& file) const { return int(startsOf(file).size()); }
 };
 
 }  // namespace game::testing

@@ -49,7 +49,8 @@ TEST_F(PotatoBattery, PlaysFromThePotatoToTheLitBulb) {
     wait(0.05);
     EXPECT_TRUE(v->potatoSprite->isVisible());
     EXPECT_TRUE(v->potatoTopSprite->isVisible());
-    EXPECT_TRUE(played("particle_sparkle.mp3"));
+    EXPECT_EQ(played("particle_sparkle.mp3"), 1);
+    EXPECT_EQ(played("tap button.mp3"), 2);  // Skip, then the potato
     EXPECT_EQ(v->panelItems[1]->opacity(), kDimmed);
     EXPECT_TRUE(parked(v->panelItems[1]));
     EXPECT_EQ(v->panelItems[2]->opacity(), kActive);
@@ -73,6 +74,8 @@ TEST_F(PotatoBattery, PlaysFromThePotatoToTheLitBulb) {
     EXPECT_EQ(store().getInteger("Level_2_Open"), 0);
 
     dropOn({953, 95}, {563, 427});
+    // The drop lands in the last moves of the drag, a frame or two before it ends.
+    const double dropped = vx::director().time();
     EXPECT_EQ(v->stepIndex, 8);
     // The level opens at the drop, before the final popup shows.
     EXPECT_EQ(store().getInteger("Level_2_Open"), 1);
@@ -80,13 +83,16 @@ TEST_F(PotatoBattery, PlaysFromThePotatoToTheLitBulb) {
     EXPECT_EQ(v->bulbSprite->imageName(), "View_1_Use_Bulb_on.png");
     EXPECT_EQ(v->bulbSprite->position(), (vx::Vec2{563, 381}));
     wait(1.0);
-    EXPECT_TRUE(played("cheer.mp3"));
+    // The cheer comes with the celebration, 2.5 s after the drop.
+    ASSERT_EQ(startsOf("cheer.mp3").size(), 1u);
+    EXPECT_NEAR(startsOf("cheer.mp3")[0] - dropped, 2.5, 0.05);
     wait(3.0);
     ASSERT_NE(guide(), nullptr);
     EXPECT_TRUE(guide()->menuButton->isVisible());
     EXPECT_TRUE(guide()->replayButton->isVisible());
     EXPECT_TRUE(guide()->closingText->isVisible());
-    EXPECT_TRUE(played("pop_up_open.mp3"));
+    ASSERT_EQ(startsOf("pop_up_open.mp3").size(), 1u);
+    EXPECT_NEAR(startsOf("pop_up_open.mp3")[0] - dropped, 5.5, 0.05);
 }
 
 TEST_F(PotatoBattery, ReplayStartsAgainFromTheFirstStep) {
@@ -179,15 +185,14 @@ TEST_F(VinegarBalloon, PlaysToTheFilledBalloon) {
 
     dropOn({377, 172}, {458, 398});
     EXPECT_EQ(v->stepIndex, 5);
-    EXPECT_TRUE(played("pour_water.mp3"));
+    ASSERT_EQ(startsOf("pour_water.mp3").size(), 1u);
+    const double poured = startsOf("pour_water.mp3")[0];
     EXPECT_TRUE(v->pourSprite->isVisible());
     EXPECT_TRUE(parked(v->containerSprite));
     wait(2.4);
-    // The pour sound stops when the pouring animation ends.
-    bool stopped = false;
-    for (const auto& call : audio.calls())
-        if (call.kind == vx::AudioCall::Kind::StopEffect && call.id == v->pourSoundId) stopped = true;
-    EXPECT_TRUE(stopped);
+    // The pour sound stops when the pouring animation ends, after its 15 frames of 0.15 s.
+    ASSERT_EQ(stopsOf("pour_water.mp3").size(), 1u);
+    EXPECT_NEAR(stopsOf("pour_water.mp3")[0] - poured, 2.25, 0.02);
     EXPECT_EQ(v->panelItems[3]->opacity(), kActive);
 
     dropOn({569, 122}, {305, 376});
@@ -289,6 +294,15 @@ TEST_F(LemonBattery, PlaysFourLemonsFiveConnectorsAndTheLamp) {
     wait(5.1);
     ASSERT_NE(guide(), nullptr);
     EXPECT_TRUE(guide()->menuButton->isVisible());
+}
+
+TEST_F(LemonBattery, EachPickUpPlaysTheTapSoundOnce) {
+    audio.clearCalls();
+    down(206, 111);
+    EXPECT_EQ(played("tap button.mp3"), 1);
+    up(206, 111);
+    tap(206, 111);
+    EXPECT_EQ(played("tap button.mp3"), 2);
 }
 
 TEST_F(LemonBattery, ACloseUpBlocksTheCornerButtonsButNotTheBackKey) {

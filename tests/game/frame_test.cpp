@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "engine/director.h"
 #include "experiments/View_1.h"
+#include "experiments/View_2.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -132,7 +133,7 @@ TEST_F(Frame, SettingsOverlaySwitchesMusicAndEffects) {
     tap(635, 326);  // effects on: the tap plays before the volume comes up, so it is silent
     EXPECT_TRUE(isSoundOn);
     EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.5f);
-    ASSERT_TRUE(played("tap button.mp3"));
+    ASSERT_EQ(played("tap button.mp3"), 1);
     const vx::AudioCall* tapCall = nullptr;
     for (const auto& call : audio.calls())
         if (call.kind == vx::AudioCall::Kind::PlayEffect && call.file == "tap button.mp3") tapCall = &call;
@@ -169,6 +170,53 @@ TEST_F(Frame, BackKeyLeavesThroughTheLoadingScreen) {
         TearDown();
         SetUp();
     }
+}
+
+// --- the drag the frame owns ---
+
+TEST_F(Frame, ACancelledTouchReturnsWhatWasCarriedAndTheNextDragWorks) {
+    auto* v = open<View_1>("View_1");
+    skipGuide();
+    down(178, 85);
+    move(400, 300);
+    ASSERT_EQ(v->carriedItem, 1);
+    cancel(400, 300);
+    EXPECT_EQ(v->carriedItem, 0);
+    EXPECT_EQ(v->panelItems[1]->position(), (vx::Vec2{178, 85}));
+    EXPECT_EQ(v->panelItems[1]->localZOrder(), 1);
+    EXPECT_FALSE(v->hintLayer->blinkMarker->isVisible());
+    dropOn({178, 85}, {567, 239});
+    EXPECT_EQ(v->stepIndex, 2);
+}
+
+TEST_F(Frame, ASecondFingerDoesNotTakeOverTheCarry) {
+    auto* v = open<View_1>("View_1");
+    skipGuide();
+    down(178, 85);
+    move(300, 300);
+    vx::director().touchBegan(1, vx::director().worldToView(v->gameLayer->convertToWorldSpace({1080, 598})));
+    EXPECT_EQ(v->carriedItem, 1);
+    EXPECT_EQ(v->childByTag(kTagSettingsOverlay), nullptr);
+    up(300, 300);
+    EXPECT_EQ(v->panelItems[1]->position(), (vx::Vec2{178, 85}));
+}
+
+TEST_F(Frame, AStepSoundStopsWhenTheSceneLeaves) {
+    auto* v = open<View_2>("View_2");
+    skipGuide();
+    dropOn({205, 183}, {563, 276});
+    dropOn(v->containerLidSprite->position(), {762, 174});
+    dropOn(v->vinegarPiece->position(), {202, 79});
+    dropOn({377, 172}, {458, 398});  // the pour: 2.25 s of sound
+    ASSERT_EQ(startsOf("pour_water.mp3").size(), 1u);
+    const double poured = startsOf("pour_water.mp3")[0];
+    wait(0.2);
+    backKey();
+    wait(0.6);
+    ASSERT_NE(screenName(), "View_2");
+    ASSERT_EQ(stopsOf("pour_water.mp3").size(), 1u);
+    EXPECT_GT(stopsOf("pour_water.mp3")[0], poured);
+    EXPECT_LT(stopsOf("pour_water.mp3")[0], poured + 1.0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/resources/asset_source.h"
 #include "engine/services/services.h"
 #include "engine/start_options.h"
+#include "platform/headless/script_runner.h"
 
 namespace game::testing {
 
@@ -111,6 +112,8 @@ void GameFixture::down(float x, float y) { vx::director().touchBegan(0, toView(x
 void GameFixture::move(float x, float y) { vx::director().touchMoved(0, toView(x, y)); }
 void GameFixture::up(float x, float y) { vx::director().touchEnded(0, toView(x, y)); }
 
+void GameFixture::cancel(float x, float y) { vx::director().touchCancelled(0, toView(x, y)); }
+
 void GameFixture::tap(float x, float y) {
     down(x, y);
     up(x, y);
@@ -137,5 +140,50 @@ void GameFixture::tapNode(const vx::Node& node) {
 void GameFixture::backKey() { vx::director().keyReleased(vx::kKeyBack); }
 
 void GameFixture::wait(double seconds) { vx::director().advance(seconds); }
+
+void GameFixture::play(const std::filesystem::path& file) {
+    const vx::ScriptParseResult parsed = vx::loadScript(file);
+    ASSERT_TRUE(parsed) << parsed.error;
+    using Kind = vx::ScriptCommand::Kind;
+    for (const vx::ScriptCommand& c : parsed.script->commands) {
+        switch (c.kind) {
+            case Kind::Wait:
+                for (std::int64_t i = 0; i < c.frames; ++i) vx::director().step();
+                break;
+            case Kind::Tap: tap(c.from.x, c.from.y); break;
+            case Kind::Down: down(c.from.x, c.from.y); break;
+            case Kind::Move: move(c.from.x, c.from.y); break;
+            case Kind::Up: up(c.from.x, c.from.y); break;
+            case Kind::Drag: drag(c.from, c.to, int(c.frames)); break;
+            case Kind::KeyBack: backKey(); break;
+            case Kind::Background: vexloraInit().onBackground(); break;
+            case Kind::Foreground: vexloraInit().onForeground(); break;
+            case Kind::Shot:
+            case Kind::Dump: break;
+        }
+    }
+}
+
+std::vector<double> GameFixture::startsOf(const std::string& file) const {
+    std::vector<double> times;
+    for (const vx::AudioCall& c : audio.calls())
+        if (c.kind == vx::AudioCall::Kind::PlayEffect && c.file == file) times.push_back(c.at);
+    return times;
+}
+
+std::vector<double> GameFixture::stopsOf(const std::string& file) const {
+    std::vector<double> stops;
+    for (const vx::AudioCall& start : audio.calls()) {
+        if (start.kind != vx::AudioCall::Kind::PlayEffect || start.file != file) continue;
+        double at = -1;
+        for (const vx::AudioCall& c : audio.calls())
+            if (c.kind == vx::AudioCall::Kind::StopEffect && c.id == start.id && c.at >= start.at) {
+                at = c.at;
+                break;
+            }
+        stops.push_back(at);
+    }
+    return stops;
+}
 
 }  // namespace game::testing

@@ -39,6 +39,8 @@ class GameFixture : public ::testing::Test {
     void down(float x, float y);
     void move(float x, float y);
     void up(float x, float y);
+    // The backend or the system takes the touch away.
+    void cancel(float x, float y);
     void tap(float x, float y);
     void tap(vx::Vec2 p) { tap(p.x, p.y); }
     // Presses at `from`, moves to `to` in `steps` equal moves one frame apart, releases there.
@@ -48,6 +50,9 @@ class GameFixture : public ::testing::Test {
     void backKey();
     // Advances the virtual clock by whole frames (seconds * 60, rounded).
     void wait(double seconds);
+    // Plays a script file of the program's script language (docs/running.md) as the player, frame for
+    // frame as the program would; screenshots and dumps are skipped. Fails the test on a parse error.
+    void play(const std::filesystem::path& script);
 
     // --- what the player and the store see ---
     // The screen the running scene holds, or null.
@@ -61,6 +66,10 @@ class GameFixture : public ::testing::Test {
     vx::SettingsStore& store() { return *store_; }
     // Effects started since the last clearCalls(), by file name.
     std::vector<std::string> effects() const { return audio.effectFiles(); }
+    // The game-clock times at which the effect `file` started, in order.
+    std::vector<double> startsOf(const std::string& file) const;
+    // When each start of `file` was stopped (by its id), in the order of the starts; -1 for one still playing.
+    std::vector<double> stopsOf(const std::string& file) const;
 
     vx::RecordingAudio audio;
     vx::ScriptedUrlOpener urls;

@@ -1,0 +1,115 @@
+// Every experiment played to its end from its screenshot script (docs/screens/viewN.script), one row per
+// experiment: the next level's key is stored, the final popup offers Menu and Replay, and every thing the
+// child carries on the way is big enough to touch and is dropped where it looks.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "app/screen_table.h"
+#include "app/store_keys.h"
+#include "engine/director.h"
+#include "tests/game/experiment_test_support.h"
+
+namespace game {
+namespace {
+
+const std::filesystem::path kScripts = std::filesystem::path(VX_SOURCE_DIR) / "docs" / "screens";
+std::filesystem::path scriptOf(int n);
+
+// Whether the picture of `sprite` has a visible pixel within `radius` units of the world point `at`.
+bool opaqueNear(const vx::Sprite& sprite, vx::Vec2 at, float radius) {
+    const vx::SpriteFrame& f = sprite.spriteFrame();
+    if (!f.texture || f.rotated) return true;  // nothing to look at: not this test's business
+    const vx::Image& image = f.texture->image();
+    const vx::Vec2 local = sprite.convertToNodeSpace(at);
+    // The trimmed rectangle inside the untrimmed content box (y up).
+    const float left = f.originalSize.width / 2 + f.offset.x - f.rect.size.width / 2;
+    const float bottom = f.originalSize.height / 2 + f.offset.y - f.rect.size.height / 2;
+    for (float dy = -radius; dy <= radius; dy += 1)
+        for (float dx = -radius; dx <= radius; dx += 1) {
+            if (dx * dx + dy * dy > radius * radius) continue;
+            const int col = int(f.rect.origin.x + (local.x + dx - left));
+            const int row = int(f.rect.origin.y + f.rect.size.height - (local.y + dy - bottom));
+            if (col < int(f.rect.origin.x) || col >= int(f.rect.maxX()) || row < int(f.rect.origin.y) ||
+                row >= int(f.rect.maxY()) || col >= image.width || row >= image.height)
+                continue;
+            if (image.rgba[(std::size_t(row) * std::size_t(image.width) + std::size_t(col)) * 4 + 3] > 0) return true;
+        }
+    return false;
+}
+
+class Playthrough : public testing::ExperimentFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override {
+        ExperimentScene::onCarryTested = nullptr;
+        ExperimentFixture::TearDown();
+    }
+};
+
+TEST_P(Playthrough, PlaysToTheFinalPopupAndOpensTheNextLevel) {
+    const int n = GetParam();
+    launchedBefore();
+    start("View_" + std::to_string(n));
+    play(scriptOf(n));
+    EXPECT_EQ(store().getInteger(levelKey(std::min(n + 1, kExperimentCount))), 1);
+    ASSERT_NE(guide(), nullptr) << "no final popup";
+    EXPECT_TRUE(guide()->menuButton->isVisible());
+    EXPECT_TRUE(guide()->replayButton->isVisible());
+    EXPECT_EQ(scene()->carriedItem, 0);
+}
+
+TEST_P(Playthrough, EveryCarriedThingIsBigEnoughAndIsDroppedWhereItLooks) {
+    const int n = GetParam();
+    // The first test of each carry is looked at: the thing touched is at least 80 x 80 units, and a probe
+    // tested in place of the picture lies on the picture's visible pixels (or within a few units of them).
+    std::set<int> seen;
+    std::ostringstream faults;
+    ExperimentScene::onCarryTested = [&](const ExperimentScene& s, const Carry& c) {
+        if (!seen.insert(c.code).second) return;
+        const vx::Node* touched = c.back == ReturnTo::Panel && c.source ? c.source : c.picture;
+        const vx::Rect box = touched->boundingBox();
+        if (box.size.width < 79.5f || box.size.height < 79.5f)
+            faults << "carry " << c.code << ": touch box " << box.size.width << " x " << box.size.height << "\n";
+        if (c.test != HitTest::Probe) return;
+        const vx::Size probe = s.particleHint->contentSize();
+        const vx::Vec2 centre = s.particleHint->convertToWorldSpace({probe.width / 2, probe.height / 2});
+        const auto* picture = dynamic_cast<const vx::Sprite*>(c.picture);
+        if (picture && !opaqueNear(*picture, centre, 8))
+            faults << "carry " << c.code << " (" << picture->imageName() << "): the probe at offset ("
+                   << c.probeOffset.x << ", " << c.probeOffset.y << ") is off the picture\n";
+    };
+    launchedBefore();
+    start("View_" + std::to_string(n));
+    play(scriptOf(n));
+    EXPECT_FALSE(seen.empty());
+    EXPECT_EQ(faults.str(), "");
+}
+
+std::filesystem::path scriptOf(int n) { return kScripts / ("view" + std::to_string(n) + ".script"); }
+
+// The rows: every experiment with a playthrough script.
+std::vector<int> scriptedExperiments() {
+    std::vector<int> numbers;
+    for (int n = 1; n <= kExperimentCount; ++n)
+        if (std::filesystem::exists(scriptOf(n))) numbers.push_back(n);
+    return numbers;
+}
+
+INSTANTIATE_TEST_SUITE_P(Experiments, Playthrough, ::testing::ValuesIn(scriptedExperiments()),
+                         [](const auto& info) { return "View_" + std::to_string(info.param); });
+
+using PlaythroughScripts = testing::ExperimentFixture;
+
+TEST_F(PlaythroughScripts, EveryExperimentTheGameOpensHasOne) {
+    for (int n = 1; n <= kExperimentCount; ++n)
+        if (createExperiment(n)) {
+            EXPECT_TRUE(std::filesystem::exists(scriptOf(n))) << "View_" << n;
+        }
+}
+
+}  // namespace
+}  // namespace game
