@@ -135,7 +135,8 @@ void ExperimentScene::onTouchMoved(vx::Vec2 point) {
 }
 
 void ExperimentScene::onTouchEnded(vx::Vec2) {
-    if (playing() && carry_.code != 0) returnCarry();
+    // Even under a popup that came up meanwhile: nothing stays in mid-air.
+    if (carry_.code != 0) returnCarry();
 }
 
 void ExperimentScene::onTouchCancelled(vx::Vec2) {

@@ -123,6 +123,8 @@ public:
     std::vector<vx::Sprite*> panelItems{nullptr};
     std::vector<vx::Sprite*> dragSprites{nullptr};
 
+    // Ids of the step sounds that may still play (see playStepSound).
+    const std::vector<unsigned>& stepSoundsPlaying() const { return stepSounds_; }
     // The carry in progress (code 0: none).
     const Carry& carrying() const { return carry_; }
     // Every carry test the frame makes, with the carry and the point that was tested (the probe's or the

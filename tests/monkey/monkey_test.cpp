@@ -1,10 +1,17 @@
 // The monkey: starts the game on the splash and plays it at random for VX_MONKEY_MINUTES minutes of game
-// time (default 3): taps, mostly on the buttons and tools of whatever shows; drags, mostly of a tool
-// towards the marker it lights up; the back key; trips to the background and back. All along it checks
-// that no touch gate stays closed longer than 12 s, that the settings store opens and passes its integrity
-// check, that an unlocked level stays unlocked, and that the node count and the texture memory stay under
-// fixed caps. A crash, or a sanitizer report in a sanitizer build, ends the run with the seed printed
-// first: VX_MONKEY_SEED=<seed> replays the same run (default: a seed from the clock).
+// time (default 3): taps, mostly on the buttons, tools and markers of whatever shows; drags, mostly of
+// what an experiment lets it pick up, aimed so that the carried thing meets its target; the back key;
+// trips to the background and back; the game killed and launched again on the same store. Half the runs
+// send the ad configuration request to a local configuration server (tools/adconfig-server) that answers
+// at random with a good reply, an error, a malformed or oversized body, a slow reply or nothing.
+//
+// All along it checks that no touch gate stays closed longer than 12 s, that the settings store opens and
+// passes its integrity check, that an unlocked level stays unlocked, that nothing an experiment carries
+// stays carried after its touch ended, that no sound a step started plays on after its scene left, and
+// that the node count and the texture memory stay under fixed caps. At the end it prints what it did on
+// each screen. A crash, or a sanitizer report in a sanitizer build, ends the run with the seed printed
+// first: VX_MONKEY_SEED=<seed> replays the same run (default: a seed from the clock; ctest runs a fixed
+// list of seeds).
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -22,6 +29,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/globals.h"
@@ -39,6 +47,9 @@
 #include "screens/Level_Screen.h"
 #include "screens/Main_Scrren.h"
 #include "screens/RatePopup.h"
+#include "engine/services/http_client.h"
+#include "engine/services/services.h"
+#include "tests/program/child_process.h"
 #include "tests/support/game_fixture.h"
 
 namespace game {
@@ -150,8 +161,69 @@ class Monkey : public testing::GameFixture {
         std::string owner;
     };
 
+    void SetUp() override {
+        seed_ = std::uint32_t(envNumber("VX_MONKEY_SEED", std::uint32_t(std::time(nullptr))));
+        rng_.seed(seed_);
+        if (chance(0.5)) startConfigServer();
+        GameFixture::SetUp();
+        if (server_) {
+            // Short time-outs, so a server that never answers costs seconds, not minutes; the clock waits
+            // for the network (see frames()), so a run replays the same whatever the server's speed.
+            http_ = std::make_unique<vx::HttpClient>(
+                vx::HttpClient::Limits{std::chrono::milliseconds(2000), std::chrono::milliseconds(3000), 64 * 1024});
+            vx::services().http = http_.get();
+        }
+    }
+    void TearDown() override {
+        vx::services().http = nullptr;
+        http_.reset();
+        server_.reset();
+        GameFixture::TearDown();
+    }
+    BridgeSettings bridgeSettingsForTest() const override {
+        BridgeSettings settings;
+        if (server_) settings.adConfigServer = "http://127.0.0.1:" + std::to_string(serverPort_);
+        return settings;
+    }
+
+    // The local configuration server, answering at random from the run's seed; it stops by itself after
+    // an hour at the latest, and when the run ends.
+    void startConfigServer() {
+        serverOutput_ = std::filesystem::temp_directory_path() / ("vexlora-monkey-server-" + std::to_string(seed_) + ".txt");
+        server_ = std::make_unique<testing_support::ChildProcess>(
+            std::vector<std::string>{VX_ADCONFIG_SERVER, VX_ADCONFIG_REPLY, "--port", "0", "--chaos",
+                                     std::to_string(rng_()), "--lifetime", "3600"},
+            serverOutput_);
+        const std::string marker = "http://127.0.0.1:";
+        testing_support::eventually([&] { return testing_support::readText(serverOutput_).find(marker) != std::string::npos; },
+                                    std::chrono::seconds(10));
+        const std::string out = testing_support::readText(serverOutput_);
+        const auto at = out.find(marker);
+        if (at == std::string::npos) {
+            std::printf("monkey: the configuration server did not start; playing offline\n");
+            server_.reset();
+            return;
+        }
+        serverPort_ = std::atoi(out.c_str() + at + marker.size());
+        std::printf("monkey: configuration server on 127.0.0.1:%d\n", serverPort_);
+    }
+
     std::uint32_t seed_ = 0;
     std::mt19937 rng_;
+    std::unique_ptr<testing_support::ChildProcess> server_;
+    std::filesystem::path serverOutput_;
+    int serverPort_ = 0;
+    std::unique_ptr<vx::HttpClient> http_;
+
+    // What the monkey did, per screen and kind of action.
+    std::map<std::string, std::map<std::string, long>> counts_;
+    void count(const std::string& what) { ++counts_[screenName().empty() ? "Scene" : screenName()][what]; }
+
+    // The step sounds of the experiment last seen running, to check they stop when it leaves.
+    const ExperimentScene* lastExperiment_ = nullptr;
+    std::vector<unsigned> lastStepSounds_;
+    std::set<unsigned> stoppedEffects_;
+    std::size_t audioCallsScanned_ = 0;
     std::string problem_;  // the first broken rule; ends the run
     double nextStoreCheck_ = kStoreCheckSeconds;
     std::map<const vx::TouchListener*, ClosedGate> closedGates_;
@@ -195,11 +267,36 @@ class Monkey : public testing::GameFixture {
     void frames(int count) {
         for (int i = 0; i < count && problem_.empty(); ++i) {
             vx::director().step();
+            if (http_) {
+                http_->deliverCompleted();
+                while (!http_->idle()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    http_->deliverCompleted();
+                }
+            }
             checkFrame();
         }
     }
 
+    // Every sound a step started in the experiment that just left has been stopped.
+    void checkStepSounds() {
+        const auto& calls = audio.calls();
+        for (; audioCallsScanned_ < calls.size(); ++audioCallsScanned_)
+            if (calls[audioCallsScanned_].kind == vx::AudioCall::Kind::StopEffect)
+                stoppedEffects_.insert(calls[audioCallsScanned_].id);
+        auto* e = dynamic_cast<const ExperimentScene*>(runningScreen());
+        if (e == lastExperiment_) {
+            if (e) lastStepSounds_ = e->stepSoundsPlaying();
+            return;
+        }
+        for (unsigned id : lastStepSounds_)
+            if (!stoppedEffects_.count(id)) fail("step sound " + std::to_string(id) + " plays on after its scene left");
+        lastExperiment_ = e;
+        lastStepSounds_ = e ? e->stepSoundsPlaying() : std::vector<unsigned>{};
+    }
+
     void checkFrame() {
+        checkStepSounds();
         const double now = gameTime();
         const SceneParts found = parts();
         if (vx::director().runningScene()) visited_.insert(screenName().empty() ? "Scene" : screenName());
@@ -274,7 +371,11 @@ class Monkey : public testing::GameFixture {
     // --- the player, in window pixels ---
     void press(vx::Vec2 p) { vx::director().touchBegan(0, p); }
     void moveTo(vx::Vec2 p) { vx::director().touchMoved(0, p); }
-    void release(vx::Vec2 p) { vx::director().touchEnded(0, p); }
+    void release(vx::Vec2 p) {
+        vx::director().touchEnded(0, p);
+        if (auto* e = dynamic_cast<ExperimentScene*>(runningScreen()); e && e->carriedItem != 0)
+            fail(e->className() + " still carries item " + std::to_string(e->carriedItem) + " after its touch ended");
+    }
     void tapAt(vx::Vec2 p) {
         press(p);
         if (chance(0.3)) frames(between(1, 8));  // a slow finger
@@ -331,9 +432,14 @@ class Monkey : public testing::GameFixture {
                 }
                 for (const vx::Node* n : e->cornerButtons) add(n);
                 for (const vx::Node* n : e->panelItems) add(n);
+                // A tap on the marker is a step in a few experiments.
+                add(e->hintLayer->blinkMarker);
             }
         }
-        for (CloseUp* c : found.closeUps) add(c->tool);
+        for (CloseUp* c : found.closeUps) {
+            add(c->tool);
+            add(c->hintLayer->blinkMarker);
+        }
         return points;
     }
 
@@ -355,29 +461,49 @@ class Monkey : public testing::GameFixture {
         return std::nullopt;
     }
 
-    // A drag that looks for the marker its pick-up lights, and aims the finger just below it.
+    // Where the finger must stop for the carry in progress to meet its target (the marker of its layer, or
+    // its slot): the target's centre less the offset of the tested point from the finger, in window pixels.
+    std::optional<vx::Vec2> carryTarget() const {
+        auto* e = dynamic_cast<ExperimentScene*>(runningScreen());
+        if (!e || !e->gameLayer || e->carrying().code == 0) return std::nullopt;
+        const Carry& c = e->carrying();
+        const vx::Node* goal = c.test == HitTest::SlotBox ? c.slot : (c.hints ? c.hints : e->hintLayer)->blinkMarker;
+        if (!goal) return std::nullopt;
+        const vx::Size size = goal->contentSize();
+        vx::Vec2 p = e->gameLayer->convertToNodeSpace(goal->convertToWorldSpace({size.width / 2, size.height / 2}));
+        p = p - (c.test == HitTest::Probe ? c.probeOffset : vx::Vec2{0, c.lift});
+        return vx::director().worldToView(e->gameLayer->convertToWorldSpace(p));
+    }
+
+    // A drag of whatever the touch picks up: mostly aimed where the carry meets its target, now and then a
+    // miss; with nothing picked up, towards a marker or anywhere.
     void toolDrag() {
         const SceneParts before = parts();
         const auto from = dragSource(before);
         if (!from) return;
         press(*from);
         frames(1);
-        std::vector<vx::Vec2> markers;
-        for (helper_class* h : parts().hintLayers)
-            if (shown(h->blinkMarker)) markers.push_back(viewCentre(*h->blinkMarker));
         vx::Vec2 to = randomPoint();
-        if (!markers.empty() && chance(0.85)) {
-            // The carried picture rides above the finger; most steps use 50 units, a few more.
-            static const float lifts[] = {50, 50, 50, 80, 90, 100, 0};
-            to = markers.back();
-            to.y += lifts[between(0, 6)] * vx::director().viewScale();
+        const auto aim = carryTarget();
+        if (aim) count("carries");
+        if (aim && chance(0.85)) {
+            to = *aim;
+        } else {
+            std::vector<vx::Vec2> markers;
+            for (helper_class* h : parts().hintLayers)
+                if (shown(h->blinkMarker)) markers.push_back(viewCentre(*h->blinkMarker));
+            if (!markers.empty() && chance(0.5)) to = markers.back();
         }
         const int steps = between(4, 14);
+        bool arrived = false;
         for (int i = 1; i <= steps && problem_.empty(); ++i) {
             const float t = float(i) / float(steps);
             moveTo({from->x + (to.x - from->x) * t, from->y + (to.y - from->y) * t});
+            if (aim && !arrived)
+                if (auto* e = dynamic_cast<ExperimentScene*>(runningScreen()); e && e->carriedItem == 0) arrived = true;
             frames(1);
         }
+        if (arrived) count("steps");
         release(to);
     }
 
@@ -401,22 +527,30 @@ class Monkey : public testing::GameFixture {
         const Mix mix =
             playingAnExperiment(found) ? Mix{150, 60, 600, 60, 10, 10, 2} : Mix{500, 100, 150, 80, 40, 20, 5};
         int roll = between(1, 1000);
+        count("actions");
         if ((roll -= mix.button) <= 0) {
+            count("taps");
             const auto points = interestingPoints(found);
             tapAt(points.empty() ? randomPoint() : pick(points));
         } else if ((roll -= mix.anywhere) <= 0) {
+            count("taps");
             tapAt(randomPoint());
         } else if ((roll -= mix.tool) <= 0) {
+            count("drags");
             toolDrag();
         } else if ((roll -= mix.drag) <= 0) {
+            count("drags");
             dragBetween(randomPoint(), randomPoint(), between(2, 20));
         } else if ((roll -= mix.back) <= 0) {
+            count("back");
             backKey();
         } else if ((roll -= mix.background) <= 0) {
+            count("background");
             app_->onBackground();
             frames(between(1, 120));  // the clock stands still meanwhile
             app_->onForeground();
         } else if ((roll -= mix.relaunch) <= 0) {
+            count("relaunch");
             relaunch();
         } else {
             frames(between(30, 240));  // the child watches
@@ -453,6 +587,9 @@ class Monkey : public testing::GameFixture {
         vx::mainThreadQueue().drain();
         vx::textures().clear();
         closedGates_.clear();
+        // The process's end takes every sound with it.
+        lastExperiment_ = nullptr;
+        lastStepSounds_.clear();
         vx::startOptions().startScreen = "SplashScreen";
         app_ = &vexloraInit();
         if (!app_->onStart()) fail("the game did not start again");
@@ -468,12 +605,11 @@ class Monkey : public testing::GameFixture {
 };
 
 TEST_F(Monkey, PlaysEveryScreenAtRandomWithoutBreakingAnything) {
-    seed_ = std::uint32_t(envNumber("VX_MONKEY_SEED", std::uint32_t(std::time(nullptr))));
     const double minutes = double(envNumber("VX_MONKEY_MINUTES", 3));
-    std::printf("monkey: seed %u, %.0f minutes of game time (replay with VX_MONKEY_SEED=%u)\n", seed_,
-                minutes, seed_);
+    std::printf("monkey: seed %u, %.0f minutes of game time (replay with VX_MONKEY_SEED=%u VX_MONKEY_MINUTES=%.0f "
+                "build/tests/monkey/test_monkey)\n",
+                seed_, minutes, seed_, minutes);
     std::fflush(stdout);
-    rng_.seed(seed_);
     const auto wallStart = std::chrono::steady_clock::now();
 
     startOnTheSplash();
@@ -502,9 +638,16 @@ TEST_F(Monkey, PlaysEveryScreenAtRandomWithoutBreakingAnything) {
         "monkey: levels open %d, max nodes %zu, max texture bytes %zu, longest gate closure %.2f s (%s)\n",
         seed_, gameTime(), wall, actions_, relaunches_, visited_.size(), screens.c_str(), unlocked, maxNodes_,
         maxTextureBytes_, maxGateClosed_, longestGateOwner_.c_str());
+    for (const auto& [screen, kinds] : counts_) {
+        std::string line;
+        for (const auto& [kind, n] : kinds) line += " " + kind + " " + std::to_string(n);
+        std::printf("monkey: on %s:%s\n", screen.c_str(), line.c_str());
+    }
+    if (server_) std::printf("monkey: the configuration server answered:\n%s", testing_support::readText(serverOutput_).c_str());
     std::fflush(stdout);
     EXPECT_TRUE(problem_.empty()) << problem_ << " at " << gameTime() << " s of game time on " << screenName()
-                                  << " (seed " << seed_ << ")";
+                                  << " (replay: VX_MONKEY_SEED=" << seed_ << " VX_MONKEY_MINUTES=" << minutes
+                                  << " build/tests/monkey/test_monkey)";
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ void GameFixture::SetUp() {
     auto testHost = std::make_unique<TestHost>();
     host = testHost.get();
     setHostActivity(std::move(testHost));
-    setBridgeSettings(BridgeSettings{});
+    setBridgeSettings(bridgeSettingsForTest());
     static const bool mediationInstalled = (CommanBridge::installAdMediation(adKit()), true);
     (void)mediationInstalled;
     CommanBridge::getInstance();  // registers the host callbacks

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/screen.h"
+#include "bridge/settings.h"
 #include "engine/director.h"
 #include "engine/services/files.h"
 #include "engine/services/settings_store.h"
@@ -26,6 +27,8 @@ namespace game::testing {
 class GameFixture : public ::testing::Test {
   protected:
     void SetUp() override;
+    // The bridge settings the test runs with (read once per process by the ad mediation).
+    virtual BridgeSettings bridgeSettingsForTest() const { return {}; }
     void TearDown() override;
 
     // Writes what an earlier launch leaves behind (launched before, both switches on), so that start()
