@@ -219,5 +219,24 @@ TEST_F(Frame, AStepSoundStopsWhenTheSceneLeaves) {
     EXPECT_LT(stopsOf("pour_water.mp3")[0], poured + 1.0);
 }
 
+TEST_F(Frame, TheFinalPopupsMenuReactsOneSecondAfterItAppearsWhateverTheSceneGate) {
+    auto* v = open<View_1>("View_1");
+    skipGuide();
+    // As at completion: the scene's gate stays closed well past the popup's appearance.
+    v->setToucheOff(8);
+    Common_Class* popup = v->addGuidePopup();
+    popup->Create_Last_Popup();
+    wait(0.98);
+    tapNode(*popup->menuButton);
+    EXPECT_FALSE(popup->menuButton->isRunningAnyAction());
+    wait(0.05);
+    audio.clearCalls();
+    tapNode(*popup->menuButton);
+    EXPECT_TRUE(popup->menuButton->isRunningAnyAction());
+    EXPECT_EQ(played("tap button.mp3"), 1);
+    wait(0.7);
+    EXPECT_EQ(screenName(), "Loading_Screen");
+}
+
 }  // namespace
 }  // namespace game
