@@ -308,23 +308,16 @@ void ExperimentScene::stopPulse(vx::Node* tool) {
 void ExperimentScene::pickUpTool(int i, vx::Vec2 point, vx::Vec2 target, bool leavesPanel) {
     vx::Sprite* tool = panelItems[std::size_t(i)];
     stopPulse(tool);
-    Carry c;
-    c.code = i;
-    c.picture = tool;
-    c.carriedZ = kCarriedZ;
-    c.returnZ = i;
-    c.parkOnHit = leavesPanel;
-    startCarry(c, point, target);
+    startCarry({.code = i, .picture = tool, .carriedZ = kCarriedZ, .returnZ = i, .parkOnHit = leavesPanel}, point,
+               target);
 }
 
 Carry ExperimentScene::pictureCarry(int i) const {
-    Carry c;
-    c.code = i;
-    c.picture = dragSprites[std::size_t(i)];
-    c.back = ReturnTo::Panel;
-    c.source = panelItems[std::size_t(i)];
-    c.parkOnHit = true;
-    return c;
+    return {.code = i,
+            .picture = dragSprites[std::size_t(i)],
+            .back = ReturnTo::Panel,
+            .source = panelItems[std::size_t(i)],
+            .parkOnHit = true};
 }
 
 void ExperimentScene::pickUpPicture(int i, vx::Vec2 point, vx::Vec2 target) {
@@ -334,24 +327,18 @@ void ExperimentScene::pickUpPicture(int i, vx::Vec2 point, vx::Vec2 target) {
 
 void ExperimentScene::pickUpPiece(vx::Node* piece, int code, vx::Vec2 point, vx::Vec2 target, HitTest test,
                                   int carriedZ, int returnZ, float markerDelay) {
-    Carry c;
-    c.code = code;
-    c.picture = piece;
-    c.test = test;
-    c.carriedZ = carriedZ;
-    c.returnZ = returnZ;
-    startCarry(c, point, target, markerDelay);
+    startCarry({.code = code, .picture = piece, .carriedZ = carriedZ, .test = test, .returnZ = returnZ}, point, target,
+               markerDelay);
 }
 
 void ExperimentScene::pickUpCloseUpTool(CloseUp& closeUp, vx::Vec2 point, int code) {
-    Carry c;
-    c.code = code;
-    c.picture = closeUp.toolPicture;
-    c.hints = closeUp.hintLayer;
-    c.back = ReturnTo::Panel;
-    c.source = closeUp.tool;
-    c.parkOnHit = true;
-    startCarry(c, point, closeUp.marker);
+    startCarry({.code = code,
+                .picture = closeUp.toolPicture,
+                .hints = closeUp.hintLayer,
+                .back = ReturnTo::Panel,
+                .source = closeUp.tool,
+                .parkOnHit = true},
+               point, closeUp.marker);
 }
 
 void ExperimentScene::closeUpTouched(CloseUp&, vx::Vec2) {}

@@ -79,7 +79,7 @@ struct Carry {
     vx::Node* source = nullptr;     // the tool the picture stands for (shown again on a Panel return)
     bool parkOnHit = false;         // the picture leaves play when it arrives
     // Filled in by the frame when the carry starts.
-    vx::Vec2 start;
+    vx::Vec2 start = {};
 };
 
 // What a close-up shows: a backdrop, the subject in the middle, one tool in its panel, the picture of that

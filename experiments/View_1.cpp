@@ -39,13 +39,8 @@ vx::Sprite* View_1::target(int tool) const {
 bool View_1::pieceTouched(vx::Vec2 p) {
     if (stepIndex != 3 || !touches(potatoCutSprite, p)) return false;
     // The cut-off top is tested with a probe 80 above the finger and lands beside the potato.
-    Carry top;
-    top.code = kCutTop;
-    top.picture = potatoCutSprite;
-    top.probeOffset = {0, 80};
-    top.carriedZ = kCarriedZ;
-    top.returnZ = 1;
-    startCarry(top, p, {939, 237});
+    startCarry({.code = kCutTop, .picture = potatoCutSprite, .carriedZ = kCarriedZ, .probeOffset = {0, 80}, .returnZ = 1},
+               p, {939, 237});
     return true;
 }
 
