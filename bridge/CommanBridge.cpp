@@ -6,11 +6,11 @@
 #include "app/store_keys.h"
 #include "bridge/ad_network.h"
 #include "engine/actions/action.h"
+#include "engine/base/log.h"
 #include "engine/director.h"
 #include "engine/services/audio.h"
 #include "engine/services/services.h"
 #include "engine/services/url_opener.h"
-#include "screens/RatePopup.h"
 
 namespace game {
 
@@ -19,6 +19,8 @@ namespace {
 constexpr float kMusicVolumeOn = 0.1f;
 constexpr float kEffectsVolumeForeground = 1.0f;
 constexpr int kRatePopupZOrder = 5000;
+// The name the popup is added under and found by.
+constexpr const char* kRatePopupName = "RatePopup";
 // The flag outlives the popup so that the closing tap does not act on the screen below.
 constexpr double kReviewFlagHoldSeconds = 0.3;
 
@@ -52,6 +54,11 @@ class HostFront final : public HostActivity {
 HostFront& hostFront() {
     static HostFront front;
     return front;
+}
+
+CommanBridge::RatePopupFactory& ratePopupFactory() {
+    static CommanBridge::RatePopupFactory factory;
+    return factory;
 }
 
 BridgeSettings& settingsSlot() {
@@ -114,6 +121,8 @@ void CommanBridge::installAdMediation(AdKit& kit, std::function<std::int64_t()> 
     AdNetwork::install(std::move(setup));
 }
 
+void CommanBridge::setRatePopupFactory(RatePopupFactory factory) { ratePopupFactory() = std::move(factory); }
+
 void CommanBridge::showExitDialog() { hostActivity().showExitPop(); }
 
 void CommanBridge::showReviewPopUp() {
@@ -121,8 +130,11 @@ void CommanBridge::showReviewPopUp() {
     if (!hostActivity().isConnected()) return;
     vx::Scene* scene = vx::director().runningScene();
     if (!scene) return;
-    auto popup = RatePopup::create();
-    scene->addChild(popup, kRatePopupZOrder, std::string(RatePopup::kNodeName));
+    if (!ratePopupFactory()) {
+        vx::logError("bridge", "no rate-us popup is installed; the offer is dropped");
+        return;
+    }
+    scene->addChild(ratePopupFactory()(), kRatePopupZOrder, kRatePopupName);
 }
 
 void CommanBridge::closeReviewPopUp() {
@@ -131,10 +143,12 @@ void CommanBridge::closeReviewPopUp() {
         isReviewRunning = false;
         return;
     }
+    // Removing the popup lowers the flag (a popup that leaves with its scene must not leave it raised); the
+    // bridge raises it again for the hold.
+    const bool popupWasUp = scene->childByName(kRatePopupName) != nullptr;
+    scene->removeChildByName(kRatePopupName);
+    if (popupWasUp) isReviewRunning = true;
     scene->addChild(vx::make<ReviewFlagRelease>());
-    if (auto* popup = dynamic_cast<RatePopup*>(scene->childByName(std::string(RatePopup::kNodeName))))
-        popup->leaveFlagToBridge();
-    scene->removeChildByName(std::string(RatePopup::kNodeName));
 }
 
 bool CommanBridge::openFirstOf(std::initializer_list<std::string> links) {

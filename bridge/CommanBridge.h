@@ -8,10 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "bridge/ad_kit.h"
-#include "bridge/host_activity.h"
-#include "bridge/host_callbacks.h"
 #include "bridge/settings.h"
+#include "engine/scene/node.h"
+#include "host/ad_kit.h"
+#include "host/host_activity.h"
+#include "host/host_callbacks.h"
 
 namespace game {
 
@@ -38,6 +39,11 @@ class CommanBridge final : public HostCallbacks {
     // setPackageName. `kit` must outlive the process's use of it; an empty `wallClock` means the system
     // clock.
     static void installAdMediation(AdKit& kit, std::function<std::int64_t()> wallClock = {});
+
+    // How showReviewPopUp makes the rate-us popup: the popup is a screen, above the bridge, so the game's
+    // screen table installs this. Without it no popup opens.
+    using RatePopupFactory = std::function<std::shared_ptr<vx::Node>()>;
+    static void setRatePopupFactory(RatePopupFactory factory);
 
     // The host's exit confirmation (its showExitPop).
     void showExitDialog();

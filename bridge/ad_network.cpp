@@ -12,7 +12,6 @@
 
 #include "app/globals.h"
 #include "app/store_keys.h"
-#include "bridge/host_activity.h"
 #include "engine/actions/action.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
@@ -20,6 +19,7 @@
 #include "engine/services/message_box.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
+#include "host/host_activity.h"
 
 namespace game {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/ad_kit.h"
+#include "host/ad_kit.h"
 
 namespace game {
 

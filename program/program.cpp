@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "bridge/CommanBridge.h"
-#include "bridge/desktop_ad_kit.h"
 #include "bridge/settings.h"
 #include "engine/app_registry.h"
 #include "engine/base/log.h"
@@ -21,12 +20,13 @@
 #include "engine/services/settings_store.h"
 #include "engine/services/url_opener.h"
 #include "engine/start_options.h"
+#include "platform/desktop/desktop_ad_kit.h"
+#include "platform/desktop/desktop_host.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/node_dump.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/recording_message_box.h"
 #include "platform/headless/scripted_url_opener.h"
-#include "platform/sdl/desktop_host.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_url_opener.h"

@@ -125,7 +125,7 @@ void RatePopup::chooseStars(int stars) {
 }
 
 void RatePopup::onExit() {
-    if (!flagLeftToBridge_) isReviewRunning = false;
+    isReviewRunning = false;
     vx::Layer::onExit();
 }
 

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <memory>
-#include <string_view>
 
 #include "engine/events/events.h"
 #include "engine/scene/node.h"
@@ -17,8 +16,6 @@ namespace game {
 
 class RatePopup : public vx::Layer {
   public:
-    // The node name the bridge gives the popup and finds it by.
-    static constexpr std::string_view kNodeName = "RatePopup";
     static constexpr int kStarTagBase = 100;  // star k carries tag 100 + k
     static constexpr int kContactTag = 201;
     static constexpr int kRateTag = 202;
@@ -30,9 +27,8 @@ class RatePopup : public vx::Layer {
     // The button wobble: (0.9, 1), (1, 0.9), 1, 0.2 s each.
     static void jellyEffect(vx::Node* node);
 
-    // The bridge removes the popup itself and releases isReviewRunning after its hold time; a popup that
-    // leaves any other way (its scene is replaced) releases it at once.
-    void leaveFlagToBridge() { flagLeftToBridge_ = true; }
+    // Leaving releases isReviewRunning; when the bridge closes the popup it holds the flag a little longer
+    // by itself.
     void onExit() override;
 
     vx::MenuItemImage* backdropItem = nullptr;
@@ -51,7 +47,6 @@ class RatePopup : public vx::Layer {
     void chooseStars(int stars);
 
     std::shared_ptr<vx::TouchListener> touchListener_;
-    bool flagLeftToBridge_ = false;
 };
 
 }  // namespace game

@@ -43,6 +43,10 @@ void logLine(LogLevel level, std::string_view tag, std::string_view message) {
         sink()(level, tag, message);
         return;
     }
+    logToStderr(level, tag, message);
+}
+
+void logToStderr(LogLevel level, std::string_view tag, std::string_view message) {
     std::fprintf(stderr, "[%s] %.*s: %.*s\n", levelName(level), int(tag.size()), tag.data(), int(message.size()),
                  message.data());
 }

@@ -14,6 +14,8 @@ using LogSink = std::function<void(LogLevel, std::string_view tag, std::string_v
 // Replaces where log lines go (default: stderr as "[level] tag: message"). Main thread only.
 void setLogSink(LogSink sink);
 void logLine(LogLevel level, std::string_view tag, std::string_view message);
+// Where lines go without a sink; a sink that only watches for some lines can pass the rest on here.
+void logToStderr(LogLevel level, std::string_view tag, std::string_view message);
 
 inline void logDebug(std::string_view tag, std::string_view m) { logLine(LogLevel::Debug, tag, m); }
 inline void logInfo(std::string_view tag, std::string_view m) { logLine(LogLevel::Info, tag, m); }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "bridge/host_callbacks.h"
+#include "host/host_callbacks.h"
 #include "platform/jni/host_class.h"
 #include "platform/jni/jni_runtime.h"
 

@@ -1,7 +1,7 @@
 // The desktop ad kit: its lines in the settings file, and results that reach the listener only from the frame
 // loop.
 
-#include "bridge/desktop_ad_kit.h"
+#include "platform/desktop/desktop_ad_kit.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -116,7 +118,12 @@ pugi::xml_node plistValue(pugi::xml_node dict, const char* key) {
 
 TEST(AssetManifest, CoversEverySharedAssetName) {
     std::ifstream in(VX_SHARED_ASSET_LIST);
-    if (!in) GTEST_SKIP() << "no shared asset list at " << VX_SHARED_ASSET_LIST;
+    if (!in) {
+        const char* ci = std::getenv("CI");
+        if (ci && std::string_view(ci) == "true")
+            FAIL() << "CI runs without the shared asset list at " << VX_SHARED_ASSET_LIST;
+        GTEST_SKIP() << "no shared asset list at " << VX_SHARED_ASSET_LIST;
+    }
     std::set<std::pair<std::string, std::string>> listed;
     for (const auto& r : manifest()) listed.insert({r.name, r.kind});
     std::string line;

@@ -5,7 +5,7 @@
 
 #include "app/globals.h"
 #include "bridge/CommanBridge.h"
-#include "bridge/host_callbacks.h"
+#include "host/host_callbacks.h"
 #include "tests/support/game_fixture.h"
 
 namespace game::testing {

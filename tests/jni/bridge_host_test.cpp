@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/host_activity.h"
-#include "bridge/host_callbacks.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/base/trace.h"
+#include "host/host_activity.h"
+#include "host/host_callbacks.h"
 #include "tests/support/test_host.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The desktop host: the exit question and the network check from the machine's interfaces.
 
-#include "platform/sdl/desktop_host.h"
+#include "platform/desktop/desktop_host.h"
 
 #include <gtest/gtest.h>
 #include <net/if.h>

@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "app/globals.h"
 #include "app/store_keys.h"
 #include "app/vexlora_app.h"
 #include "bridge/CommanBridge.h"
+#include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/resources/asset_source.h"
 #include "engine/services/services.h"
@@ -25,7 +28,24 @@ std::filesystem::path makeTempFolder() {
     return pattern;
 }
 
+std::vector<std::string>& screenErrors() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// Writes every line as usual and keeps the screen table's errors.
+void keepScreenErrors(vx::LogLevel level, std::string_view tag, std::string_view message) {
+    vx::logToStderr(level, tag, message);
+    if (level == vx::LogLevel::Error && tag == "screens") screenErrors().emplace_back(message);
+}
+
 }  // namespace
+
+std::vector<std::string> GameFixture::takeScreenErrors() { return std::exchange(screenErrors(), {}); }
+
+void GameFixture::failOnScreenErrors() {
+    for (const std::string& line : takeScreenErrors()) ADD_FAILURE() << "screen table: " << line;
+}
 
 TestAdKit& GameFixture::adKit() {
     static TestAdKit kit;
@@ -33,6 +53,8 @@ TestAdKit& GameFixture::adKit() {
 }
 
 void GameFixture::SetUp() {
+    screenErrors().clear();
+    vx::setLogSink(keepScreenErrors);
     vx::director().reset(1);
     vx::director().setWindowSize({1136, 640});
     vx::mainThreadQueue().drain();
@@ -67,6 +89,8 @@ void GameFixture::SetUp() {
 void GameFixture::TearDown() {
     vx::director().reset(1);
     vx::mainThreadQueue().drain();
+    failOnScreenErrors();
+    vx::setLogSink(nullptr);
     setHostActivity(nullptr);
     host = nullptr;
     vx::services() = vx::Services{};

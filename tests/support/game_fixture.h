@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/screen.h"
 #include "bridge/settings.h"
@@ -67,6 +68,11 @@ class GameFixture : public ::testing::Test {
     // The class name of the running screen ("Level_Screen", "View_1", ...); "" when none runs.
     std::string screenName() const;
     vx::SettingsStore& store() { return *store_; }
+    // The screen table's error lines ("unknown screen 'X'") since the last call, taken. Lines still there
+    // when a test ends fail it, so a mistyped scene change cannot pass unnoticed.
+    static std::vector<std::string> takeScreenErrors();
+    // Fails the running test once per screen error line not taken.
+    static void failOnScreenErrors();
     // Effects started since the last clearCalls(), by file name.
     std::vector<std::string> effects() const { return audio.effectFiles(); }
     // The game-clock times at which the effect `file` started, in order.

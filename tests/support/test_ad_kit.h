@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/ad_kit.h"
+#include "host/ad_kit.h"
 
 namespace game {
 

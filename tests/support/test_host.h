@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/host_activity.h"
+#include "host/host_activity.h"
 
 namespace game {
 

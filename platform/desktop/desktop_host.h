@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "bridge/host_activity.h"
+#include "host/host_activity.h"
 
 namespace vx {
 

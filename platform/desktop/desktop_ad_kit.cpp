@@ -1,4 +1,4 @@
-#include "bridge/desktop_ad_kit.h"
+#include "platform/desktop/desktop_ad_kit.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "engine/base/log.h"
-#include "engine/data/key_value_text.h"
 #include "engine/base/main_thread.h"
+#include "engine/data/key_value_text.h"
 
 namespace game {
 namespace {

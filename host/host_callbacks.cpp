@@ -1,4 +1,4 @@
-#include "bridge/host_callbacks.h"
+#include "host/host_callbacks.h"
 
 #include <atomic>
 #include <string>

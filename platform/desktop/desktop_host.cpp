@@ -1,4 +1,4 @@
-#include "platform/sdl/desktop_host.h"
+#include "platform/desktop/desktop_host.h"
 
 #include <net/if.h>
 #include <sys/socket.h>

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/ad_kit.h"
+#include "host/ad_kit.h"
 
 namespace game {
 

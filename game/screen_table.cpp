@@ -1,0 +1,84 @@
+// The one table of screens: every screen and experiment the game opens by name. It sits above screens/ and
+// experiments/, which reach it through app/screen_table.h.
+
+#include "app/screen_table.h"
+
+#include <charconv>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "app/store_keys.h"
+#include "bridge/CommanBridge.h"
+#include "engine/base/log.h"
+#include "experiments/View_1.h"
+#include "experiments/View_2.h"
+#include "experiments/View_3.h"
+#include "screens/Level_Screen.h"
+#include "screens/Loading_Screen.h"
+#include "screens/Main_Scrren.h"
+#include "screens/RatePopup.h"
+#include "screens/SplashScreen.h"
+
+namespace game {
+
+namespace {
+
+using Factory = std::shared_ptr<vx::Scene> (*)();
+
+struct NamedScreen {
+    std::string_view name;
+    Factory create;
+};
+
+constexpr NamedScreen kScreens[] = {
+    {"SplashScreen", [] { return SplashScreen::createScene(); }},
+    {"Loading_Screen", [] { return Loading_Screen::createScene(); }},
+    {"Main_Scrren", [] { return Main_Scrren::createScene(); }},
+    {"Level_Screen", [] { return Level_Screen::createScene(); }},
+};
+
+// Experiment N is entry N - 1 and opens by the name "View_N". A new experiment is one line here.
+constexpr Factory kExperiments[] = {
+    [] { return View_1::createScene(); },
+    [] { return View_2::createScene(); },
+    [] { return View_3::createScene(); },
+};
+
+// The bridge sits beneath the screens, so it is told here how to make the rate-us popup it opens.
+const bool ratePopupInstalled = [] {
+    CommanBridge::setRatePopupFactory([]() -> std::shared_ptr<vx::Node> { return RatePopup::create(); });
+    return true;
+}();
+
+// "View_N" -> N; 0 for any other name.
+int experimentNumber(std::string_view name) {
+    constexpr std::string_view kPrefix = "View_";
+    if (!name.starts_with(kPrefix)) return 0;
+    const std::string_view digits = name.substr(kPrefix.size());
+    if (digits.empty() || digits.front() == '0') return 0;
+    int number = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return ec == std::errc() && end == digits.data() + digits.size() ? number : 0;
+}
+
+}  // namespace
+
+std::shared_ptr<vx::Scene> createExperiment(int number) {
+    if (number >= 1 && number <= int(std::size(kExperiments))) return kExperiments[number - 1]();
+    // Numbers of the game not built yet are left quietly; anything else is a fault of the caller.
+    if (number < 1 || number > kExperimentCount)
+        vx::logError("screens", "no experiment number " + std::to_string(number));
+    return nullptr;
+}
+
+std::shared_ptr<vx::Scene> createScreen(std::string_view name) {
+    for (const NamedScreen& screen : kScreens)
+        if (screen.name == name) return screen.create();
+    const int number = experimentNumber(name);
+    if (number >= 1 && number <= int(std::size(kExperiments))) return kExperiments[number - 1]();
+    vx::logError("screens", "unknown screen '" + std::string(name) + "'");
+    return nullptr;
+}
+
+}  // namespace game
