@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -531,6 +532,14 @@ void AdNetwork::rewardAdSuccess() {
 // --- host callbacks ---
 
 void AdNetwork::resetviewscale(float heightPx) {
+    // The height comes from the host: anything but a banner that fits on the screen would turn the scene
+    // upside down, squash it to nothing or make it NaN.
+    if (!std::isfinite(heightPx) || heightPx < 1 || heightPx > CurscreenSize.height) {
+        vx::logWarning(kTag, "resetviewscale: a banner height of " + std::to_string(heightPx) +
+                                 " px is not between 1 and the screen height " +
+                                 std::to_string(CurscreenSize.height) + "; ignored");
+        return;
+    }
     setViewScaleRatio(1.0f - heightPx / CurscreenSize.height, 2);
 }
 void AdNetwork::resetviewscale1() { setViewScaleRatio(1.0f, 2); }

@@ -79,7 +79,8 @@ class AdNetwork final : public AdMobListener, public UnityAdsListener {
     void rewardAdSuccess();
 
     // --- the host activity's ad callbacks (the bridge forwards them here, on the main thread) ---
-    // heightPx: the height of the banner the host now shows, in screen pixels.
+    // heightPx: the height of the banner the host now shows, in screen pixels. A height that is not a
+    // finite number between 1 and the screen's height is logged and ignored.
     void resetviewscale(float heightPx);
     void resetviewscale1();
     void failedToLoadBanner();

@@ -36,6 +36,8 @@ namespace vx {
 namespace {
 
 constexpr const char* kSettingsFile = "settings.sqlite";
+// The bridge's settings ship with the assets.
+constexpr const char* kBridgeSettingsFile = "vexlora.ini";
 
 void printError(const std::string& message) { std::fprintf(stderr, "vexlora: %s\n", message.c_str()); }
 
@@ -60,11 +62,19 @@ class WindowScriptTarget final : public ScriptTarget {
 std::filesystem::path chooseAssetFolder(const std::filesystem::path& given) {
     if (!given.empty()) return given;
     std::error_code ec;
-#ifdef VX_BUILD_ASSET_DIR
-    if (std::filesystem::is_directory(VX_BUILD_ASSET_DIR, ec)) return VX_BUILD_ASSET_DIR;
-#endif
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("assets") : exe.parent_path() / "assets";
+    if (ec) return "assets";
+    const auto folder = exe.parent_path();
+    for (const char* relative : {VX_INSTALLED_ASSET_DIR, VX_BUILD_ASSET_DIR}) {
+        const auto candidate = (folder / relative).lexically_normal();
+        if (std::filesystem::is_directory(candidate, ec)) return candidate;
+    }
+    return folder / "assets";
+}
+
+std::filesystem::path chooseSettingsFile(const std::filesystem::path& assetFolder) {
+    const char* chosen = std::getenv("VEXLORA_CONFIG");
+    return chosen && *chosen ? std::filesystem::path(chosen) : assetFolder / kBridgeSettingsFile;
 }
 
 Program::Program(ProgramOptions options) : options_(std::move(options)) {}
@@ -140,14 +150,12 @@ void Program::installServices() {
         director().addFrameHook([http = http_.get()] { http->deliverCompleted(); });
     }
     services() = Services{store_.get(), files_.get(), audio_.get(), http_.get(), url_.get(), box_.get()};
-    connectBridge();
+    connectBridge(chooseSettingsFile(assets));
 }
 
-// The game's bridge: its settings file (VEXLORA_CONFIG names another one), the desktop host (exit
-// question, network state) and the desktop ad kit, all in place before the splash screen asks for them.
-void Program::connectBridge() {
-    const char* chosen = std::getenv("VEXLORA_CONFIG");
-    const std::filesystem::path config = chosen && *chosen ? chosen : VX_DEFAULT_CONFIG;
+// The game's bridge: its settings, the desktop host (exit question, network state) and the desktop ad kit,
+// all in place before the splash screen asks for them.
+void Program::connectBridge(const std::filesystem::path& config) {
     game::setBridgeSettings(game::BridgeSettings::load(config));
     game::setHostActivity(std::make_unique<DesktopHost>(*box_, [] { requestQuit(); }));
     adKit_ = std::make_unique<game::DesktopAdKit>(game::DesktopAdKitConfig::load(config));

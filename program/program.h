@@ -36,7 +36,7 @@ class Program {
     int run();
 
   private:
-    void connectBridge();
+    void connectBridge(const std::filesystem::path& config);
     bool readScript();
     bool openWindow();
     void installServices();
@@ -59,8 +59,10 @@ class Program {
     std::unique_ptr<Application> app_;
 };
 
-// The asset folder to use: --assets, else the build's asset pack when it exists, else "assets" beside the
-// executable.
+// The asset folder to use: --assets, else the first that exists of the installed pack and the build's pack,
+// both found relative to the executable, else "assets" beside it.
 std::filesystem::path chooseAssetFolder(const std::filesystem::path& given);
+// The settings file of the bridge and the ad kit: VEXLORA_CONFIG, else "vexlora.ini" in the asset folder.
+std::filesystem::path chooseSettingsFile(const std::filesystem::path& assetFolder);
 
 }  // namespace vx

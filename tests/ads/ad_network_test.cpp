@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -570,6 +571,31 @@ TEST_F(AdNetworkTest, HostBannerHeightSqueezesAndItsRemovalRestores) {
 
     ads.resetviewscale1();  // the stored ratio already says 1: nothing runs
     EXPECT_EQ(scene->numberOfRunningActions(), 0u);
+}
+
+TEST_F(AdNetworkTest, HostBannerHeightOffTheScreenIsLoggedAndIgnored) {
+    AdNetwork& ads = startWithoutNetwork();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (float height : {nan, infinity, -infinity, 0.0f, 0.5f, -100.0f, 1080.5f, 1e9f}) {
+        SCOPED_TRACE(height);
+        problems.clear();
+        ads.resetviewscale(height);
+        vx::director().advance(1.0);
+        EXPECT_FLOAT_EQ(scene->scaleY(), 1.0f);
+        EXPECT_FLOAT_EQ(store.getFloat("AdScaleRatio"), 1.0f);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("is not between 1 and the screen height"), std::string::npos) << problems[0];
+    }
+    // The ends of the range are banners.
+    problems.clear();
+    ads.resetviewscale(1);
+    vx::director().advance(1.0);
+    EXPECT_NEAR(scene->scaleY(), 1.0f - 1.0f / 1080, 1e-6);
+    ads.resetviewscale(1080);
+    vx::director().advance(1.0);
+    EXPECT_NEAR(scene->scaleY(), 0.0f, 1e-6);
+    EXPECT_EQ(problems, Strings{});
 }
 
 // --- rewarded ---

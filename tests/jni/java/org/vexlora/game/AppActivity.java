@@ -5,7 +5,10 @@ import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 
-/** Stands in for the host activity: records the static calls the native side makes and answers as told. */
+/**
+ * Stands in for the host activity: records the static calls the native side makes and answers as told, and
+ * declares the native callbacks and the entry set of the library.
+ */
 public final class AppActivity {
     static {
         System.loadLibrary("vexlora_native");
@@ -40,6 +43,20 @@ public final class AppActivity {
     static native void rewardAdSuccessCallback();
     static native void rewardAdFailedCallback();
     static native void whenCloseFullAd();
+
+    // The entry set a host runs the game with (docs/host.md), on its game thread.
+    static native boolean nativeCreate(int widthPx, int heightPx, String writableFolder, String assetFolder,
+            long seed);
+    static native void nativeStep();
+    static native void nativeTouchDown(int id, float x, float y);
+    static native void nativeTouchMove(int id, float x, float y);
+    static native void nativeTouchUp(int id, float x, float y);
+    static native void nativeTouchCancel(int id, float x, float y);
+    static native void nativeBackKey();
+    static native void nativePause();
+    static native void nativeResume();
+    static native boolean nativeReadPixels(java.nio.ByteBuffer rgba);
+    static native void nativeDestroy();
 
     // ---- driven by the test ----
 
