@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/store_keys.h"
+#include "app/globals.h"
 #include "bridge/CommanBridge.h"
 #include "engine/base/log.h"
 #include "experiments/View_1.h"
