@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "app/globals.h"
@@ -535,9 +536,10 @@ void AdNetwork::resetviewscale(float heightPx) {
     // The height comes from the host: anything but a banner that fits on the screen would turn the scene
     // upside down, squash it to nothing or make it NaN.
     if (!std::isfinite(heightPx) || heightPx < 1 || heightPx > CurscreenSize.height) {
-        vx::logWarning(kTag, "resetviewscale: a banner height of " + std::to_string(heightPx) +
-                                 " px is not between 1 and the screen height " +
-                                 std::to_string(CurscreenSize.height) + "; ignored");
+        std::ostringstream line;
+        line << "resetviewscale: a banner height of " << heightPx << " px is not between 1 and the screen height "
+             << CurscreenSize.height << "; ignored";
+        vx::logWarning(kTag, line.str());
         return;
     }
     setViewScaleRatio(1.0f - heightPx / CurscreenSize.height, 2);

@@ -97,6 +97,7 @@ public final class HostPlaythrough {
         }
         if (shots.isEmpty()) failures.add("the script takes no screenshot");
         for (String shot : shots) compare(headless.resolve(shot), hosted.resolve(shot), failures);
+        checkTheContractsEdges(work, assets, failures);
 
         for (String failure : failures) System.err.println("FAILED: " + failure);
         System.out.println(failures.isEmpty()
@@ -104,6 +105,47 @@ public final class HostPlaythrough {
                         + " callback rounds)"
                 : "hosted playthrough failed");
         System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    /** What a careless host may do: each is refused with a log line, and the next proper call works. */
+    private static void checkTheContractsEdges(Path work, Path assets, List<String> failures) {
+        String data = work.resolve("edges-data").toString();
+        AppActivity.nativeStep();  // no game: logged, nothing happens
+        AppActivity.nativeTouchDown(TOUCH, 10, 10);
+        if (AppActivity.nativeReadPixels(ByteBuffer.allocateDirect(WIDTH * HEIGHT * 4))) {
+            failures.add("pixels were read with no game running");
+        }
+        if (AppActivity.nativeCreate(0, HEIGHT, data, assets.toString(), SEED)) {
+            failures.add("a game of width 0 was created");
+        }
+        if (AppActivity.nativeCreate(WIDTH, HEIGHT, data, work.resolve("no-assets").toString(), SEED)) {
+            failures.add("a game without its asset folder was created");
+        }
+        if (!AppActivity.nativeCreate(800, 600, data, assets.toString(), SEED)) {
+            failures.add("a second game of the process could not be created");
+            return;
+        }
+        if (AppActivity.nativeCreate(800, 600, data, assets.toString(), SEED)) {
+            failures.add("two games ran at once");
+        }
+        steps(30);
+        AppActivity.nativeTouchDown(TOUCH, Float.NaN, 5);
+        AppActivity.nativePause();
+        AppActivity.nativePause();
+        steps(5);
+        AppActivity.nativeResume();
+        steps(5);
+        if (AppActivity.nativeReadPixels(ByteBuffer.allocateDirect(800 * 600 * 4 - 1))) {
+            failures.add("a buffer one byte short took the frame");
+        }
+        if (AppActivity.nativeReadPixels(ByteBuffer.allocate(800 * 600 * 4))) {
+            failures.add("a heap buffer took the frame");
+        }
+        ByteBuffer frame = ByteBuffer.allocateDirect(800 * 600 * 4);
+        if (!AppActivity.nativeReadPixels(frame) || frame.get(3) != (byte) 255) {
+            failures.add("the second game's frame could not be read");
+        }
+        AppActivity.nativeDestroy();
     }
 
     /** Plays the script with the headless program in `folder`; returns the screenshot files it names. */
