@@ -537,8 +537,8 @@ void AdNetwork::resetviewscale(float heightPx) {
     // upside down, squash it to nothing or make it NaN.
     if (!std::isfinite(heightPx) || heightPx < 1 || heightPx > CurscreenSize.height) {
         std::ostringstream line;
-        line << "resetviewscale: a banner height of " << heightPx << " px is not between 1 and the screen height "
-             << CurscreenSize.height << "; ignored";
+        line << "resetviewscale: a banner height of " << heightPx
+             << " px is not between 1 and the screen height " << CurscreenSize.height << "; ignored";
         vx::logWarning(kTag, line.str());
         return;
     }

@@ -85,8 +85,8 @@ std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
     parts->store = std::make_unique<SettingsStore>(setup.writableFolder / kStoreFile);
     parts->links.setDefaultAnswer(false);
     director().addFrameHook([http = &parts->http] { http->deliverCompleted(); });
-    services() = Services{parts->store.get(), &parts->files, &parts->audio, &parts->http, &parts->links,
-                          &parts->box};
+    services() =
+        Services{parts->store.get(), &parts->files, &parts->audio, &parts->http, &parts->links, &parts->box};
 
     // The bridge's settings before the callbacks are registered: from then on the host may ask for the SDK
     // key from its own threads at any time, so a later game of the process keeps the settings read first.

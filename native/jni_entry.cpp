@@ -147,7 +147,8 @@ JNIEXPORT jboolean JNICALL VX_HOST_NATIVE(nativeReadPixels)(JNIEnv* env, jclass,
         vx::logError("native", "nativeReadPixels: the buffer is not a direct ByteBuffer");
         return JNI_FALSE;
     }
-    return game->readPixels(static_cast<std::uint8_t*>(address), std::size_t(capacity)) ? JNI_TRUE : JNI_FALSE;
+    const bool read = game->readPixels(static_cast<std::uint8_t*>(address), std::size_t(capacity));
+    return read ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeDestroy)(JNIEnv*, jclass) { hostedGame.reset(); }

@@ -79,8 +79,8 @@ public final class HostPlaythrough {
         }, "host-callbacks");
         callbacks.start();
 
-        if (!AppActivity.nativeCreate(WIDTH, HEIGHT, work.resolve("hosted-data").toString(), assets.toString(),
-                SEED)) {
+        String data = work.resolve("hosted-data").toString();
+        if (!AppActivity.nativeCreate(WIDTH, HEIGHT, data, assets.toString(), SEED)) {
             failures.add("the game could not be created");
         } else {
             play(script, hosted, failures);
@@ -92,7 +92,8 @@ public final class HostPlaythrough {
         if (wrongAnswer.get() != null) failures.add("the string callbacks answered " + wrongAnswer.get());
         if (rounds.get() == 0) failures.add("no callback round ran while the game ran");
         String hostCalls = AppActivity.takeCalls();
-        for (String expected : new String[] {"appLovinBannerLoad", "showApplovinFullAd", "showStartAppFullAd"}) {
+        // The JNI host was installed at create: the banner and the loading screen's interstitial reached it.
+        for (String expected : List.of("appLovinBannerLoad", "showApplovinFullAd", "showStartAppFullAd")) {
             if (!hostCalls.contains(expected)) failures.add("the game never called the host's " + expected);
         }
         if (shots.isEmpty()) failures.add("the script takes no screenshot");
@@ -157,7 +158,9 @@ public final class HostPlaythrough {
                 .redirectErrorStream(true)
                 .redirectOutput(folder.resolve("program.log").toFile())
                 .start();
-        if (process.waitFor() != 0) failures.add("the headless program failed; see " + folder.resolve("program.log"));
+        if (process.waitFor() != 0) {
+            failures.add("the headless program failed; see " + folder.resolve("program.log"));
+        }
         List<String> shots = new ArrayList<>();
         for (String line : Files.readAllLines(script)) {
             String[] words = line.trim().split("\\s+");
