@@ -14,6 +14,7 @@
 #include "experiments/View_1.h"
 #include "experiments/View_2.h"
 #include "experiments/View_3.h"
+#include "experiments/View_4.h"
 #include "screens/Level_Screen.h"
 #include "screens/Loading_Screen.h"
 #include "screens/Main_Scrren.h"
@@ -43,6 +44,7 @@ constexpr Factory kExperiments[] = {
     [] { return View_1::createScene(); },
     [] { return View_2::createScene(); },
     [] { return View_3::createScene(); },
+    [] { return View_4::createScene(); },
 };
 
 // The bridge sits beneath the screens, so it is told here how to make the rate-us popup it opens.
