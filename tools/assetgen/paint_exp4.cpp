@@ -1,6 +1,11 @@
-// Smoke ring launcher: the bottle and its cut parts, balloon, cutter, scissors, tape, paper, incense
-// stick, lighter, dustbin and the launcher's animations. Simple shapes for now, in the common style.
+// Smoke ring launcher: a plastic bottle (whole, cut open, with the balloon stretched over its cut end and
+// taped), the craft cutter, the balloon and the scissors with the pen that marks the cut, tape, paper, an
+// incense stick in its holder, the lighter, the dustbin, and the launcher's puff, smoke and rings.
+//
+// Most pictures of the scene are drawn in design units: a `Spot` knows where its picture is placed, so
+// the bottle's mouth, the stick's tip and the lighter's flame meet where the scene puts them.
 
+#include <algorithm>
 #include <cmath>
 
 #include "objects.h"
@@ -9,251 +14,586 @@
 namespace assetgen {
 namespace {
 
-const Color kBottle = rgb(0x9FE0FF, 0.9), kCap = rgb(0x3D9BF0), kBalloon = rgb(0xFFD43B);
+const Color kBottle = rgb(0x9FE0FF, 0.9), kCap = rgb(0x3D9BF0), kBalloon = rgb(0xFF5C7A),
+            kTape = rgb(0xF3E7C4, 0.95), kSmoke = rgb(0xB9B9CC);
 
-// A bottle lying on its side, mouth to the left, from x `mouth` to x `base` around the axis at y.
-void lyingBottle(cairo_t* cr, double mouth, double base, double axisY, double radius) {
-    double len = base - mouth;
+// A picture placed with its centre at design point (cx, cy): converts design points (y up) to texels.
+struct Spot {
+    const Canvas& c;
+    double cx, cy;
+    double x(double designX) const { return designX - (cx - c.w / 2.0); }
+    double y(double designY) const { return (cy + c.h / 2.0) - designY; }
+};
+Spot spotAt(const Canvas& c, double cx, double cy) { return {c, cx, cy}; }
+
+// --- the bottle ---
+
+// A bottle lying on its side, mouth to the left at `mouth`, a whole bottle `length` long, around the axis
+// at `axis` (texels); with `cutAt` > 0 it ends there in an open cut rim.
+void lyingBottle(cairo_t* cr, double mouth, double length, double axis, double radius, double cutAt = 0,
+                 double keepFrom = -1e9) {
     cairo_save(cr);
-    cairo_translate(cr, (mouth + base) / 2, axisY);
+    if (cutAt > 0 || keepFrom > -1e9) {
+        double right = cutAt > 0 ? cutAt : mouth + length + 10;
+        double left = std::max(keepFrom, mouth - 10);
+        cairo_rectangle(cr, left, axis - radius - 10, right - left, 2 * radius + 20);
+        cairo_clip(cr);
+    }
+    cairo_translate(cr, mouth + length / 2, axis);
     cairo_rotate(cr, -M_PI / 2);
-    bottle(cr, {-radius, -len / 2, 2 * radius, len}, kBottle, false, kCap);
+    bottle(cr, {-radius, -length / 2, 2 * radius, length}, kBottle, false, kCap);
     cairo_restore(cr);
 }
 
-// The launcher: the bottle lying with its mouth to the left and the balloon stretched over its cut-off
-// bottom on the right; `pull` 0..1 draws the balloon back.
-void launcher(cairo_t* cr, Box b, double pull) {
-    double r = b.h * 0.4;
-    lyingBottle(cr, b.x, b.right() - b.w * 0.1, b.cy(), r);
-    double back = b.right() - b.w * 0.1;
-    ellipsePath(cr, back + b.w * 0.04 + pull * 30, b.cy(), b.w * 0.07 + pull * 12, r * 0.95);
-    shade(cr, kBalloon, 3);
-    ellipsePath(cr, back + b.w * 0.06 + pull * 42, b.cy(), 6, 6);
-    shade(cr, kBalloon.darker(0.15), 2);
-    roundedRectPath(cr, back - b.w * 0.03, b.cy() - r, b.w * 0.05, 2 * r, 5);
-    setColor(cr, rgb(0xE8E0C8, 0.95));
-    cairo_fill(cr);
+// The open ring where a bottle was cut, seen edge on.
+void cutRim(cairo_t* cr, double x, double axis, double radius) {
+    ellipsePath(cr, x, axis, std::max(5.0, radius * 0.16), radius - 4);
+    setColor(cr, rgb(0x5A8FB8, 0.9));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
 }
+
+// The standing bottle of the work area (110 x 220): its box, and where the cut runs.
+constexpr Box kStanding = {8, 6, 94, 208};
+constexpr double kStandingCut = 150;
+
+void standingBottle(cairo_t* cr, bool whole) {
+    if (whole) {
+        bottle(cr, kStanding, kBottle, true, kCap);
+        return;
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, 110, kStandingCut);
+    cairo_clip(cr);
+    bottle(cr, kStanding, kBottle, false, kCap);
+    cairo_restore(cr);
+    ellipsePath(cr, 55, kStandingCut, kStanding.w / 2 - 4, 7);
+    setColor(cr, rgb(0x5A8FB8, 0.9));
+    cairo_set_line_width(cr, 3.5);
+    cairo_stroke(cr);
+}
+
+// The balloon stretched over the standing bottle's cut end, its neck and knot hanging below to pull.
+void balloonOverStanding(cairo_t* cr) {
+    double half = kStanding.w / 2 - 2, y = kStandingCut;
+    cairo_move_to(cr, 55 - half, y - 16);
+    cairo_line_to(cr, 55 + half, y - 16);
+    cairo_curve_to(cr, 55 + half + 2, y + 6, 55 + 20, y + 22, 55, y + 24);
+    cairo_curve_to(cr, 55 - 20, y + 22, 55 - half - 2, y + 6, 55 - half, y - 16);
+    cairo_close_path(cr);
+    shade(cr, kBalloon, 3);
+    glint(cr, 30, y - 4, 10, 4, 0.5);
+    roundedRectPath(cr, 47, y + 20, 16, 26, 6);
+    shade(cr, kBalloon.darker(0.1), 2.5);
+    ellipsePath(cr, 55, y + 50, 10, 7);
+    shade(cr, kBalloon.darker(0.15), 2.5);
+}
+
+void tapeBand(cairo_t* cr, double x, double y, double w, double h) {
+    roundedRectPath(cr, x, y, w, h, 3);
+    shade(cr, kTape, 2.5);
+    line(cr, x + 6, y + h * 0.35, x + w - 6, y + h * 0.35, 2, {1, 1, 1, 0.6});
+}
+
+// --- the balloon ---
+
+// A limp balloon lying along the axis: round top at `top` (left), neck and knot at `knot` (right).
+void lyingBalloon(cairo_t* cr, double top, double knot, double axis, double radius) {
+    double len = knot - top, neck = knot - len * 0.16, r = radius;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, neck, axis - r * 0.13);
+    cairo_curve_to(cr, neck - len * 0.28, axis - r * 0.22, top + len * 0.5, axis - r, top + len * 0.3, axis - r);
+    cairo_curve_to(cr, top + len * 0.08, axis - r, top, axis - r * 0.62, top, axis);
+    cairo_curve_to(cr, top, axis + r * 0.62, top + len * 0.08, axis + r, top + len * 0.3, axis + r);
+    cairo_curve_to(cr, top + len * 0.5, axis + r, neck - len * 0.28, axis + r * 0.22, neck, axis + r * 0.13);
+    cairo_close_path(cr);
+    shade(cr, kBalloon, 3.5);
+    glint(cr, top + len * 0.22, axis - r * 0.5, len * 0.1, r * 0.16, 0.5);
+    roundedRectPath(cr, neck - 4, axis - r * 0.13, knot - neck - 10, r * 0.26, r * 0.1);
+    shade(cr, kBalloon.darker(0.08), 2.5);
+    ellipsePath(cr, knot - 8, axis, r * 0.1, r * 0.17);
+    shade(cr, kBalloon.darker(0.18), 2.5);
+}
+
+// The balloon of the close-up (design units): round top at x 335, cut line at 435, knot at 805.
+constexpr double kBalloonTop = 335, kBalloonCut = 435, kBalloonKnot = 805, kBalloonAxis = 390,
+                 kBalloonRadius = 95;
+
+void closeUpBalloon(cairo_t* cr, const Spot& s, double clipFrom, double clipTo, double shift) {
+    cairo_save(cr);
+    cairo_rectangle(cr, s.x(clipFrom), 0, s.x(clipTo) - s.x(clipFrom), s.c.h);
+    cairo_clip(cr);
+    cairo_translate(cr, shift, 0);
+    lyingBalloon(cr, s.x(kBalloonTop), s.x(kBalloonKnot), s.y(kBalloonAxis), kBalloonRadius);
+    cairo_restore(cr);
+}
+
+// The open edge left by the scissors.
+void balloonCutEdge(cairo_t* cr, double x, double axis) {
+    ellipsePath(cr, x, axis, 9, 40);
+    shade(cr, kBalloon.darker(0.25), 2.5);
+}
+
+// A felt-tip pen lying at an angle, tip down-left.
+void pen(cairo_t* cr, double cx, double cy, double angle) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angle);
+    markerPen(cr, {-22, -80, 44, 160}, rgb(0x6A4C93), true);
+    cairo_restore(cr);
+}
+
+// Scissors standing over the cut line, blades pointing down; `open` 1 wide open, 0 closed.
+void scissorsDown(cairo_t* cr, double x, double y, double open) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, M_PI / 2);
+    double h = 60 + 50 * open;
+    scissors(cr, {-120, -h / 2, 170, h});
+    cairo_restore(cr);
+}
+
+// --- the incense stick, the lighter, the launcher ---
+
+// An incense stick lying almost level in a little clay holder on its left; the glowing tip at (tipX, tipY)
+// in texels, so the stick can be held straight to the bottle's mouth.
+void incenseAt(cairo_t* cr, double tipX, double tipY, bool lit, double phase, bool intoBottle = false) {
+    double baseX = tipX - 170, baseY = tipY - 12;  // where the stick goes into the holder
+    roundedRectPath(cr, baseX - 34, baseY - 14, 62, 36, 14);
+    shade(cr, rgb(0xC97E4B), 2.5);
+    ellipsePath(cr, baseX - 3, baseY + 20, 34, 5);
+    shade(cr, rgb(0xA8643A), 2);
+    line(cr, baseX, baseY, tipX, tipY, 4, rgb(0xD8B37A));
+    double sx = baseX + (tipX - baseX) * 0.3, sy = baseY + (tipY - baseY) * 0.3;
+    line(cr, sx, sy, tipX, tipY, 8, rgb(0x7A4A22));
+    ellipsePath(cr, baseX, baseY, 5, 5);
+    setColor(cr, rgb(0x7A4A22));
+    cairo_fill(cr);
+    if (lit) {
+        glint(cr, tipX, tipY, 11, 11, 0.4);
+        ellipsePath(cr, tipX, tipY, 5.5, 5.5);
+        setColor(cr, rgb(0xFF5A1F));
+        cairo_fill(cr);
+        if (intoBottle) {
+            // held at the bottle's mouth: the smoke drifts in
+            for (int i = 0; i < 3; ++i)
+                smokePuff(cr, tipX + 10 + i * 14, tipY - 2 + std::sin(phase * 2 + i) * 3, 6 + i * 2, 0.6);
+            return;
+        }
+        // a thin ribbon of smoke curling up from the tip
+        cairo_move_to(cr, tipX, tipY - 6);
+        for (int i = 1; i <= 5; ++i) {
+            double yy = tipY - 6 - i * 9, xx = tipX + std::sin(i * 0.9 + phase * 3.1) * (4 + i * 1.5);
+            cairo_line_to(cr, xx, yy);
+        }
+        setColor(cr, rgb(0xA8A8BC, 0.8));
+        cairo_set_line_width(cr, 5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        smokePuff(cr, tipX + std::sin(phase * 3.1) * 8, tipY - 56, 10, 0.5);
+    }
+}
+
+// The incense in the work area sits at (327, 338); its tip lies 110 right and 10 below its centre.
+constexpr double kIncenseTipDX = 110, kIncenseTipDY = -10;
+
+// A lighter held tilted so its flame reaches to the left; `flame` 0 off, else its size, `phase` flicker.
+void tiltedLighter(cairo_t* cr, double cx, double cy, double flameSize, double phase, bool spark) {
+    const double tilt = 35 * M_PI / 180;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, -tilt);
+    // body from 100 below to 45 above the picture's centre, hood and wheel on top
+    roundedRectPath(cr, -26, -45, 52, 145, 14);
+    shade(cr, rgb(0x3D9BF0), 3.5);
+    line(cr, -12, -30, -12, 85, 5, {1, 1, 1, 0.5});
+    roundedRectPath(cr, -24, -66, 48, 24, 5);
+    shade(cr, rgb(0xC8D0D8), 3);
+    for (int i = 0; i < 4; ++i) line(cr, -16 + i * 10, -62, -16 + i * 10, -48, 2, rgb(0x8A96A4));
+    ellipsePath(cr, 18, -58, 11, 11);
+    shade(cr, rgb(0x6E6E7A), 2.5);
+    ellipsePath(cr, 14, -12, 9, 16);
+    shade(cr, rgb(0xE2563F), 2.5);
+    cairo_restore(cr);
+    double fx = cx - 60 * std::sin(tilt) - 8, fy = cy - 60 * std::cos(tilt) - 4;  // the nozzle
+    if (spark)
+        for (int i = 0; i < 5; ++i) {
+            double a = i * 1.25;
+            line(cr, fx + std::cos(a) * 6, fy + std::sin(a) * 6, fx + std::cos(a) * 14, fy + std::sin(a) * 14, 2.5,
+                 rgb(0xFFD43B));
+        }
+    if (flameSize > 0) {
+        double w = 26 * flameSize, h = 44 * flameSize;
+        flame(cr, {fx - w / 2, fy - h + 4, w, h}, phase);
+    }
+}
+
+// The launcher lying in the work area (design units): the bottle's mouth at x 690, its cut end at 870
+// under the balloon, the knot at 905; axis at y 270.
+constexpr double kMouth = 690, kRim = 870, kAxis = 270, kRadius = 52, kKnot = 905;
+
+void launcher(cairo_t* cr, const Spot& s, double pull) {
+    double axis = s.y(kAxis), rim = s.x(kRim);
+    lyingBottle(cr, s.x(kMouth), (kRim - kMouth) / 0.78, axis, kRadius, rim);
+    // the balloon skin over the cut end, pulled back by `pull` (negative: snapped in)
+    double bulge = 14 + pull * 40;
+    cairo_move_to(cr, rim - 14, axis - kRadius - 2);
+    cairo_curve_to(cr, rim + bulge, axis - kRadius + 4, rim + bulge, axis + kRadius - 4, rim - 14, axis + kRadius + 2);
+    cairo_close_path(cr);
+    shade(cr, kBalloon, 3);
+    double knot = s.x(kKnot) + pull * 42;
+    roundedRectPath(cr, rim + bulge - 6, axis - 7, knot - rim - bulge + 8, 14, 6);
+    shade(cr, kBalloon.darker(0.1), 2.5);
+    ellipsePath(cr, knot + 4, axis, 9, 11);
+    shade(cr, kBalloon.darker(0.15), 2.5);
+    tapeBand(cr, rim - 26, axis - kRadius - 6, 22, 2 * kRadius + 12);
+}
+
+// A smoke ring seen a little from the side; `fade` 0 fresh .. 1 gone.
+void smokeRing(cairo_t* cr, double x, double y, double r, double fade) {
+    double a = std::max(0.0, 1 - fade);
+    ellipsePath(cr, x, y, r * 0.55, r);
+    setColor(cr, rgb(0xA6A6BA, 0.85 * a));
+    cairo_set_line_width(cr, std::max(4.0, r * 0.42));
+    cairo_stroke(cr);
+    ellipsePath(cr, x - r * 0.08, y - r * 0.15, r * 0.5, r * 0.9);
+    setColor(cr, rgb(0xE4E4EE, 0.7 * a));
+    cairo_set_line_width(cr, std::max(2.0, r * 0.12));
+    cairo_stroke(cr);
+}
+
+// Smoke inside the launcher's bottle, filled to `fill` from the mouth towards the balloon.
+void smokeInside(cairo_t* cr, const Spot& s, double fill) {
+    cairo_save(cr);
+    // clip to the inside of the bottle: a rounded tube from the neck to the cut end
+    cairo_new_path(cr);
+    roundedRectPath(cr, s.x(kMouth + 62), s.y(kAxis) - kRadius + 6, kRim - kMouth - 66, 2 * kRadius - 12, 18);
+    roundedRectPath(cr, s.x(kMouth), s.y(kAxis) - 14, 70, 28, 8);
+    cairo_clip(cr);
+    for (int i = 0; i < 9; ++i) {
+        double x = kMouth + 8 + i * 20;
+        if (x > kMouth + 8 + fill * (kRim - kMouth)) break;
+        smokePuff(cr, s.x(x), s.y(kAxis + ((i * 37) % 50 - 25) * 0.9), 24, 0.55);
+    }
+    cairo_restore(cr);
+}
+
+// --- painters ---
 
 void item(Canvas& c) {
     cairo_t* cr = c.cr;
     std::string o = c.params.str("obj");
-    Box b = whole(c).inset(0.04);
+    Box b = whole(c).inset(0.06);
     if (o == "bottle") {
         bottle(cr, b, kBottle, true, kCap);
+    } else if (o == "bottle_full") {
+        standingBottle(cr, true);
     } else if (o == "bottle_cut") {
-        bottle(cr, {b.x, b.y, b.w, b.h * 0.75}, kBottle, false, kCap);
-
-    } else if (o == "balloon" || o == "balloon_cut") {
-        balloon(cr, b, kBalloon, o == "balloon" ? 0.6 : 0.5);
-        if (o == "balloon_cut") {
-            cairo_rectangle(cr, 0, c.h * 0.86, c.w, c.h);
-            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-            cairo_fill(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        }
-    } else if (o == "balloon_on_bottle" || o == "tape_on_bottle") {
-        double rimY = b.y + b.h * 0.78;
-        if (o == "balloon_on_bottle") {
-            roundedRectPath(cr, b.x + b.w * 0.02, rimY, b.w * 0.96, b.h * 0.2, 14);
-            shade(cr, kBalloon, 3);
-        } else {
-            roundedRectPath(cr, b.x, rimY + b.h * 0.02, b.w, b.h * 0.07, 4);
-            shade(cr, rgb(0xE8E0C8, 0.95), 2.5);
-        }
+        standingBottle(cr, false);
+    } else if (o == "balloon_on_bottle") {
+        balloonOverStanding(cr);
+    } else if (o == "tape_on_bottle") {
+        tapeBand(cr, 6, kStandingCut - 22, 98, 14);
+    } else if (o == "balloon") {
+        balloon(cr, b, kBalloon, 0.6);
+    } else if (o == "balloon_cut") {
+        // the balloon with its round top cut off: an open end on top
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, c.h * 0.3, c.w, c.h);
+        cairo_clip(cr);
+        balloon(cr, b, kBalloon, 0.6);
+        cairo_restore(cr);
+        ellipsePath(cr, c.w / 2.0, c.h * 0.3, c.w * 0.3, 7);
+        shade(cr, kBalloon.darker(0.25), 2.5);
     } else if (o == "tape") {
         tapeRoll(cr, b);
+    } else if (o == "tape_carried") {
+        // the roll with a strip pulled out across the middle, the part that goes round the bottle
+        tapeRoll(cr, {4, 4, 64, 64});
+        cairo_move_to(cr, 44, 62);
+        cairo_line_to(cr, c.w - 6.0, c.h * 0.62);
+        cairo_line_to(cr, c.w - 10.0, c.h * 0.62 + 18);
+        cairo_line_to(cr, 40, 70);
+        cairo_close_path(cr);
+        shade(cr, kTape, 2.5);
+        tapeBand(cr, 20, c.h / 2.0 - 8, c.w - 30.0, 16);
     } else if (o == "paper") {
         paperSheet(cr, b);
-    } else if (o == "incense" || o == "incense_on") {
-        incenseStick(cr, b, o == "incense_on");
-        if (o == "incense_on") smokePuff(cr, b.right() - 14, b.y + 8 - c.frame() * 3, 9, 0.6);
+    } else if (o == "paper_standing") {
+        // a sheet folded so it stands on the table, facing the bottle's mouth
+        cairo_move_to(cr, c.w * 0.3, 6);
+        cairo_line_to(cr, c.w * 0.7, 12);
+        cairo_line_to(cr, c.w * 0.8, c.h - 6.0);
+        cairo_line_to(cr, c.w * 0.42, c.h - 10.0);
+        cairo_close_path(cr);
+        shade(cr, rgb(0xDCE6F0), 3);
+        cairo_move_to(cr, c.w * 0.3, 6);
+        cairo_line_to(cr, c.w * 0.42, c.h - 10.0);
+        cairo_line_to(cr, c.w * 0.12, c.h - 14.0);
+        cairo_line_to(cr, c.w * 0.06, 14);
+        cairo_close_path(cr);
+        shade(cr, rgb(0xFFFFFF), 3);
+        for (int i = 0; i < 4; ++i)
+            line(cr, c.w * 0.12, 30 + i * 18.0, c.w * 0.32, 26 + i * 18.0, 2, rgb(0x9FD4F2));
+    } else if (o == "incense") {
+        // the stick of the work area at 0.6 of its size
+        cairo_save(cr);
+        cairo_scale(cr, 0.6, 0.6);
+        incenseAt(cr, c.w / 0.6 - 16, c.h / 0.6 * 0.55, false, 0);
+        cairo_restore(cr);
+    } else if (o == "lighter") {
+        lighter(cr, b, 0);
     } else if (o == "cutter") {
-        cutter(cr, b);
+        cutter(cr, {b.x, b.cy() - b.h * 0.35, b.w, b.h * 0.7});
+    } else if (o == "cutter_held") {
+        // the cutter held pointing down to the right, its blade tip at the picture's lower right
+        cairo_save(cr);
+        cairo_translate(cr, c.w / 2.0, c.h / 2.0);
+        cairo_rotate(cr, -M_PI * 0.75);
+        cutter(cr, {-72, -20, 150, 40});
+        cairo_restore(cr);
     } else if (o == "scissors") {
-        scissors(cr, b);
+        scissors(cr, {b.x - b.w * 0.05, b.y, b.w, b.h});
     } else if (o == "cap") {
-        roundedRectPath(cr, b.x, b.y, b.w, b.h, 8);
+        // the cap on the mouth of the bottle lying in the close-up, in the middle of a bigger touch box
+        Box cap = {c.w / 2.0 - 24, c.h / 2.0 - 40, 48, 80};
+        roundedRectPath(cr, cap.x, cap.y, cap.w, cap.h, 8);
         shade(cr, kCap, 3);
-    } else if (o == "cap_side") {
-        // the cap on the mouth of the bottle lying in the close-up
-        roundedRectPath(cr, b.x, b.y, b.w, b.h, 8);
-        shade(cr, kCap, 3);
-        for (int i = 1; i < 4; ++i)
-            line(cr, b.x + 6, b.y + i * b.h / 4, b.right() - 6, b.y + i * b.h / 4, 2, kCap.darker(0.3));
-    } else if (o == "bin_closed") {
-        dustbin(cr, b, 0);
-    } else if (o == "bin_open") {
-        dustbin(cr, {b.x, b.y + b.h * 0.15, b.w, b.h * 0.85}, 1);
-    } else if (o == "bin_back") {
-        dustbin(cr, b, 2);
+        for (int i = 1; i < 6; ++i)
+            line(cr, cap.x + 6, cap.y + i * cap.h / 6, cap.right() - 6, cap.y + i * cap.h / 6, 2, kCap.darker(0.3));
     }
 }
 
-void lighterFlame(Canvas& c) {
-    // frames 1..13: the lighter clicks and its flame grows and flickers
-    double t = c.progress();
-    lighter(c.cr, whole(c).inset(0.04), c.frame() <= 2 ? 0 : 0.6 + 0.4 * std::sin(t * 9));
-}
-
-void launcherPainter(Canvas& c) {
+// The dustbin (170 x 240, placed at (973, 164) when up): the body from the bottom to its mouth at texel row
+// 54, the lid shut on it or swung up behind it; the back picture is the inside seen through the mouth.
+void dustbinPainter(Canvas& c) {
     cairo_t* cr = c.cr;
-    std::string stage = c.params.str("stage");
-    double t = c.progress();
-    if (stage == "puff") {
-        // the launcher in firing position (at (851, 291)): pulled, let go, a puff leaves the mouth
-        Box body = {20, c.h * 0.28, c.w * 0.7, c.h * 0.44};  // the mouth at design x 691
-        double pull = t < 0.5 ? t * 2 : 0;
-        launcher(cr, body, pull);
-        if (t >= 0.5) {
-            double d = (t - 0.5) * 2;
-            smokePuff(cr, body.x - 10 - d * 40, body.cy(), 14 + d * 10, 0.6 * (1 - d) + 0.1);
-        }
+    std::string state = c.params.str("state");
+    Color green = rgb(0x5BC85B);
+    double top = 56, bottom = c.h - 6.0, l = 20, r = c.w - 20.0;
+    auto body = [&] {
+        cairo_move_to(cr, l, top);
+        cairo_line_to(cr, r, top);
+        cairo_line_to(cr, r - 14, bottom);
+        cairo_line_to(cr, l + 14, bottom);
+        cairo_close_path(cr);
+    };
+    if (state == "back") {
+        body();
+        shade(cr, green.darker(0.45), 3);
         return;
     }
-    // over the launcher (this picture sits at (647, 287), the launcher's mouth at texel x 204): frames
-    // 1..14 fill the bottle with smoke, 15..21 send rings out of the mouth to the left
-    double mouthX = 204, axisY = c.h / 2.0;
-    double fill = std::min(1.0, c.frame() / 14.0);
-    for (int i = 0; i < 4; ++i) {
-        double x = c.w - 12 - i * 30 * fill;
-        if (x > mouthX) smokePuff(cr, x, axisY + (i % 2) * 6 - 3, 18 * fill + 4, 0.45);
+    if (state == "open") {
+        // the lid stands up behind the mouth
+        ellipsePath(cr, c.w / 2.0, top - 22, (r - l) / 2 + 2, 22);
+        shade(cr, green.darker(0.12), 3);
+        ellipsePath(cr, c.w / 2.0, top - 38, 14, 6);
+        shade(cr, green.darker(0.2), 2.5);
     }
-    if (c.frame() > 14) {
-        double d = (c.frame() - 14) / 7.0;
-        for (int i = 0; i < 2; ++i) {
-            double dd = std::fmod(d + i * 0.5, 1.0);
-            ellipsePath(cr, mouthX - 20 - dd * 170, axisY - dd * 30, 12 + dd * 8, 24 + dd * 16);
-            setColor(cr, rgb(0xCFCFDD, 0.95 - 0.5 * dd));
-            cairo_set_line_width(cr, 9);
-            cairo_stroke(cr);
-        }
+    body();
+    shade(cr, green, 3.5);
+    for (int i = 0; i < 3; ++i) {
+        double x = c.w / 2.0 + (i - 1) * 30;
+        line(cr, x, top + 24, x + (i - 1) * 4, bottom - 16, 5, green.darker(0.3));
+    }
+    // a recycling mark on the front
+    for (int k = 0; k < 3; ++k) {
+        double a = k * 2.094 - 1.57;
+        line(cr, c.w / 2.0 + std::cos(a) * 16, 118 + std::sin(a) * 16, c.w / 2.0 + std::cos(a + 1.6) * 16,
+             118 + std::sin(a + 1.6) * 16, 4, {1, 1, 1, 0.8});
+    }
+    if (state == "open") {
+        ellipsePath(cr, c.w / 2.0, top, (r - l) / 2, 9);
+        shade(cr, green.darker(0.55), 3);
+    } else {
+        roundedRectPath(cr, l - 6, top - 16, r - l + 12, 20, 8);
+        shade(cr, green.darker(0.1), 3);
+        roundedRectPath(cr, c.w / 2.0 - 18, top - 28, 36, 14, 5);
+        shade(cr, green.darker(0.1), 3);
     }
 }
 
-void smoke(Canvas& c) {
-    double t = c.progress();
-    for (int i = 0; i < 4; ++i) {
-        double d = std::fmod(t + i / 4.0, 1.0);
-        smokePuff(c.cr, c.w * 0.5 + std::sin(d * 6 + i) * 30, c.h * (0.9 - d * 0.75), 14 + d * 20,
-                  0.5 * (1 - d));
-    }
+void incensePainter(Canvas& c) {
+    Spot s = spotAt(c, 327, 338);
+    incenseAt(c.cr, s.x(327 + kIncenseTipDX), s.y(338 + kIncenseTipDY), c.params.str("lit") == "yes",
+              c.frame() * 0.5);
 }
 
-// The balloon lying in its close-up (at (518, 379)): neck on the left, the cut goes across near the neck,
-// where the scissors' marker is (texel x 197).
-constexpr double kBalloonCutX = 197;
-
-void lyingBalloon(cairo_t* cr, double knotX, double endX, double axisY, double radius) {
-    cairo_save(cr);
-    cairo_translate(cr, (knotX + endX) / 2, axisY);
-    cairo_rotate(cr, M_PI / 2);  // the knot, drawn at the bottom, turns to the left
-    double len = endX - knotX;
-    balloon(cr, {-radius, -len / 2, 2 * radius, len}, kBalloon, 0.7);
-    cairo_restore(cr);
-}
-
-void zoomBalloon(Canvas& c) {
-    // 1: the balloon; 2: ready to cut (dashed line); 3..5: the scissors snip and the neck falls away
-    cairo_t* cr = c.cr;
+// Frames 1..13: the lighter, a click and a spark, the flame grows and flickers at the stick's tip, goes out.
+void lighterPainter(Canvas& c) {
     int k = c.frame();
-    double axisY = 124;
-    cairo_save(cr);
-    if (k >= 4) {
-        cairo_rectangle(cr, kBalloonCutX, 0, c.w, c.h);
-        cairo_clip(cr);
-    }
-    lyingBalloon(cr, 90, 560, axisY, 100);
-    cairo_restore(cr);
-    if (k == 2 || k == 3) {
-        double dash[] = {10, 8};
-        cairo_set_dash(cr, dash, 2, 0);
-        line(cr, kBalloonCutX, axisY - 60, kBalloonCutX, axisY + 60, 4, rgb(0x6A4C93));
-        cairo_set_dash(cr, nullptr, 0, 0);
-    }
-    if (k == 3) scissors(cr, {kBalloonCutX - 60, axisY - 110, 120, 90});
-    if (k == 5) {
-        // the cut end, open
-        ellipsePath(cr, kBalloonCutX + 2, axisY, 10, 42);
-        shade(cr, kBalloon.darker(0.2), 2.5);
+    double size = k <= 2 ? 0 : k >= 12 ? 0 : std::min(1.0, (k - 2) / 3.0);
+    tiltedLighter(c.cr, c.w / 2.0, c.h / 2.0, size, k * 0.37, k == 2);
+}
+
+// The launcher (at (851, 291)) frames 1..12: the knot is pulled back, let go, and a puff of air leaves the
+// mouth and rushes left to the paper; the last frame is the launcher at rest again.
+void launcherPainter(Canvas& c) {
+    cairo_t* cr = c.cr;
+    Spot s = spotAt(c, 851, 291);
+    int k = c.frame();
+    double pull = k <= 5 ? (k - 1) / 4.0 : k == 6 ? -0.4 : 0;
+    launcher(cr, s, pull);
+    if (k >= 7 && k <= 11) {
+        double d = (k - 7) / 4.0;
+        double x = kMouth - 20 - d * 80;
+        // a swirl of air: light rings with a few speed lines behind them
+        smokeRing(cr, s.x(x), s.y(kAxis), 18 + d * 10, 0.55 + d * 0.3);
+        for (int i = -1; i <= 1; ++i)
+            line(cr, s.x(x + 22), s.y(kAxis + i * 16), s.x(x + 52), s.y(kAxis + i * 16), 3, {1, 1, 1, 0.8 - d * 0.5});
     }
 }
 
-void zoomBalloonPart(Canvas& c) {
+// Over the launcher (at (647, 287)). Picture 0 (the still, before any smoke): a shine on the bottle's
+// glass. Frames 1..14: the smoking stick held at the mouth fills the bottle with smoke; 15..21 (a loop):
+// rings leave the mouth and fly up and away to the left.
+void ringsPainter(Canvas& c) {
     cairo_t* cr = c.cr;
-    if (c.params.str("part") == "back") {
-        // the cut-off neck with its knot
+    Spot s = spotAt(c, 647, 287);
+    int k = c.params.integer("f", 0);
+    line(cr, s.x(kMouth + 80), s.y(kAxis + kRadius - 16), s.x(kRim - 20), s.y(kAxis + kRadius - 16), 4,
+         {1, 1, 1, 0.7});
+    if (k == 0) return;
+    if (k <= 14) {
+        smokeInside(cr, s, k / 14.0);
+        // the stick held with its tip at the mouth, as the child left it
+        incenseAt(cr, s.x(680), s.y(272), true, k * 0.5, true);
+        return;
+    }
+    smokeInside(cr, s, 0.85);
+    double t = (k - 15) / 7.0;
+    for (int i = 0; i < 2; ++i) {
+        double d = std::fmod(t + i * 0.5, 1.0);
+        smokeRing(cr, s.x(kMouth - 24 - d * 230), s.y(kAxis + d * 100), 20 + d * 16, d * 0.5);
+    }
+}
+
+// Drifting smoke (at (382, 441)), 23 frames looped: the rings fly on up to the left, grow and fade into
+// curls of smoke.
+void smokePainter(Canvas& c) {
+    cairo_t* cr = c.cr;
+    Spot s = spotAt(c, 382, 441);
+    double t = c.progress();
+    for (int i = 0; i < 3; ++i) {
+        double d = std::fmod(t + i / 3.0, 1.0);
+        smokeRing(cr, s.x(470 - d * 180), s.y(345 + d * 180), 30 + d * 30, 0.15 + d * 0.85);
+    }
+    for (int i = 0; i < 4; ++i) {
+        double d = std::fmod(t + i / 4.0 + 0.12, 1.0);
+        smokePuff(cr, s.x(300 + std::sin(d * 6.283 + i) * 40 + i * 30), s.y(420 + d * 130), 12 + d * 16,
+                  0.45 * (1 - d));
+    }
+}
+
+// The bottle of the close-up (its cutting frames at (538, 319)): lying with its mouth at x 243 (the cap
+// sprite covers it), base at 880, axis 350; the cut runs round it at x 520.
+constexpr double kZMouth = 243, kZBase = 880, kZAxis = 350, kZRadius = 70, kZCut = 520;
+
+void zoomBottle(cairo_t* cr, const Spot& s, double from, double to) {
+    lyingBottle(cr, s.x(kZMouth), kZBase - kZMouth, s.y(kZAxis), kZRadius, to < kZBase ? s.x(to) : 0,
+                from > kZMouth ? s.x(from) : -1e9);
+}
+
+// Frames 1..17: the whole bottle; the cutter's blade goes down round the bottle along the cut line.
+void zoomBottleCut(Canvas& c) {
+    cairo_t* cr = c.cr;
+    Spot s = spotAt(c, 538, 319);
+    int k = c.frame();
+    zoomBottle(cr, s, kZMouth, kZBase);
+    if (k == 1) return;
+    double d = (k - 2) / 14.0;
+    double y0 = kZAxis + kZRadius - 4, y = y0 - d * (2 * kZRadius - 8);
+    double dash[] = {12, 6};
+    cairo_set_dash(cr, dash, 2, 0);
+    line(cr, s.x(kZCut), s.y(y0), s.x(kZCut), s.y(y), 5, rgb(0xE2563F));
+    cairo_set_dash(cr, nullptr, 0, 0);
+    if (k < 17) {
         cairo_save(cr);
-        cairo_rectangle(cr, 0, 0, c.w - 10.0, c.h);
-        cairo_clip(cr);
-        lyingBalloon(cr, 10, c.w * 2.6, c.h / 2.0, c.h * 0.48);
+        cairo_translate(cr, s.x(kZCut) - 48, s.y(y) - 48);
+        cairo_rotate(cr, -M_PI * 0.75);
+        cutter(cr, {-72, -20, 150, 40});
         cairo_restore(cr);
     } else {
-        // the balloon without its neck, the open end on the left
-        cairo_save(cr);
-        cairo_rectangle(cr, 30, 0, c.w, c.h);
-        cairo_clip(cr);
-        lyingBalloon(cr, -20, c.w - 8.0, c.h / 2.0, c.h * 0.42);
-        cairo_restore(cr);
-        ellipsePath(cr, 32, c.h / 2.0, 9, c.h * 0.2);
-        shade(cr, kBalloon.darker(0.2), 2.5);
+        cutRim(cr, s.x(kZCut), s.y(kZAxis), kZRadius);
     }
 }
 
-// The bottle in its close-up (at (538, 319)) lies with its mouth at texel x 85 (the cap sprite covers
-// it) and its base at 722, axis at row 99; the cut runs round it at x 362 (design x 520).
-constexpr double kZoomMouth = 85, kZoomBase = 722, kZoomAxis = 99, kZoomRadius = 70, kZoomCut = 362;
-
-void zoomBottleCut(Canvas& c) {
-    // 1: the whole bottle; 2..17 the cutter goes round the cut line
-    cairo_t* cr = c.cr;
-    double t = c.progress();
-    lyingBottle(cr, kZoomMouth, kZoomBase, kZoomAxis, kZoomRadius);
-    if (c.frame() > 1) {
-        double y0 = kZoomAxis - kZoomRadius + 4, y1 = kZoomAxis + kZoomRadius - 4;
-        double y = y0 + (y1 - y0) * t;
-        line(cr, kZoomCut, y0, kZoomCut, y, 5, rgb(0xF0524F));
-        if (c.frame() < c.frames()) {
-            cairo_save(cr);
-            cairo_translate(cr, kZoomCut, y);
-            cairo_rotate(cr, -M_PI / 2);
-            cutter(cr, {-8, -30, 150, 60});
-            cairo_restore(cr);
-        }
-    }
-}
-
+// The two parts after the cut: the front with the neck (at (373, 352)), the back (at (697, 348)); the
+// back once more, smaller, as the piece carried to the bin.
 void zoomBottlePart(Canvas& c) {
-    // front: the neck part (at (373, 352)); back: the base part (at (697, 348), and smaller as the piece
-    // carried to the bin); both cut at the line of the close-up
     cairo_t* cr = c.cr;
-    bool front = c.params.str("part") == "front";
-    double s = c.w < 300 ? c.w / 380.0 : 1;  // the carried piece is a smaller copy of the back part
-    cairo_save(cr);
-    cairo_scale(cr, s, s);
-    double ox = front ? 373 - 150 : 697 - 190;  // design x of the picture's left edge
-    double oy = front ? 352 + 90 : 348 + 90;    // design y of its top
-    auto tx = [&](double designX) { return designX - ox; };
-    double cut = tx(520), axis = oy - 350;
-    cairo_rectangle(cr, front ? 0 : cut, 0, front ? cut : c.w / s, c.h / s);
-    cairo_clip(cr);
-    lyingBottle(cr, tx(520 - (kZoomCut - kZoomMouth)), tx(520 + (kZoomBase - kZoomCut)), axis, kZoomRadius);
-    cairo_restore(cr);
-    cairo_save(cr);
-    cairo_scale(cr, s, s);
-    ellipsePath(cr, cut, axis, 12, kZoomRadius - 4);
-    setColor(cr, rgb(0x5A8FB8, 0.9));
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-    cairo_restore(cr);
+    std::string part = c.params.str("part");
+    if (part == "bin") {
+        // in the close-up's units around the back part's middle, at half size
+        cairo_save(cr);
+        cairo_translate(cr, c.w / 2.0, c.h / 2.0);
+        cairo_scale(cr, 0.5, 0.5);
+        cairo_translate(cr, -(kZBase + kZCut) / 2, 0);
+        lyingBottle(cr, kZMouth, kZBase - kZMouth, 0, kZRadius, 0, kZCut);
+        cutRim(cr, kZCut, 0, kZRadius);
+        cairo_restore(cr);
+        return;
+    }
+    bool front = part == "front";
+    Spot s = front ? spotAt(c, 373, 352) : spotAt(c, 697, 348);
+    // the back part lies a little apart, so the cut shows
+    if (!front) cairo_translate(cr, 16, 0);
+    if (front) zoomBottle(cr, s, kZMouth, kZCut);
+    else zoomBottle(cr, s, kZCut, kZBase);
+    cutRim(cr, s.x(kZCut), s.y(kZAxis), kZRadius);
+}
+
+// The balloon of its close-up (at (518, 379)) with the pen beside it: 1 the balloon; 2 the pen has drawn
+// the cut line; 3..5 the scissors snip along it and the top comes off.
+void zoomBalloon(Canvas& c) {
+    cairo_t* cr = c.cr;
+    Spot s = spotAt(c, 518, 379);
+    int k = c.frame();
+    double axis = s.y(kBalloonAxis), cut = s.x(kBalloonCut);
+    if (k < 5) {
+        closeUpBalloon(cr, s, 0, 2000, 0);
+    } else {
+        closeUpBalloon(cr, s, kBalloonCut, 2000, 0);
+        closeUpBalloon(cr, s, 0, kBalloonCut, -16);
+        balloonCutEdge(cr, cut, axis);
+    }
+    if (k == 1) {
+        pen(cr, s.x(888), s.y(380), 0.35);
+        return;
+    }
+    if (k <= 4) {
+        double dash[] = {10, 8};
+        cairo_set_dash(cr, dash, 2, 0);
+        double reach = k == 4 ? 0.5 : 1;
+        line(cr, cut, axis - 82, cut, axis - 82 + 164 * reach, 4, rgb(0x6A4C93));
+        cairo_set_dash(cr, nullptr, 0, 0);
+    }
+    if (k == 2) pen(cr, cut + 40, axis - 110, 0.5);
+    if (k == 3) scissorsDown(cr, cut, axis - 90, 1);
+    if (k == 4) scissorsDown(cr, cut, axis, 0.5);
+    if (k == 5) scissorsDown(cr, cut + 60, axis - 160, 0.2);
+}
+
+// After the cut: the balloon without its top (at (718, 383)) and the cut-off top (at (383, 395)).
+void zoomBalloonPart(Canvas& c) {
+    cairo_t* cr = c.cr;
+    bool back = c.params.str("part") == "back";
+    Spot s = back ? spotAt(c, 383, 395) : spotAt(c, 718, 383);
+    // the cut-off top lies a little apart, so the cut shows
+    double shift = back ? -16 : 0;
+    closeUpBalloon(cr, s, back ? 0 : kBalloonCut, back ? kBalloonCut : 2000, shift);
+    balloonCutEdge(cr, s.x(kBalloonCut) + shift, s.y(kBalloonAxis));
 }
 
 const RegisterPainters registered({
     {"e4.item", item},
-    {"e4.lighter_flame", lighterFlame},
+    {"e4.dustbin", dustbinPainter},
+    {"e4.incense", incensePainter},
+    {"e4.lighter", lighterPainter},
     {"e4.launcher", launcherPainter},
-    {"e4.smoke", smoke},
+    {"e4.rings", ringsPainter},
+    {"e4.smoke", smokePainter},
     {"e4.zoom_balloon", zoomBalloon},
     {"e4.zoom_bottle_cut", zoomBottleCut},
     {"e4.zoom_bottle_part", zoomBottlePart},
