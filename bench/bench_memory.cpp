@@ -27,6 +27,7 @@
 #include "experiments/View_1.h"
 #include "experiments/View_2.h"
 #include "experiments/View_3.h"
+#include "experiments/View_4.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ class Playthrough {
                 return vinegarBalloon();
             case 3:
                 return lemonBattery();
+            case 4:
+                return smokeRings();
         }
         std::fprintf(stderr, "no playthrough for View_%d yet\n", number);
         return false;
@@ -155,6 +158,42 @@ class Playthrough {
         g_.dropOn({571, 93}, {554, 270});
         g_.wait(5.1);
         return opened(4);
+    }
+
+    bool smokeRings() {
+        if (!view<game::View_4>()) return false;
+        const vx::Vec2 bin{953, 274};
+        g_.dropOn({183, 203}, {543, 271});
+        g_.tap({430, 95});
+        g_.dropOn({544, 66}, {494, 422});
+        g_.wait(3.5);
+        g_.dropOn({225, 353}, bin);
+        g_.wait(0.6);
+        g_.dropOn({697, 348}, bin);
+        g_.wait(1.3);
+        g_.dropOn({717, 90}, {741, 258});
+        g_.tap({936, 113});
+        g_.tap({888, 380});
+        g_.dropOn({568, 120}, {435, 396});
+        g_.wait(1.1);
+        g_.dropOn({383, 395}, bin);
+        g_.wait(1.3);
+        g_.dropOn({741, 258}, {541, 268});
+        g_.dropOn({375, 122}, {505, 268});
+        g_.dropOn({543, 271}, {900, 274});
+        g_.drag({727, 102}, {629, 197});
+        g_.tap({904, 267});
+        g_.wait(1.9);
+        g_.dropOn({479, 247}, bin);
+        g_.wait(1.1);
+        g_.dropOn({339, 88}, {327, 338});
+        g_.dropOn({790, 113}, {486, 277});
+        g_.wait(1.4);
+        g_.drag({327, 338}, {570, 232});
+        g_.wait(2.3);
+        g_.tap({904, 267});
+        g_.wait(5.1);
+        return opened(5);
     }
 
     // The Menu button of the final popup, then the loading screen on to level selection.
