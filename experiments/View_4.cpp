@@ -103,13 +103,12 @@ bool View_4::pieceTouched(vx::Vec2 p) {
         pickUpForBin(paper, kPaper, p, dustbin, nullptr);
     } else if (stepIndex == 7 && touches(incense, p)) {
         // The stick is held by its holder; its glowing tip, far to the right, is what meets the bottle.
-        Carry c;
-        c.code = kIncense;
-        c.picture = incense;
-        c.carriedZ = kBinCarryZ;
-        c.returnZ = kPutBackZ;
-        c.probeOffset = {110, 40};
-        startCarry(c, p, {680, 272});
+        startCarry({.code = kIncense,
+                    .picture = incense,
+                    .carriedZ = kBinCarryZ,
+                    .probeOffset = {110, 40},
+                    .returnZ = kPutBackZ},
+                   p, {680, 272});
     } else if (stepIndex == 8 && tapsMarker(p)) {
         fire();
     } else {
@@ -148,14 +147,13 @@ void View_4::bottleCloseUpTouched(CloseUp& c, vx::Vec2 p) {
         pickUpForBin(zoomBottleCap, kCap, p, c.dustbin, c.hintLayer);
     } else if (touches(zoomBottleBack, p) && zoomBottleBack->opacity() == kActiveMark) {
         // The cut-off part lifts off as a smaller piece; the bin is already up.
-        Carry carry;
-        carry.code = kLowerPart;
-        carry.picture = lowerPartSprite;
-        carry.carriedZ = kBinCarryZ;
-        carry.hints = c.hintLayer;
-        carry.back = ReturnTo::Panel;
-        carry.source = zoomBottleBack;
-        startCarry(carry, p, kBinMarker);
+        startCarry({.code = kLowerPart,
+                    .picture = lowerPartSprite,
+                    .carriedZ = kBinCarryZ,
+                    .hints = c.hintLayer,
+                    .back = ReturnTo::Panel,
+                    .source = zoomBottleBack},
+                   p, kBinMarker);
         setImage(*c.dustbin, kBinOpen);
     }
 }
@@ -176,14 +174,13 @@ void View_4::balloonCloseUpTouched(CloseUp& c, vx::Vec2 p) {
 }
 
 void View_4::pickUpForBin(vx::Sprite* piece, int code, vx::Vec2 p, vx::Sprite* bin, helper_class* hints) {
-    Carry c;
-    c.code = code;
-    c.picture = piece;
-    c.test = HitTest::OwnBox;
-    c.carriedZ = kBinCarryZ;
-    c.hints = hints;
-    if (code == kPaper) c.returnZ = kPutBackZ;
-    startCarry(c, p, kBinMarker, 0.25f);
+    startCarry({.code = code,
+                .picture = piece,
+                .carriedZ = kBinCarryZ,
+                .test = HitTest::OwnBox,
+                .hints = hints,
+                .returnZ = code == kPaper ? kPutBackZ : kKeepZ},
+               p, kBinMarker, 0.25f);
     setImage(*bin, kBinOpen);
     bin->stopAllActions();
     bin->runAction(vx::easeBackInOut(vx::moveTo(0.25, kBinUp)));
