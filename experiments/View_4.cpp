@@ -213,36 +213,31 @@ void View_4::intoTheBin(vx::Sprite* piece, vx::Sprite* bin, helper_class& hints)
 }
 
 void View_4::toolArrived(int i) {
+    // What the tool puts in the work area shows with a burst (the tape's burst is on the bottle it holds).
+    auto appear = [this](vx::Sprite* placed, vx::Node* burstAt) {
+        placed->setVisible(true);
+        hintLayer->parti_main(burstAt->position(), 0);
+    };
+    // The bottle, the balloon and the incense stick each hand the highlight on to the next tool.
+    if (i == 1 || i == 3 || i == 7) {
+        vx::Sprite* placed = i == 1 ? bottle : i == 3 ? cutBalloon : incense;
+        appear(placed, placed);
+        handOn(i, i + 1);
+        return;
+    }
     switch (i) {
-        case 1:
-            bottle->setVisible(true);
-            hintLayer->parti_main(bottle->position(), 0);
-            handOn(1, 2);
-            break;
-        case 3:
-            cutBalloon->setVisible(true);
-            hintLayer->parti_main(cutBalloon->position(), 0);
-            handOn(3, 4);
-            break;
         case 5:
-            tapeOnBottle->setVisible(true);
-            hintLayer->parti_main(bottle->position(), 0);
+            appear(tapeOnBottle, bottle);
             hintLayer->blink_hint(0, bottle->position().x - 100, bottle->position().y);
             dim(panelItems[5]);
             stepIndex = 3;
             break;
         case 6:
-            paper->setVisible(true);
-            hintLayer->parti_main(paper->position(), 0);
+            appear(paper, paper);
             hintLayer->blink_hint(0, kLauncherBalloon.x, kLauncherBalloon.y);
             dim(panelItems[6]);
             showPanelPage(7, 8);
             stepIndex = 4;
-            break;
-        case 7:
-            incense->setVisible(true);
-            hintLayer->parti_main(incense->position(), 0);
-            handOn(7, 8);
             break;
         case 8:
             incenseLit();
@@ -250,19 +245,24 @@ void View_4::toolArrived(int i) {
     }
 }
 
+// The close-up's tool cuts its subject in two: the cut plays, then the two parts lie there instead of the
+// subject and the tool is back in its panel at `toolOpacity`, no longer to be picked.
+void View_4::cutInTwo(CloseUp& c, vx::ActionPtr cut, vx::Sprite* partA, vx::Sprite* partB, std::uint8_t toolOpacity) {
+    vx::Sprite* subject = c.subject;
+    vx::Sprite* tool = c.tool;
+    subject->runAction(vx::sequence(std::move(cut), vx::callBack([this, subject, tool, partA, partB, toolOpacity] {
+        partA->setVisible(true);
+        partB->setVisible(true);
+        tool->setVisible(true);
+        tool->setOpacity(toolOpacity);
+        park(subject);
+    })));
+}
+
 void View_4::bottleCut(CloseUp& c) {
     zoomBottleCap->setOpacity(kActiveMark);
-    vx::Sprite* subject = c.subject;
-    vx::Sprite* cutter = c.tool;
-    c.subject->runAction(vx::sequence(
-        numberedAnimation(Pictures::SheetFrames, "View_4_Zoom_Bottle_Ani_%d.png", 2, 17, 0.2),
-        vx::callBack([this, subject, cutter] {
-            zoomBottleFront->setVisible(true);
-            zoomBottleBack->setVisible(true);
-            cutter->setVisible(true);
-            dim(cutter);
-            park(subject);
-        })));
+    cutInTwo(c, numberedAnimation(Pictures::SheetFrames, "View_4_Zoom_Bottle_Ani_%d.png", 2, 17, 0.2), zoomBottleFront,
+             zoomBottleBack, kDimmed);
     c.hintLayer->parti_main(zoomBottleFront->position(), 3.2f);
     c.hintLayer->blink_hint(3.4f, zoomBottleCap->position().x, zoomBottleFront->position().y);
     setToucheOff(3.4f);
@@ -286,18 +286,9 @@ void View_4::lowerPartBinned(CloseUp& c) {
 }
 
 void View_4::balloonCut(CloseUp& c) {
-    vx::Sprite* subject = c.subject;
-    vx::Sprite* scissors = c.tool;
-    c.subject->runAction(vx::sequence(
-        numberedAnimation(Pictures::Images, "View_4_Zoom_Ballon_Ani_%d.png", 3, 5, 0.33),
-        vx::callBack([this, subject, scissors] {
-            zoomBalloonPartFront->setVisible(true);
-            zoomBalloonPartBack->setVisible(true);
-            scissors->setVisible(true);
-            // Used: not 150, so a tap on the pen's place does not mark the balloon again.
-            scissors->setOpacity(kDimmedMark);
-            park(subject);
-        })));
+    // Used scissors show at 149, not 150, so a tap on the pen's place does not mark the balloon again.
+    cutInTwo(c, numberedAnimation(Pictures::Images, "View_4_Zoom_Ballon_Ani_%d.png", 3, 5, 0.33), zoomBalloonPartFront,
+             zoomBalloonPartBack, kDimmedMark);
     c.hintLayer->parti_main(c.subject->position(), 1);
     c.hintLayer->blink_hint(1, zoomBalloonPartBack->position().x, zoomBalloonPartBack->position().y);
     zoomBalloonPartBack->setOpacity(kActiveMark);

@@ -3,6 +3,8 @@
 // stretched over the bottle and taped, a puff that blows a sheet of paper away, then an incense stick lit
 // by a grown-up fills the bottle with smoke and a last tap shoots rings of it.
 
+#include <cstdint>
+
 #include "experiment/ExperimentScene.h"
 
 namespace game {
@@ -58,6 +60,7 @@ private:
     // Picks a piece that goes into `bin`: the bin opens and rises, the marker waits for it.
     void pickUpForBin(vx::Sprite* piece, int code, vx::Vec2 point, vx::Sprite* bin, helper_class* hints);
     void intoTheBin(vx::Sprite* piece, vx::Sprite* bin, helper_class& hints);
+    void cutInTwo(CloseUp& c, vx::ActionPtr cut, vx::Sprite* partA, vx::Sprite* partB, std::uint8_t toolOpacity);
     void toolArrived(int tool);
     void bottleCut(CloseUp& c);
     void capBinned(CloseUp& c);
