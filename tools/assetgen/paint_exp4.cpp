@@ -148,6 +148,7 @@ void scissorsDown(cairo_t* cr, double x, double y, double open) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, M_PI / 2);
+    cairo_scale(cr, 0.75, 0.75);
     double h = 60 + 50 * open;
     scissors(cr, {-120, -h / 2, 170, h});
     cairo_restore(cr);
@@ -569,10 +570,10 @@ void zoomBalloon(Canvas& c) {
         line(cr, cut, axis - 82, cut, axis - 82 + 164 * reach, 4, rgb(0x6A4C93));
         cairo_set_dash(cr, nullptr, 0, 0);
     }
-    if (k == 2) pen(cr, cut + 40, axis - 110, 0.5);
-    if (k == 3) scissorsDown(cr, cut, axis - 90, 1);
+    if (k == 2) pen(cr, cut + 90, axis + 125, 1.35);
+    if (k == 3) scissorsDown(cr, cut, axis - 30, 1);
     if (k == 4) scissorsDown(cr, cut, axis, 0.5);
-    if (k == 5) scissorsDown(cr, cut + 60, axis - 160, 0.2);
+    if (k == 5) scissorsDown(cr, cut + 70, axis - 20, 0.2);
 }
 
 // After the cut: the balloon without its top (at (718, 383)) and the cut-off top (at (383, 395)).
