@@ -20,8 +20,8 @@ const vx::Vec2 kBinMarker{953, 274};
 const vx::Vec2 kLauncherBalloon{904, 267};
 // The pen beside the balloon in its close-up: the first tap marks where to cut.
 const vx::Vec2 kBalloonPen{888, 380};
-// Z-order of a piece carried to a bin, and of the paper and the incense once put back.
-constexpr int kBinCarryZ = 5;
+// Z-order of a piece while it is carried over the others, and of the paper and the incense once put back.
+constexpr int kLiftedZ = 5;
 constexpr int kPutBackZ = 1;
 
 vx::Sprite* hiddenSprite(vx::Sprite* s) {
@@ -105,7 +105,7 @@ bool View_4::pieceTouched(vx::Vec2 p) {
         // The stick is held by its holder; its glowing tip, far to the right, is what meets the bottle.
         startCarry({.code = kIncense,
                     .picture = incense,
-                    .carriedZ = kBinCarryZ,
+                    .carriedZ = kLiftedZ,
                     .probeOffset = {110, 40},
                     .returnZ = kPutBackZ},
                    p, {680, 272});
@@ -149,7 +149,7 @@ void View_4::bottleCloseUpTouched(CloseUp& c, vx::Vec2 p) {
         // The cut-off part lifts off as a smaller piece; the bin is already up.
         startCarry({.code = kLowerPart,
                     .picture = lowerPartSprite,
-                    .carriedZ = kBinCarryZ,
+                    .carriedZ = kLiftedZ,
                     .hints = c.hintLayer,
                     .back = ReturnTo::Panel,
                     .source = zoomBottleBack},
@@ -176,7 +176,7 @@ void View_4::balloonCloseUpTouched(CloseUp& c, vx::Vec2 p) {
 void View_4::pickUpForBin(vx::Sprite* piece, int code, vx::Vec2 p, vx::Sprite* bin, helper_class* hints) {
     startCarry({.code = code,
                 .picture = piece,
-                .carriedZ = kBinCarryZ,
+                .carriedZ = kLiftedZ,
                 .test = HitTest::OwnBox,
                 .hints = hints,
                 .returnZ = code == kPaper ? kPutBackZ : kKeepZ},
