@@ -199,9 +199,9 @@ void incenseAt(cairo_t* cr, double tipX, double tipY, bool lit, double phase, bo
 // The incense in the work area sits at (327, 338); its tip lies 110 right and 10 below its centre.
 constexpr double kIncenseTipDX = 110, kIncenseTipDY = -10;
 
-// A lighter held tilted so its flame reaches to the left; `flame` 0 off, else its size, `phase` flicker.
-void tiltedLighter(cairo_t* cr, double cx, double cy, double flameSize, double phase, bool spark) {
-    const double tilt = 35 * M_PI / 180;
+// A lighter around (cx, cy), its top turned `tiltDeg` to the left; `flameSize` 0 is off, `phase` flickers.
+void lighterAt(cairo_t* cr, double cx, double cy, double tiltDeg, double flameSize, double phase, bool spark) {
+    const double tilt = tiltDeg * M_PI / 180;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, -tilt);
@@ -272,10 +272,21 @@ void smokeInside(cairo_t* cr, const Spot& s, double fill) {
     roundedRectPath(cr, s.x(kMouth + 62), s.y(kAxis) - kRadius + 6, kRim - kMouth - 66, 2 * kRadius - 12, 18);
     roundedRectPath(cr, s.x(kMouth), s.y(kAxis) - 14, 70, 28, 8);
     cairo_clip(cr);
-    for (int i = 0; i < 9; ++i) {
-        double x = kMouth + 8 + i * 20;
-        if (x > kMouth + 8 + fill * (kRim - kMouth)) break;
-        smokePuff(cr, s.x(x), s.y(kAxis + ((i * 37) % 50 - 25) * 0.9), 24, 0.55);
+    // a soft grey haze up to where the smoke has reached, with lighter curls in it
+    double reach = s.x(kMouth + fill * (kRim - kMouth));
+    cairo_rectangle(cr, s.x(kMouth), 0, reach - s.x(kMouth), s.c.h);
+    setColor(cr, kSmoke.alpha(0.62));
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i) {
+        double x0 = kMouth + 20 + i * 42;
+        if (x0 + 30 > kMouth + fill * (kRim - kMouth)) break;
+        double y0 = kAxis + (i % 2 ? 18 : -16);
+        cairo_move_to(cr, s.x(x0), s.y(y0));
+        cairo_curve_to(cr, s.x(x0 + 12), s.y(y0 + 14), s.x(x0 + 26), s.y(y0 - 14), s.x(x0 + 38), s.y(y0));
+        setColor(cr, rgb(0xFFFFFF, 0.55));
+        cairo_set_line_width(cr, 6);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
     }
     cairo_restore(cr);
 }
@@ -344,7 +355,12 @@ void item(Canvas& c) {
         incenseAt(cr, c.w / 0.6 - 16, c.h / 0.6 * 0.55, false, 0);
         cairo_restore(cr);
     } else if (o == "lighter") {
-        lighter(cr, b, 0);
+        // the lighter of the work area standing upright, at 0.7 of its size
+        cairo_save(cr);
+        cairo_translate(cr, c.w / 2.0, c.h / 2.0 - 10);
+        cairo_scale(cr, 0.7, 0.7);
+        lighterAt(cr, 0, 0, 0, 0, 0, false);
+        cairo_restore(cr);
     } else if (o == "cutter") {
         cutter(cr, {b.x, b.cy() - b.h * 0.35, b.w, b.h * 0.7});
     } else if (o == "cutter_held") {
@@ -425,7 +441,8 @@ void incensePainter(Canvas& c) {
 void lighterPainter(Canvas& c) {
     int k = c.frame();
     double size = k <= 2 ? 0 : k >= 12 ? 0 : std::min(1.0, (k - 2) / 3.0);
-    tiltedLighter(c.cr, c.w / 2.0, c.h / 2.0, size, k * 0.37, k == 2);
+    // held tilted so that its flame reaches the stick's tip
+    lighterAt(c.cr, c.w / 2.0, c.h / 2.0, 35, size, k * 0.37, k == 2);
 }
 
 // The launcher (at (851, 291)) frames 1..12: the knot is pulled back, let go, and a puff of air leaves the
