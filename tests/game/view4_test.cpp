@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/store_keys.h"
 #include "engine/director.h"
 #include "experiments/View_4.h"
+#include "screens/Level_Screen.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -206,6 +208,92 @@ TEST_F(SmokeRings, TheIncenseHitsWithItsTipAndTheLastTapFiresAndOpensLevelFive) 
     EXPECT_TRUE(guide()->replayButton->isVisible());
     ASSERT_EQ(startsOf("cheer.mp3").size(), 1u);
     EXPECT_NEAR(startsOf("cheer.mp3")[0] - fired, 2, 0.05);
+}
+
+// The moments at which the player may leave: the back key always goes to the loading screen, and only a
+// finished experiment has stored the next level's key.
+enum class Moment { CutterCarried, MidCut, BalloonMarked, MidPuff, IncenseCarried, Finished };
+
+class SmokeRingsLeaving : public SmokeRings, public ::testing::WithParamInterface<Moment> {};
+
+TEST_P(SmokeRingsLeaving, TheBackKeyLeavesThroughTheLoadingScreen) {
+    switch (GetParam()) {
+        case Moment::CutterCarried:
+            playTo(2);
+            down(544, 66);
+            move(560, 200);
+            break;
+        case Moment::MidCut:
+            playTo(2);
+            dropOn({544, 66}, {494, 422});
+            wait(1);
+            break;
+        case Moment::BalloonMarked: playTo(8); break;
+        case Moment::MidPuff:
+            playTo(14);
+            tap(904, 267);
+            wait(0.5);
+            break;
+        case Moment::IncenseCarried:
+            playTo(18);
+            down(327, 338);
+            move(400, 300);
+            break;
+        case Moment::Finished:
+            playTo(19);
+            tap(904, 267);
+            wait(1);
+            break;
+    }
+    backKey();
+    wait(0.6);
+    EXPECT_EQ(screenName(), "Loading_Screen");
+    EXPECT_EQ(store().getInteger(levelKey(5)), GetParam() == Moment::Finished ? 1 : 0);
+}
+
+std::string nameOf(const ::testing::TestParamInfo<Moment>& info) {
+    static const char* const names[] = {"CutterCarried", "MidCut", "BalloonMarked", "MidPuff", "IncenseCarried",
+                                        "Finished"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SmokeRingsLeaving,
+                         ::testing::Values(Moment::CutterCarried, Moment::MidCut, Moment::BalloonMarked,
+                                           Moment::MidPuff, Moment::IncenseCarried, Moment::Finished),
+                         nameOf);
+
+TEST_F(SmokeRings, ReplayStartsItAfreshAndFinishingAgainKeepsLevelFiveOpen) {
+    playTo(19);
+    tap(904, 267);
+    wait(5.1);
+    ASSERT_NE(guide(), nullptr);
+    wait(1.0);  // the popup's first second
+    tapNode(*guide()->replayButton);
+    wait(1.0);
+    v = screen<View_4>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->stepIndex, 1);
+    EXPECT_FALSE(v->bottle->isVisible());
+    skipGuide();
+    stepsDone = 0;
+    playTo(19);
+    tap(904, 267);
+    EXPECT_EQ(store().getInteger(levelKey(5)), 1);
+}
+
+using SmokeRingsCard = testing::ExperimentFixture;
+
+TEST_F(SmokeRingsCard, OpensFromItsLevelCardOnceTheLemonBatteryIsDone) {
+    launchedBefore();
+    for (int level = 1; level <= 4; ++level) store().setInteger(levelKey(level), 1);
+    start("Level_Screen");
+    auto* levels = screen<Level_Screen>();
+    ASSERT_NE(levels, nullptr);
+    wait(1.01);
+    EXPECT_EQ(levels->card(4)->scale(), 1.0f);  // it opens on the newest card
+    tapNode(*levels->card(4));
+    wait(0.6);
+    EXPECT_EQ(screenName(), "View_4");
 }
 
 }  // namespace
