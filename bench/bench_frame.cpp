@@ -68,7 +68,8 @@ std::vector<Scenario> scenarios() {
         {"Main_Scrren", [](bench::GameSession& g) { g.wait(3.5); }},  // every button landed and pulsing
         {"Level_Screen", [](bench::GameSession& g) { g.wait(1.1); }},
     };
-    for (int number = 1; game::createExperiment(number); ++number) {
+    for (int number = 1; number <= game::kExperimentCount; ++number) {
+        if (!game::createExperiment(number)) continue;  // not built yet
         all.push_back({"View_" + std::to_string(number), [](bench::GameSession& g) {
                            g.skipGuide();
                            if (auto* e = dynamic_cast<game::ExperimentScene*>(g.runningScreen()))

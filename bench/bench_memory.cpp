@@ -28,6 +28,7 @@
 #include "experiments/View_2.h"
 #include "experiments/View_3.h"
 #include "experiments/View_4.h"
+#include "experiments/View_7.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ class Playthrough {
 
     void play() {
         completed.clear();
-        for (int number = 1; game::createExperiment(number); ++number) {
+        for (int number = 1; number <= game::kExperimentCount; ++number) {
+        if (!game::createExperiment(number)) continue;  // not built yet
             vx::director().replaceScene(game::createExperiment(number));
             g_.wait(0.1);
             g_.skipGuide();
@@ -94,6 +96,8 @@ class Playthrough {
                 return lemonBattery();
             case 4:
                 return smokeRings();
+            case 7:
+                return dancingRaisins();
         }
         std::fprintf(stderr, "no playthrough for View_%d yet\n", number);
         return false;
@@ -194,6 +198,22 @@ class Playthrough {
         g_.tap({904, 267});
         g_.wait(5.1);
         return opened(5);
+    }
+
+    bool dancingRaisins() {
+        if (!view<game::View_7>()) return false;
+        g_.dropOn({404, 136}, {546, 287});
+        g_.dropOn({199, 212}, {707, 314});
+        g_.dropOn({708, 466}, {856, 305});
+        g_.tap({707, 314});
+        g_.wait(2.75);
+        g_.tap({897, 164});
+        for (int raisin = 1; raisin <= 6; ++raisin) {
+            g_.dropOn({897, 164}, {554, 447});
+            g_.wait(0.85);
+        }
+        g_.wait(6.1);
+        return opened(8);
     }
 
     // The Menu button of the final popup, then the loading screen on to level selection.

@@ -15,6 +15,7 @@
 #include "experiments/View_2.h"
 #include "experiments/View_3.h"
 #include "experiments/View_4.h"
+#include "experiments/View_7.h"
 #include "screens/Level_Screen.h"
 #include "screens/Loading_Screen.h"
 #include "screens/Main_Scrren.h"
@@ -39,13 +40,22 @@ constexpr NamedScreen kScreens[] = {
     {"Level_Screen", [] { return Level_Screen::createScene(); }},
 };
 
-// Experiment N is entry N - 1 and opens by the name "View_N". A new experiment is one line here.
+// Experiment N is entry N - 1 and opens by the name "View_N"; one not built yet is null. A new experiment is
+// one line here.
 constexpr Factory kExperiments[] = {
     [] { return View_1::createScene(); },
     [] { return View_2::createScene(); },
     [] { return View_3::createScene(); },
     [] { return View_4::createScene(); },
+    nullptr,
+    nullptr,
+    [] { return View_7::createScene(); },
 };
+
+// The factory of experiment `number`, or null for one that is not built.
+Factory experimentFactory(int number) {
+    return number >= 1 && number <= int(std::size(kExperiments)) ? kExperiments[number - 1] : nullptr;
+}
 
 // The bridge sits beneath the screens, so it is told here how to make the rate-us popup it opens.
 const bool ratePopupInstalled = [] {
@@ -67,7 +77,7 @@ int experimentNumber(std::string_view name) {
 }  // namespace
 
 std::shared_ptr<vx::Scene> createExperiment(int number) {
-    if (number >= 1 && number <= int(std::size(kExperiments))) return kExperiments[number - 1]();
+    if (Factory create = experimentFactory(number)) return create();
     // Numbers of the game not built yet are left quietly; anything else is a fault of the caller.
     if (number < 1 || number > kExperimentCount)
         vx::logError("screens", "no experiment number " + std::to_string(number));
@@ -77,8 +87,7 @@ std::shared_ptr<vx::Scene> createExperiment(int number) {
 std::shared_ptr<vx::Scene> createScreen(std::string_view name) {
     for (const NamedScreen& screen : kScreens)
         if (screen.name == name) return screen.create();
-    const int number = experimentNumber(name);
-    if (number >= 1 && number <= int(std::size(kExperiments))) return kExperiments[number - 1]();
+    if (Factory create = experimentFactory(experimentNumber(name))) return create();
     vx::logError("screens", "unknown screen '" + std::string(name) + "'");
     return nullptr;
 }

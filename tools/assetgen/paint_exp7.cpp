@@ -1,5 +1,6 @@
-// Dancing raisins: the glass, the fizzy-drink bottle and cap, the raisin box and raisins, the drink
-// pouring and fizzing. Simple shapes for now, in the common style.
+// Dancing raisins: the glass, the bottle of fizzy drink and its cap, the raisin box and raisins, the
+// drink poured into the glass and fizzing, and the raisins in the glass wearing their coats of bubbles.
+// The pour pictures are placed in the glass's space (the glass picture is 180 x 260 at (546, 287)).
 
 #include <cmath>
 
@@ -9,25 +10,64 @@
 namespace assetgen {
 namespace {
 
-const Color kDrink = rgb(0xC7F0FF, 0.85), kBottle = rgb(0x7ED957, 0.9), kCap = rgb(0xF0524F);
+// A pale lemonade, so the drink shows against the clear glass; the bubbles are white.
+const Color kDrink = rgb(0xF6E27A, 0.8), kBottleGlass = rgb(0x7ED957, 0.9), kCap = rgb(0xF0524F),
+            kBubble = rgb(0xFFFFFF, 0.85), kBubbleRim = rgb(0x6FA8D6, 0.9);
+
+// The glass's shape in the 180 x 260 pictures of the glass.
+struct GlassShape {
+    double cx = 90, top = 20.8, bottom = 247, topHalf = 79.2, bottomHalf = 61.2;
+};
+
+void bubble(cairo_t* cr, double x, double y, double r) {
+    ellipsePath(cr, x, y, r, r);
+    setColor(cr, kBubble);
+    cairo_fill_preserve(cr);
+    setColor(cr, kBubbleRim);
+    cairo_set_line_width(cr, std::max(1.0, r * 0.3));
+    cairo_stroke(cr);
+}
+
+// A few bubbles inside a bottle's body, so the drink reads as fizzy.
+void bottleBubbles(cairo_t* cr, double cx, double top, double bottom, double half) {
+    for (int i = 0; i < 7; ++i) {
+        double y = bottom - 12 - std::fmod(i * 37.0, bottom - top - 24);
+        bubble(cr, cx + std::sin(i * 2.3) * half * 0.55, y, 2.5 + i % 2);
+    }
+}
+
+// The cap, screwed on: a red lid with grip lines, sitting on the bottom middle of its picture, so that
+// it rests on the bottle's neck.
+void cap(cairo_t* cr, double cx, double bottom) {
+    const double w = 46, h = 28;
+    roundedRectPath(cr, cx - w / 2, bottom - h, w, h, 6);
+    shade(cr, kCap, 3);
+    for (int i = 1; i < 6; ++i) line(cr, cx - w / 2 + i * w / 6, bottom - h + 6, cx - w / 2 + i * w / 6, bottom - 5, 2, kCap.darker(0.3));
+}
 
 void item(Canvas& c) {
     cairo_t* cr = c.cr;
-    std::string o = c.params.str("obj");
-    double top = c.h * 0.08, bottom = c.h * 0.95, th = c.w * 0.44, bh = c.w * 0.34;
-    if (o == "glass") {
-        drawGlass(cr, c.w / 2.0, top, bottom, th, bh, false);
-        drawGlass(cr, c.w / 2.0, top, bottom, th, bh, true);
+    const std::string o = c.params.str("obj");
+    GlassShape g;
+    if (o == "glass_back" || o == "glass") drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, false);
+    if (o == "glass_front" || o == "glass") drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, true);
+    if (o == "bottle" || o == "bottle_open") {
+        // The open bottle reaches the top of its picture, where the cap's picture sits on it.
+        const bool closed = o == "bottle";
+        const Box b = closed ? whole(c).inset(0.04) : Box{4, -4, c.w - 8.0, c.h - 4.0};
+        bottle(cr, b, kBottleGlass, closed, kCap, 0.8, kDrink);
+        bottleBubbles(cr, b.cx(), b.y + b.h * 0.4, b.bottom() - 4, b.w / 2);
     }
-    if (o == "glass_back") drawGlass(cr, c.w / 2.0, top, bottom, th, bh, false);
-    if (o == "glass_front") drawGlass(cr, c.w / 2.0, top, bottom, th, bh, true);
-    if (o == "bottle") bottle(cr, whole(c).inset(0.04), kBottle, true, kCap, 0.8, kDrink);
-    if (o == "bottle_open") bottle(cr, whole(c).inset(0.04), kBottle, false, kCap, 0.8, kDrink);
-    if (o == "cap") {
-        roundedRectPath(cr, 4, 4, c.w - 8, c.h - 8, 6);
-        shade(cr, kCap, 3);
+    if (o == "cap") cap(cr, c.w / 2.0, c.h - 1.0);
+    if (o == "raisin") raisin(cr, c.w / 2.0, c.h / 2.0, std::min(c.w, c.h) * 0.25);
+    if (o == "raisin_bubbles") {
+        // A raisin in the drink wears bubbles of gas, most on its top: they lift it like little floats.
+        const double cx = c.w / 2.0, cy = c.h * 0.58, r = c.w * 0.3;
+        raisin(cr, cx, cy, r);
+        const double at[][3] = {{-2.6, 1.05, 5}, {-2.0, 1.1, 6}, {-1.4, 1.1, 5.5}, {-0.9, 1.1, 4.5},
+                                {-0.3, 1.05, 5}, {0.4, 1.0, 4}, {3.0, 0.95, 4}};
+        for (const auto& a : at) bubble(cr, cx + std::cos(a[0]) * r * a[1], cy + std::sin(a[0]) * r * 0.8 * a[1], a[2]);
     }
-    if (o == "raisin") raisin(cr, c.w / 2.0, c.h / 2.0, c.w * 0.38);
     if (o == "raisin_box" || o == "raisin_box_open") {
         box3d(cr, whole(c).inset(0.04), rgb(0xF0524F), o == "raisin_box_open");
         raisin(cr, c.w * 0.5, c.h * 0.74, c.w * 0.12);
@@ -40,31 +80,54 @@ void item(Canvas& c) {
     }
 }
 
+// The drink falling from the bottle's mouth above the rim into the glass (60 x 340, its top at the
+// mouth); the two frames wobble.
 void streamPainter(Canvas& c) {
-    stream(c.cr, c.w / 2.0 + (c.frame() % 2 ? 2 : -2), 0, c.w / 2.0, c.h, 12, kDrink.darker(0.1));
+    const double wobble = c.frame() % 2 ? 2 : -2;
+    stream(c.cr, c.w / 2.0, 0, c.w / 2.0 + wobble, c.h * 0.82, 12, kDrink.alpha(0.9));
+    for (int i = 0; i < 4; ++i) bubble(c.cr, c.w / 2.0 + (i % 2 ? 2 : -2), 40 + i * 60 + (c.frame() % 2) * 25, 2.5);
 }
 
+// The glass filling with fizzy drink: the level rises, bubbles of gas stream up from the bottom and a
+// foam gathers where they pop at the top.
 void water(Canvas& c) {
     cairo_t* cr = c.cr;
-    double top = c.h * 0.08, bottom = c.h * 0.95, th = c.w * 0.44, bh = c.w * 0.34;
-    double level = bottom - (bottom - top) * 0.72 * std::min(1.0, c.progress() * 1.3);
-    drawLiquidInGlass(cr, c.w / 2.0, top, bottom, th, bh, level, kDrink.darker(0.05));
-    for (int i = 0; i < 14; ++i) {
-        double y = bottom - 10 - std::fmod(i * 23 + c.frame() * 9, bottom - level - 10);
-        ellipsePath(cr, c.w / 2.0 + std::sin(i * 2.1) * bh * 0.7, y, 3, 3);
-        setColor(cr, {1, 1, 1, 0.85});
-        cairo_fill(cr);
+    GlassShape g;
+    const int f = c.frame();
+    const double fill = 0.78 * std::min(1.0, f / 18.0);
+    const double level = g.bottom - (g.bottom - g.top) * fill;
+    drawLiquidInGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, level, kDrink);
+    const double depth = g.bottom - level - 14;
+    if (depth < 10) return;
+    const int count = std::min(24, 4 + f);
+    for (int i = 0; i < count; ++i) {
+        const double y = g.bottom - 8 - std::fmod(i * 29.0 + f * 11.0, depth);
+        const double x = g.cx + (std::fmod(i * 0.618, 1.0) * 2 - 1) * g.bottomHalf * 0.8;
+        bubble(cr, x, y, 2 + (i % 3));
+    }
+    for (int i = 0; i < std::min(9, f / 2); ++i) {
+        const double half = g.bottomHalf + (g.topHalf - g.bottomHalf) * (g.bottom - level) / (g.bottom - g.top);
+        bubble(cr, g.cx - half * 0.8 + i * half * 0.2, level + 2 + (i % 2) * 3, 3.5);
     }
 }
 
+// The bottle in the glass's space: frame 1 stands where the bottle stood at (707, 314), then it tips its
+// mouth over the glass's rim at the left, where the stream picture takes over, and rights itself at the
+// end. The picture (460 x 600) is centred at (763, 306): a world point (x, y) is texel (x - 533, 606 - y).
 void bottlePour(Canvas& c) {
-    // centred right of the glass (at (307, 149) in the glass): the bottle tips its mouth to the upper
-    // left corner, over the glass, where the stream picture takes over
-    double tilt = std::min(1.0, (c.frame() - 1) / 3.0) * (c.frame() == c.frames() ? 0.3 : 1);
+    const int f = c.frame();
+    const double t = f >= c.frames() ? 0.4 : std::min(1.0, (f - 1) / 3.0);
+    const double standX = 174, standY = 292, pourX = 120, pourY = 107, pourTurn = -1.92;
     cairo_save(c.cr);
-    cairo_translate(c.cr, 170, 150);
-    cairo_rotate(c.cr, -tilt * 1.75);
-    bottle(c.cr, {-45, -120, 90, 200}, kBottle, false, kCap, 0.8 - 0.5 * c.progress(), kDrink);
+    cairo_translate(c.cr, standX + (pourX - standX) * t, standY + (pourY - standY) * t);
+    cairo_rotate(c.cr, pourTurn * t);
+    // while it pours, what is left of the drink lies at the mouth end
+    bottle(c.cr, {-46, -114, 92, 220}, kBottleGlass, false, kCap, t < 0.5 ? 0.8 : 0, kDrink);
+    if (t >= 0.99) {
+        ellipsePath(c.cr, 0, -96, 10, 12);
+        setColor(c.cr, kDrink);
+        cairo_fill(c.cr);
+    }
     cairo_restore(c.cr);
 }
 

@@ -1,0 +1,157 @@
+// The dancing raisins: the cap, the pour by a tap, the raisin box, six raisins and the check after each.
+
+#include <gtest/gtest.h>
+
+#include "engine/director.h"
+#include "experiments/View_7.h"
+#include "tests/game/experiment_test_support.h"
+
+namespace game {
+namespace {
+
+bool parked(const vx::Node* n) { return n->position().x >= 9000 && n->position().y >= 9000; }
+
+const vx::Vec2 kGlassTool{404, 136}, kBottleTool{199, 212}, kBox{897, 164};
+const vx::Vec2 kCapOn{708, 466}, kCapAside{856, 305}, kRaisinDrop{554, 447};
+
+class DancingRaisins : public testing::ExperimentFixture {
+protected:
+    View_7* v = nullptr;
+    void SetUp() override {
+        ExperimentFixture::SetUp();
+        v = open<View_7>("View_7");
+        skipGuide();
+    }
+    void glassAndBottle() {
+        dropOn(kGlassTool, {546, 287});
+        dropOn(kBottleTool, {707, 314});
+        ASSERT_EQ(v->stepIndex, 3);
+    }
+    void openedBox() {
+        glassAndBottle();
+        dropOn(kCapOn, kCapAside);
+        tap(707, 314);
+        wait(2.75);
+        tap(kBox);
+        ASSERT_EQ(v->stepIndex, 6);
+    }
+    void dropRaisin() {
+        dropOn(kBox, kRaisinDrop);
+        wait(0.85);
+    }
+};
+
+TEST_F(DancingRaisins, TheCapComesOffOnlyFromAPlacedBottleAndGoesBackWhereItWasPicked) {
+    // Before the bottle stands there, the cap's place is nothing to touch.
+    dropOn(kGlassTool, {546, 287});
+    tap(kCapOn);
+    EXPECT_EQ(v->carriedItem, 0);
+    dropOn(kBottleTool, {707, 314});
+    // The bottle does not pour with its cap on.
+    tap(707, 314);
+    EXPECT_EQ(v->stepIndex, 3);
+    EXPECT_EQ(played("pour_water.mp3"), 0);
+
+    // Picked a little off its middle, carried, released away from the marker: back on the bottle.
+    down(700, 470);
+    move(760, 420);
+    up(760, 420);
+    EXPECT_EQ(v->bottleCap->position(), kCapOn);
+    EXPECT_EQ(v->carriedItem, 0);
+    EXPECT_EQ(v->stepIndex, 3);
+
+    dropOn(kCapOn, kCapAside);
+    EXPECT_EQ(v->bottleCap->position(), kCapAside);
+    EXPECT_EQ(v->stepIndex, 4);
+    EXPECT_EQ(v->hintLayer->blinkMarker->position(), v->bottle->position());
+}
+
+TEST_F(DancingRaisins, ATapOnTheBottlePoursWithItsSoundForTheLengthOfTheFilling) {
+    glassAndBottle();
+    dropOn(kCapOn, kCapAside);
+    tap(707, 314);
+    const double tapped = vx::director().time();
+    EXPECT_EQ(v->stepIndex, 5);
+    EXPECT_TRUE(parked(v->bottle));
+    EXPECT_TRUE(v->glassWater->isVisible());
+    EXPECT_FALSE(v->touchesEnabled());
+    // A second tap during the pour finds nothing to pour.
+    tap(707, 314);
+    ASSERT_EQ(played("pour_water.mp3"), 1);
+    wait(2.8);
+    // 24 frames of 0.11 s fill the glass; the sound stops with them.
+    ASSERT_EQ(stopsOf("pour_water.mp3").size(), 1u);
+    EXPECT_NEAR(stopsOf("pour_water.mp3")[0] - tapped, 2.64, 0.03);
+    EXPECT_EQ(v->glassWater->imageName(), "View_7_Use_Glass_Water_Ani_24.png");
+    EXPECT_TRUE(parked(v->glassBottlePour));
+    EXPECT_TRUE(parked(v->glassWaterStream));
+    // The bottle is back in the panel, dimmed; the box is next.
+    EXPECT_TRUE(v->panelItems[2]->isVisible());
+    EXPECT_EQ(v->panelItems[2]->opacity(), kDimmed);
+    EXPECT_EQ(v->panelItems[3]->opacity(), kActive);
+    EXPECT_TRUE(v->touchesEnabled());
+}
+
+TEST_F(DancingRaisins, TheBoxOpensOnTheFirstTapAndGivesARaisinOnTheNext) {
+    openedBox();
+    EXPECT_EQ(v->panelItems[3]->imageName(), "View_7_Panel_Item_3_1.png");
+    EXPECT_EQ(v->carriedItem, 0);
+
+    // A raisin let go away from the glass is simply gone; the box stays and gives another.
+    down(kBox.x, kBox.y);
+    EXPECT_EQ(v->carriedItem, 3);
+    EXPECT_TRUE(v->panelItems[3]->isVisible());
+    move(300, 400);
+    up(300, 400);
+    EXPECT_TRUE(parked(v->dragSprites[3]));
+    EXPECT_EQ(v->raisinIndex, 1);
+    EXPECT_FALSE(v->glassRaisins[1]->isVisible());
+
+    dropOn(kBox, kRaisinDrop);
+    EXPECT_FALSE(v->touchesEnabled());
+    wait(0.3);
+    // On its way down the raisin passes behind the glass's front.
+    EXPECT_EQ(v->dragSprites[3]->localZOrder(), 1);
+    wait(0.5);
+    EXPECT_EQ(v->raisinIndex, 2);
+    EXPECT_TRUE(v->glassRaisins[1]->isVisible());
+    EXPECT_TRUE(parked(v->dragSprites[3]));
+    EXPECT_EQ(v->dragSprites[3]->localZOrder(), 22);
+}
+
+TEST_F(DancingRaisins, TheRaisinsSwayFromTheStartAndTheSixthFinishesTheGlass) {
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_FALSE(v->glassRaisins[std::size_t(i)]->isVisible());
+        EXPECT_TRUE(v->glassRaisins[std::size_t(i)]->isRunningAnyAction());
+    }
+    // The box is dimmed at first: no raisin before it is opened.
+    tap(kBox);
+    EXPECT_EQ(v->carriedItem, 0);
+
+    openedBox();
+    for (int i = 1; i <= 5; ++i) dropRaisin();
+    EXPECT_EQ(v->raisinIndex, 6);
+    EXPECT_EQ(store().getInteger("Level_8_Open"), 0);
+
+    dropOn(kBox, kRaisinDrop);
+    const double dropped = vx::director().time();
+    wait(0.75);
+    EXPECT_EQ(store().getInteger("Level_8_Open"), 0);
+    wait(0.1);
+    // The check 0.8 s after the drop sees the sixth raisin in the glass.
+    EXPECT_EQ(v->raisinIndex, 7);
+    EXPECT_EQ(store().getInteger("Level_8_Open"), 1);
+    EXPECT_EQ(v->panelItems[3]->opacity(), kDimmed);
+    for (int i = 1; i <= 6; ++i) EXPECT_TRUE(v->glassRaisins[std::size_t(i)]->isVisible());
+    // A seventh raisin cannot be taken, even once the gate is open again.
+    wait(10.1);
+    tap(kBox);
+    EXPECT_EQ(v->carriedItem, 0);
+    ASSERT_NE(guide(), nullptr);
+    EXPECT_TRUE(guide()->menuButton->isVisible());
+    ASSERT_EQ(startsOf("pop_up_open.mp3").size(), 1u);
+    EXPECT_NEAR(startsOf("pop_up_open.mp3")[0] - dropped, 6.8, 0.05);
+}
+
+}  // namespace
+}  // namespace game
