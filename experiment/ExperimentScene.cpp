@@ -267,7 +267,7 @@ void ExperimentScene::returnCarry() {
     const Carry c = carry_;
     carry_ = Carry{};
     carriedItem = 0;
-    hintsOf(c).hide_hint();
+    if (!c.keepsMarker) hintsOf(c).hide_hint();
     switch (c.back) {
         case ReturnTo::Start:
             c.picture->setPosition(c.start);
@@ -346,9 +346,16 @@ void ExperimentScene::closeUpTouched(CloseUp&, vx::Vec2) {}
 // --- the panel ---
 
 void ExperimentScene::addPanelItems(const char* pattern, const std::vector<vx::Vec2>& positions) {
-    for (std::size_t i = 0; i < positions.size(); ++i) {
+    std::vector<std::string> images;
+    for (std::size_t i = 1; i <= positions.size(); ++i) images.push_back(numbered(pattern, int(i)));
+    addPanelItems(images, positions);
+}
+
+void ExperimentScene::addPanelItems(const std::vector<std::string>& images, const std::vector<vx::Vec2>& positions,
+                                    int zOrderBase) {
+    for (std::size_t i = 0; i < positions.size() && i < images.size(); ++i) {
         const int number = int(i) + 1;
-        vx::Sprite* tool = addSprite(*gameLayer, numbered(pattern, number), positions[i], number);
+        vx::Sprite* tool = addSprite(*gameLayer, images[i], positions[i], zOrderBase + number);
         tool->setOpacity(kDimmed);
         panelItems.push_back(tool);
     }

@@ -78,6 +78,7 @@ struct Carry {
     int returnZ = kKeepZ;           // z-order after a return to the start
     vx::Node* source = nullptr;     // the tool the picture stands for (shown again on a Panel return)
     bool parkOnHit = false;         // the picture leaves play when it arrives
+    bool keepsMarker = false;       // a miss leaves the marker blinking on the target
     // Filled in by the frame when the carry starts.
     vx::Vec2 start = {};
 };
@@ -179,6 +180,9 @@ protected:
     // Adds panel tools "pattern % i" at the positions (tool i at z-order i), all dimmed but the first,
     // which is highlighted.
     void addPanelItems(const char* pattern, const std::vector<vx::Vec2>& positions);
+    // The same for tools whose pictures are not one numbered pattern; tool i at z-order zOrderBase + i.
+    void addPanelItems(const std::vector<std::string>& images, const std::vector<vx::Vec2>& positions,
+                       int zOrderBase = 0);
     // Adds the drag picture of tool i (parked until it is picked up).
     vx::Sprite* addDragPicture(int i, const std::string& image, int zOrder = kCarriedZ);
     // Panel pages: tools first..last at scale 1, every other tool at scale 0.
