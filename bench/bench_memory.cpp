@@ -29,6 +29,7 @@
 #include "experiments/View_3.h"
 #include "experiments/View_4.h"
 #include "experiments/View_7.h"
+#include "experiments/View_9.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ class Playthrough {
                 return smokeRings();
             case 7:
                 return dancingRaisins();
+            case 9:
+                return lavaGlass();
         }
         std::fprintf(stderr, "no playthrough for View_%d yet\n", number);
         return false;
@@ -214,6 +217,31 @@ class Playthrough {
         }
         g_.wait(6.1);
         return opened(8);
+    }
+
+    bool lavaGlass() {
+        if (!view<game::View_9>()) return false;
+        g_.dropOn({290, 85}, {569, 239});
+        g_.dropOn({585, 125}, {565, 325});
+        for (int cup = 1; cup <= 7; ++cup) {
+            g_.tap({906, 319});
+            g_.wait(1.05);
+            g_.dropOn({906, 319}, {569, 424});
+        }
+        const vx::Vec2 pours[][2] = {{{198, 155}, {664, 474}}, {{389, 147}, {663, 453}}};
+        for (const auto& pour : pours) {
+            g_.dropOn(pour[0], pour[1]);
+            g_.wait(1.85);
+        }
+        g_.dropOn({552, 130}, {686, 349});
+        g_.wait(1.55);
+        g_.dropOn({720, 300}, {702, 550});
+        g_.wait(1.55);
+        g_.dropOn({814, 135}, {648, 443});
+        g_.wait(1.85);
+        g_.dropOn({960, 162}, {466, 433});
+        g_.wait(3.0 + 7.1);
+        return opened(10);
     }
 
     // The Menu button of the final popup, then the loading screen on to level selection.

@@ -16,6 +16,7 @@
 #include "experiments/View_3.h"
 #include "experiments/View_4.h"
 #include "experiments/View_7.h"
+#include "experiments/View_9.h"
 #include "screens/Level_Screen.h"
 #include "screens/Loading_Screen.h"
 #include "screens/Main_Scrren.h"
@@ -50,6 +51,8 @@ constexpr Factory kExperiments[] = {
     nullptr,
     nullptr,
     [] { return View_7::createScene(); },
+    nullptr,
+    [] { return View_9::createScene(); },
 };
 
 // The factory of experiment `number`, or null for one that is not built.

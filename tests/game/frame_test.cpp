@@ -6,6 +6,7 @@
 #include "engine/director.h"
 #include "experiments/View_1.h"
 #include "experiments/View_2.h"
+#include "experiments/View_9.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -236,6 +237,29 @@ TEST_F(Frame, TheFinalPopupsMenuReactsOneSecondAfterItAppearsWhateverTheSceneGat
     EXPECT_EQ(played("tap button.mp3"), 1);
     wait(0.7);
     EXPECT_EQ(screenName(), "Loading_Screen");
+}
+
+// Told so by its carry, a miss leaves the marker on the target; every other miss hides it. The lava
+// glass has both, and panel tools from a list of pictures at z-order 2 + i.
+TEST_F(Frame, AMissHidesTheMarkerUnlessTheCarryKeepsIt) {
+    auto* v = open<View_9>("View_9");
+    skipGuide();
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(v->panelItems[std::size_t(i)]->localZOrder(), i + 2);
+    down(290, 85);  // the plate
+    move(400, 300);
+    up(400, 300);
+    wait(0.05);
+    EXPECT_FALSE(v->hintLayer->blinkMarker->isVisible());
+    dropOn({290, 85}, {569, 239});
+    dropOn({585, 125}, {565, 325});
+    tap(906, 319);  // fills the cup
+    wait(1.05);
+    down(906, 319);
+    move(700, 250);
+    up(700, 250);
+    wait(0.05);
+    EXPECT_EQ(v->carriedItem, 0);
+    EXPECT_TRUE(v->hintLayer->blinkMarker->isVisible());
 }
 
 }  // namespace

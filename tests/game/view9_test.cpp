@@ -1,0 +1,194 @@
+// The lava glass: the cup filled and carried seven times, the pours, the spoon's two drops, the vinegar
+// and the lava, with no step counter: the panel's opacities, the cup and the spoon carry the stages.
+
+#include <gtest/gtest.h>
+
+#include "engine/director.h"
+#include "experiments/View_9.h"
+#include "tests/game/experiment_test_support.h"
+
+namespace game {
+namespace {
+
+bool parked(const vx::Node* n) { return n->position().x >= 9000 && n->position().y >= 9000; }
+
+const vx::Vec2 kCupHome{906, 319}, kGlassMouth{569, 424};
+const vx::Vec2 kPanelSpoon{552, 130}, kSpoonAtBox{686, 349}, kSpoonOverGlass{702, 550};
+
+class LavaGlass : public testing::ExperimentFixture {
+protected:
+    View_9* v = nullptr;
+    void SetUp() override {
+        ExperimentFixture::SetUp();
+        v = open<View_9>("View_9");
+        skipGuide();
+    }
+    void plateAndGlass() {
+        dropOn({290, 85}, {569, 239});
+        dropOn({585, 125}, {565, 325});
+    }
+    void pourSand(int cups) {
+        for (int i = 0; i < cups; ++i) {
+            tap(kCupHome);
+            wait(1.05);
+            dropOn(kCupHome, kGlassMouth);
+        }
+    }
+    void toTheSpoon() {
+        plateAndGlass();
+        pourSand(7);
+        dropOn({198, 155}, {664, 474});
+        wait(1.85);
+        dropOn({389, 147}, {663, 453});
+        wait(1.85);
+    }
+};
+
+TEST_F(LavaGlass, TheCupFillsOnATapAndIsEmptyAgainAfterEachPour) {
+    plateAndGlass();
+    EXPECT_EQ(v->cup->opacity(), kActive);
+    // The tub itself does nothing.
+    tap(879, 140);
+    EXPECT_EQ(v->cupState, 1);
+    EXPECT_EQ(v->carriedItem, 0);
+
+    tap(kCupHome);
+    EXPECT_EQ(v->cupState, 2);
+    EXPECT_FALSE(v->touchesEnabled());
+    wait(1.05);
+    EXPECT_EQ(v->cup->imageName(), "View_9_Move_Item_3_Full.png");
+    EXPECT_EQ(v->cup->position(), kCupHome);
+
+    // Released away from the glass: back at the tub at once, still full, the marker still on the glass.
+    down(kCupHome.x, kCupHome.y);
+    move(700, 250);
+    up(700, 250);
+    wait(0.05);
+    EXPECT_EQ(v->cup->position(), kCupHome);
+    EXPECT_EQ(v->cup->localZOrder(), 4);
+    EXPECT_EQ(v->cupState, 2);
+    EXPECT_TRUE(v->hintLayer->blinkMarker->isVisible());
+    EXPECT_EQ(v->hintLayer->blinkMarker->position(), kGlassMouth);
+
+    dropOn(kCupHome, kGlassMouth);
+    EXPECT_EQ(v->sandPours, 1);
+    EXPECT_EQ(v->sand->imageName(), "View_9_Send_Ani_1.png");
+    EXPECT_EQ(v->cup->imageName(), "View_9_Move_Item_3_Empty.png");
+    EXPECT_EQ(v->cupState, 1);
+    // Empty again: a drag only fills it, nothing is carried to the glass.
+    dropOn(kCupHome, kGlassMouth);
+    EXPECT_EQ(v->sandPours, 1);
+    EXPECT_EQ(v->cupState, 2);
+    EXPECT_EQ(v->carriedItem, 0);
+}
+
+TEST_F(LavaGlass, TheLiquidsWaitForTheSeventhCupThenPourWithTheirSound) {
+    plateAndGlass();
+    pourSand(6);
+    // Items 4 to 8 are folded away and dimmed before the seventh pour.
+    dropOn({198, 155}, {664, 474});
+    EXPECT_EQ(played("pour_water.mp3"), 0);
+    pourSand(1);
+    EXPECT_EQ(v->sandPours, 0);
+    EXPECT_TRUE(v->sandFront->isVisible());
+    EXPECT_TRUE(parked(v->cup));
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(v->panelItems[std::size_t(i)]->scale(), 0.0f);
+    for (int i = 5; i <= 8; ++i) EXPECT_EQ(v->panelItems[std::size_t(i)]->scale(), 1.0f);
+    EXPECT_EQ(v->panelItems[4]->opacity(), kActive);
+
+    dropOn({198, 155}, {664, 474});
+    const double poured = vx::director().time();
+    ASSERT_EQ(played("pour_water.mp3"), 1);
+    EXPECT_FALSE(v->touchesEnabled());
+    wait(0.7);
+    EXPECT_EQ(v->sand->imageName(), "View_9_Layers_Water.png");
+    wait(1.15);
+    // Six rounds of two pictures of 0.15 s; the sound stops with them and the dish liquid is next.
+    ASSERT_EQ(stopsOf("pour_water.mp3").size(), 1u);
+    EXPECT_NEAR(stopsOf("pour_water.mp3")[0] - poured, 1.8, 0.03);
+    EXPECT_TRUE(parked(v->waterJug));
+    EXPECT_EQ(v->panelItems[4]->opacity(), kDimmed);
+    EXPECT_TRUE(v->panelItems[4]->isVisible());
+    EXPECT_EQ(v->panelItems[5]->opacity(), kActive);
+}
+
+TEST_F(LavaGlass, TheSpoonScoopsAtTheBoxRestsLoadedAndEmptiesOverTheGlass) {
+    toTheSpoon();
+    EXPECT_EQ(v->panelSpoon->opacity(), kActive);
+    // The first drop: the finger stays down through the scoop.
+    down(kPanelSpoon.x, kPanelSpoon.y);
+    EXPECT_FALSE(v->panelSpoon->isVisible());
+    EXPECT_EQ(v->hintLayer->blinkMarker->position(), kSpoonAtBox);
+    for (int i = 1; i <= 10; ++i) {
+        move(kPanelSpoon.x + (kSpoonAtBox.x - kPanelSpoon.x) * i / 10.0f,
+             kPanelSpoon.y + (kSpoonAtBox.y - 50 - kPanelSpoon.y) * i / 10.0f);
+        wait(1.0 / 60);
+    }
+    EXPECT_EQ(v->spoon->position(), (vx::Vec2{720, 349}));
+    EXPECT_EQ(v->spoon->opacity(), kActiveMark);
+    EXPECT_EQ(v->carriedItem, 6);
+    up(kSpoonAtBox.x, kSpoonAtBox.y - 50);  // lifted while the gate is closed: it stays carried
+    wait(1.55);
+    EXPECT_EQ(v->spoon->imageName(), "View_9_Use_Spoon_2.png");
+    EXPECT_EQ(v->spoon->position(), (vx::Vec2{720, 349}));
+
+    // A loaded spoon let go away from the glass goes back to the box and stays loaded.
+    down(300, 300);
+    move(320, 320);
+    up(320, 320);
+    EXPECT_TRUE(parked(v->spoon));
+    EXPECT_TRUE(v->panelSpoon->isVisible());
+    EXPECT_EQ(v->spoon->opacity(), kActiveMark);
+    EXPECT_EQ(v->carriedItem, 0);
+
+    // Picked again, it goes straight to the glass.
+    down(kPanelSpoon.x, kPanelSpoon.y);
+    EXPECT_EQ(v->hintLayer->blinkMarker->position(), kSpoonOverGlass);
+    up(kPanelSpoon.x, kPanelSpoon.y);
+    dropOn(kPanelSpoon, kSpoonOverGlass);
+    EXPECT_EQ(v->spoon->position(), kSpoonOverGlass);
+    EXPECT_EQ(v->spoon->localZOrder(), 2);
+    wait(1.55);
+    EXPECT_EQ(v->sand->imageName(), "View_9_Layers_Soda.png");
+    EXPECT_TRUE(parked(v->spoon));
+    EXPECT_TRUE(v->panelSpoon->isVisible());
+    EXPECT_EQ(v->panelSpoon->opacity(), kDimmed);
+    EXPECT_EQ(v->panelItems[7]->opacity(), kActive);
+}
+
+TEST_F(LavaGlass, TheVinegarMakesTheLavaAndOpensTheLastLevel) {
+    toTheSpoon();
+    dropOn(kPanelSpoon, kSpoonAtBox);
+    wait(1.55);
+    dropOn({720, 300}, kSpoonOverGlass);
+    wait(1.55);
+    dropOn({814, 135}, {648, 443});
+    wait(1.85);
+    EXPECT_EQ(v->sand->imageName(), "View_9_Layers_Colour.png");
+    EXPECT_EQ(v->panelItems[8]->opacity(), kActive);
+
+    dropOn({960, 162}, {466, 433});
+    const double poured = vx::director().time();
+    EXPECT_TRUE(v->vinegar->isVisible());
+    EXPECT_EQ(played("pour_water.mp3"), 4);
+    wait(2.0);
+    // 13 frames of 0.15 s.
+    EXPECT_NEAR(stopsOf("pour_water.mp3")[3] - poured, 1.95, 0.03);
+    EXPECT_TRUE(parked(v->vinegar));
+    EXPECT_FALSE(v->lava->isVisible());
+    EXPECT_EQ(store().getInteger("Level_10_Open"), 0);
+    wait(1.05);
+    EXPECT_TRUE(v->lava->isVisible());
+    EXPECT_EQ(store().getInteger("Level_10_Open"), 1);
+    wait(2.0);
+    const std::string frame = v->lava->imageName();
+    EXPECT_TRUE(frame == "View_9_Lava_Ani_6.png" || frame == "View_9_Lava_Ani_7.png") << frame;
+    wait(5.2);
+    ASSERT_NE(guide(), nullptr);
+    EXPECT_TRUE(guide()->menuButton->isVisible());
+    ASSERT_EQ(startsOf("pop_up_open.mp3").size(), 1u);
+    EXPECT_NEAR(startsOf("pop_up_open.mp3")[0] - poured, 10.0, 0.05);
+}
+
+}  // namespace
+}  // namespace game
