@@ -98,10 +98,8 @@ bool View_7::toolTouched(int i, vx::Vec2 p) {
     }
     if (stepIndex == 6 && raisinIndex <= 6) {
         // A raisin comes out of the box; the box stays where it is.
-        Carry c = pictureCarry(3);
-        c.test = HitTest::OwnBox;
-        c.source = nullptr;
-        startCarry(c, p, kRaisinDrop);
+        startCarry({.code = 3, .picture = dragSprites[3], .test = HitTest::OwnBox, .back = ReturnTo::Panel}, p,
+                   kRaisinDrop);
         return true;
     }
     return false;

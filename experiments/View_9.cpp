@@ -87,12 +87,7 @@ bool View_9::pieceTouched(vx::Vec2 p) {
             fillCup();
         } else {
             stopPulse(cup);
-            Carry c;
-            c.code = kCup;
-            c.picture = cup;
-            c.returnZ = kCupZ;
-            c.keepsMarker = true;
-            startCarry(c, p, kGlassMouth);
+            startCarry({.code = kCup, .picture = cup, .returnZ = kCupZ, .keepsMarker = true}, p, kGlassMouth);
         }
         return true;
     }
@@ -118,13 +113,7 @@ void View_9::fillCup() {
 }
 
 Carry View_9::spoonCarry() const {
-    Carry c;
-    c.code = kSpoon;
-    c.picture = spoon;
-    c.back = ReturnTo::Panel;
-    c.source = panelSpoon;
-    c.keepsMarker = true;
-    return c;
+    return {.code = kSpoon, .picture = spoon, .back = ReturnTo::Panel, .source = panelSpoon, .keepsMarker = true};
 }
 
 void View_9::pickUpSpoon(vx::Vec2 p) {
@@ -138,15 +127,13 @@ bool View_9::toolTouched(int i, vx::Vec2 p) {
         case 3: break;  // the tub is used through its cup
         case 6: pickUpSpoon(p); break;  // the front of the spoon box means its spoon
         default: {
-            Carry c = pictureCarry(i);
             const vx::Node* target = i == 1   ? plate
                                      : i == 2 ? glass
                                      : i == 4 ? waterJug
                                      : i == 5 ? dishLiquid
                                      : i == 7 ? foodColour
                                               : vinegar;
-            stopPulse(panelItems[std::size_t(i)]);
-            startCarry(c, p, target->position());
+            pickUpPicture(i, p, target->position());
         }
     }
     return true;
