@@ -394,6 +394,11 @@ bool ExperimentScene::isActiveTool(int i, vx::Vec2 point) const {
 
 // --- tests and moves ---
 
+vx::Sprite* ExperimentScene::hidden(vx::Sprite* sprite) {
+    sprite->setVisible(false);
+    return sprite;
+}
+
 bool ExperimentScene::touches(const vx::Node* node, vx::Vec2 point) {
     return node && node->boundingBox().contains(point);
 }

@@ -196,6 +196,8 @@ protected:
     bool isActiveTool(int i, vx::Vec2 point) const;
 
     // --- tests and moves ---
+    // Hides a work-area sprite as it is added: hidden(addSprite(...)).
+    static vx::Sprite* hidden(vx::Sprite* sprite);
     static bool touches(const vx::Node* node, vx::Vec2 point);
     // A tap on the marker's place (shown, hidden or still waiting for its delay).
     bool tapsMarker(vx::Vec2 point, helper_class* hints = nullptr) const;
