@@ -19,11 +19,6 @@ const vx::Vec2 kRaisinSlots[6] = {{576, 236}, {526, 236}, {585, 276}, {511, 308}
 constexpr int kGlassZ = 2;
 constexpr int kDragZ = 22;
 
-vx::Sprite* hidden(vx::Sprite* s) {
-    s->setVisible(false);
-    return s;
-}
-
 // A uniform random number in [0, 1).
 double unitRandom() { return double(vx::director().random().next()) / 4294967296.0; }
 

@@ -20,12 +20,7 @@ const vx::Vec2 kSpoonOverGlass{702, 550};
 constexpr int kDragZ = 22;
 constexpr int kCupZ = 4;
 
-vx::Sprite* hidden(vx::Sprite* s) {
-    s->setVisible(false);
-    return s;
-}
-
-// The three pours from the panel: what pours, its two pictures, the layer it adds to the glass.
+// The three pours from the panel: its two pictures and the layer it adds to the glass.
 struct Pour {
     int tool;
     const char* frames;
@@ -126,17 +121,20 @@ bool View_9::toolTouched(int i, vx::Vec2 p) {
     switch (i) {
         case 3: break;  // the tub is used through its cup
         case 6: pickUpSpoon(p); break;  // the front of the spoon box means its spoon
-        default: {
-            const vx::Node* target = i == 1   ? plate
-                                     : i == 2 ? glass
-                                     : i == 4 ? waterJug
-                                     : i == 5 ? dishLiquid
-                                     : i == 7 ? foodColour
-                                              : vinegar;
-            pickUpPicture(i, p, target->position());
-        }
+        default: pickUpPicture(i, p, workSprite(i)->position());
     }
     return true;
+}
+
+vx::Sprite* View_9::workSprite(int tool) const {
+    switch (tool) {
+        case 1: return plate;
+        case 2: return glass;
+        case 4: return waterJug;
+        case 5: return dishLiquid;
+        case 7: return foodColour;
+        default: return vinegar;
+    }
 }
 
 // --- the steps ---
@@ -145,8 +143,8 @@ void View_9::arrived(const Carry& c) {
     switch (c.code) {
         case 1:
         case 2: {
-            (c.code == 1 ? plate : glass)->setVisible(true);
-            hintLayer->parti_main((c.code == 1 ? plate : glass)->position(), 0);
+            workSprite(c.code)->setVisible(true);
+            hintLayer->parti_main(workSprite(c.code)->position(), 0);
             vx::Sprite* used = panelItems[std::size_t(c.code)];
             used->setVisible(true);
             park(used);
@@ -208,7 +206,7 @@ void View_9::poured(int tool) {
     for (const Pour& p : kPours)
         if (p.tool == tool) pour = &p;
     if (!pour) return;
-    vx::Sprite* sprite = tool == 4 ? waterJug : tool == 5 ? dishLiquid : foodColour;
+    vx::Sprite* sprite = workSprite(tool);
     sprite->setVisible(true);
     runWithSound(sprite, vx::repeat(numberedAnimation(Pictures::Images, pour->frames, 1, 2, 0.15), 6),
                  "pour_water.mp3", [this, sprite, tool] {

@@ -43,6 +43,8 @@ private:
     void fillCup();
     void pickUpSpoon(vx::Vec2 point);
     Carry spoonCarry() const;
+    // Where panel tool i (not 3 or 6) is placed or pours.
+    vx::Sprite* workSprite(int tool) const;
     void sandPoured();
     void poured(int tool);
     void spoonLoaded();

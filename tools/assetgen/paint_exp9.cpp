@@ -158,9 +158,23 @@ void contents(cairo_t* cr, int sandCups, int stage) {
     GlassInFrame g;
     const double sandLevel = g.levelAt(kSandTop * sandCups / 7.0);
     if (stage >= 1) {
-        // water, clear; with the colour it turns red, still mixing in swirls near the top
-        const Color water = stage >= 4 ? kColour.mix(rgb(0xFF8A5C), 0.35).alpha(0.75) : waterColor();
-        drawLiquidInGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, g.levelAt(kWaterTop), water);
+        drawLiquidInGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, g.levelAt(kWaterTop), waterColor());
+    }
+    if (stage >= 4) {
+        // the colour spreads down from the top: deep red above, still mixing into the water below
+        cairo_save(cr);
+        glassPath(cr, g.cx, g.top, g.bottom, g.topHalf - 4, g.bottomHalf - 4);
+        cairo_clip(cr);
+        const double top = g.levelAt(kWaterTop);
+        cairo_pattern_t* fade = cairo_pattern_create_linear(0, top, 0, sandLevel);
+        cairo_pattern_add_color_stop_rgba(fade, 0, kColour.r, kColour.g, kColour.b, 0.85);
+        cairo_pattern_add_color_stop_rgba(fade, 0.6, kColour.r, kColour.g, kColour.b, 0.6);
+        cairo_pattern_add_color_stop_rgba(fade, 1, kColour.r, kColour.g, kColour.b, 0.25);
+        cairo_rectangle(cr, 0, top, 400, sandLevel - top);
+        cairo_set_source(cr, fade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(fade);
+        cairo_restore(cr);
     }
     if (stage >= 2) {
         // the dish soap: a green band with a few suds on the water
@@ -216,18 +230,17 @@ void pourPainter(Canvas& c) {
     // right of the glass's top: the jug or bottle tips to the left and pours into the glass below-left
     std::string o = c.params.str("obj");
     int f = c.frame();
-    double angle = f == 2 ? -2.0 : -1.2;
+    double angle = f == 2 ? -2.0 : -1.9;
     double ox = c.w * 0.6, oy = c.h * 0.38;
     cairo_save(c.cr);
     cairo_translate(c.cr, ox, oy);
     cairo_rotate(c.cr, angle);
     drawThing(c.cr, o, {-50, -80, 100, 160}, 1);
     cairo_restore(c.cr);
-    if (f == 2) {
-        Color col = o == "soap" ? kSoap : o == "food_color" ? kColour : waterColor();
-        double mx = ox + 80 * std::sin(angle), my = oy - 80 * std::cos(angle);
-        stream(c.cr, mx, my, 28, c.h, 10, col);
-    }
+    // both pictures pour; the stream sways between them
+    Color col = o == "soap" ? kSoap : o == "food_color" ? kColour : waterColor();
+    double mx = ox + 80 * std::sin(angle), my = oy - 80 * std::cos(angle);
+    stream(c.cr, mx, my, f == 2 ? 28 : 34, c.h, 10, col);
 }
 
 void vinegarPour(Canvas& c) {
@@ -238,6 +251,16 @@ void vinegarPour(Canvas& c) {
     vinegarBottle(c.cr, {-45, -90, 90, 170}, false);
     cairo_restore(c.cr);
     if (c.frame() > 3 && c.frame() < c.frames()) stream(c.cr, 182, 157, 225, c.h, 10, kVinegar);
+    // where the vinegar lands on the soda heap (at the picture's bottom edge) the first gas bubbles rise
+    for (int i = 0; i < 3 * std::max(0, c.frame() - 5); ++i) {
+        const double r = 3 + i % 3;
+        ellipsePath(c.cr, 200 + std::fmod(i * 23.0, 56), c.h - 10 - std::fmod(i * 11.0 + c.frame() * 7, 60), r, r);
+        setColor(c.cr, rgb(0xFFFFFF, 0.9));
+        cairo_fill_preserve(c.cr);
+        setColor(c.cr, rgb(0xC8321E, 0.7));
+        cairo_set_line_width(c.cr, 1.2);
+        cairo_stroke(c.cr);
+    }
 }
 
 // The vinegar meets the soda: gas bubbles burst from the white heap, the soap holds them as a red foam,
