@@ -93,7 +93,7 @@ bool View_7::toolTouched(int i, vx::Vec2 p) {
     }
     if (stepIndex == 6 && raisinIndex <= 6) {
         // A raisin comes out of the box; the box stays where it is.
-        startCarry({.code = 3, .picture = dragSprites[3], .test = HitTest::OwnBox, .back = ReturnTo::Panel}, p,
+        startCarry({.code = 3, .picture = dragSprites[3], .test = HitTest::OwnBox, .back = ReturnTo::Nothing}, p,
                    kRaisinDrop);
         return true;
     }
@@ -127,6 +127,11 @@ void View_7::arrived(const Carry& c) {
             break;
         case 3: raisinDropped(); break;
     }
+}
+
+void View_7::released(const Carry& c) {
+    // A raisin let go away from the glass is simply gone; the box still holds more.
+    if (c.code == 3) park(dragSprites[3]);
 }
 
 void View_7::pour() {

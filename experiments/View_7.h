@@ -30,6 +30,7 @@ protected:
     bool pieceTouched(vx::Vec2 point) override;
     bool toolTouched(int tool, vx::Vec2 point) override;
     void arrived(const Carry& carry) override;
+    void released(const Carry& carry) override;
 
 private:
     static constexpr int kCap = 101;

@@ -227,20 +227,29 @@ void layers(Canvas& c) {
 }
 
 void pourPainter(Canvas& c) {
-    // right of the glass's top: the jug or bottle tips to the left and pours into the glass below-left
-    std::string o = c.params.str("obj");
-    int f = c.frame();
-    double angle = f == 2 ? -2.0 : -1.9;
-    double ox = c.w * 0.6, oy = c.h * 0.38;
+    // right of the glass's top: the jug or bottle tips to the left and pours into the glass below-left;
+    // both pictures pour, the stream sways between them
+    const std::string o = c.params.str("obj");
+    const int f = c.frame();
+    const double ox = c.w * 0.6, oy = c.h * 0.38;
+    double angle, lx, ly;  // the turn, and the spout in the poured thing's own space
     cairo_save(c.cr);
     cairo_translate(c.cr, ox, oy);
-    cairo_rotate(c.cr, angle);
-    drawThing(c.cr, o, {-50, -80, 100, 160}, 1);
+    if (o == "water_jug") {
+        angle = f == 2 ? -0.95 : -0.85;
+        lx = -46, ly = -50;
+        cairo_rotate(c.cr, angle);
+        jug(c.cr, {-50, -60, 100, 120}, kTub, 0.45, angle);
+    } else {
+        angle = f == 2 ? -2.0 : -1.9;
+        lx = 0, ly = -68;
+        cairo_rotate(c.cr, angle);
+        drawThing(c.cr, o, {-50, -80, 100, 160}, 1);
+    }
     cairo_restore(c.cr);
-    // both pictures pour; the stream sways between them
-    Color col = o == "soap" ? kSoap : o == "food_color" ? kColour : waterColor();
-    double mx = ox + 80 * std::sin(angle), my = oy - 80 * std::cos(angle);
-    stream(c.cr, mx, my, f == 2 ? 28 : 34, c.h, 10, col);
+    const Color col = o == "soap" ? kSoap : o == "food_color" ? kColour : waterColor();
+    const double sx = ox + lx * std::cos(angle) - ly * std::sin(angle), sy = oy + lx * std::sin(angle) + ly * std::cos(angle);
+    stream(c.cr, sx, sy, f == 2 ? 28 : 34, c.h, 10, col);
 }
 
 void vinegarPour(Canvas& c) {
