@@ -115,6 +115,13 @@ TEST_F(LavaGlass, TheLiquidsWaitForTheSeventhCupThenPourWithTheirSound) {
 TEST_F(LavaGlass, TheSpoonScoopsAtTheBoxRestsLoadedAndEmptiesOverTheGlass) {
     toTheSpoon();
     EXPECT_EQ(v->panelSpoon->opacity(), kActive);
+    // A touch on the box's front beside the spoon takes the spoon as well.
+    down(630, 110);
+    EXPECT_EQ(v->carriedItem, 6);
+    EXPECT_FALSE(v->panelSpoon->isVisible());
+    up(630, 110);
+    EXPECT_TRUE(v->panelSpoon->isVisible());
+    EXPECT_TRUE(parked(v->spoon));
     // The first drop: the finger stays down through the scoop.
     down(kPanelSpoon.x, kPanelSpoon.y);
     EXPECT_FALSE(v->panelSpoon->isVisible());
