@@ -151,6 +151,14 @@ TEST_F(DancingRaisins, TheRaisinsSwayFromTheStartAndTheSixthFinishesTheGlass) {
     EXPECT_TRUE(guide()->menuButton->isVisible());
     ASSERT_EQ(startsOf("pop_up_open.mp3").size(), 1u);
     EXPECT_NEAR(startsOf("pop_up_open.mp3")[0] - dropped, 6.8, 0.05);
+    // Replay opens the experiment anew.
+    wait(1.1);
+    tapNode(*guide()->replayButton);
+    wait(1.5);
+    auto* again = screen<View_7>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->raisinIndex, 1);
+    EXPECT_EQ(again->stepIndex, 6);
 }
 
 }  // namespace

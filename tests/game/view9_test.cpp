@@ -195,6 +195,14 @@ TEST_F(LavaGlass, TheVinegarMakesTheLavaAndOpensTheLastLevel) {
     EXPECT_TRUE(guide()->menuButton->isVisible());
     ASSERT_EQ(startsOf("pop_up_open.mp3").size(), 1u);
     EXPECT_NEAR(startsOf("pop_up_open.mp3")[0] - poured, 10.0, 0.05);
+    // Replay opens the experiment anew.
+    wait(1.1);
+    tapNode(*guide()->replayButton);
+    wait(1.5);
+    auto* again = screen<View_9>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->cupState, 1);
+    EXPECT_FALSE(again->lava->isVisible());
 }
 
 }  // namespace
