@@ -70,7 +70,7 @@ class Playthrough {
     void play() {
         completed.clear();
         for (int number = 1; number <= game::kExperimentCount; ++number) {
-        if (!game::createExperiment(number)) continue;  // not built yet
+            if (!game::createExperiment(number)) continue;  // not built yet
             vx::director().replaceScene(game::createExperiment(number));
             g_.wait(0.1);
             g_.skipGuide();
