@@ -28,6 +28,7 @@
 #include "experiments/View_2.h"
 #include "experiments/View_3.h"
 #include "experiments/View_4.h"
+#include "experiments/View_5.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ class Playthrough {
                 return lemonBattery();
             case 4:
                 return smokeRings();
+            case 5:
+                return candyRainbow();
         }
         std::fprintf(stderr, "no playthrough for View_%d yet\n", number);
         return false;
@@ -194,6 +197,16 @@ class Playthrough {
         g_.tap({904, 267});
         g_.wait(5.1);
         return opened(5);
+    }
+
+    bool candyRainbow() {
+        auto* v = view<game::View_5>();
+        if (!v) return false;
+        g_.dropOn({292, 70}, {574, 257});
+        for (std::size_t n = game::View_5::kCandies; n >= 1; --n) g_.dropOn({599, 100}, v->ringSlots[n]->position());
+        g_.dropOn({871, 156}, {467, 421});
+        g_.wait(3.8 + 4.5 + 8.1);
+        return opened(6);
     }
 
     // The Menu button of the final popup, then the loading screen on to level selection.

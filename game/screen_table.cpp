@@ -15,6 +15,7 @@
 #include "experiments/View_2.h"
 #include "experiments/View_3.h"
 #include "experiments/View_4.h"
+#include "experiments/View_5.h"
 #include "screens/Level_Screen.h"
 #include "screens/Loading_Screen.h"
 #include "screens/Main_Scrren.h"
@@ -45,6 +46,7 @@ constexpr Factory kExperiments[] = {
     [] { return View_2::createScene(); },
     [] { return View_3::createScene(); },
     [] { return View_4::createScene(); },
+    [] { return View_5::createScene(); },
 };
 
 // The bridge sits beneath the screens, so it is told here how to make the rate-us popup it opens.
