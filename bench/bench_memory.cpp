@@ -29,6 +29,7 @@
 #include "experiments/View_3.h"
 #include "experiments/View_4.h"
 #include "experiments/View_5.h"
+#include "experiments/View_6.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ class Playthrough {
                 return smokeRings();
             case 5:
                 return candyRainbow();
+            case 6:
+                return floatingGrape();
         }
         std::fprintf(stderr, "no playthrough for View_%d yet\n", number);
         return false;
@@ -207,6 +210,26 @@ class Playthrough {
         g_.dropOn({871, 156}, {467, 421});
         g_.wait(3.8 + 4.5 + 8.1);
         return opened(6);
+    }
+
+    bool floatingGrape() {
+        if (!view<game::View_6>()) return false;
+        g_.dropOn({339, 130}, {711, 306});
+        g_.dropOn({466, 130}, {489, 306});
+        g_.dropOn({197, 154}, {879, 439});
+        g_.wait(2.6);
+        g_.dropOn({575, 101}, {714, 442});
+        g_.wait(0.8);
+        g_.dropOn({197, 154}, {636, 439});
+        g_.wait(2.6);
+        // The spoon scoops at the bowl and stays in the hand; a second drag carries it to the glass.
+        g_.dropOn({880, 116}, {1086, 267});
+        g_.wait(1.6);
+        g_.drag({1000, 330}, {626, 455});
+        g_.wait(1.6);
+        g_.dropOn({673, 100}, {487, 442});
+        g_.wait(8.1);
+        return opened(7);
     }
 
     // The Menu button of the final popup, then the loading screen on to level selection.

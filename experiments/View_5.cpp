@@ -24,11 +24,6 @@ const vx::Vec2 kRingPlaces[View_5::kCandies] = {{513, 305}, {452, 295}, {397, 26
 // A carried candy is drawn over the bowl's front and the dish.
 constexpr int kCarriedCandyZ = 22;
 
-vx::Sprite* hidden(vx::Sprite* sprite) {
-    sprite->setVisible(false);
-    return sprite;
-}
-
 }  // namespace
 
 void View_5::Create_play_Area() {
@@ -36,15 +31,18 @@ void View_5::Create_play_Area() {
         vx::frames().addSheet(sheet);
 
     // The work area first, so the candies lie on the dish and in its water.
-    dish = hidden(addSprite(*gameLayer, "View_5_Use_DIsh.png", kDishAt));
-    water = hidden(addFrameSprite(*gameLayer, "View_5_Water_Ani_1.png", kDishAt));
-    colourMix = hidden(addFrameSprite(*gameLayer, "View_5_Color_Mix_Ani_1.png", kDishAt));
+    dish = addSprite(*gameLayer, "View_5_Use_DIsh.png", kDishAt);
+    water = addFrameSprite(*gameLayer, "View_5_Water_Ani_1.png", kDishAt);
+    colourMix = addFrameSprite(*gameLayer, "View_5_Color_Mix_Ani_1.png", kDishAt);
     for (int n = 1; n <= kCandies; ++n) {
-        ringSlots[std::size_t(n)] =
-            hidden(addSprite(*gameLayer, numbered("View_5_Use_Color_Dummy_%d.png", n), kRingPlaces[n - 1]));
-        ringCandies[std::size_t(n)] = hidden(addSprite(*gameLayer, numbered("View_5_Use_Color_Main_%d.png", n), kDishAt));
+        // Each ring candy is a whole dish picture with that one candy in its place, so they add up.
+        ringSlots[std::size_t(n)] = addSprite(*gameLayer, numbered("View_5_Use_Color_Dummy_%d.png", n), kRingPlaces[n - 1]);
+        ringCandies[std::size_t(n)] = addSprite(*gameLayer, numbered("View_5_Use_Color_Main_%d.png", n), kDishAt);
+        ringSlots[std::size_t(n)]->setVisible(false);
+        ringCandies[std::size_t(n)]->setVisible(false);
     }
-    jugPour = hidden(addFrameSprite(*gameLayer, "View_5_Jug_Ani_1.png", {447, 408}));
+    jugPour = addFrameSprite(*gameLayer, "View_5_Jug_Ani_1.png", {447, 408});
+    for (vx::Sprite* later : {dish, water, colourMix, jugPour}) later->setVisible(false);
 
     panelItems.push_back(addSprite(*gameLayer, "View_5_Panel_Item_1.png", {292, 70}, 1));
     panelItems.push_back(addSprite(*gameLayer, "View_5_Panel_Item_2_Front.png", {599, 117}, 19));
@@ -111,10 +109,7 @@ void View_5::released(const Carry& c) {
 void View_5::dishPlaced() {
     dish->setVisible(true);
     hintLayer->parti_main(dish->position(), 0);
-    vx::Sprite* tool = panelItems[kDish];
-    tool->setVisible(true);
-    park(tool);
-    dim(tool);
+    retireTool(kDish);
     setBowlOpacity(kActive);
 }
 

@@ -16,6 +16,7 @@
 #include "experiments/View_3.h"
 #include "experiments/View_4.h"
 #include "experiments/View_5.h"
+#include "experiments/View_6.h"
 #include "screens/Level_Screen.h"
 #include "screens/Loading_Screen.h"
 #include "screens/Main_Scrren.h"
@@ -47,6 +48,7 @@ constexpr Factory kExperiments[] = {
     [] { return View_3::createScene(); },
     [] { return View_4::createScene(); },
     [] { return View_5::createScene(); },
+    [] { return View_6::createScene(); },
 };
 
 // The bridge sits beneath the screens, so it is told here how to make the rate-us popup it opens.
