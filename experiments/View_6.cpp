@@ -62,8 +62,8 @@ bool View_6::spoonHoldsSalt() const { return dragSprites[kSpoon]->opacity() == k
 
 Carry View_6::spoonCarry() const {
     Carry c = pictureCarry(kSpoon);
-    // Carried between the salt bowl's two layers, so it dips into the bowl; it stays in the hand after
-    // the scoop and leaves play only in the glass.
+    // Carried between the salt bowl's two layers, so it dips into the bowl; it rests there after the
+    // scoop and leaves play only in the glass.
     c.carriedZ = 6;
     c.parkOnHit = spoonHoldsSalt();
     return c;
@@ -162,8 +162,11 @@ void View_6::saltScooped() {
     hintLayer->blink_hint(0.75f, kSpoonAtGlass.x, kSpoonAtGlass.y);
     spoon->setOpacity(kActiveMark);
     setToucheOff(1.55f);
-    // The spoon stays in the hand, resting at the bowl, until it is carried on to the glass or let go.
-    startSilentCarry(spoonCarry(), {kSpoonAtBowl.x, kSpoonAtBowl.y - kDragLift});
+}
+
+void View_6::touchMovedFree(vx::Vec2 p) {
+    // The full spoon rests at the bowl until the next drag, wherever it starts, takes it on to the glass.
+    if (spoonHoldsSalt() && dragSprites[kSpoon]->position() == kSpoonAtBowl) startSilentCarry(spoonCarry(), p);
 }
 
 void View_6::saltStirredIn() {

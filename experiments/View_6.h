@@ -27,6 +27,7 @@ protected:
     void Create_play_Area() override;
     bool toolTouched(int tool, vx::Vec2 point) override;
     void arrived(const Carry& carry) override;
+    void touchMovedFree(vx::Vec2 point) override;
 
 private:
     static constexpr int kFirstGlass = 1;

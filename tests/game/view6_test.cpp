@@ -121,7 +121,7 @@ TEST_F(FloatingGrape, TheGrapesAreDroppedWithTheirOwnPicture) {
     up(714, 392);
 }
 
-TEST_F(FloatingGrape, TheSpoonScoopsSaltStaysInTheHandAndOnlyThenGoesToTheGlass) {
+TEST_F(FloatingGrape, TheSpoonScoopsSaltRestsAtTheBowlAndTheNextDragTakesItToTheGlass) {
     playToTheSpoon();
     down(kSpoonTool.x, kSpoonTool.y);
     wait(0.02);
@@ -129,7 +129,6 @@ TEST_F(FloatingGrape, TheSpoonScoopsSaltStaysInTheHandAndOnlyThenGoesToTheGlass)
     move(kSpoonAtBowl.x, kSpoonAtBowl.y - 50);
     EXPECT_EQ(spoon()->position(), kSpoonAtBowl);
     EXPECT_EQ(spoon()->opacity(), kActiveMark);
-    EXPECT_EQ(v->carriedItem, 5) << "the spoon is still in the hand";
     EXPECT_FALSE(v->touchesEnabled());
     wait(0.5);
     EXPECT_FALSE(markerShown()) << "the glass's marker waits 0.75 s";
@@ -139,17 +138,23 @@ TEST_F(FloatingGrape, TheSpoonScoopsSaltStaysInTheHandAndOnlyThenGoesToTheGlass)
     up(kSpoonAtBowl.x, kSpoonAtBowl.y - 50);  // lost to the closed gate
     wait(0.8);
     EXPECT_EQ(spoon()->imageName(), "View_6_Move_5_1.png");
-    EXPECT_EQ(v->carriedItem, 5);
+    EXPECT_EQ(spoon()->localZOrder(), 22);
+    EXPECT_EQ(v->carriedItem, 0) << "nothing is carried once the finger is off";
+    EXPECT_EQ(spoon()->position(), kSpoonAtBowl) << "the full spoon rests at the bowl";
 
-    // A later drag anywhere moves the spoon from the finger; let go away from the glass it goes home.
+    // A later drag, wherever it starts, moves the spoon from the finger; let go away from the glass, it
+    // goes home with its salt.
     down(300, 300);
     move(320, 320);
+    EXPECT_EQ(v->carriedItem, 5);
     EXPECT_EQ(spoon()->position(), (vx::Vec2{320, 370}));
     up(320, 320);
     EXPECT_EQ(v->carriedItem, 0);
     EXPECT_TRUE(parked(spoon()));
     EXPECT_TRUE(v->panelItems[5]->isVisible());
     EXPECT_EQ(spoon()->opacity(), kActiveMark) << "it still holds its salt";
+    move(400, 400);
+    EXPECT_EQ(v->carriedItem, 0) << "from the panel it has to be picked up again";
 
     // Picked again, it goes straight to the glass.
     down(kSpoonTool.x, kSpoonTool.y);
