@@ -1,14 +1,12 @@
 #pragma once
-// The candy rainbow: a dish, fourteen candies carried one by one from a bowl into a ring on it, warm
-// water poured in from a jug, a clock that lets time pass, and the colours running to the middle.
+// The candy rainbow: a dish, fourteen candies carried one by one from a bowl into a ring on it, water
+// poured in from a jug, a clock that lets time pass, and the colours running to the middle.
 
 #include <array>
 
 #include "experiment/ExperimentScene.h"
 
 namespace game {
-
-class CloseUp;
 
 class View_5 : public Experiment<View_5, 5> {
 public:

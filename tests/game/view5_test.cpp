@@ -156,15 +156,40 @@ TEST_F(CandyRainbow, ThePourTheClockThatTakesEveryTouchAwayAndTheRainbow) {
     EXPECT_NEAR(startsOf("pop_up_open.mp3")[0] - (opened + 4.5), 8, 0.05);
 }
 
-TEST_F(CandyRainbow, LeavingDuringThePourStopsItsSound) {
+TEST_F(CandyRainbow, TheBackKeyLeavesMidPourAndMidClockAndStopsTheirSounds) {
+    struct Moment {
+        double afterDrop;
+        const char* sound;
+    };
+    for (const Moment& m : {Moment{1.0, "pour_water.mp3"}, Moment{5.0, "Clock_Tick.mp3"}}) {
+        SCOPED_TRACE(m.sound);
+        placeDish();
+        placeCandies();
+        dropOn(kJugTool, kJugMarker);
+        wait(m.afterDrop);
+        ASSERT_EQ(startsOf(m.sound).size(), 1u);
+        ASSERT_EQ(stopsOf(m.sound)[0], -1) << "still playing when the child leaves";
+        backKey();
+        wait(0.6);
+        EXPECT_NE(screenName(), "View_5");
+        EXPECT_GE(stopsOf(m.sound)[0], 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CandyRainbow, ReplayFromTheFinalPopupStartsAfresh) {
     placeDish();
     placeCandies();
     dropOn(kJugTool, kJugMarker);
+    wait(3.8 + 4.5 + 8.1 + 1.1);
+    ASSERT_NE(guide(), nullptr);
+    tapNode(*guide()->replayButton);
     wait(1.0);
-    backKey();
-    wait(0.6);
-    ASSERT_EQ(stopsOf("pour_water.mp3").size(), 1u);
-    EXPECT_GE(stopsOf("pour_water.mp3")[0], 0);
+    auto* again = screen<View_5>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->candiesLeft, 14);
+    EXPECT_EQ(store().getInteger("Level_6_Open"), 1);
 }
 
 }  // namespace

@@ -194,6 +194,15 @@ TEST_F(FloatingGrape, TheSecondGrapeFloatsAndBobsAndTheNextLevelOpens) {
     EXPECT_TRUE(guide()->menuButton->isVisible());
     EXPECT_NEAR(startsOf("cheer.mp3")[0] - dropped, 4, 0.05);
     EXPECT_NEAR(startsOf("pop_up_open.mp3")[0] - dropped, 8, 0.05);
+
+    // Replay opens the experiment afresh; the level stays open.
+    wait(1.1);
+    tapNode(*guide()->replayButton);
+    wait(1.0);
+    auto* again = screen<View_6>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->stepIndex, 1);
+    EXPECT_EQ(store().getInteger("Level_7_Open"), 1);
 }
 
 }  // namespace
