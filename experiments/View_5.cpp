@@ -36,8 +36,10 @@ void View_5::Create_play_Area() {
     colourMix = addFrameSprite(*gameLayer, "View_5_Color_Mix_Ani_1.png", kDishAt);
     for (int n = 1; n <= kCandies; ++n) {
         // Each ring candy is a whole dish picture with that one candy in its place, so they add up.
-        ringSlots[std::size_t(n)] = addSprite(*gameLayer, numbered("View_5_Use_Color_Dummy_%d.png", n), kRingPlaces[n - 1]);
-        ringCandies[std::size_t(n)] = addSprite(*gameLayer, numbered("View_5_Use_Color_Main_%d.png", n), kDishAt);
+        ringSlots[std::size_t(n)] =
+            addSprite(*gameLayer, numbered("View_5_Use_Color_Dummy_%d.png", n), kRingPlaces[n - 1]);
+        ringCandies[std::size_t(n)] =
+            addSprite(*gameLayer, numbered("View_5_Use_Color_Main_%d.png", n), kDishAt);
         ringSlots[std::size_t(n)]->setVisible(false);
         ringCandies[std::size_t(n)]->setVisible(false);
     }
@@ -131,17 +133,18 @@ void View_5::pour() {
         vx::sequence(vx::delay(0.15), vx::callBack([this] { soundId = playStepSound("pour_water.mp3"); })));
 
     jugPour->setVisible(true);
-    jugPour->runAction(vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_5_Jug_Ani_%d.png", 2, 15, 0.2),
-                                    vx::callBack([this] {
-                                        vx::Sprite* jug = panelItems[kJugTool];
-                                        dim(jug);
-                                        jug->setVisible(true);
-                                        setImage(*jug, "View_5_Panel_Item_3_2.png");
-                                        stopStepSound(soundId);
-                                        park(jugPour);
-                                    })));
-    water->runAction(vx::sequence(vx::delay(0.6), vx::show(),
-                                  numberedAnimation(Pictures::SheetFrames, "View_5_Water_Ani_%d.png", 1, 11, 0.2)));
+    jugPour->runAction(vx::sequence(
+        numberedAnimation(Pictures::SheetFrames, "View_5_Jug_Ani_%d.png", 2, 15, 0.2), vx::callBack([this] {
+            vx::Sprite* jug = panelItems[kJugTool];
+            dim(jug);
+            jug->setVisible(true);
+            setImage(*jug, "View_5_Panel_Item_3_2.png");
+            stopStepSound(soundId);
+            park(jugPour);
+        })));
+    water->runAction(
+        vx::sequence(vx::delay(0.6), vx::show(),
+                     numberedAnimation(Pictures::SheetFrames, "View_5_Water_Ani_%d.png", 1, 11, 0.2)));
     setToucheOff(3.7f);
     hintLayer->parti_main(dish->position(), 2.8f);
     runAction(vx::sequence(vx::delay(3.8), vx::callBack([this] { Create_Clock_Layer(); })));
@@ -159,10 +162,11 @@ void View_5::Create_Clock_Layer() {
     addSprite(*clockLayer, "View_5_Use_Clock_Front.png", kClockAt);
 
     // An hour goes by: the minute hand turns once round, ticking, while the hour hand moves on.
-    hourHand->runAction(vx::sequence(vx::delay(0.5), vx::callBack([this] { soundId = playStepSound("Clock_Tick.mp3"); }),
+    hourHand->runAction(vx::sequence(vx::delay(0.5),
+                                     vx::callBack([this] { soundId = playStepSound("Clock_Tick.mp3"); }),
                                      vx::rotateTo(3, 118)));
-    minuteHand->runAction(vx::sequence(vx::delay(0.5), vx::rotateBy(3, 360),
-                                       vx::callBack([this] { stopStepSound(soundId); })));
+    minuteHand->runAction(
+        vx::sequence(vx::delay(0.5), vx::rotateBy(3, 360), vx::callBack([this] { stopStepSound(soundId); })));
     setToucheOff(4.5f);
     runAction(vx::sequence(vx::delay(4.5), vx::callBack([this] { Color_Mix_Anaimation(); })));
 }

@@ -9,7 +9,7 @@
 namespace game {
 
 class View_5 : public Experiment<View_5, 5> {
-public:
+  public:
     static constexpr int kCandies = 14;
 
     void Create_Clock_Layer();
@@ -34,13 +34,13 @@ public:
     // The last pour or tick started, so it can be stopped.
     unsigned soundId = 0;
 
-protected:
+  protected:
     void Create_play_Area() override;
     bool toolTouched(int tool, vx::Vec2 point) override;
     void arrived(const Carry& carry) override;
     void released(const Carry& carry) override;
 
-private:
+  private:
     static constexpr int kDish = 1;
     static constexpr int kBowl = 2;
     static constexpr int kJug = 2;  // carriedItem of the jug, panel tool 3

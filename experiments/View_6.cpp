@@ -27,7 +27,8 @@ void View_6::Create_play_Area() {
     stepIndex = 1;
     vx::frames().addSheet("View_6_Use_Glass_Water_Ani.plist");
 
-    addPanelItems("View_6_Panel_Item_%d.png", {{339, 130}, {466, 130}, {197, 154}, {575, 101}, {880, 116}, {673, 100}});
+    addPanelItems("View_6_Panel_Item_%d.png",
+                  {{339, 130}, {466, 130}, {197, 154}, {575, 101}, {880, 116}, {673, 100}});
     for (int k : {kFirstGlass, kSecondGlass}) addDragPicture(k, "View_6_Move_1.png", 22);
     addDragPicture(kJug, "View_6_Move_3.png", 22);
     for (int k : {kFirstGrape, kSecondGrape}) addDragPicture(k, "View_6_Move_4.png", 22);
@@ -53,8 +54,9 @@ void View_6::Create_play_Area() {
     secondGlassSalt = addSprite(*secondGlass, "View_6_Use_Glass_Salt.png", centre);
     secondGlassFront = addSprite(*secondGlass, "View_6_Use_Glass_Front.png", centre);
     // Everything of the work area waits for its step; the glasses' fronts show with their glass.
-    for (vx::Sprite* later : {firstGlass, firstGlassWater, firstGlassGrape, firstGlassJug, secondGlass, secondGlassWater,
-                              secondGlassSpoon, secondGlassGrape, secondGlassJug, secondGlassSalt})
+    for (vx::Sprite* later :
+         {firstGlass, firstGlassWater, firstGlassGrape, firstGlassJug, secondGlass, secondGlassWater,
+          secondGlassSpoon, secondGlassGrape, secondGlassJug, secondGlassSalt})
         later->setVisible(false);
 }
 
@@ -72,10 +74,16 @@ Carry View_6::spoonCarry() const {
 bool View_6::toolTouched(int k, vx::Vec2 p) {
     stopPulse(panelItems[std::size_t(k)]);
     switch (k) {
-        case kFirstGlass: startCarry(pictureCarry(k), p, firstGlass->position()); break;
-        case kSecondGlass: startCarry(pictureCarry(k), p, secondGlass->position()); break;
+        case kFirstGlass:
+            startCarry(pictureCarry(k), p, firstGlass->position());
+            break;
+        case kSecondGlass:
+            startCarry(pictureCarry(k), p, secondGlass->position());
+            break;
         // The jug is lit twice, for the first glass (step 3) and for the second (step 5).
-        case kJug: startCarry(pictureCarry(k), p, stepIndex == 3 ? kFirstJugMarker : kSecondJugMarker); break;
+        case kJug:
+            startCarry(pictureCarry(k), p, stepIndex == 3 ? kFirstJugMarker : kSecondJugMarker);
+            break;
         case kFirstGrape:
         case kSecondGrape: {
             // A grape is dropped with its own picture.
@@ -97,7 +105,9 @@ bool View_6::toolTouched(int k, vx::Vec2 p) {
 void View_6::arrived(const Carry& c) {
     switch (c.code) {
         case kFirstGlass:
-        case kSecondGlass: glassPlaced(c.code); break;
+        case kSecondGlass:
+            glassPlaced(c.code);
+            break;
         case kJug:
             if (stepIndex == 3) {
                 pourInto(firstGlass, firstGlassJug, firstGlassWater, kFirstGrape);
@@ -105,9 +115,15 @@ void View_6::arrived(const Carry& c) {
                 pourInto(secondGlass, secondGlassJug, secondGlassWater, kSpoon);
             }
             break;
-        case kFirstGrape: grapeSinks(); break;
-        case kSpoon: spoonHoldsSalt() ? saltStirredIn() : saltScooped(); break;
-        case kSecondGrape: grapeFloats(); break;
+        case kFirstGrape:
+            grapeSinks();
+            break;
+        case kSpoon:
+            spoonHoldsSalt() ? saltStirredIn() : saltScooped();
+            break;
+        case kSecondGrape:
+            grapeFloats();
+            break;
     }
 }
 
@@ -125,13 +141,14 @@ void View_6::pourInto(vx::Sprite* glass, vx::Sprite* jug, vx::Sprite* water, int
     runWithSound(jug, vx::repeat(numberedAnimation(Pictures::Images, "View_6_Jug_Ani_%d.png", 2, 3, 0.18), 7),
                  "pour_water.mp3", [this, jug] { park(jug); });
     water->setVisible(true);
-    water->runAction(vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_6_Use_Glass_Water_Ani_%d.png", 1, 25, 0.1),
-                                  vx::callBack([this, next] {
-                                      vx::Sprite* tool = panelItems[kJug];
-                                      tool->setVisible(true);
-                                      dim(tool);
-                                      highlight(panelItems[std::size_t(next)]);
-                                  })));
+    water->runAction(vx::sequence(
+        numberedAnimation(Pictures::SheetFrames, "View_6_Use_Glass_Water_Ani_%d.png", 1, 25, 0.1),
+        vx::callBack([this, next] {
+            vx::Sprite* tool = panelItems[kJug];
+            tool->setVisible(true);
+            dim(tool);
+            highlight(panelItems[std::size_t(next)]);
+        })));
     setToucheOff(2.5f);
     hintLayer->parti_main(glass->position(), 2.5f);
     stepIndex += 1;
@@ -147,7 +164,8 @@ void View_6::grapeSinks() {
                                       retireTool(kFirstGrape);
                                       highlight(panelItems[kJug]);
                                   })));
-    grape->runAction(vx::sequence(vx::delay(0.25), vx::callBack([grape] { setImage(*grape, "View_6_Use_Grape_2.png"); })));
+    grape->runAction(
+        vx::sequence(vx::delay(0.25), vx::callBack([grape] { setImage(*grape, "View_6_Use_Grape_2.png"); })));
     hintLayer->parti_main(firstGlass->position(), 0.75f);
     setToucheOff(0.75f);
     stepIndex = 5;
@@ -157,8 +175,9 @@ void View_6::saltScooped() {
     vx::Sprite* spoon = dragSprites[kSpoon];
     spoon->setPosition(kSpoonAtBowl);
     spoon->stopAllActions();
-    spoon->runAction(vx::sequence(vx::rotateTo(0.75, -28), vx::callBack([spoon] { setImage(*spoon, "View_6_Move_5_1.png"); }),
-                                  vx::rotateTo(0.75, 0), vx::callBack([spoon] { spoon->setLocalZOrder(22); })));
+    spoon->runAction(vx::sequence(
+        vx::rotateTo(0.75, -28), vx::callBack([spoon] { setImage(*spoon, "View_6_Move_5_1.png"); }),
+        vx::rotateTo(0.75, 0), vx::callBack([spoon] { spoon->setLocalZOrder(22); })));
     hintLayer->blink_hint(0.75f, kSpoonAtGlass.x, kSpoonAtGlass.y);
     spoon->setOpacity(kActiveMark);
     setToucheOff(1.55f);
@@ -166,7 +185,8 @@ void View_6::saltScooped() {
 
 void View_6::touchMovedFree(vx::Vec2 p) {
     // The full spoon rests at the bowl until the next drag, wherever it starts, takes it on to the glass.
-    if (spoonHoldsSalt() && dragSprites[kSpoon]->position() == kSpoonAtBowl) startSilentCarry(spoonCarry(), p);
+    if (spoonHoldsSalt() && dragSprites[kSpoon]->position() == kSpoonAtBowl)
+        startSilentCarry(spoonCarry(), p);
 }
 
 void View_6::saltStirredIn() {
@@ -197,14 +217,15 @@ void View_6::grapeFloats() {
     grape->setVisible(true);
     grape->stopAllActions();
     grape->runAction(vx::moveTo(0.5, {82, 150}));
-    frontBackground->runAction(vx::sequence(vx::delay(0.55), vx::callBack([grape] {
-        grape->runAction(vx::repeat(vx::sequence(vx::moveTo(1.5, {51, 150}), vx::moveTo(1.5, {80, 150}),
-                                                 vx::moveTo(1.5, {117, 150}), vx::moveTo(1.5, {80, 150})),
-                                    10000));
-        grape->runAction(vx::repeat(vx::sequence(vx::rotateBy(0.5, -10), vx::rotateBy(0.5, 10), vx::rotateBy(0.5, 10),
-                                                 vx::rotateBy(0.5, -10)),
-                                    10000));
-    })));
+    frontBackground->runAction(vx::sequence(
+        vx::delay(0.55), vx::callBack([grape] {
+            grape->runAction(vx::repeat(vx::sequence(vx::moveTo(1.5, {51, 150}), vx::moveTo(1.5, {80, 150}),
+                                                     vx::moveTo(1.5, {117, 150}), vx::moveTo(1.5, {80, 150})),
+                                        10000));
+            grape->runAction(vx::repeat(vx::sequence(vx::rotateBy(0.5, -10), vx::rotateBy(0.5, 10),
+                                                     vx::rotateBy(0.5, 10), vx::rotateBy(0.5, -10)),
+                                        10000));
+        })));
     hintLayer->parti_main(secondGlass->position(), 0.75f);
     retireTool(kSecondGrape);
     completeExperiment(12, 4, 8);

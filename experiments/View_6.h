@@ -7,7 +7,7 @@
 namespace game {
 
 class View_6 : public Experiment<View_6, 6> {
-public:
+  public:
     vx::Sprite* saltBowlBack = nullptr;
     vx::Sprite* saltBowlFront = nullptr;
     vx::Sprite* firstGlass = nullptr;
@@ -23,13 +23,13 @@ public:
     vx::Sprite* secondGlassSalt = nullptr;
     vx::Sprite* secondGlassFront = nullptr;
 
-protected:
+  protected:
     void Create_play_Area() override;
     bool toolTouched(int tool, vx::Vec2 point) override;
     void arrived(const Carry& carry) override;
     void touchMovedFree(vx::Vec2 point) override;
 
-private:
+  private:
     static constexpr int kFirstGlass = 1;
     static constexpr int kSecondGlass = 2;
     static constexpr int kJug = 3;

@@ -19,7 +19,7 @@ const vx::Vec2 kJugTool{871, 156};
 const vx::Vec2 kJugMarker{467, 421};
 
 class CandyRainbow : public testing::ExperimentFixture {
-protected:
+  protected:
     View_5* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();

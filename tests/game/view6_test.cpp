@@ -22,7 +22,7 @@ const vx::Vec2 kSpoonAtBowl{1086, 267};
 const vx::Vec2 kSpoonAtGlass{626, 505};
 
 class FloatingGrape : public testing::ExperimentFixture {
-protected:
+  protected:
     View_6* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();

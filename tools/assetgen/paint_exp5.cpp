@@ -115,7 +115,8 @@ void colorMix(Canvas& c) {
         y = my - kB * s * std::sin(phi);
     };
     double phis[14];
-    for (int k = 0; k < 14; ++k) phis[k] = std::atan2((kRing[k][1] - kRingY) / kB, (kRing[k][0] - kRingX) / kA);
+    for (int k = 0; k < 14; ++k)
+        phis[k] = std::atan2((kRing[k][1] - kRingY) / kB, (kRing[k][0] - kRingX) / kA);
     for (int k = 0; k < 14; ++k) {
         // the wedge reaches half-way to each neighbour round the ring
         double before = phis[(k + 13) % 14], after = phis[(k + 1) % 14], phi = phis[k];

@@ -26,10 +26,10 @@ void slantedSpoon(cairo_t* cr, double w, double h, bool salt) {
     const double bowlRx = std::min(26.0, w * 0.16), bowlRy = std::min(15.0, h * 0.2);
     const double bowlX = bowlRx + 5, bowlY = h - bowlRy - 6;
     const double angle = std::atan2(bowlY - endY, bowlX - endX);
-    line(cr, bowlX + bowlRx * 0.7 * std::cos(angle + M_PI), bowlY + bowlRx * 0.7 * std::sin(angle + M_PI), endX, endY,
-         9, rgb(0x8A96A3));
-    line(cr, bowlX + bowlRx * 0.7 * std::cos(angle + M_PI), bowlY + bowlRx * 0.7 * std::sin(angle + M_PI), endX, endY,
-         4.5, rgb(0xD6DDE4));
+    line(cr, bowlX + bowlRx * 0.7 * std::cos(angle + M_PI), bowlY + bowlRx * 0.7 * std::sin(angle + M_PI),
+         endX, endY, 9, rgb(0x8A96A3));
+    line(cr, bowlX + bowlRx * 0.7 * std::cos(angle + M_PI), bowlY + bowlRx * 0.7 * std::sin(angle + M_PI),
+         endX, endY, 4.5, rgb(0xD6DDE4));
     cairo_save(cr);
     cairo_translate(cr, bowlX, bowlY);
     cairo_rotate(cr, angle + M_PI);
@@ -42,7 +42,8 @@ void slantedSpoon(cairo_t* cr, double w, double h, bool salt) {
         ellipsePath(cr, bowlX, bowlY - bowlRy * 0.25, bowlRx * 0.8, bowlRy * 0.8);
         shade(cr, rgb(0xFFFFFF), 2);
         for (int i = 0; i < 7; ++i) {
-            ellipsePath(cr, bowlX - bowlRx * 0.6 + i * bowlRx * 0.2, bowlY - bowlRy * (0.2 + 0.5 * (i % 2)), 1.6, 1.6);
+            ellipsePath(cr, bowlX - bowlRx * 0.6 + i * bowlRx * 0.2, bowlY - bowlRy * (0.2 + 0.5 * (i % 2)),
+                        1.6, 1.6);
             setColor(cr, rgb(0xC9D3DD));
             cairo_fill(cr);
         }
