@@ -74,16 +74,15 @@ bool View_5::toolTouched(int i, vx::Vec2 p) {
         // Whichever candy the finger is on, the next one in turn comes out of the bowl.
         if (candiesLeft < 1) return true;
         stopPulse(panelItems[kBowl]);
-        vx::Sprite* candy = bowlCandies[std::size_t(candiesLeft)];
-        Carry c;
-        c.code = kCandy;
-        c.picture = candy;
-        c.test = HitTest::SlotBox;
-        c.slot = ringSlots[std::size_t(candiesLeft)];
-        c.carriedZ = kCarriedCandyZ;
-        c.returnZ = candiesLeft + 4;
-        c.parkOnHit = true;
-        startCarry(c, p, c.slot->position());
+        vx::Sprite* slot = ringSlots[std::size_t(candiesLeft)];
+        startCarry({.code = kCandy,
+                    .picture = bowlCandies[std::size_t(candiesLeft)],
+                    .carriedZ = kCarriedCandyZ,
+                    .test = HitTest::SlotBox,
+                    .slot = slot,
+                    .returnZ = candiesLeft + 4,
+                    .parkOnHit = true},
+                   p, slot->position());
     } else {
         Carry c = pictureCarry(kJugTool);
         c.code = kJug;
