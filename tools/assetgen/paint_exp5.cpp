@@ -39,7 +39,14 @@ void item(Canvas& c) {
     }
     if (o == "bowl_front") bowl(cr, b, rgb(0x5BC85B), true);
     if (o == "bowl_back") bowl(cr, b, rgb(0x5BC85B), false);
-    if (o == "jug_full" || o == "jug_empty") jug(cr, b, rgb(0xFF9F2E), o == "jug_full" ? 0.7 : 0);
+    if (o == "jug_full" || o == "jug_empty") {
+        // spout to the right, towards the dish, as the jug pours
+        cairo_save(cr);
+        cairo_translate(cr, c.w, 0);
+        cairo_scale(cr, -1, 1);
+        jug(cr, b, rgb(0xFF9F2E), o == "jug_full" ? 0.7 : 0);
+        cairo_restore(cr);
+    }
 }
 
 // A candy as it lies in the bowl or rides on the finger: the same size as in the ring, in the middle of
