@@ -30,6 +30,8 @@
 #include "experiments/View_4.h"
 #include "experiments/View_7.h"
 #include "experiments/View_9.h"
+#include "experiments/View_5.h"
+#include "experiments/View_6.h"
 
 namespace {
 
@@ -101,6 +103,10 @@ class Playthrough {
                 return dancingRaisins();
             case 9:
                 return lavaGlass();
+            case 5:
+                return candyRainbow();
+            case 6:
+                return floatingGrape();
         }
         std::fprintf(stderr, "no playthrough for View_%d yet\n", number);
         return false;
@@ -242,6 +248,36 @@ class Playthrough {
         g_.dropOn({960, 162}, {466, 433});
         g_.wait(3.0 + 7.1);
         return opened(10);
+    }
+
+    bool candyRainbow() {
+        auto* v = view<game::View_5>();
+        if (!v) return false;
+        g_.dropOn({292, 70}, {574, 257});
+        for (std::size_t n = game::View_5::kCandies; n >= 1; --n) g_.dropOn({599, 100}, v->ringSlots[n]->position());
+        g_.dropOn({871, 156}, {467, 421});
+        g_.wait(3.8 + 4.5 + 8.1);
+        return opened(6);
+    }
+
+    bool floatingGrape() {
+        if (!view<game::View_6>()) return false;
+        g_.dropOn({339, 130}, {711, 306});
+        g_.dropOn({466, 130}, {489, 306});
+        g_.dropOn({197, 154}, {879, 439});
+        g_.wait(2.6);
+        g_.dropOn({575, 101}, {714, 442});
+        g_.wait(0.8);
+        g_.dropOn({197, 154}, {636, 439});
+        g_.wait(2.6);
+        // The spoon scoops at the bowl and stays in the hand; a second drag carries it to the glass.
+        g_.dropOn({880, 116}, {1086, 267});
+        g_.wait(1.6);
+        g_.drag({1000, 330}, {626, 455});
+        g_.wait(1.6);
+        g_.dropOn({673, 100}, {487, 442});
+        g_.wait(8.1);
+        return opened(7);
     }
 
     // The Menu button of the final popup, then the loading screen on to level selection.

@@ -380,6 +380,13 @@ void ExperimentScene::handOn(int i, int next) {
     highlight(panelItems[std::size_t(next)]);
 }
 
+void ExperimentScene::retireTool(int i) {
+    vx::Sprite* tool = panelItems[std::size_t(i)];
+    tool->setVisible(true);
+    park(tool);
+    dim(tool);
+}
+
 void ExperimentScene::highlight(vx::Node* tool) {
     tool->setOpacity(kActive);
     helper_class::Scale_in_out(tool);

@@ -189,6 +189,8 @@ protected:
     void showPanelPage(int first, int last);
     // Tool i hands the highlight to tool `next`: i dimmed, next at full opacity and pulsing.
     void handOn(int i, int next);
+    // Tool i has done its work and leaves the panel for good: shown again, parked out of view, dimmed.
+    void retireTool(int i);
     // Full opacity and the endless tool pulse / back to dimmed.
     static void highlight(vx::Node* tool);
     static void dim(vx::Node* tool);

@@ -15,6 +15,8 @@
 #include "experiments/View_2.h"
 #include "experiments/View_3.h"
 #include "experiments/View_4.h"
+#include "experiments/View_5.h"
+#include "experiments/View_6.h"
 #include "experiments/View_7.h"
 #include "experiments/View_9.h"
 #include "screens/Level_Screen.h"
@@ -48,8 +50,8 @@ constexpr Factory kExperiments[] = {
     [] { return View_2::createScene(); },
     [] { return View_3::createScene(); },
     [] { return View_4::createScene(); },
-    nullptr,
-    nullptr,
+    [] { return View_5::createScene(); },
+    [] { return View_6::createScene(); },
     [] { return View_7::createScene(); },
     nullptr,
     [] { return View_9::createScene(); },

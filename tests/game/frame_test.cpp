@@ -7,6 +7,7 @@
 #include "experiments/View_1.h"
 #include "experiments/View_2.h"
 #include "experiments/View_9.h"
+#include "experiments/View_5.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -200,6 +201,19 @@ TEST_F(Frame, ASecondFingerDoesNotTakeOverTheCarry) {
     EXPECT_EQ(v->childByTag(kTagSettingsOverlay), nullptr);
     up(300, 300);
     EXPECT_EQ(v->panelItems[1]->position(), (vx::Vec2{178, 85}));
+}
+
+TEST_F(Frame, ARetiredToolLeavesThePanelShownButOutOfViewAndDimmed) {
+    auto* v = open<View_5>("View_5");
+    skipGuide();
+    dropOn({292, 70}, {574, 257});  // the dish: its panel tool retires
+    vx::Sprite* tool = v->panelItems[1];
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_GE(tool->position().x, 9000);
+    EXPECT_GE(tool->position().y, 9000);
+    EXPECT_EQ(tool->opacity(), kDimmed);
+    tap(292, 70);
+    EXPECT_EQ(v->carriedItem, 0);
 }
 
 TEST_F(Frame, AStepSoundStopsWhenTheSceneLeaves) {

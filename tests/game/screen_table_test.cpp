@@ -18,7 +18,8 @@ TEST_F(ScreenTable, EveryNameOpensItsScreen) {
     launchedBefore();
     start("Level_Screen");
     for (const char* name :
-         {"SplashScreen", "Loading_Screen", "Main_Scrren", "Level_Screen", "View_1", "View_2", "View_3"}) {
+         {"SplashScreen", "Loading_Screen", "Main_Scrren", "Level_Screen", "View_1", "View_2", "View_3", "View_5",
+          "View_6"}) {
         SCOPED_TRACE(name);
         auto scene = createScreen(name);
         ASSERT_NE(scene, nullptr);

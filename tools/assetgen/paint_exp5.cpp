@@ -1,5 +1,5 @@
 // Candy rainbow: the dish, the candy bowl and candies, the jug, the clock, the water and the colours
-// running from the ring of candies to the middle. Simple shapes for now, in the common style.
+// running from the ring of candies to the middle, in the common style.
 
 #include <cmath>
 
@@ -39,22 +39,34 @@ void item(Canvas& c) {
     }
     if (o == "bowl_front") bowl(cr, b, rgb(0x5BC85B), true);
     if (o == "bowl_back") bowl(cr, b, rgb(0x5BC85B), false);
-    if (o == "jug_full" || o == "jug_empty") jug(cr, b, rgb(0xFF9F2E), o == "jug_full" ? 0.7 : 0);
+    if (o == "jug_full" || o == "jug_empty") {
+        // spout to the right, towards the dish, as the jug pours
+        cairo_save(cr);
+        cairo_translate(cr, c.w, 0);
+        cairo_scale(cr, -1, 1);
+        jug(cr, b, rgb(0xFF9F2E), o == "jug_full" ? 0.7 : 0);
+        cairo_restore(cr);
+    }
 }
 
+// A candy as it lies in the bowl or rides on the finger: the same size as in the ring, in the middle of
+// a picture big enough for a small finger.
+constexpr double kCandyRadius = 17;
+
 void candyPainter(Canvas& c) {
-    candy(c.cr, c.w / 2.0, c.h / 2.0, c.w * 0.42, cycleColor(c.params.integer("c", 1) - 1));
+    candy(c.cr, c.w / 2.0, c.h / 2.0, kCandyRadius, cycleColor(c.params.integer("c", 1) - 1));
 }
 
 void dummy(Canvas& c) {
-    // an invisible hit box for a ring place
+    // An invisible hit box for a ring place, small, so a candy counts once its picture's box (the candy
+    // with its margin for the finger) reaches the middle of its place.
     (void)c;
 }
 
 void ringCandy(Canvas& c) {
     double x, y;
     ringPlace(c.params.integer("c", 1), c.w, c.h, x, y);
-    candy(c.cr, x, y, 17, cycleColor(c.params.integer("c", 1) - 1));
+    candy(c.cr, x, y, kCandyRadius, cycleColor(c.params.integer("c", 1) - 1));
 }
 
 void clock(Canvas& c) {
@@ -99,20 +111,49 @@ void jugPour(Canvas& c) {
 }
 
 void colorMix(Canvas& c) {
-    // the colours run inwards from each candy as the frames go on
+    // Each candy's dye dissolves into the water and spreads as a wedge of its colour towards the middle,
+    // until the fourteen wedges meet in a rainbow. The ring is an ellipse of these half axes.
+    constexpr double kA = 190, kB = 62;
     cairo_t* cr = c.cr;
-    double t = c.progress();
-    for (int k = 1; k <= 14; ++k) {
-        double x, y;
-        ringPlace(k, c.w, c.h, x, y);
-        double mx = px(kRingX, c.w), my = py(kRingY, c.h);
-        double ex = x + (mx - x) * t * 0.85, ey = y + (my - y) * t * 0.85;
-        cairo_move_to(cr, x, y);
-        cairo_line_to(cr, ex, ey);
-        cairo_set_line_width(cr, 28);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        setColor(cr, cycleColor(k - 1).alpha(0.5));
-        cairo_stroke(cr);
+    const double reach = 0.08 + 0.92 * c.progress();
+    const double mx = px(kRingX, c.w), my = py(kRingY, c.h);
+    auto at = [&](double phi, double s, double& x, double& y) {
+        x = mx + kA * s * std::cos(phi);
+        y = my - kB * s * std::sin(phi);
+    };
+    double phis[14];
+    for (int k = 0; k < 14; ++k)
+        phis[k] = std::atan2((kRing[k][1] - kRingY) / kB, (kRing[k][0] - kRingX) / kA);
+    for (int k = 0; k < 14; ++k) {
+        // the wedge reaches half-way to each neighbour round the ring
+        double before = phis[(k + 13) % 14], after = phis[(k + 1) % 14], phi = phis[k];
+        auto half = [&](double other) { return std::remainder(other - phi, 2 * M_PI) / 2; };
+        double from = phi + half(before), to = phi + half(after);
+        if (from > to) std::swap(from, to);
+        const double outer = 1.1, inner = outer * (1 - reach);
+        cairo_new_path(cr);
+        for (int i = 0; i <= 8; ++i) {
+            double x, y;
+            at(from + (to - from) * i / 8, outer, x, y);
+            i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        }
+        for (int i = 8; i >= 0; --i) {
+            double x, y;
+            at(from + (to - from) * i / 8, inner, x, y);
+            cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+        // strongest at the candy, paler where it has just arrived
+        double x0, y0, x1, y1;
+        at(phi, outer, x0, y0);
+        at(phi, inner, x1, y1);
+        cairo_pattern_t* fade = cairo_pattern_create_linear(x0, y0, x1, y1);
+        const Color dye = cycleColor(k);
+        cairo_pattern_add_color_stop_rgba(fade, 0, dye.r, dye.g, dye.b, 0.75);
+        cairo_pattern_add_color_stop_rgba(fade, 1, dye.r, dye.g, dye.b, 0.35);
+        cairo_set_source(cr, fade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(fade);
     }
 }
 
