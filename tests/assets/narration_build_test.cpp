@@ -40,9 +40,13 @@ TEST(SpokenPhrases, ReadAsAParentReadsThePage) {
          "",
          "Well done!\nThe bulb shines.",
          {{"Well done!", 0.45}, {"The bulb shines.", 0}}},
-        {"numbers as words", "Step 3", "Scoop sand 7 times, then 21 more.",
+        {"numbers as words",
+         "Step 3",
+         "Scoop sand 7 times, then 21 more.",
          {{"Step three.", 0.55}, {"Scoop sand seven times, then twenty-one more.", 0}}},
-        {"typographic marks become plain, other symbols go", "", "It\u2019s \u2728 fizzy\u2026  wow",
+        {"typographic marks become plain, other symbols go",
+         "",
+         "It\u2019s \u2728 fizzy\u2026  wow",
          {{"It's fizzy... wow", 0}}},
         {"empty lines say nothing", "", "One.\n\n\u2022 \nTwo.", {{"One.", 0.45}, {"Two.", 0}}},
     };
@@ -94,8 +98,10 @@ std::vector<AssetRow> sampleRows() {
 TEST(GuideNarrations, EveryGuideTextUnderItsPagesHeading) {
     auto narrations = guideNarrations(sampleRows(), sampleTexts());
     ASSERT_EQ(narrations.size(), 4u) << "titles and labels are read with their page, not alone";
-    const std::pair<const char*, const char*> expected[] = {
-        {"start_4", "Smoke Rings."}, {"materials_4", "You need."}, {"step_4_10", "Step ten."}, {"end_4", "Whoosh!"}};
+    const std::pair<const char*, const char*> expected[] = {{"start_4", "Smoke Rings."},
+                                                            {"materials_4", "You need."},
+                                                            {"step_4_10", "Step ten."},
+                                                            {"end_4", "Whoosh!"}};
     for (size_t i = 0; i < narrations.size(); ++i) {
         EXPECT_EQ(narrations[i].key, expected[i].first);
         EXPECT_EQ(narrations[i].file, "narration_" + std::string(expected[i].first) + ".mp3");
@@ -132,10 +138,9 @@ class NarrationBuild : public ::testing::Test {
         std::ofstream out(script);
         out << "#!/bin/sh\n"
             << tool("cat") << " \"$2\" >> '" << (root / "asked.txt").string() << "'\n"
-            << (status ? "exit " + std::to_string(status) + "\n" : "")
-            << tool("grep") << " -o '\"[^\"]*\\.wav\"' \"$2\" | " << tool("tr")
-            << " -d '\"' | while read -r f; do " << tool("cp") << " '" << (root / "tone.wav").string()
-            << "' \"$f\"; done\n";
+            << (status ? "exit " + std::to_string(status) + "\n" : "") << tool("grep")
+            << " -o '\"[^\"]*\\.wav\"' \"$2\" | " << tool("tr") << " -d '\"' | while read -r f; do "
+            << tool("cp") << " '" << (root / "tone.wav").string() << "' \"$f\"; done\n";
         out.close();
         fs::permissions(script, fs::perms::owner_all);
     }

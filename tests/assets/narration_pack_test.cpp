@@ -91,7 +91,8 @@ TEST(NarrationPack, EveryGuidePageHasAVoiceOfItsOwnThatDecodes) {
         ASSERT_NE(entry, nullptr) << "no narration for this page";
         const std::string file = entry->string("file");
         EXPECT_TRUE(files.insert(file).second) << file << " serves two pages";
-        // Two pages sound the same only when they say the same (two experiments share "Put the dish on the table.").
+        // Two pages sound the same only when they say the same (two experiments share "Put the dish on the
+        // table.").
         auto [same, fresh] = pageOfSound.emplace(bytesOf(kPack / file), key);
         if (!fresh) {
             EXPECT_EQ(english.at(key), english.at(same->second)) << file << " sounds like " << same->second;

@@ -122,8 +122,8 @@ TEST_F(Narration, TheCornerButtonsPopupsReadTheirPages) {
     wait(0.45);
     tap(kPrevious);
     wait(0.25);
-    EXPECT_EQ(voice(), (Voice{"play step_1_1", "stop step_1_1", "play step_1_2", "stop step_1_2",
-                              "play step_1_1"}));
+    EXPECT_EQ(voice(),
+              (Voice{"play step_1_1", "stop step_1_1", "play step_1_2", "stop step_1_2", "play step_1_1"}));
 }
 
 TEST_F(Narration, TheClosingTextIsReadOnceTheFinalPopupHasSprungOpen) {
@@ -208,7 +208,8 @@ TEST_F(Narration, SoundsOffOrNarrationOffKeepTheGuideSilent) {
         bool soundOn;
         bool narrationSetting;
     };
-    for (const Case& c : {Case{"sounds switched off", false, true}, Case{"guide_narration = off", true, false}}) {
+    for (const Case& c :
+         {Case{"sounds switched off", false, true}, Case{"guide_narration = off", true, false}}) {
         SCOPED_TRACE(c.name);
         audio.clearCalls();
         launchedBefore();

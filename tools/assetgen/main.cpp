@@ -53,7 +53,8 @@ unsigned availableCores() {
 }
 
 struct Options {
-    std::string manifest, texts, art, out, only, contactSheet, preview, previewOut, looseFrames, narrationCache;
+    std::string manifest, texts, art, out, only, contactSheet, preview, previewOut, looseFrames,
+        narrationCache;
     unsigned jobs = availableCores();
 };
 
@@ -66,18 +67,18 @@ bool parseArgs(int argc, char** argv, Options& o) {
             return true;
         };
         std::string jobs;
-        bool ok = a == "--manifest"        ? value(o.manifest)
-                  : a == "--texts"         ? value(o.texts)
-                  : a == "--art"           ? value(o.art)
-                  : a == "--out"           ? value(o.out)
-                  : a == "--only"          ? value(o.only)
-                  : a == "--contact-sheet" ? value(o.contactSheet)
-                  : a == "--preview"       ? value(o.preview)
-                  : a == "--preview-out"   ? value(o.previewOut)
-                  : a == "--loose-frames"  ? value(o.looseFrames)
+        bool ok = a == "--manifest"          ? value(o.manifest)
+                  : a == "--texts"           ? value(o.texts)
+                  : a == "--art"             ? value(o.art)
+                  : a == "--out"             ? value(o.out)
+                  : a == "--only"            ? value(o.only)
+                  : a == "--contact-sheet"   ? value(o.contactSheet)
+                  : a == "--preview"         ? value(o.preview)
+                  : a == "--preview-out"     ? value(o.previewOut)
+                  : a == "--loose-frames"    ? value(o.looseFrames)
                   : a == "--narration-cache" ? value(o.narrationCache)
-                  : a == "--jobs"          ? value(jobs)
-                                           : false;
+                  : a == "--jobs"            ? value(jobs)
+                                             : false;
         if (!ok) {
             std::fprintf(stderr, "assetgen: bad argument %s\n", a.c_str());
             return false;
@@ -199,7 +200,8 @@ int main(int argc, char** argv) {
         narrated = std::async(std::launch::async, [&] {
             fs::path cache = opt.narrationCache;
             bool temporary = cache.empty();
-            if (temporary) cache = fs::temp_directory_path() / ("assetgen-narration-" + std::to_string(getpid()));
+            if (temporary)
+                cache = fs::temp_directory_path() / ("assetgen-narration-" + std::to_string(getpid()));
             bool ok = writeNarrations(narrations, opt.out, cache.string(), opt.jobs);
             std::error_code ignored;
             if (temporary) fs::remove_all(cache, ignored);
@@ -280,7 +282,8 @@ int main(int argc, char** argv) {
         } else if (row.kind == "data" && row.painter == "data.narration") {
             // written by the narration step
         } else if (row.kind == "data") {
-            std::fprintf(stderr, "manifest line %d: unknown data painter \"%s\"\n", row.line, row.painter.c_str());
+            std::fprintf(stderr, "manifest line %d: unknown data painter \"%s\"\n", row.line,
+                         row.painter.c_str());
             fail(false);
         } else if (row.kind != "sheet" && row.kind != "atlas") {
             std::fprintf(stderr, "manifest line %d: unknown kind \"%s\"\n", row.line, row.kind.c_str());

@@ -76,7 +76,7 @@ std::string headingOf(const std::string& key, const Texts& texts) {
 // Typographic characters as the synthesiser can say them; other non-ASCII characters are dropped.
 std::string plainAscii(const std::string& s) {
     static const std::pair<const char*, const char*> kReplacements[] = {
-        {"\u2022", " "},  {"\u2018", "'"},  {"\u2019", "'"}, {"\u201C", "\""}, {"\u201D", "\""},
+        {"\u2022", " "},   {"\u2018", "'"},  {"\u2019", "'"},  {"\u201C", "\""}, {"\u201D", "\""},
         {"\u2026", "..."}, {"\u2013", ", "}, {"\u2014", ", "}, {"\u00A0", " "},
     };
     std::string out;
@@ -204,7 +204,8 @@ Wave readWave(const fs::path& path) {
         } else if (bytes.compare(at, 4, "data") == 0 && channels > 0 && bits == 16) {
             size_t frame = size_t(2 * channels);
             for (size_t p = body; p + frame <= end; p += frame) {
-                auto v = std::int16_t(std::uint16_t(std::uint8_t(bytes[p]) | std::uint8_t(bytes[p + 1]) << 8));
+                auto v =
+                    std::int16_t(std::uint16_t(std::uint8_t(bytes[p]) | std::uint8_t(bytes[p + 1]) << 8));
                 w.samples.push_back(float(v) / 32768.0f);
             }
             return w;
@@ -262,8 +263,9 @@ std::vector<Worker> shareOut(std::vector<const Voice*> voices, unsigned jobs) {
               [](const Voice* a, const Voice* b) { return characters(*a) > characters(*b); });
     std::vector<Worker> workers(std::max<size_t>(1, std::min<size_t>(jobs, voices.size())));
     for (const Voice* v : voices) {
-        Worker& w = *std::min_element(workers.begin(), workers.end(),
-                                      [](const Worker& a, const Worker& b) { return a.characters < b.characters; });
+        Worker& w = *std::min_element(workers.begin(), workers.end(), [](const Worker& a, const Worker& b) {
+            return a.characters < b.characters;
+        });
         w.voices.push_back(v);
         w.characters += characters(*v);
     }
@@ -279,8 +281,8 @@ Spoken speak(const Worker& worker, const fs::path& work, const fs::path& cache, 
     auto wav = [&](const Voice* v, size_t phrase) {
         return work / (v->hash + "-" + std::to_string(phrase) + ".wav");
     };
-    std::string text = std::string("(if (not (member '") + kVoice + " (voice.list))) (exit 3))\n(voice_" +
-                       kVoice + ")\n";
+    std::string text =
+        std::string("(if (not (member '") + kVoice + " (voice.list))) (exit 3))\n(voice_" + kVoice + ")\n";
     for (const Voice* v : worker.voices) {
         for (size_t p = 0; p < v->narration->phrases.size(); ++p) {
             text += "(utt.save.wave (utt.synth (Utterance Text " + quoted(v->narration->phrases[p].words) +
@@ -329,11 +331,13 @@ Spoken speak(const Worker& worker, const fs::path& work, const fs::path& cache, 
         std::snprintf(seconds, sizeof seconds, "%.3f\n", double(joined.size()) / rate);
         const fs::path mp3 = work / (v->hash + ".mp3"), length = work / (v->hash + ".seconds");
         std::error_code ec;
-        if (!writeMp3(mp3.string(), joined, rate, kKbps) || !writeFile(length, seconds)) return Spoken::Failed;
+        if (!writeMp3(mp3.string(), joined, rate, kKbps) || !writeFile(length, seconds))
+            return Spoken::Failed;
         fs::rename(length, cache / (v->hash + ".seconds"), ec);
         if (!ec) fs::rename(mp3, cache / (v->hash + ".mp3"), ec);
         if (ec) {
-            std::fprintf(stderr, "narration: cannot fill the cache %s: %s\n", cache.c_str(), ec.message().c_str());
+            std::fprintf(stderr, "narration: cannot fill the cache %s: %s\n", cache.c_str(),
+                         ec.message().c_str());
             return Spoken::Failed;
         }
     }
@@ -347,8 +351,8 @@ std::string numberWords(long n) {
                                          "five",    "six",     "seven",     "eight",    "nine",
                                          "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
                                          "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-    static const char* const kTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy",
-                                        "eighty", "ninety"};
+    static const char* const kTens[] = {"",      "",      "twenty",  "thirty", "forty",
+                                        "fifty", "sixty", "seventy", "eighty", "ninety"};
     if (n < 0) return "minus " + numberWords(-n);
     if (n < 20) return kSmall[n];
     if (n < 100) return std::string(kTens[n / 10]) + (n % 10 ? "-" + numberWords(n % 10) : "");
@@ -414,24 +418,28 @@ bool writeNarrations(const std::vector<Narration>& narrations, const std::string
             toSpeak.push_back(&v);
     }
 
-    bool ok = true, voiceMissing = false;
+    bool ok = true, silent = false;  // silent: no synthesiser or no voice here, so the pack goes without
     if (!toSpeak.empty() && !onPath("festival")) {
-        std::fprintf(stderr, "narration: festival is not installed (scripts/setup.sh installs it); the pack "
-                             "has no narration\n");
-        voiceMissing = true;
+        std::fprintf(stderr,
+                     "narration: festival is not installed (scripts/setup.sh installs it); the pack "
+                     "has no narration\n");
+        silent = true;
     } else if (!toSpeak.empty()) {
         std::vector<Worker> workers = shareOut(toSpeak, jobs);
         std::vector<Spoken> results(workers.size());
         std::vector<std::thread> threads;
         for (size_t i = 0; i < workers.size(); ++i) {
-            threads.emplace_back([&, i] { results[i] = speak(workers[i], work, cache, "speak-" + std::to_string(i)); });
+            threads.emplace_back(
+                [&, i] { results[i] = speak(workers[i], work, cache, "speak-" + std::to_string(i)); });
         }
         for (auto& t : threads) t.join();
         ok = std::none_of(results.begin(), results.end(), [](Spoken r) { return r == Spoken::Failed; });
-        voiceMissing = std::count(results.begin(), results.end(), Spoken::VoiceMissing) > 0;
-        if (voiceMissing)
-            std::fprintf(stderr, "narration: festival has no %s voice (scripts/setup.sh installs "
-                                 "festvox-us-slt-hts); the pack has no narration\n", kVoice);
+        silent = std::count(results.begin(), results.end(), Spoken::VoiceMissing) > 0;
+        if (silent)
+            std::fprintf(stderr,
+                         "narration: festival has no %s voice (scripts/setup.sh installs "
+                         "festvox-us-slt-hts); the pack has no narration\n",
+                         kVoice);
     }
     fs::remove_all(work, ec);
     if (!ok) return false;
@@ -439,7 +447,7 @@ bool writeNarrations(const std::vector<Narration>& narrations, const std::string
     // The pack: every narration, or none when the voice could not speak.
     vx::PlistDict index;
     std::set<std::string> written;
-    if (!voiceMissing) {
+    if (!silent) {
         for (const Voice& v : voices) {
             const fs::path target = fs::path(outDir) / v.narration->file;
             std::ifstream secondsFile(cached(v.hash, ".seconds"));
@@ -460,16 +468,16 @@ bool writeNarrations(const std::vector<Narration>& narrations, const std::string
     // Voices of texts that changed or went away leave the pack and the cache.
     std::set<std::string> used;
     for (const Voice& v : voices) used.insert(v.hash);
-    for (const auto& [folder, keep] : {std::pair{fs::path(outDir), true}, std::pair{cache, false}}) {
+    for (const auto& [folder, isPack] : {std::pair{fs::path(outDir), true}, std::pair{cache, false}}) {
         for (const auto& entry : fs::directory_iterator(folder, ec)) {
             const std::string name = entry.path().filename().string();
-            bool stale = keep ? name.rfind("narration_", 0) == 0 && !written.count(name)
-                              : !used.count(entry.path().stem().string());
+            bool stale = isPack ? name.rfind("narration_", 0) == 0 && !written.count(name)
+                                : !used.count(entry.path().stem().string());
             if (stale && entry.is_regular_file()) fs::remove(entry.path(), ec);
         }
     }
     vx::PlistDict root;
-    root.set("voice", voiceMissing ? std::string() : std::string(kVoice));
+    root.set("voice", silent ? std::string() : std::string(kVoice));
     root.set("texts", std::move(index));
     if (!writeFile(fs::path(outDir) / kNarrationIndex, vx::writePlist(root))) {
         std::fprintf(stderr, "narration: cannot write %s\n", kNarrationIndex);

@@ -23,8 +23,8 @@ namespace assetgen {
 inline constexpr const char* kNarrationIndex = "Guide_Narration.plist";
 
 struct Phrase {
-    std::string words;        // plain ASCII, as the synthesiser is to say it
-    double pauseAfter = 0;    // seconds of silence before the next phrase
+    std::string words;      // plain ASCII, as the synthesiser is to say it
+    double pauseAfter = 0;  // seconds of silence before the next phrase
 };
 
 struct Narration {
