@@ -81,6 +81,4 @@ void stop(const void* owner) {
 
 void stopAll() { stop(playing.owner); }
 
-bool speaking(const void* owner) { return playing.effect != 0 && (!owner || playing.owner == owner); }
-
 }  // namespace game::narration

@@ -18,7 +18,5 @@ void finished(const void* owner);
 void stop(const void* owner);
 // Stops whichever narration plays (the app goes to the background, sounds are switched off).
 void stopAll();
-// Whether a narration plays (and for whom, if `owner` is given).
-bool speaking(const void* owner = nullptr);
 
 }  // namespace game::narration

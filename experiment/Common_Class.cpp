@@ -17,6 +17,9 @@ namespace {
 constexpr double kReadAfterTap = 0.2;
 constexpr double kReadAfterSceneStart = 0.6;
 constexpr double kReadAfterSpringOpen = 0.9;
+// The popup's timers: the page's reading to start, and the end of the reading (the music comes back up).
+constexpr const char* kReadTimer = "narration";
+constexpr const char* kReadEndTimer = "narration end";
 
 }  // namespace
 
@@ -76,23 +79,23 @@ std::string Common_Class::stepText(int step) const { return numbered("step_%d_%d
 
 void Common_Class::narrate(const std::string& textKey, double delay) {
     narration::stop(this);
-    unschedule("narration end");
+    unschedule(kReadEndTimer);
     pageText = textKey;
-    scheduleOnce("narration", delay, [this] { speakPage(); });
+    scheduleOnce(kReadTimer, delay, [this] { speakPage(); });
 }
 
 void Common_Class::speakPage() {
-    unschedule("narration");
-    unschedule("narration end");
+    unschedule(kReadTimer);
+    unschedule(kReadEndTimer);
     if (pageText.empty() || !bridgeSettings().guideNarration) return;
     const double seconds = narration::speak(this, pageText);
-    if (seconds > 0) scheduleOnce("narration end", seconds, [this] { narration::finished(this); });
+    if (seconds > 0) scheduleOnce(kReadEndTimer, seconds, [this] { narration::finished(this); });
 }
 
 void Common_Class::silence() {
     pageText.clear();
-    unschedule("narration");
-    unschedule("narration end");
+    unschedule(kReadTimer);
+    unschedule(kReadEndTimer);
     narration::stop(this);
 }
 
