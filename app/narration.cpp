@@ -23,6 +23,7 @@ struct Playing {
     float musicBefore = 0;  // the music volume to go back to; 0 when the music was not lowered
 };
 Playing playing;
+bool enabled = true;
 
 // The pack's index, read once; an empty one when the pack has none (the read logs why).
 const vx::PlistDict& index() {
@@ -51,7 +52,7 @@ double speak(const void* owner, const std::string& textKey) {
     stopAll();
     vx::Audio* audio = vx::services().audio;
     vx::FileSystem* files = vx::services().files;
-    if (!audio || !files || !isSoundOn) return 0;
+    if (!audio || !files || !isSoundOn || !enabled) return 0;
     const vx::PlistDict* entry = index().dict(textKey);
     if (!entry) return 0;
     const std::string file = entry->string("file");
@@ -80,5 +81,10 @@ void stop(const void* owner) {
 }
 
 void stopAll() { stop(playing.owner); }
+
+void setEnabled(bool on) {
+    enabled = on;
+    if (!on) stopAll();
+}
 
 }  // namespace game::narration

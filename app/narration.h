@@ -9,8 +9,8 @@
 namespace game::narration {
 
 // Starts the narration of `textKey` for `owner`, after stopping the one that plays. Returns its length in
-// seconds, or 0 when nothing started: sounds are off, the text has no narration, or its file is missing
-// (one log line and a "missing" trace).
+// seconds, or 0 when nothing started: sounds are off, narration is turned off, the text has no
+// narration, or its file is missing (one log line and a "missing" trace).
 double speak(const void* owner, const std::string& textKey);
 // The narration of `owner` has played to its end: the music comes back up.
 void finished(const void* owner);
@@ -18,5 +18,7 @@ void finished(const void* owner);
 void stop(const void* owner);
 // Stops whichever narration plays (the app goes to the background, sounds are switched off).
 void stopAll();
+// The build's setting ("guide_narration" in the config file); on until told otherwise.
+void setEnabled(bool on);
 
 }  // namespace game::narration

@@ -4,7 +4,6 @@
 #include "app/narration.h"
 #include "app/nodes.h"
 #include "app/screen_table.h"
-#include "bridge/CommanBridge.h"
 #include "engine/actions/action.h"
 #include "engine/director.h"
 
@@ -87,7 +86,7 @@ void Common_Class::narrate(const std::string& textKey, double delay) {
 void Common_Class::speakPage() {
     unschedule(kReadTimer);
     unschedule(kReadEndTimer);
-    if (pageText.empty() || !bridgeSettings().guideNarration) return;
+    if (pageText.empty()) return;
     const double seconds = narration::speak(this, pageText);
     if (seconds > 0) scheduleOnce(kReadEndTimer, seconds, [this] { narration::finished(this); });
 }
