@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/globals.h"
+#include "app/narration.h"
 #include "app/screen_table.h"
 #include "app/store_keys.h"
 #include "engine/base/log.h"
@@ -112,6 +113,7 @@ bool VexloraApp::onStart() {
 }
 
 void VexloraApp::onBackground() {
+    narration::stopAll();
     vx::director().stopAnimation();
     audio().setMusicVolume(0);
     audio().setEffectsVolume(0);
@@ -132,6 +134,7 @@ void VexloraApp::setMusicStatus(float on) {
 void VexloraApp::setSoundStatus(float on) {
     isSoundOn = on != 0;
     storeBool(kKeySoundOn, isSoundOn);
+    if (!isSoundOn) narration::stopAll();
     audio().setEffectsVolume(isSoundOn ? kEffectsVolumeOn : 0.0f);
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/globals.h"
+#include "app/narration.h"
 #include "app/store_keys.h"
 #include "bridge/ad_network.h"
 #include "engine/actions/action.h"
@@ -98,7 +99,10 @@ vx::Audio* audio() { return vx::services().audio; }
 void setHostActivity(std::unique_ptr<HostActivity> host) { hostFront().install(std::move(host)); }
 HostActivity& hostActivity() { return hostFront(); }
 
-void setBridgeSettings(BridgeSettings settings) { settingsSlot() = std::move(settings); }
+void setBridgeSettings(BridgeSettings settings) {
+    narration::setEnabled(settings.guideNarration);
+    settingsSlot() = std::move(settings);
+}
 const BridgeSettings& bridgeSettings() { return settingsSlot(); }
 
 CommanBridge* CommanBridge::getInstance() {

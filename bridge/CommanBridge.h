@@ -23,8 +23,8 @@ void setHostActivity(std::unique_ptr<HostActivity> host);
 // set, a call is skipped and a boolean call answers false, as for a host method that cannot be found.
 HostActivity& hostActivity();
 
-// The store page link, the support mail and the ad settings. Set once at start, before any host thread
-// runs; read-only afterwards.
+// The store page link, the support mail, the ad settings and whether the guide speaks (handed on to the
+// shell's narration). Set once at start, before any host thread runs; read-only afterwards.
 void setBridgeSettings(BridgeSettings settings);
 const BridgeSettings& bridgeSettings();
 

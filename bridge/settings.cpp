@@ -77,6 +77,13 @@ BridgeSettings BridgeSettings::parse(std::string_view text, std::string_view sou
         const std::string& at = setting.where;
         // The desktop ad kit reads its own lines from the same file.
         if (key.starts_with("desktop_ads_")) continue;
+        if (key == "guide_narration") {
+            if (value == "on" || value == "off")
+                settings.guideNarration = value == "on";
+            else
+                vx::logError("settings", at + "guide_narration must be on or off; the default is used");
+            continue;
+        }
         const auto field = std::find_if(std::begin(kFields), std::end(kFields),
                                         [&](const Field& f) { return f.key == key; });
         if (field == std::end(kFields)) {

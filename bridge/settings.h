@@ -1,5 +1,5 @@
 #pragma once
-// Settings of the native bridge and the ad mediation, read once at start from config/vexlora.ini
+// Settings of the native bridge, the ad mediation and the guide, read once at start from config/vexlora.ini
 // ("key = value" lines, "#" starts a comment line). Immutable afterwards, so any thread may read a copy.
 
 #include <filesystem>
@@ -22,6 +22,8 @@ struct BridgeSettings {
     std::string appLovinSdkKey;
     // "startapp_app_id": 9 decimal digits. Empty unless the file gives one.
     std::string startAppAppId;
+    // "guide_narration": "on" or "off"; off keeps the guide popup silent (no spoken texts).
+    bool guideNarration = true;
 
     // Reads the file; a missing file, a malformed line, an unknown key or a bad value logs one line under
     // "settings" and leaves that setting at its default.

@@ -1,12 +1,26 @@
 #include "experiment/Common_Class.h"
 
 #include "app/helper_class.h"
+#include "app/narration.h"
 #include "app/nodes.h"
 #include "app/screen_table.h"
 #include "engine/actions/action.h"
 #include "engine/director.h"
 
 namespace game {
+
+namespace {
+
+// A page is read once its own sound has played: the tap of the button that turned it, the scene's
+// fade-in for the start page, the popup springing open for the closing text.
+constexpr double kReadAfterTap = 0.2;
+constexpr double kReadAfterSceneStart = 0.6;
+constexpr double kReadAfterSpringOpen = 0.9;
+// The popup's timers: the page's reading to start, and the end of the reading (the music comes back up).
+constexpr const char* kReadTimer = "narration";
+constexpr const char* kReadEndTimer = "narration end";
+
+}  // namespace
 
 Common_Class::Common_Class() {
     // Scales around the middle of the screen when the final popup springs open.
@@ -56,7 +70,37 @@ bool Common_Class::init() {
 
     // The first second ignores touches, so the tap that opened the popup does not act on it.
     backdrop->runAction(vx::delay(1.0));
+    narrate(numbered("start_%d", N), kReadAfterSceneStart);
     return true;
+}
+
+std::string Common_Class::stepText(int step) const { return numbered("step_%d_%d", which_phase, step); }
+
+void Common_Class::narrate(const std::string& textKey, double delay) {
+    narration::stop(this);
+    unschedule(kReadEndTimer);
+    pageText = textKey;
+    scheduleOnce(kReadTimer, delay, [this] { speakPage(); });
+}
+
+void Common_Class::speakPage() {
+    unschedule(kReadTimer);
+    unschedule(kReadEndTimer);
+    if (pageText.empty()) return;
+    const double seconds = narration::speak(this, pageText);
+    if (seconds > 0) scheduleOnce(kReadEndTimer, seconds, [this] { narration::finished(this); });
+}
+
+void Common_Class::silence() {
+    pageText.clear();
+    unschedule(kReadTimer);
+    unschedule(kReadEndTimer);
+    narration::stop(this);
+}
+
+void Common_Class::onExit() {
+    silence();
+    Screen::onExit();
 }
 
 void Common_Class::showStep(int step, bool visible) {
@@ -74,6 +118,7 @@ void Common_Class::Create_Material() {
     nextButton->setVisible(false);
     previousButton->setVisible(false);
     skipButton->setVisible(false);
+    narrate(numbered("materials_%d", which_phase), kReadAfterTap);
 }
 
 void Common_Class::Create_Step() {
@@ -85,6 +130,7 @@ void Common_Class::Create_Step() {
     showStep(1, true);
     nextButton->setVisible(true);
     skipButton->setVisible(false);
+    narrate(stepText(1), kReadAfterTap);
 }
 
 void Common_Class::Create_Last_Popup() {
@@ -100,6 +146,7 @@ void Common_Class::Create_Last_Popup() {
     nextButton->setVisible(false);
     previousButton->setVisible(false);
     skipButton->setVisible(false);
+    narrate(numbered("end_%d", which_phase), kReadAfterSpringOpen);
 }
 
 void Common_Class::Navigate() {
@@ -118,6 +165,7 @@ void Common_Class::next() {
             nextButton->setVisible(false);
         }
         previousButton->setVisible(true);
+        narrate(stepText(shownStep), kReadAfterTap);
         return;
     }
     if (pageIndex == 1) {
@@ -126,6 +174,7 @@ void Common_Class::next() {
         materialsList->setVisible(true);
         materialsLabel->setVisible(true);
         pageIndex = 2;
+        narrate(numbered("materials_%d", which_phase), kReadAfterTap);
         return;
     }
     materialsList->setVisible(false);
@@ -139,6 +188,7 @@ void Common_Class::next() {
     } else {
         shownStep = s + 1;
     }
+    narrate(stepText(s), kReadAfterTap);
 }
 
 void Common_Class::previous() {
@@ -147,10 +197,12 @@ void Common_Class::previous() {
     showStep(shownStep, true);
     nextButton->setVisible(true);
     if (shownStep == 1) previousButton->setVisible(false);
+    narrate(stepText(shownStep), kReadAfterTap);
 }
 
 void Common_Class::close() {
     stepMode = 0;
+    silence();
     helper_class::Tap_sound();
     setToucheOff(0.3f);
     stopAllActions();
@@ -178,6 +230,7 @@ void Common_Class::onTouchBegan(vx::Vec2 p) {
     } else if (ready(menuButton)) {
         helper_class::Tap_sound();
         helper_class::Scale_in_out_once(menuButton);
+        silence();
         setToucheOff(0.3f);
         stopAllActions();
         runAction(vx::sequence(vx::delay(0.3), vx::callBack([] {
@@ -186,10 +239,16 @@ void Common_Class::onTouchBegan(vx::Vec2 p) {
     } else if (ready(replayButton)) {
         helper_class::Tap_sound();
         helper_class::Scale_in_out_once(replayButton);
+        silence();
         Navigate();
+    } else if (panel->boundingBox().contains(p) && !pageText.empty()) {
+        speakPage();  // the page's text, once more from its start
     }
 }
 
-void Common_Class::onBackKey() { vx::director().replaceScene(createScreen("Level_Screen"), 0.5); }
+void Common_Class::onBackKey() {
+    silence();
+    vx::director().replaceScene(createScreen("Level_Screen"), 0.5);
+}
 
 }  // namespace game

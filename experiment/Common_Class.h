@@ -2,7 +2,11 @@
 // The guide popup over an experiment scene: the start page (title and introduction), the materials page,
 // the numbered steps one at a time, and at the end the closing text with Menu and Replay. The scene
 // creates a fresh one each time; it removes itself when closed.
+//
+// Each page is read aloud as it appears (after the sound of the tap or of the popup springing open), and
+// the reading stops when the page changes or the popup goes; a tap on the page's text reads it again.
 
+#include <string>
 #include <vector>
 
 #include "app/screen.h"
@@ -26,6 +30,8 @@ public:
     int pageIndex = 1;
     int shownStep = 1;
     int stepMode = 0;
+    // The text key of the page shown ("start_1", "step_1_3", ...); empty once the popup is closing.
+    std::string pageText;
 
     vx::Sprite* backdrop = nullptr;
     vx::Sprite* panel = nullptr;
@@ -43,9 +49,17 @@ public:
     vx::Sprite* replayButton = nullptr;
     vx::Sprite* skipButton = nullptr;
 
+    void onExit() override;
+
 private:
     void onTouchBegan(vx::Vec2 point) override;
     void onBackKey() override;
+    // Reads the page `textKey` aloud `delay` seconds from now, silencing the page before it.
+    void narrate(const std::string& textKey, double delay);
+    void speakPage();
+    // No reading any more: the popup is going.
+    void silence();
+    std::string stepText(int step) const;
     int stepCount() const;
     void showStep(int step, bool visible);
     void next();

@@ -9,6 +9,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev
   libcurl4-openssl-dev libsqlite3-dev
   libcairo2-dev libpango1.0-dev libmp3lame-dev
+  festival festvox-us-slt-hts
   fonts-comic-neue fonts-dejavu-core
   libgtest-dev libgmock-dev libcpp-httplib-dev
   openjdk-17-jdk-headless

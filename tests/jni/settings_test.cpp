@@ -34,6 +34,7 @@ TEST_F(SettingsFile, TheShippedFileIsCompleteAndValid) {
     EXPECT_EQ(s.supportMail, "support@vexlora.example");
     EXPECT_EQ(s.adConfigServer, "https://ads.vexlora.example");
     EXPECT_EQ(s.packageId, "com.vexlora.kids");
+    EXPECT_TRUE(s.guideNarration);
 }
 
 TEST_F(SettingsFile, AMissingFileLogsOnceAndGivesTheDefaults) {
@@ -51,7 +52,8 @@ TEST_F(SettingsFile, ValuesAreTrimmedAndCommentsBlankLinesAndCrlfIgnored) {
         "applovin_sdk_key=" +
             kKey +
             "\nstartapp_app_id = 000000001\r\npackage_id = org.example.app_2\n"
-            "support_mail = help@example.org\nstore_page_link = https://example.org/app",
+            "support_mail = help@example.org\nstore_page_link = https://example.org/app\n"
+            "guide_narration = off",
         "memory");
     EXPECT_TRUE(logs.empty());
     EXPECT_EQ(s.adConfigServer, "http://127.0.0.1:8080/ads");
@@ -60,6 +62,7 @@ TEST_F(SettingsFile, ValuesAreTrimmedAndCommentsBlankLinesAndCrlfIgnored) {
     EXPECT_EQ(s.packageId, "org.example.app_2");
     EXPECT_EQ(s.supportMail, "help@example.org");
     EXPECT_EQ(s.storePageLink, "https://example.org/app");
+    EXPECT_FALSE(s.guideNarration);
 }
 
 TEST_F(SettingsFile, EachBadLineLogsOnceAndKeepsTheDefault) {
@@ -80,6 +83,7 @@ TEST_F(SettingsFile, EachBadLineLogsOnceAndKeepsTheDefault) {
         "package_id = kids",
         "package_id = com..kids",
         "package_id = 1com.kids",
+        "guide_narration = yes",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);
@@ -93,6 +97,7 @@ TEST_F(SettingsFile, EachBadLineLogsOnceAndKeepsTheDefault) {
         EXPECT_EQ(s.packageId, defaults.packageId);
         EXPECT_EQ(s.startAppAppId, "");
         EXPECT_EQ(s.appLovinSdkKey, "");
+        EXPECT_TRUE(s.guideNarration);
     }
 }
 

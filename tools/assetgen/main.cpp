@@ -2,12 +2,18 @@
 //
 //   assetgen --manifest assets/manifest.tsv --texts assets/texts/en.txt --art assets/art --out build/assets
 //            [--jobs N] [--only SUBSTRING] [--contact-sheet FILE.png] [--loose-frames DIR]
+//            [--narration-cache DIR]
 //   assetgen --manifest ... --texts ... [--art DIR] --preview LAYOUT --preview-out FILE.png
 //
 // The second form writes no pack: it draws one screen's pictures at their places (see preview.h).
 // --loose-frames also writes every painted frame untrimmed as its own PNG into DIR, for checking the
 // sheets against their frames and for looking at single frames.
+// The guide's narration (narration.h) is spoken beside the painting; --narration-cache keeps the voices
+// between runs (without it they are spoken anew into a temporary folder).
 // Exit status 0 when every asset was written, 1 otherwise (each failure is one line on stderr).
+
+#include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -25,6 +32,7 @@
 #include "contact_sheet.h"
 #include "image.h"
 #include "manifest.h"
+#include "narration.h"
 #include "painters.h"
 #include "preview.h"
 #include "skeleton.h"
@@ -37,9 +45,17 @@ using namespace assetgen;
 
 namespace {
 
+// The cores this process may run on (fewer than the machine's under taskset or a CPU quota).
+unsigned availableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 struct Options {
-    std::string manifest, texts, art, out, only, contactSheet, preview, previewOut, looseFrames;
-    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    std::string manifest, texts, art, out, only, contactSheet, preview, previewOut, looseFrames,
+        narrationCache;
+    unsigned jobs = availableCores();
 };
 
 bool parseArgs(int argc, char** argv, Options& o) {
@@ -51,17 +67,18 @@ bool parseArgs(int argc, char** argv, Options& o) {
             return true;
         };
         std::string jobs;
-        bool ok = a == "--manifest"        ? value(o.manifest)
-                  : a == "--texts"         ? value(o.texts)
-                  : a == "--art"           ? value(o.art)
-                  : a == "--out"           ? value(o.out)
-                  : a == "--only"          ? value(o.only)
-                  : a == "--contact-sheet" ? value(o.contactSheet)
-                  : a == "--preview"       ? value(o.preview)
-                  : a == "--preview-out"   ? value(o.previewOut)
-                  : a == "--loose-frames"  ? value(o.looseFrames)
-                  : a == "--jobs"          ? value(jobs)
-                                           : false;
+        bool ok = a == "--manifest"          ? value(o.manifest)
+                  : a == "--texts"           ? value(o.texts)
+                  : a == "--art"             ? value(o.art)
+                  : a == "--out"             ? value(o.out)
+                  : a == "--only"            ? value(o.only)
+                  : a == "--contact-sheet"   ? value(o.contactSheet)
+                  : a == "--preview"         ? value(o.preview)
+                  : a == "--preview-out"     ? value(o.previewOut)
+                  : a == "--loose-frames"    ? value(o.looseFrames)
+                  : a == "--narration-cache" ? value(o.narrationCache)
+                  : a == "--jobs"            ? value(jobs)
+                                             : false;
         if (!ok) {
             std::fprintf(stderr, "assetgen: bad argument %s\n", a.c_str());
             return false;
@@ -73,7 +90,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
         std::fprintf(
             stderr,
             "usage: assetgen --manifest FILE --texts FILE [--art DIR] --out DIR [--jobs N] [--only TEXT] "
-            "[--contact-sheet FILE] [--loose-frames DIR]\n"
+            "[--contact-sheet FILE] [--loose-frames DIR] [--narration-cache DIR]\n"
             "       assetgen --manifest FILE --texts FILE [--art DIR] --preview LAYOUT --preview-out FILE\n");
         return false;
     }
@@ -173,6 +190,25 @@ int main(int argc, char** argv) {
         return r.kind == "frame" ? sheetsSelected.count(r.sheet) > 0 : matches(r);
     };
 
+    // The narration is made whole or not at all: on a full run, or when --only names a narration file.
+    auto narrations = guideNarrations(*rows, *texts);
+    bool narrate = opt.only.empty() || std::string(kNarrationIndex).find(opt.only) != std::string::npos;
+    for (const auto& n : narrations) narrate = narrate || n.file.find(opt.only) != std::string::npos;
+    std::future<bool> narrated;
+    if (narrate) {
+        // The synthesiser runs in processes of its own, beside the painting threads.
+        narrated = std::async(std::launch::async, [&] {
+            fs::path cache = opt.narrationCache;
+            bool temporary = cache.empty();
+            if (temporary)
+                cache = fs::temp_directory_path() / ("assetgen-narration-" + std::to_string(getpid()));
+            bool ok = writeNarrations(narrations, opt.out, cache.string(), opt.jobs);
+            std::error_code ignored;
+            if (temporary) fs::remove_all(cache, ignored);
+            return ok;
+        });
+    }
+
     // Phase 1: every picture (images, frames) and every non-picture file, in parallel.
     std::map<std::string, std::vector<const AssetRow*>> sheetFrames;
     std::map<const AssetRow*, Image> framePictures;
@@ -241,8 +277,14 @@ int main(int argc, char** argv) {
             });
         } else if (row.kind == "skeleton") {
             tasks.push_back([&, r] { fail(writeSkeleton(opt.out, r->name, r->params.str("atlas"))); });
-        } else if (row.kind == "data") {
+        } else if (row.kind == "data" && row.painter == "data.level_info") {
             tasks.push_back([&, r] { fail(writeLevelInfo((fs::path(opt.out) / r->name).string())); });
+        } else if (row.kind == "data" && row.painter == "data.narration") {
+            // written by the narration step
+        } else if (row.kind == "data") {
+            std::fprintf(stderr, "manifest line %d: unknown data painter \"%s\"\n", row.line,
+                         row.painter.c_str());
+            fail(false);
         } else if (row.kind != "sheet" && row.kind != "atlas") {
             std::fprintf(stderr, "manifest line %d: unknown kind \"%s\"\n", row.line, row.kind.c_str());
             fail(false);
@@ -281,6 +323,7 @@ int main(int argc, char** argv) {
     runParallel(tasks, opt.jobs);
 
     if (!opt.contactSheet.empty()) fail(writeContactSheet(opt.contactSheet, contactPictures));
+    if (narrated.valid()) fail(narrated.get());
 
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("assetgen: %zu manifest rows, %d failures, %.1f s on %u threads\n", rows->size(),

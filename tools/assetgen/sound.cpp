@@ -215,17 +215,17 @@ std::vector<float> synthesize(const std::string& name) {
     return {};
 }
 
-bool writeMp3(const std::string& path, const std::vector<float>& samples) {
+bool writeMp3(const std::string& path, const std::vector<float>& samples, int sampleRate, int kbps) {
     lame_global_flags* gf = lame_init();
     if (!gf) {
         std::fprintf(stderr, "libmp3lame could not start for %s\n", path.c_str());
         return false;
     }
-    lame_set_in_samplerate(gf, kSampleRate);
-    lame_set_out_samplerate(gf, kSampleRate);
+    lame_set_in_samplerate(gf, sampleRate);
+    lame_set_out_samplerate(gf, sampleRate);
     lame_set_num_channels(gf, 1);
     lame_set_mode(gf, MONO);
-    lame_set_brate(gf, 96);
+    lame_set_brate(gf, kbps);
     lame_set_quality(gf, 5);
     lame_set_bWriteVbrTag(gf, 1);
     if (lame_init_params(gf) < 0) {

@@ -1,5 +1,5 @@
 #pragma once
-// Sounds synthesised in code and encoded as MP3 (44.1 kHz mono).
+// Sounds synthesised in code and encoded as MP3 (44.1 kHz mono); the encoder also serves the narration.
 
 #include <string>
 #include <vector>
@@ -12,7 +12,9 @@ constexpr int kSampleRate = 44100;
 // "music"), in -1..1; an unknown name gives an empty vector.
 std::vector<float> synthesize(const std::string& sound);
 
-// Encodes with libmp3lame and writes the file, with the encoder-delay tag that gapless players read.
-bool writeMp3(const std::string& path, const std::vector<float>& samples);
+// Encodes mono samples at `sampleRate` with libmp3lame at a constant `kbps` and writes the file, with the
+// encoder-delay tag that gapless players read.
+bool writeMp3(const std::string& path, const std::vector<float>& samples, int sampleRate = kSampleRate,
+              int kbps = 96);
 
 }  // namespace assetgen

@@ -1,0 +1,489 @@
+#include "narration.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "engine/data/plist.h"
+#include "sound.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace assetgen {
+
+namespace {
+
+// The voice, and a version of how phrases become sound: changing either speaks every text again.
+constexpr const char* kVoice = "cmu_us_slt_arctic_hts";
+constexpr const char* kSpeechVersion = "1";
+constexpr int kKbps = 48;  // plenty for one speaking voice
+
+constexpr double kPauseAfterHeading = 0.55;
+constexpr double kPauseAfterLine = 0.45;
+constexpr double kPauseAfterBullet = 0.35;
+constexpr double kLeadIn = 0.08, kTail = 0.2;
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::string part;
+    std::istringstream in(s);
+    while (std::getline(in, part, sep)) out.push_back(part);
+    if (!s.empty() && s.back() == sep) out.emplace_back();
+    return out;
+}
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+// A text with its "%d" hole filled as the pictures fill it: in place, or appended when there is none.
+std::string withNumber(std::string text, const std::string& number) {
+    auto at = text.find("%d");
+    return at == std::string::npos ? text + " " + number : text.replace(at, 2, number);
+}
+
+// The words in the heading band of the page that shows `key`: "start_N" under the title "heading_N",
+// "materials_N" under "label_materials", "step_N_S" under "label_step" numbered S; "end_N" has none of
+// its own (the title there was read on the start page).
+std::string headingOf(const std::string& key, const Texts& texts) {
+    auto parts = split(key, '_');
+    auto text = [&](const std::string& k) { return texts.has(k) ? texts.get(k) : std::string(); };
+    if (parts.size() == 2 && parts[0] == "start") return text("heading_" + parts[1]);
+    if (parts.size() == 2 && parts[0] == "materials") return text("label_materials");
+    if (parts.size() == 3 && parts[0] == "step" && texts.has("label_step"))
+        return withNumber(texts.get("label_step"), parts[2]);
+    return "";
+}
+
+// Typographic characters as the synthesiser can say them; other non-ASCII characters are dropped.
+std::string plainAscii(const std::string& s) {
+    static const std::pair<const char*, const char*> kReplacements[] = {
+        {"\u2022", " "},   {"\u2018", "'"},  {"\u2019", "'"},  {"\u201C", "\""}, {"\u201D", "\""},
+        {"\u2026", "..."}, {"\u2013", ", "}, {"\u2014", ", "}, {"\u00A0", " "},
+    };
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += c == '\t' ? ' ' : char(c);
+            ++i;
+            continue;
+        }
+        bool replaced = false;
+        for (const auto& [from, to] : kReplacements) {
+            if (s.compare(i, std::strlen(from), from) == 0) {
+                out += to;
+                i += std::strlen(from);
+                replaced = true;
+                break;
+            }
+        }
+        if (replaced) continue;
+        for (++i; i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; ++i) {
+        }
+    }
+    return out;
+}
+
+// What the synthesiser is given for one line: plain characters, numbers as words, single spaces.
+std::string speakable(const std::string& line) {
+    std::string ascii = plainAscii(line), out;
+    for (size_t i = 0; i < ascii.size();) {
+        if (std::isdigit(static_cast<unsigned char>(ascii[i]))) {
+            size_t end = i;
+            while (end < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[end]))) ++end;
+            std::string digits = ascii.substr(i, end - i);
+            out += digits.size() <= 6 ? numberWords(std::stol(digits)) : digits;
+            i = end;
+        } else {
+            char c = ascii[i++];
+            if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+            out += c;
+        }
+    }
+    return trim(out);
+}
+
+std::string hashOf(const Narration& n) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    auto mix = [&](const std::string& s) {
+        for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+        h = (h ^ 0xFF) * 1099511628211ull;  // separates the fields
+    };
+    mix(kVoice);
+    mix(kSpeechVersion);
+    for (const Phrase& p : n.phrases) {
+        mix(p.words);
+        mix(std::to_string(p.pauseAfter));
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
+}
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    for (const std::string& dir : split(path ? path : "", ':')) {
+        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// A Scheme string literal.
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// Runs festival on the script; its output goes to the log. The exit status, or -1 if it could not run.
+int runFestival(const fs::path& script, const fs::path& log) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::string program = "festival", batch = "--batch", file = script.string();
+    char* argv[] = {program.data(), batch.data(), file.data(), nullptr};
+    pid_t pid = 0;
+    int error = posix_spawnp(&pid, "festival", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Wave {
+    std::vector<float> samples;
+    int rate = 0;
+};
+
+std::uint32_t le32(const char* p) {
+    return std::uint32_t(std::uint8_t(p[0])) | std::uint32_t(std::uint8_t(p[1])) << 8 |
+           std::uint32_t(std::uint8_t(p[2])) << 16 | std::uint32_t(std::uint8_t(p[3])) << 24;
+}
+
+// A 16-bit PCM RIFF file (mono, or the first channel); empty on any other content.
+Wave readWave(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Wave w;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return w;
+    int channels = 0, bits = 0;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        std::uint32_t size = le32(&bytes[at + 4]);
+        size_t body = at + 8, end = std::min(bytes.size(), body + size);
+        if (bytes.compare(at, 4, "fmt ") == 0 && size >= 16) {
+            channels = std::uint8_t(bytes[body + 2]) | std::uint8_t(bytes[body + 3]) << 8;
+            w.rate = int(le32(&bytes[body + 4]));
+            bits = std::uint8_t(bytes[body + 14]) | std::uint8_t(bytes[body + 15]) << 8;
+        } else if (bytes.compare(at, 4, "data") == 0 && channels > 0 && bits == 16) {
+            size_t frame = size_t(2 * channels);
+            for (size_t p = body; p + frame <= end; p += frame) {
+                auto v =
+                    std::int16_t(std::uint16_t(std::uint8_t(bytes[p]) | std::uint8_t(bytes[p + 1]) << 8));
+                w.samples.push_back(float(v) / 32768.0f);
+            }
+            return w;
+        }
+        at = body + size + (size & 1);
+    }
+    return Wave{};
+}
+
+// Cuts the silence the synthesiser leaves around a phrase, keeping a breath of it, so the pauses between
+// phrases are the ones chosen here.
+std::vector<float> trimmed(const std::vector<float>& s, int rate) {
+    const float threshold = 0.01f;
+    size_t first = 0, last = s.size();
+    while (first < s.size() && std::fabs(s[first]) < threshold) ++first;
+    while (last > first && std::fabs(s[last - 1]) < threshold) --last;
+    size_t margin = size_t(rate) * 3 / 100;
+    first = first > margin ? first - margin : 0;
+    last = std::min(s.size(), last + margin);
+    return {s.begin() + std::ptrdiff_t(first), s.begin() + std::ptrdiff_t(last)};
+}
+
+void appendSilence(std::vector<float>& s, double seconds, int rate) {
+    s.insert(s.end(), size_t(seconds * rate), 0.0f);
+}
+
+bool writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    return bool(out);
+}
+
+// A narration with the cache name of its voice.
+struct Voice {
+    const Narration* narration;
+    std::string hash;
+};
+
+// The voices one synthesiser process speaks; the voice loads once per process.
+struct Worker {
+    std::vector<const Voice*> voices;
+    size_t characters = 0;
+};
+
+size_t characters(const Voice& v) {
+    size_t n = 0;
+    for (const Phrase& p : v.narration->phrases) n += p.words.size() + 10;  // and a little per phrase
+    return n;
+}
+
+// Longest first onto the least loaded worker, so the workers finish together.
+std::vector<Worker> shareOut(std::vector<const Voice*> voices, unsigned jobs) {
+    std::sort(voices.begin(), voices.end(),
+              [](const Voice* a, const Voice* b) { return characters(*a) > characters(*b); });
+    std::vector<Worker> workers(std::max<size_t>(1, std::min<size_t>(jobs, voices.size())));
+    for (const Voice* v : voices) {
+        Worker& w = *std::min_element(workers.begin(), workers.end(), [](const Worker& a, const Worker& b) {
+            return a.characters < b.characters;
+        });
+        w.voices.push_back(v);
+        w.characters += characters(*v);
+    }
+    return workers;
+}
+
+enum class Spoken { Done, VoiceMissing, Failed };
+
+// Speaks every voice of the worker in one festival run, joins each one's phrases with their pauses and
+// encodes it into the cache ("<hash>.mp3" and its length in "<hash>.seconds"). Each failure is one line.
+Spoken speak(const Worker& worker, const fs::path& work, const fs::path& cache, const std::string& name) {
+    const fs::path script = work / (name + ".scm"), log = work / (name + ".log");
+    auto wav = [&](const Voice* v, size_t phrase) {
+        return work / (v->hash + "-" + std::to_string(phrase) + ".wav");
+    };
+    std::string text =
+        std::string("(if (not (member '") + kVoice + " (voice.list))) (exit 3))\n(voice_" + kVoice + ")\n";
+    for (const Voice* v : worker.voices) {
+        for (size_t p = 0; p < v->narration->phrases.size(); ++p) {
+            text += "(utt.save.wave (utt.synth (Utterance Text " + quoted(v->narration->phrases[p].words) +
+                    ")) " + quoted(wav(v, p).string()) + " 'riff)\n";
+        }
+    }
+    if (!writeFile(script, text)) {
+        std::fprintf(stderr, "narration: cannot write %s\n", script.c_str());
+        return Spoken::Failed;
+    }
+    int status = runFestival(script, log);
+    if (status == 3) return Spoken::VoiceMissing;
+    if (status != 0) {
+        std::fprintf(stderr, "narration: festival failed (status %d), see %s\n", status, log.c_str());
+        return Spoken::Failed;
+    }
+    Spoken result = Spoken::Done;
+    for (const Voice* v : worker.voices) {
+        std::vector<float> joined;
+        int rate = 0;
+        for (size_t p = 0; p < v->narration->phrases.size() && result == Spoken::Done; ++p) {
+            Wave w = readWave(wav(v, p));
+            if (w.samples.empty() || (rate != 0 && w.rate != rate)) {
+                std::fprintf(stderr, "narration: festival gave no sound for \"%s\" of %s, see %s\n",
+                             v->narration->phrases[p].words.c_str(), v->narration->key.c_str(), log.c_str());
+                result = Spoken::Failed;
+                break;
+            }
+            if (rate == 0) {
+                rate = w.rate;
+                appendSilence(joined, kLeadIn, rate);
+            }
+            auto phrase = trimmed(w.samples, rate);
+            joined.insert(joined.end(), phrase.begin(), phrase.end());
+            appendSilence(joined, v->narration->phrases[p].pauseAfter, rate);
+        }
+        if (result != Spoken::Done) break;
+        appendSilence(joined, kTail, rate);
+        float peak = 0;
+        for (float s : joined) peak = std::max(peak, std::fabs(s));
+        if (peak > 0)
+            for (float& s : joined) s *= 0.89f / peak;
+        // Written beside the cache first and moved in, the length before the sound, so an interrupted
+        // build never leaves a voice without its length or half a file.
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f\n", double(joined.size()) / rate);
+        const fs::path mp3 = work / (v->hash + ".mp3"), length = work / (v->hash + ".seconds");
+        std::error_code ec;
+        if (!writeMp3(mp3.string(), joined, rate, kKbps) || !writeFile(length, seconds))
+            return Spoken::Failed;
+        fs::rename(length, cache / (v->hash + ".seconds"), ec);
+        if (!ec) fs::rename(mp3, cache / (v->hash + ".mp3"), ec);
+        if (ec) {
+            std::fprintf(stderr, "narration: cannot fill the cache %s: %s\n", cache.c_str(),
+                         ec.message().c_str());
+            return Spoken::Failed;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+std::string numberWords(long n) {
+    static const char* const kSmall[] = {"zero",    "one",     "two",       "three",    "four",
+                                         "five",    "six",     "seven",     "eight",    "nine",
+                                         "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                         "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* const kTens[] = {"",      "",      "twenty",  "thirty", "forty",
+                                        "fifty", "sixty", "seventy", "eighty", "ninety"};
+    if (n < 0) return "minus " + numberWords(-n);
+    if (n < 20) return kSmall[n];
+    if (n < 100) return std::string(kTens[n / 10]) + (n % 10 ? "-" + numberWords(n % 10) : "");
+    if (n < 1000) return numberWords(n / 100) + " hundred" + (n % 100 ? " and " + numberWords(n % 100) : "");
+    if (n < 1000000)
+        return numberWords(n / 1000) + " thousand" +
+               (n % 1000 ? (n % 1000 < 100 ? " and " : " ") + numberWords(n % 1000) : "");
+    return std::to_string(n);
+}
+
+std::vector<Phrase> spokenPhrases(const std::string& heading, const std::string& body) {
+    std::vector<Phrase> phrases;
+    std::string title = speakable(heading);
+    if (!title.empty()) {
+        // a full stop lets the heading end as a heading, not run into the text
+        if (std::string(".!?:").find(title.back()) == std::string::npos) title += '.';
+        phrases.push_back({title, kPauseAfterHeading});
+    }
+    for (const std::string& line : split(body, '\n')) {
+        std::string t = trim(line);
+        bool bullet = t.rfind("\u2022", 0) == 0;
+        std::string words = speakable(t);
+        if (!words.empty()) phrases.push_back({words, bullet ? kPauseAfterBullet : kPauseAfterLine});
+    }
+    if (!phrases.empty()) phrases.back().pauseAfter = 0;
+    return phrases;
+}
+
+std::vector<Narration> guideNarrations(const std::vector<AssetRow>& rows, const Texts& texts) {
+    std::vector<Narration> out;
+    std::set<std::string> seen;
+    for (const AssetRow& row : rows) {
+        if (row.painter != "text.guide" || row.params.str("role") != "body") continue;
+        std::string key = row.params.str("key");
+        if (key.empty() || !seen.insert(key).second) continue;
+        std::string body = texts.get(key);
+        if (row.params.has("num")) body = withNumber(body, row.params.str("num"));
+        out.push_back({key, "narration_" + key + ".mp3", spokenPhrases(headingOf(key, texts), body)});
+    }
+    return out;
+}
+
+bool writeNarrations(const std::vector<Narration>& narrations, const std::string& outDir,
+                     const std::string& cacheDir, unsigned jobs) {
+    const fs::path cache = cacheDir, work = cache / "work";
+    std::error_code ec;
+    fs::create_directories(work, ec);
+    if (ec) {
+        std::fprintf(stderr, "narration: cannot create %s: %s\n", work.c_str(), ec.message().c_str());
+        return false;
+    }
+    auto cached = [&](const std::string& hash, const char* ext) { return cache / (hash + ext); };
+
+    std::vector<Voice> voices;
+    for (const Narration& n : narrations) voices.push_back({&n, hashOf(n)});
+    std::vector<const Voice*> toSpeak;
+    for (const Voice& v : voices) {
+        if (v.narration->phrases.empty()) {
+            std::fprintf(stderr, "narration: the text \"%s\" has nothing to say\n", v.narration->key.c_str());
+            return false;
+        }
+        if (!fs::exists(cached(v.hash, ".mp3")) || !fs::exists(cached(v.hash, ".seconds")))
+            toSpeak.push_back(&v);
+    }
+
+    bool ok = true, silent = false;  // silent: no synthesiser or no voice here, so the pack goes without
+    if (!toSpeak.empty() && !onPath("festival")) {
+        std::fprintf(stderr,
+                     "narration: festival is not installed (scripts/setup.sh installs it); the pack "
+                     "has no narration\n");
+        silent = true;
+    } else if (!toSpeak.empty()) {
+        std::vector<Worker> workers = shareOut(toSpeak, jobs);
+        std::vector<Spoken> results(workers.size());
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < workers.size(); ++i) {
+            threads.emplace_back(
+                [&, i] { results[i] = speak(workers[i], work, cache, "speak-" + std::to_string(i)); });
+        }
+        for (auto& t : threads) t.join();
+        ok = std::none_of(results.begin(), results.end(), [](Spoken r) { return r == Spoken::Failed; });
+        silent = std::count(results.begin(), results.end(), Spoken::VoiceMissing) > 0;
+        if (silent)
+            std::fprintf(stderr,
+                         "narration: festival has no %s voice (scripts/setup.sh installs "
+                         "festvox-us-slt-hts); the pack has no narration\n",
+                         kVoice);
+    }
+    fs::remove_all(work, ec);
+    if (!ok) return false;
+
+    // The pack: every narration, or none when the voice could not speak.
+    vx::PlistDict index;
+    std::set<std::string> written;
+    if (!silent) {
+        for (const Voice& v : voices) {
+            const fs::path target = fs::path(outDir) / v.narration->file;
+            std::ifstream secondsFile(cached(v.hash, ".seconds"));
+            double seconds = 0;
+            if (!(secondsFile >> seconds) ||
+                !fs::copy_file(cached(v.hash, ".mp3"), target, fs::copy_options::overwrite_existing, ec)) {
+                std::fprintf(stderr, "narration: cannot write %s\n", target.c_str());
+                ok = false;
+                continue;
+            }
+            vx::PlistDict entry;
+            entry.set("file", v.narration->file);
+            entry.set("seconds", std::round(seconds * 1000) / 1000);
+            index.set(v.narration->key, std::move(entry));
+            written.insert(v.narration->file);
+        }
+    }
+    // Voices of texts that changed or went away leave the pack and the cache.
+    std::set<std::string> used;
+    for (const Voice& v : voices) used.insert(v.hash);
+    for (const auto& [folder, isPack] : {std::pair{fs::path(outDir), true}, std::pair{cache, false}}) {
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            bool stale = isPack ? name.rfind("narration_", 0) == 0 && !written.count(name)
+                                : !used.count(entry.path().stem().string());
+            if (stale && entry.is_regular_file()) fs::remove(entry.path(), ec);
+        }
+    }
+    vx::PlistDict root;
+    root.set("voice", silent ? std::string() : std::string(kVoice));
+    root.set("texts", std::move(index));
+    if (!writeFile(fs::path(outDir) / kNarrationIndex, vx::writePlist(root))) {
+        std::fprintf(stderr, "narration: cannot write %s\n", kNarrationIndex);
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace assetgen
