@@ -289,6 +289,8 @@ class Monkey : public testing::GameFixture {
             if (e) lastStepSounds_ = e->stepSoundsPlaying();
             return;
         }
+        // The scene that left fades out first, frozen; its sounds stop when it has gone.
+        if (vx::director().inTransition()) return;
         for (unsigned id : lastStepSounds_)
             if (!stoppedEffects_.count(id)) fail("step sound " + std::to_string(id) + " plays on after its scene left");
         lastExperiment_ = e;
@@ -564,7 +566,7 @@ class Monkey : public testing::GameFixture {
     void startOnTheSplash() {
         if (chance(0.5)) {
             launchedBefore();
-            const int opened = between(1, between(1, kExperimentCount));  // mostly few
+            const int opened = between(1, kExperimentCount);
             for (int level = 1; level <= opened; ++level) store().setInteger(levelKey(level), 1);
             std::printf("monkey: played before, levels 1 to %d open\n", opened);
         } else {
