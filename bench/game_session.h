@@ -28,6 +28,7 @@
 #include "engine/start_options.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/recording_message_box.h"
+#include "platform/headless/script_runner.h"
 #include "platform/headless/scripted_url_opener.h"
 #include "tests/support/test_ad_kit.h"
 #include "tests/support/test_host.h"
@@ -139,6 +140,31 @@ class GameSession {
     // above the finger).
     void dropOn(vx::Vec2 from, vx::Vec2 target, float lift = 50) { drag(from, {target.x, target.y - lift}); }
     void wait(double seconds) { vx::director().advance(seconds); }
+    // Plays a script of the program's script language as the player, frame for frame; shots, dumps and
+    // the trip to the background are skipped. False (with a line on stderr) when it cannot be read.
+    bool play(const std::filesystem::path& file) {
+        const vx::ScriptParseResult parsed = vx::loadScript(file);
+        if (!parsed) {
+            std::fprintf(stderr, "%s\n", parsed.error.c_str());
+            return false;
+        }
+        using Kind = vx::ScriptCommand::Kind;
+        for (const vx::ScriptCommand& c : parsed.script->commands) {
+            switch (c.kind) {
+                case Kind::Wait:
+                    for (std::int64_t i = 0; i < c.frames; ++i) vx::director().step();
+                    break;
+                case Kind::Tap: tap(c.from); break;
+                case Kind::Down: vx::director().touchBegan(0, toView(c.from)); break;
+                case Kind::Move: vx::director().touchMoved(0, toView(c.from)); break;
+                case Kind::Up: vx::director().touchEnded(0, toView(c.from)); break;
+                case Kind::Drag: drag(c.from, c.to, int(c.frames)); break;
+                case Kind::KeyBack: vx::director().keyReleased(vx::kKeyBack); break;
+                default: break;
+            }
+        }
+        return true;
+    }
     // Past the first second of an experiment, Skip on its opening guide, and the popup's removal.
     void skipGuide() {
         wait(1.05);

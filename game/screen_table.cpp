@@ -19,6 +19,7 @@
 #include "experiments/View_6.h"
 #include "experiments/View_7.h"
 #include "experiments/View_9.h"
+#include "experiments/View_10.h"
 #include "screens/Level_Screen.h"
 #include "screens/Loading_Screen.h"
 #include "screens/Main_Scrren.h"
@@ -55,6 +56,7 @@ constexpr Factory kExperiments[] = {
     [] { return View_7::createScene(); },
     nullptr,
     [] { return View_9::createScene(); },
+    [] { return View_10::createScene(); },
 };
 
 // The factory of experiment `number`, or null for one that is not built.
