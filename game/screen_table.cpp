@@ -18,6 +18,7 @@
 #include "experiments/View_5.h"
 #include "experiments/View_6.h"
 #include "experiments/View_7.h"
+#include "experiments/View_8.h"
 #include "experiments/View_9.h"
 #include "experiments/View_10.h"
 #include "screens/Level_Screen.h"
@@ -54,7 +55,7 @@ constexpr Factory kExperiments[] = {
     [] { return View_5::createScene(); },
     [] { return View_6::createScene(); },
     [] { return View_7::createScene(); },
-    nullptr,
+    [] { return View_8::createScene(); },
     [] { return View_9::createScene(); },
     [] { return View_10::createScene(); },
 };
