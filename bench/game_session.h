@@ -140,30 +140,25 @@ class GameSession {
     // above the finger).
     void dropOn(vx::Vec2 from, vx::Vec2 target, float lift = 50) { drag(from, {target.x, target.y - lift}); }
     void wait(double seconds) { vx::director().advance(seconds); }
-    // Plays a script of the program's script language as the player, frame for frame; shots, dumps and
-    // the trip to the background are skipped. False (with a line on stderr) when it cannot be read.
+    // Plays a script of the program's script language frame for frame, as the program does; shots,
+    // dumps and trips to the background do nothing. False (with a line on stderr) when it fails.
     bool play(const std::filesystem::path& file) {
-        const vx::ScriptParseResult parsed = vx::loadScript(file);
+        vx::ScriptParseResult parsed = vx::loadScript(file);
         if (!parsed) {
             std::fprintf(stderr, "%s\n", parsed.error.c_str());
             return false;
         }
-        using Kind = vx::ScriptCommand::Kind;
-        for (const vx::ScriptCommand& c : parsed.script->commands) {
-            switch (c.kind) {
-                case Kind::Wait:
-                    for (std::int64_t i = 0; i < c.frames; ++i) vx::director().step();
-                    break;
-                case Kind::Tap: tap(c.from); break;
-                case Kind::Down: vx::director().touchBegan(0, toView(c.from)); break;
-                case Kind::Move: vx::director().touchMoved(0, toView(c.from)); break;
-                case Kind::Up: vx::director().touchEnded(0, toView(c.from)); break;
-                case Kind::Drag: drag(c.from, c.to, int(c.frames)); break;
-                case Kind::KeyBack: vx::director().keyReleased(vx::kKeyBack); break;
-                default: break;
-            }
-        }
-        return true;
+        struct Player : vx::ScriptTarget {
+            vx::InputSink& input() override { return vx::director(); }
+            void background() override {}
+            void foreground() override {}
+            bool screenshot(const std::filesystem::path&) override { return true; }
+            bool dump(const std::filesystem::path&) override { return true; }
+        } player;
+        vx::ScriptRunner runner(std::move(*parsed.script), player);
+        while (runner.beforeFrame()) vx::director().step();
+        if (!runner.error().empty()) std::fprintf(stderr, "%s\n", runner.error().c_str());
+        return runner.error().empty();
     }
     // Past the first second of an experiment, Skip on its opening guide, and the popup's removal.
     void skipGuide() {
