@@ -113,6 +113,15 @@ TEST_F(EggInABottle, PlaysFromTheBottleToTheEggDrawnIn) {
     const std::vector<double> cheers = startsOf("cheer.mp3");
     ASSERT_EQ(cheers.size(), 1u);
     EXPECT_NEAR(cheers[0] - dropped, 6, 0.05);
+    // Replay, once the popup takes touches, starts afresh.
+    wait(1.0);
+    tapNode(*guide()->replayButton);
+    wait(0.6);
+    auto* again = screen<View_10>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, v);
+    EXPECT_EQ(again->stepIndex, 1);
+    EXPECT_FALSE(again->bottleBack->isVisible());
 }
 
 TEST_F(EggInABottle, TheCapAndTheBurningPaperMoveOnlyAtTheirStepAndGoBackOnAMiss) {

@@ -124,6 +124,15 @@ TEST_F(ShapesInWater, PlaysFromTheDishToTheDrawingThatComesAlive) {
     EXPECT_TRUE(v->dishWater->isRunningAnyAction());
     const std::string water = v->dishWater->imageName();
     EXPECT_TRUE(water == "View_8_Water_Ani_13.png" || water == "View_8_Water_Ani_14.png") << water;
+    // Replay starts afresh.
+    tapNode(*guide()->replayButton);
+    wait(0.6);
+    auto* again = screen<View_8>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, v);
+    EXPECT_FALSE(again->dish->isVisible());
+    EXPECT_FALSE(again->character->isVisible());
+    EXPECT_EQ(again->panelItems[1]->opacity(), kActive);
 }
 
 TEST_F(ShapesInWater, AMarkerReleasedAwayGoesBackAndTheCloseUpHoldsTheCornerButtons) {
