@@ -35,10 +35,6 @@ void View_10::Create_play_Area() {
     addPanelItems("View_10_Panel_Item_%d.png", {{216, 175}, {446, 96}, {672, 123}, {875, 104}});
     for (int i = 1; i <= 4; ++i) addDragPicture(i, numbered("View_10_Move_Item_%d.png", i), 20);
 
-    auto hidden = [](vx::Sprite* s) {
-        s->setVisible(false);
-        return s;
-    };
     bottleBack = hidden(addSprite(*gameLayer, "View_10_Use_Bottle_Back.png", {545, 360}));
     bottlePaper = hidden(addFrameSprite(*gameLayer, "View_10_Paper_Bottle_Ani_1.png", {545, 360}));
     bottleEgg = hidden(addFrameSprite(*gameLayer, "View_10_Use_Egg_Ani_1.png", {545, 360}));

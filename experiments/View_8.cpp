@@ -46,10 +46,6 @@ void View_8::Create_play_Area() {
     addDragPicture(1, "View_8_Move_1.png", 20);
     addDragPicture(3, "View_8_Move_2.png", 20);
 
-    auto hidden = [](vx::Sprite* s) {
-        s->setVisible(false);
-        return s;
-    };
     dish = hidden(addSprite(*gameLayer, "View_8_Use_Dish.png", {563, 258}));
     dishWater = hidden(addFrameSprite(*gameLayer, "View_8_Water_Ani_1.png", {563, 258}));
     dishShape = hidden(addFrameSprite(*gameLayer, "View_8_Shape_Ani_1.png", {563, 258}));
