@@ -160,6 +160,20 @@ TEST_F(ShapesInWater, AMarkerReleasedAwayGoesBackAndTheCloseUpHoldsTheCornerButt
     EXPECT_EQ(screenName(), "Loading_Screen");
 }
 
+TEST_F(ShapesInWater, TheBackKeyDuringThePourStopsItsSoundAndKeepsTheLevel) {
+    playToTheJug();
+    dropOn(kJugTool, {421, 411});
+    wait(0.5);
+    backKey();
+    wait(1.0);
+    EXPECT_EQ(screenName(), "Loading_Screen");
+    EXPECT_EQ(store().getInteger("Level_9_Open"), 1);
+    const std::vector<double> stops = stopsOf("pour_water.mp3");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_GE(stops[0], 0);  // stopped when the scene left, not left playing
+    EXPECT_LT(stops[0], vx::director().time());
+}
+
 TEST_F(ShapesInWater, TheCloseUpTestsThePensTipNotThePicture) {
     dropOn(kDishTool, v->dish->position());
     tap(kShapesTool);
