@@ -62,19 +62,23 @@ void View_8::Create_play_Area() {
     character = figure.get();
 }
 
+helper_class* View_8::zoomEffects() const {
+    CloseUp* zoom = zoomLayer();
+    return zoom ? zoom->hintLayer : nullptr;
+}
+
 void View_8::Create_Zoom_Shape() {
-    zoomLayer = openCloseUp(kTagCloseUp);
-    zoomEffects = zoomLayer->hintLayer;
-    zoomEffects->blinkMarker->setColor({1, 0, 0, 1});
-    addSprite(*zoomLayer, "View_8_Zoom_Bg.png", {568, 320});
+    CloseUp* zoom = openCloseUp(kTagCloseUp);
+    zoom->hintLayer->blinkMarker->setColor({1, 0, 0, 1});
+    addSprite(*zoom, "View_8_Zoom_Bg.png", {568, 320});
     for (int k = 1; k <= 6; ++k) {
         const Shape& shape = kShapes[std::size_t(k)];
-        zoomItems[std::size_t(k)] = addSprite(*zoomLayer, numbered("View_8_Zoom_Panel_%d.png", k), shape.item);
+        zoomItems[std::size_t(k)] = addSprite(*zoom, numbered("View_8_Zoom_Panel_%d.png", k), shape.item);
         dim(zoomItems[std::size_t(k)]);
-        zoomDragSprites[std::size_t(k)] = addSprite(*zoomLayer, numbered("View_8_Zoom_Move_%d.png", k), {0, 0}, 20);
+        zoomDragSprites[std::size_t(k)] = addSprite(*zoom, numbered("View_8_Zoom_Move_%d.png", k), {0, 0}, 20);
         park(zoomDragSprites[std::size_t(k)]);
         zoomTargets[std::size_t(k)] =
-            addFrameSprite(*zoomLayer, numbered("View_8_Zoom_Ani_%d_0.png", k), shape.target);
+            addFrameSprite(*zoom, numbered("View_8_Zoom_Ani_%d_0.png", k), shape.target);
     }
     highlight(zoomItems[1]);
 }
@@ -143,14 +147,14 @@ void View_8::shapeDrawn(int k) {
             if (next) highlight(next);
         })));
     setToucheOff(shape.touchOff);
-    zoomEffects->parti_main(shape.marker, shape.burstDelay);
+    zoomEffects()->parti_main(shape.marker, shape.burstDelay);
     if (k < 6) return;
     // All six are drawn: the drawing is on the dish, the jug is next and the close-up closes by itself.
     dishShape->setVisible(true);
     dim(panelItems[2]);
     park(panelItems[2]);
     highlight(panelItems[3]);
-    zoomLayer->removeAfter(kZoomCloses);
+    zoomLayer()->removeAfter(kZoomCloses);
 }
 
 void View_8::waterPoured() {

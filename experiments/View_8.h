@@ -21,9 +21,10 @@ public:
     vx::Sprite* jugPour = nullptr;
     vx::SkeletonNode* character = nullptr;
 
-    // The close-up (tag 6472) while it is open, its effects layer, and its pieces by shape (index 0 unused).
-    CloseUp* zoomLayer = nullptr;
-    helper_class* zoomEffects = nullptr;
+    // The close-up (tag 6472) while it is open, else null; its effects layer; its pieces by shape (index 0
+    // unused), valid while it is open.
+    CloseUp* zoomLayer() const { return closeUp(kTagCloseUp); }
+    helper_class* zoomEffects() const;
     std::array<vx::Sprite*, 7> zoomItems{};
     std::array<vx::Sprite*, 7> zoomDragSprites{};
     std::array<vx::Sprite*, 7> zoomTargets{};

@@ -61,13 +61,12 @@ TEST_F(ShapesInWater, PlaysFromTheDishToTheDrawingThatComesAlive) {
 
     // The markers' tool opens the close-up and stays in the panel, highlighted but still.
     tap(kShapesTool);
-    ASSERT_NE(v->zoomLayer, nullptr);
-    EXPECT_EQ(v->childByTag(kTagCloseUp), v->zoomLayer);
-    EXPECT_EQ(v->zoomLayer->localZOrder(), 1001);
+    ASSERT_NE(v->zoomLayer(), nullptr);
+    EXPECT_EQ(v->zoomLayer()->localZOrder(), 1001);
     EXPECT_TRUE(v->panelItems[2]->isVisible());
     EXPECT_EQ(v->panelItems[2]->opacity(), kActive);
     EXPECT_FALSE(v->panelItems[2]->isRunningAnyAction());
-    EXPECT_EQ(v->zoomEffects->blinkMarker->color(), (vx::Color{1, 0, 0, 1}));
+    EXPECT_EQ(v->zoomEffects()->blinkMarker->color(), (vx::Color{1, 0, 0, 1}));
     EXPECT_EQ(v->zoomItems[1]->opacity(), kActive);
 
     for (int k = 1; k <= 6; ++k) {
@@ -143,7 +142,7 @@ TEST_F(ShapesInWater, AMarkerReleasedAwayGoesBackAndTheCloseUpHoldsTheCornerButt
     EXPECT_EQ(v->zoomItems[1]->position(), kItems[1]);
     EXPECT_EQ(v->zoomItems[1]->opacity(), kActive);
     EXPECT_TRUE(parked(v->zoomDragSprites[1]));
-    EXPECT_FALSE(v->zoomEffects->blinkMarker->isVisible());
+    EXPECT_FALSE(v->zoomEffects()->blinkMarker->isVisible());
     EXPECT_EQ(v->carriedShape, 0);
     // A dimmed marker does not react; neither do the corner buttons under the close-up.
     audio.clearCalls();
