@@ -2,15 +2,18 @@
 // (director().step()), the draw-list build (buildDrawList) and the software raster (renderDrawList).
 // Each screen is started through the screen table on the headless backend and brought to its busy state:
 // entry animations over, and for an experiment its guide skipped and its first tool dropped on its
-// target, so the burst of particles runs. Each measured round is up to 120 frames; a screen that moves on
-// by itself (the splash, the loading screen) or whose burst ends is started again for the next round, until
-// 600 frames are measured. Prints median and 99th percentile in ms.
+// target, so the burst of particles runs. An experiment with a screenshot script has a second row,
+// "View_N_end": the script played to the final popup, over the experiment's last state. Each measured
+// round is up to 120 frames; a screen that moves on by itself (the splash, the loading screen) or whose
+// burst ends is started again for the next round, until 600 frames are measured. Prints median and 99th
+// percentile in ms.
 //
 //   taskset -c 0 ./build/bench/bench_frame            # every screen
 //   taskset -c 0 ./build/bench/bench_frame View_2     # the screens named
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +62,7 @@ void dropFirstTool(game::ExperimentScene& scene) {
 struct Scenario {
     std::string screen;
     std::function<void(bench::GameSession&)> bringToBusy;
+    std::string label = screen;  // the row's name, when one screen has several states
 };
 
 std::vector<Scenario> scenarios() {
@@ -70,12 +74,19 @@ std::vector<Scenario> scenarios() {
     };
     for (int number = 1; number <= game::kExperimentCount; ++number) {
         if (!game::createExperiment(number)) continue;  // not built yet
-        all.push_back({"View_" + std::to_string(number), [](bench::GameSession& g) {
+        const std::string name = "View_" + std::to_string(number);
+        all.push_back({name, [](bench::GameSession& g) {
                            g.skipGuide();
                            if (auto* e = dynamic_cast<game::ExperimentScene*>(g.runningScreen()))
                                dropFirstTool(*e);
                            g.wait(0.1);
                        }});
+        // Its end, played from its screenshot script: the final state under the final popup (for
+        // experiment 8 the character's looping animation).
+        const std::filesystem::path script = std::filesystem::path(VX_SOURCE_DIR) / "docs" / "screens" /
+                                             ("view" + std::to_string(number) + ".script");
+        if (std::filesystem::exists(script))
+            all.push_back({name, [script](bench::GameSession& g) { g.play(script); }, name + "_end"});
     }
     return all;
 }
@@ -133,7 +144,8 @@ int main(int argc, char** argv) {
                 "update", "draw list", "update+list", "raster", "all three");
     bool allMet = true;
     for (const Scenario& scenario : scenarios()) {
-        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), scenario.screen) == wanted.end())
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), scenario.screen) == wanted.end() &&
+            std::find(wanted.begin(), wanted.end(), scenario.label) == wanted.end())
             continue;
         const Samples s = measure(game, scenario);
         auto cell = [](const std::vector<double>& v) {
@@ -144,7 +156,7 @@ int main(int argc, char** argv) {
         };
         const bool met = bench::quantile(s.updateAndList, 0.99) < 1.0 && bench::quantile(s.total, 0.99) < 4.0;
         allMet = allMet && met;
-        std::printf("%-15s %6zu %6zu %9zu | %s %s %s | %s %s %s\n", scenario.screen.c_str(), s.maxNodes,
+        std::printf("%-15s %6zu %6zu %9zu | %s %s %s | %s %s %s\n", scenario.label.c_str(), s.maxNodes,
                     s.maxQuads, s.maxParticles, cell(s.update).c_str(), cell(s.drawList).c_str(),
                     cell(s.updateAndList).c_str(), cell(s.raster).c_str(), cell(s.total).c_str(),
                     met ? "" : " (goal missed)");

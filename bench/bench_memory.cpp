@@ -108,8 +108,15 @@ class Playthrough {
             case 6:
                 return floatingGrape();
         }
-        std::fprintf(stderr, "no playthrough for View_%d yet\n", number);
-        return false;
+        // The others play their screenshot script, which ends on the final popup.
+        const std::filesystem::path script = std::filesystem::path(VX_SOURCE_DIR) / "docs" / "screens" /
+                                             ("view" + std::to_string(number) + ".script");
+        if (!std::filesystem::exists(script)) {
+            std::fprintf(stderr, "no playthrough for View_%d yet\n", number);
+            return false;
+        }
+        vx::director().replaceScene(game::createExperiment(number));
+        return g_.play(script) && opened(std::min(number + 1, game::kExperimentCount));
     }
 
     bool opened(int level) const { return g_.store().getInteger(game::levelKey(level)) == 1; }

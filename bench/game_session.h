@@ -28,6 +28,7 @@
 #include "engine/start_options.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/recording_message_box.h"
+#include "platform/headless/script_runner.h"
 #include "platform/headless/scripted_url_opener.h"
 #include "tests/support/test_ad_kit.h"
 #include "tests/support/test_host.h"
@@ -139,6 +140,26 @@ class GameSession {
     // above the finger).
     void dropOn(vx::Vec2 from, vx::Vec2 target, float lift = 50) { drag(from, {target.x, target.y - lift}); }
     void wait(double seconds) { vx::director().advance(seconds); }
+    // Plays a script of the program's script language frame for frame, as the program does; shots,
+    // dumps and trips to the background do nothing. False (with a line on stderr) when it fails.
+    bool play(const std::filesystem::path& file) {
+        vx::ScriptParseResult parsed = vx::loadScript(file);
+        if (!parsed) {
+            std::fprintf(stderr, "%s\n", parsed.error.c_str());
+            return false;
+        }
+        struct Player : vx::ScriptTarget {
+            vx::InputSink& input() override { return vx::director(); }
+            void background() override {}
+            void foreground() override {}
+            bool screenshot(const std::filesystem::path&) override { return true; }
+            bool dump(const std::filesystem::path&) override { return true; }
+        } player;
+        vx::ScriptRunner runner(std::move(*parsed.script), player);
+        while (runner.beforeFrame()) vx::director().step();
+        if (!runner.error().empty()) std::fprintf(stderr, "%s\n", runner.error().c_str());
+        return runner.error().empty();
+    }
     // Past the first second of an experiment, Skip on its opening guide, and the popup's removal.
     void skipGuide() {
         wait(1.05);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/render/draw_list.h"
+#include "engine/resources/texture_cache.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "quiet_log.h"
 
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vx::Image page;
     page.width = page.height = 4;
     page.rgba.assign(64, 255);
-    asset->pages.push_back(std::make_shared<vx::Texture>("page.png", page));
+    vx::textures().add("fuzz/page.png", page);
+    asset->pageFiles.push_back("fuzz/page.png");
     vx::SkeletonNode node(asset);
     int track = 0;
     for (const auto& animation : asset->data.animations) {

@@ -18,7 +18,9 @@
 #include "experiments/View_5.h"
 #include "experiments/View_6.h"
 #include "experiments/View_7.h"
+#include "experiments/View_8.h"
 #include "experiments/View_9.h"
+#include "experiments/View_10.h"
 #include "screens/Level_Screen.h"
 #include "screens/Loading_Screen.h"
 #include "screens/Main_Scrren.h"
@@ -53,8 +55,9 @@ constexpr Factory kExperiments[] = {
     [] { return View_5::createScene(); },
     [] { return View_6::createScene(); },
     [] { return View_7::createScene(); },
-    nullptr,
+    [] { return View_8::createScene(); },
     [] { return View_9::createScene(); },
+    [] { return View_10::createScene(); },
 };
 
 // The factory of experiment `number`, or null for one that is not built.

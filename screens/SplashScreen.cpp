@@ -38,8 +38,6 @@ constexpr int kLongestGroup = 10;
 
 }  // namespace
 
-vx::SkeletonCache skeleRendererCache;
-
 bool SplashScreen::init() {
     buildLayout(nullptr);  // the full bar triggers nothing; gotoHome changes the scene
     scheduleOnce("Load_Spine_Data", 0.5, [this] { Load_Spine_Data(); });
@@ -49,11 +47,7 @@ bool SplashScreen::init() {
 }
 
 void SplashScreen::Load_Spine_Data() {
-    if (!skeleRendererCache.contains(kView8SkeletonKey)) {
-        // A skeleton that cannot be loaded has been logged; the next run tries again.
-        if (auto skeleton = vx::loadSkeleton("View_8_Spine.json", "View_8_Spine.atlas", 1.0f))
-            skeleRendererCache.insert(kView8SkeletonKey, std::move(skeleton));
-    }
+    view8Skeleton();
     // Synchronous on purpose: the splash hides the pause.
     for (int e = 1; e <= kLongestGroup; ++e)
         for (const PreloadGroup& group : kPreloadGroups)

@@ -6,15 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/skeleton/skeleton_node.h"
+#include "app/skeletons.h"
 #include "screens/loading_layout.h"
 
 namespace game {
-
-// Loaded skeletons by name, for the whole process; never emptied. The splash makes its one entry,
-// "View_8_Spine.atlas", which experiment 8 builds its character from.
-extern vx::SkeletonCache skeleRendererCache;
-inline constexpr const char* kView8SkeletonKey = "View_8_Spine.atlas";
 
 class SplashScreen : public LoadingLayout {
   public:

@@ -1,5 +1,6 @@
 #include "engine/skeleton/skeleton_node.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -64,14 +65,9 @@ SkeletonAssetPtr loadSkeleton(const std::string& jsonFile, const std::string& at
     asset->data = std::move(*data.data);
     asset->atlas = std::move(*atlas.atlas);
     for (const AtlasPage& page : asset->atlas.pages) {
-        TexturePtr tex;
-        if (auto name = resolveAssetName(assetFolder(atlasFile), page.name)) {
-            tex = textures().pageTexture(*name);
-        } else {
-            reportMissingAsset("image", page.name, "refused page name of " + atlasFile);
-            tex = placeholderTexture();
-        }
-        asset->pages.push_back(std::move(tex));
+        auto name = resolveAssetName(assetFolder(atlasFile), page.name);
+        if (!name) reportMissingAsset("image", page.name, "refused page name of " + atlasFile);
+        asset->pageFiles.push_back(name.value_or(std::string()));
     }
     return asset;
 }
@@ -83,10 +79,30 @@ SkeletonAssetPtr SkeletonCache::find(const std::string& key) const {
 
 SkeletonNode::SkeletonNode(SkeletonAssetPtr asset) : asset_(std::move(asset)) {
     if (!asset_) return;
+    for (const std::string& file : asset_->pageFiles)
+        pages_.push_back(file.empty() ? placeholderTexture() : textures().pageTexture(file));
     setSkin("default");
     bones_.resize(asset_->data.bones.size());
     slots_.resize(asset_->data.slots.size());
     pose();
+
+    // The setup pose's box.
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    for (std::size_t s = 0; s < slots_.size(); ++s) {
+        Quad q;
+        if (!slotQuad(s, q)) continue;
+        for (const Vec2& c : q.corners) {
+            minX = any ? std::min(minX, c.x) : c.x, maxX = any ? std::max(maxX, c.x) : c.x;
+            minY = any ? std::min(minY, c.y) : c.y, maxY = any ? std::max(maxY, c.y) : c.y;
+            any = true;
+        }
+    }
+    if (!any) return;
+    origin_ = {-minX, -minY};
+    const Size size{maxX - minX, maxY - minY};
+    setContentSize(size);
+    setAnchorPoint({size.width > 0 ? origin_.x / size.width : 0, size.height > 0 ? origin_.y / size.height : 0});
 }
 
 void SkeletonNode::setSkin(const std::string& name) {
@@ -247,39 +263,51 @@ const RegionAttachment* SkeletonNode::attachmentFor(int slot, const std::string&
     return nullptr;
 }
 
+bool SkeletonNode::slotQuad(std::size_t s, Quad& quad) const {
+    const SlotState& state = slots_[s];
+    if (!state.attachment) return false;
+    const RegionAttachment* att = attachmentFor(int(s), *state.attachment);
+    if (!att) return false;
+    const AtlasRegion* region = asset_->atlas.find(att->path);
+    if (!region || region->page < 0 || std::size_t(region->page) >= pages_.size()) return false;
+    if (region->originalWidth <= 0 || region->originalHeight <= 0) return false;
+
+    // The region's quad in the attachment's space, then in the bone's, then in skeleton space.
+    const float kx = att->width / float(region->originalWidth) * att->scaleX;
+    const float ky = att->height / float(region->originalHeight) * att->scaleY;
+    const float left = -att->width / 2 * att->scaleX + float(region->offsetX) * kx;
+    const float bottom = -att->height / 2 * att->scaleY + float(region->offsetY) * ky;
+    const float right = left + float(region->width) * kx, top = bottom + float(region->height) * ky;
+    const float cr = std::cos(att->rotation * kRadians), sr = std::sin(att->rotation * kRadians);
+    const BonePose& bone = bones_[std::size_t(asset_->data.slots[s].bone)];
+    auto corner = [&](float lx, float ly) {
+        const float ax = lx * cr - ly * sr + att->x, ay = lx * sr + ly * cr + att->y;
+        return Vec2{bone.a * ax + bone.b * ay + bone.worldX, bone.c * ax + bone.d * ay + bone.worldY};
+    };
+    quad.corners = {corner(left, bottom), corner(right, bottom), corner(right, top), corner(left, top)};
+    quad.region = region;
+    quad.attachment = att;
+    return true;
+}
+
 void SkeletonNode::draw(DrawContext& ctx, const Affine& nodeToWorld) {
     if (!asset_) return;
     const Affine toTarget = ctx.worldToTarget * nodeToWorld;
     const Color tint = color();
     const float opacity = float(this->opacity()) / 255.0f;
     for (std::size_t s = 0; s < slots_.size(); ++s) {
-        const SlotState& state = slots_[s];
-        if (!state.attachment) continue;
-        const RegionAttachment* att = attachmentFor(int(s), *state.attachment);
-        if (!att) continue;
-        const AtlasRegion* region = asset_->atlas.find(att->path);
-        if (!region || region->page < 0 || std::size_t(region->page) >= asset_->pages.size()) continue;
-        const Texture* tex = asset_->pages[std::size_t(region->page)].get();
+        Quad quad;
+        if (!slotQuad(s, quad)) continue;
+        const AtlasRegion* region = quad.region;
+        const RegionAttachment* att = quad.attachment;
+        const Texture* tex = pages_[std::size_t(region->page)].get();
         const AtlasPage& page = asset_->atlas.pages[std::size_t(region->page)];
-        if (!tex || tex->width() <= 0 || region->originalWidth <= 0 || region->originalHeight <= 0) continue;
+        if (!tex || tex->width() <= 0) continue;
 
-        // The region's quad in the attachment's space, then in the bone's, then in skeleton space.
-        const float kx = att->width / float(region->originalWidth) * att->scaleX;
-        const float ky = att->height / float(region->originalHeight) * att->scaleY;
-        const float left = -att->width / 2 * att->scaleX + float(region->offsetX) * kx;
-        const float bottom = -att->height / 2 * att->scaleY + float(region->offsetY) * ky;
-        const float right = left + float(region->width) * kx, top = bottom + float(region->height) * ky;
-        const float cr = std::cos(att->rotation * kRadians), sr = std::sin(att->rotation * kRadians);
-        const BonePose& bone = bones_[std::size_t(asset_->data.slots[s].bone)];
-        auto corner = [&](float lx, float ly) {
-            const float ax = lx * cr - ly * sr + att->x, ay = lx * sr + ly * cr + att->y;
-            // Skeleton space is y up like the node's own space.
-            return toTarget.apply(
-                {bone.a * ax + bone.b * ay + bone.worldX, bone.c * ax + bone.d * ay + bone.worldY});
-        };
         DrawQuad q;
         q.texture = tex;
-        q.corners = {corner(left, bottom), corner(right, bottom), corner(right, top), corner(left, top)};
+        // Skeleton space is y up like the node's own space, its origin where the anchor puts it.
+        for (std::size_t i = 0; i < 4; ++i) q.corners[i] = toTarget.apply(quad.corners[i] + origin_);
         // Page pixel size from the atlas when given, else the texture's (a placeholder page has its own).
         const float pw = tex->placeholder() || page.width <= 0 ? float(tex->width()) : float(page.width);
         const float ph = tex->placeholder() || page.height <= 0 ? float(tex->height()) : float(page.height);
@@ -294,7 +322,7 @@ void SkeletonNode::draw(DrawContext& ctx, const Affine& nodeToWorld) {
             q.uvs = {Vec2{u2, v2}, Vec2{u2, v}, Vec2{u, v}, Vec2{u, v2}};
         }
         if (tex->placeholder()) q.uvs = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
-        const Color& sc = state.color;
+        const Color& sc = slots_[s].color;
         Color c{tint.r * sc.r * att->color.r, tint.g * sc.g * att->color.g, tint.b * sc.b * att->color.b,
                 tint.a * opacity * sc.a * att->color.a};
         const bool pma = page.premultipliedAlpha;

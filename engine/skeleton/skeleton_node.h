@@ -2,6 +2,7 @@
 // Skeletal animation: loaded skeleton data with its atlas and page textures (shared, cached by name), and
 // a node that plays named animations on tracks, poses its bones every frame and draws each slot's region.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,11 +16,13 @@
 
 namespace vx {
 
-// Everything a skeleton node needs, loaded once and shared by every node built from it.
+// Everything a skeleton node needs, loaded once and shared by every node built from it. The page images
+// are named, not held: the nodes take them from the texture cache while they live, so a cached skeleton
+// keeps its data for good but its pictures only as long as a scene shows it.
 struct SkeletonAsset {
     SkeletonData data;
     Atlas atlas;
-    std::vector<TexturePtr> pages;  // one per atlas page
+    std::vector<std::string> pageFiles;  // asset name per atlas page; empty for a refused name
 };
 using SkeletonAssetPtr = std::shared_ptr<const SkeletonAsset>;
 
@@ -46,9 +49,12 @@ struct BonePose {
     float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;                          // world
 };
 
+// The node's box is the setup pose's box, with the anchor on the skeleton's origin, so the node's
+// position is where the origin stands and it is hit-tested like a sprite of that size.
 class SkeletonNode : public Node {
   public:
-    // A node for `asset` in its setup pose; a null asset gives a node that draws nothing.
+    // A node for `asset` in its setup pose, its page images taken from the texture cache (each loaded
+    // there once); a null asset gives a node that draws nothing.
     explicit SkeletonNode(SkeletonAssetPtr asset);
     std::string className() const override { return "SkeletonNode"; }
 
@@ -85,11 +91,21 @@ class SkeletonNode : public Node {
     };
 
     void pose();
+    // The slot's region in skeleton space (corners counter-clockwise from its bottom left) with its page
+    // and atlas region; false when the slot shows nothing drawable.
+    struct Quad {
+        std::array<Vec2, 4> corners;
+        const AtlasRegion* region = nullptr;
+        const RegionAttachment* attachment = nullptr;
+    };
+    bool slotQuad(std::size_t slot, Quad& quad) const;
     void applyAnimation(const AnimationData& animation, float t);
     void updateWorldTransforms();
     const RegionAttachment* attachmentFor(int slot, const std::string& name) const;
 
     SkeletonAssetPtr asset_;
+    std::vector<TexturePtr> pages_;  // per atlas page
+    Vec2 origin_;                    // the skeleton's origin in node space
     const SkinData* skin_ = nullptr;
     std::map<int, Track> tracks_;
     std::vector<BonePose> bones_;

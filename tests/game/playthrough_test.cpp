@@ -104,6 +104,34 @@ INSTANTIATE_TEST_SUITE_P(Experiments, Playthrough, ::testing::ValuesIn(scriptedE
 
 using PlaythroughScripts = testing::ExperimentFixture;
 
+TEST_F(PlaythroughScripts, AllOfThemInARowOnOneStoreOpenEveryLevel) {
+    // From a first launch, each scripted experiment in turn, leaving each through Menu on its final
+    // popup to the level selection: every key each one stores survives the others, and with all ten
+    // scripted every level is open at the end.
+    const std::vector<int> numbers = scriptedExperiments();
+    ASSERT_FALSE(numbers.empty());
+    std::set<int> expectedOpen = {1};
+    start("View_" + std::to_string(numbers.front()));
+    for (int n : numbers) {
+        SCOPED_TRACE("View_" + std::to_string(n));
+        if (n != numbers.front()) {
+            vx::director().replaceScene(createExperiment(n));
+            wait(0.05);
+        }
+        ASSERT_EQ(screenName(), "View_" + std::to_string(n));
+        play(scriptOf(n));
+        ASSERT_NE(guide(), nullptr) << "no final popup";
+        wait(1.0);
+        tapNode(*guide()->menuButton);
+        wait(0.6 + 3.1);
+        EXPECT_EQ(screenName(), "Level_Screen");
+        expectedOpen.insert(std::min(n + 1, kExperimentCount));
+    }
+    for (int level = 1; level <= kExperimentCount; ++level)
+        EXPECT_EQ(store().getInteger(levelKey(level)), expectedOpen.count(level) ? 1 : 0) << "level " << level;
+    if (int(numbers.size()) == kExperimentCount) EXPECT_EQ(int(expectedOpen.size()), kExperimentCount);
+}
+
 TEST_F(PlaythroughScripts, EveryExperimentTheGameOpensHasOne) {
     for (int n = 1; n <= kExperimentCount; ++n)
         if (createExperiment(n)) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/draw_list.h"
+#include "engine/resources/texture_cache.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "helpers.h"
 
@@ -64,7 +65,8 @@ TEST_F(Skeleton, SetupPoseWorldTransformsAndRegionQuad) {
 
     DrawList list;
     DrawContext ctx{list, Affine{}};
-    node.draw(ctx, Affine{});
+    // The node at the origin puts the skeleton's origin there, whatever its box.
+    node.draw(ctx, node.nodeToParentTransform());
     ASSERT_EQ(list.quads.size(), 1u);
     // Corner (-2, -1) of the 4 x 2 region through the hand: (0*-2 + -1*-1 + 10, 2*-2 + 0*-1 + 5).
     EXPECT_NEAR(list.quads[0].corners[0].x, 11, 1e-4);
@@ -137,6 +139,44 @@ TEST_F(Skeleton, SteppedTranslateAttachmentKeysAndTimeScale) {
     EXPECT_FALSE(node.setAnimation(1, "Nope", true));
     EXPECT_EQ(node.animationOn(1), "Hop");
     EXPECT_EQ(capture.errors.size(), 1u);
+}
+
+TEST_F(Skeleton, ANodeWithTheSetupPosesBoxWhosePagesComeAndGoWithTheNodes) {
+    textures().clear();
+    auto asset = load(skeletonJson("4.1.23", R"([{"value": 0}, {"time": 1, "value": 90}])"));
+    ASSERT_TRUE(asset);
+    // Loading reads the data only; the page comes with the first node, once for all of them.
+    EXPECT_FALSE(textures().contains("s/body.png"));
+    auto first = std::make_shared<SkeletonNode>(asset);
+    auto second = std::make_shared<SkeletonNode>(asset);
+    EXPECT_TRUE(textures().contains("s/body.png"));
+    EXPECT_EQ(textures().size(), 1u);
+
+    // The palm's quad spans x 9..11 and y 1..9 in skeleton space: that is the node's box, with the
+    // skeleton's origin on the node's position, so it is hit-tested like a sprite.
+    first->setPosition(100, 50);
+    const Rect box = first->boundingBox();
+    EXPECT_NEAR(box.origin.x, 109, 1e-4);
+    EXPECT_NEAR(box.origin.y, 51, 1e-4);
+    EXPECT_NEAR(box.size.width, 2, 1e-4);
+    EXPECT_NEAR(box.size.height, 8, 1e-4);
+    DrawList list;
+    DrawContext ctx{list, Affine{}};
+    first->draw(ctx, first->nodeToParentTransform());
+    ASSERT_EQ(list.quads.size(), 1u);
+    EXPECT_NEAR(list.quads[0].corners[0].x, 111, 1e-4);  // the palm's corner (11, 1), moved by (100, 50)
+    EXPECT_NEAR(list.quads[0].corners[0].y, 51, 1e-4);
+    EXPECT_EQ(list.quads[0].texture, textures().find("s/body.png").get());
+
+    // Gone with the last node: the cache can drop the page while the skeleton data stays loaded.
+    first.reset();
+    EXPECT_EQ(textures().purgeUnused(), 0u);
+    second.reset();
+    EXPECT_EQ(textures().purgeUnused(), 1u);
+    EXPECT_FALSE(textures().contains("s/body.png"));
+    SkeletonNode again(asset);
+    EXPECT_TRUE(textures().contains("s/body.png"));
+    textures().clear();
 }
 
 TEST(SkeletonFiles, AtlasReadsBothRegionFormsAndMissingFilesAreReported) {

@@ -1,5 +1,7 @@
-// Egg in a bottle: the glass bottle and cap, paper, lighter, egg, the burning paper, the paper burning
-// out in the bottle and the egg drawn in. Simple shapes for now, in the common style.
+// Egg in a bottle: the glass bottle and its screw cap, the paper, the lighter and the egg; the paper
+// catching fire on the table, falling burning into the bottle and going out; the egg resting on the
+// bottle's mouth, squeezed through the neck by the air outside once the air inside has cooled, and lying
+// whole at the bottom.
 
 #include <cmath>
 
@@ -11,12 +13,26 @@ namespace {
 
 const Color kGlass = rgb(0xB8F0D8, 0.9), kCap = rgb(0x9B6BE0);
 
-// The bottle pictures (170 x 300 at (545, 360)) share one bottle: its mouth at texel row 52 (design
-// y 458, under the cap at (547, 454) and the egg at (547, 482)), its base on the table.
-const Box kBottleBox = {14, 48, 142, 216};
+// The bottle pictures (170 x 380 at (545, 360)) share one bottle: its mouth at texel row 92 (design
+// y 458, under the cap at (547, 454) and the egg at (547, 482)), its base on the table. The room above
+// the mouth holds the egg resting on it.
+const Box kBottleBox = {14, 88, 142, 216};
+const double kMouthRow = kBottleBox.y + 4;
+const double kNeckHalf = kBottleBox.w * 0.17 - 3;  // inside half-width of the neck
+const double kInsideBottom = kBottleBox.bottom() - 8;
+const double kEggW = 86, kEggH = 94;  // wider than the mouth: it cannot just fall in
 
 void bottleOnly(cairo_t* cr, bool front) {
     bottle(cr, kBottleBox, front ? kGlass.alpha(0.35) : kGlass, false, kCap);
+}
+
+// A screw cap: a shaded band with ridges, its open side down.
+void screwCap(cairo_t* cr, Box b) {
+    roundedRectPath(cr, b.x, b.y, b.w, b.h, 7);
+    shade(cr, kCap, 3);
+    for (double x = b.x + 8; x < b.right() - 5; x += 8)
+        line(cr, x, b.y + 6, x, b.bottom() - 6, 2.5, kCap.darker(0.3));
+    glint(cr, b.x + b.w * 0.3, b.y + b.h * 0.3, b.w * 0.18, b.h * 0.15, 0.6);
 }
 
 void item(Canvas& c) {
@@ -26,44 +42,92 @@ void item(Canvas& c) {
     if (o == "bottle") bottle(cr, b, kGlass, true, kCap);
     if (o == "bottle_back") bottleOnly(cr, false);
     if (o == "bottle_front") bottleOnly(cr, true);
-    if (o == "cap") {
-        roundedRectPath(cr, b.x, b.y, b.w, b.h, 8);
-        shade(cr, kCap, 3);
-    }
+    // the cap keeps its size inside a larger picture, so a finger can find it
+    if (o == "cap") screwCap(cr, {c.w / 2.0 - 34, c.h / 2.0 - 19, 68, 38});
     if (o == "paper") paperSheet(cr, b);
-    if (o == "lighter") lighter(cr, b, 0);
-    if (o == "egg") egg(cr, b);
+    if (o == "lighter") lighter(cr, {c.w / 2.0 - 35, b.y, 70, b.h}, 0);
+    if (o == "egg") egg(cr, {c.w / 2.0 - kEggW / 2, c.h / 2.0 - kEggH / 2, kEggW, kEggH});
+}
+
+// Warm air rising from a flame: short wavy lines that fade upwards.
+void heatWaves(cairo_t* cr, double cx, double bottom, double height, double phase) {
+    for (int i = -1; i <= 1; ++i) {
+        double x = cx + i * 26;
+        cairo_move_to(cr, x, bottom);
+        for (double t = 0; t <= 1; t += 0.1)
+            cairo_line_to(cr, x + std::sin(t * 9 + phase + i) * 5, bottom - t * height);
+        setColor(cr, rgb(0xFFB347, 0.45));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }
 }
 
 void paperInBottle(Canvas& c) {
-    // 1..5 the burning paper flickers inside, 6..21 it burns out to ash
+    // 1..3 the burning paper falls in and lands on the bottom; 3..5 it burns there, the warm air rising;
+    // 6..21 the flame shrinks and goes out (the egg has shut the air out), a thin smoke, black ash.
     cairo_t* cr = c.cr;
     int k = c.frame();
-    double burn = k <= 5 ? 0.1 : (k - 5) / 16.0;
-    Box inside = {kBottleBox.x + 30, kBottleBox.bottom() - 80, kBottleBox.w - 60, 70};
-    paperSheet(cr, inside, burn);
-    if (burn < 0.9)
-        flame(cr, {inside.cx() - 20, inside.y - 50 * (1 - burn), 40, 50 * (1 - burn) + 10}, k * 0.3);
+    double fall = std::min(1.0, (k - 1) / 2.0);
+    double paperH = 54;
+    double y = kMouthRow + 20 + fall * (kInsideBottom - paperH - kMouthRow - 20);
+    Box paper = {kBottleBox.x + 34, y, kBottleBox.w - 68, paperH};
+    double burnt = k <= 5 ? 0.15 : std::min(1.0, 0.15 + (k - 5) / 10.0);
+    paperSheet(cr, paper, burnt);
+    double flameSize = k <= 5 ? 1 : std::max(0.0, 1 - (k - 5) / 5.0);  // out by frame 10
+    if (flameSize > 0) {
+        double fh = 70 * flameSize + 6, fw = 46 * flameSize + 6;
+        if (k >= 3 && k <= 5) heatWaves(cr, paper.cx(), paper.y - fh, 80, k * 1.7);
+        flame(cr, {paper.cx() - fw / 2, paper.y + 14 - fh, fw, fh}, k * 0.31);
+    } else {
+        double fade = 1 - (k - 10) / 12.0;
+        smokePuff(cr, paper.cx() + std::sin(k * 0.8) * 6, paper.y - 18 - (k - 10) * 3, 14, 0.35 * fade);
+    }
 }
 
 void eggIn(Canvas& c) {
-    // the egg sits on the mouth and slides down into the bottle
-    double t = c.progress();
-    double w = 62, h = 78;
-    double y = 28 - h / 2 + t * 150;  // from sitting on the mouth to the bottom of the bottle
-    double squeeze = t > 0.05 && t < 0.4 ? 0.72 : 1;
-    egg(c.cr, {87 - w * squeeze / 2, y, w * squeeze, h / squeeze * 0.95});
+    // 1..4 the egg rests on the mouth; 5..9 the air outside pushes it into the neck, squeezed long and
+    // thin; 10..12 it pops through and lies whole at the bottom.
+    cairo_t* cr = c.cr;
+    int k = c.frame();
+    const double cx = 87;
+    Box eggBox;
+    if (k <= 4) {
+        double sink = (k - 1) * 2.0;
+        eggBox = {cx - kEggW / 2, kMouthRow + 12 + sink - kEggH, kEggW, kEggH};
+    } else if (k <= 9) {
+        double t = (k - 4) / 5.0;  // into the neck
+        double w = kEggW + (2 * kNeckHalf + 4 - kEggW) * std::sin(t * M_PI / 2);
+        double h = kEggH * std::sqrt(kEggW / w);
+        double top = kMouthRow + 12 - kEggH + t * (kEggH - 10);
+        eggBox = {cx - w / 2, top, w, h};
+    } else {
+        double t = (k - 9) / 3.0;
+        double top = kMouthRow + 70 + t * (kInsideBottom - kEggH - kMouthRow - 70);
+        eggBox = {cx - kEggW / 2, top, kEggW, kEggH};
+    }
+    egg(cr, eggBox);
+    if (k >= 3 && k <= 9) {
+        // the push of the air outside: arrows pressing down on the egg
+        for (int side = -1; side <= 1; side += 2) {
+            double x = cx + side * (kEggW / 2 + 10), y0 = std::max(4.0, eggBox.y - 4);
+            line(cr, x, y0, x, y0 + 26, 4, rgb(0x3D9BF0));
+            line(cr, x, y0 + 26, x - 7, y0 + 17, 4, rgb(0x3D9BF0));
+            line(cr, x, y0 + 26, x + 7, y0 + 17, 4, rgb(0x3D9BF0));
+        }
+    }
 }
 
 void burningPaper(Canvas& c) {
-    // 1..6 the paper catches fire; 7, 8 it burns on, in turn
+    // 1..6 the paper catches fire at one corner; 7, 8 it burns on, in turn
     int k = c.frame();
-    paperSheet(c.cr, {8, c.h * 0.5, c.w - 16.0, c.h * 0.45}, std::min(0.6, k * 0.08));
+    paperSheet(c.cr, {8, c.h * 0.5, c.w - 16.0, c.h * 0.45}, std::min(0.5, k * 0.07));
+    if (k == 1) return;
     double size = std::min(1.0, k / 6.0);
-    flame(c.cr, {c.w * 0.5 - 30 * size, c.h * 0.55 - 90 * size, 60 * size + 4, 90 * size + 4}, k * 0.37);
+    flame(c.cr, {c.w * 0.5 - 30 * size, c.h * 0.62 - 90 * size, 60 * size + 4, 90 * size + 4}, k * 0.37);
 }
 
 void lighterFlame(Canvas& c) {
+    // the lighter as a grown-up holds it: a small flame once it clicks on
     lighter(c.cr, whole(c).inset(0.04), c.frame() <= 2 ? 0 : 0.6 + 0.4 * std::sin(c.frame() * 1.3));
 }
 

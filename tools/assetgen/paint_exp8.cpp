@@ -42,9 +42,9 @@ void zoomBg(Canvas& c) {
     // design point (x, y up) to texel: the 1136 x 640 area sits at (232, 130) from the top-left
     auto tx = [](double x) { return 232 + x; };
     auto ty = [](double y) { return 770 - y; };
-    ellipsePath(cr, tx(568), ty(425), 530, 235);
+    ellipsePath(cr, tx(568), ty(402), 530, 234);
     shade(cr, rgb(0xFFFFFF), 6);
-    ellipsePath(cr, tx(568), ty(430), 470, 190);
+    ellipsePath(cr, tx(568), ty(407), 470, 192);
     shadeFlat(cr, rgb(0xF3F7FB));
     roundedRectPath(cr, tx(290), ty(150), 556, 136, 34);
     shade(cr, rgb(0xFFE08A), 4);
@@ -52,17 +52,17 @@ void zoomBg(Canvas& c) {
 
 void markerPainter(Canvas& c) {
     int k = c.params.integer("pen", 1);
-    bool tilt = c.params.has("tilt");
-    cairo_save(c.cr);
-    if (tilt) {
-        cairo_translate(c.cr, c.w / 2.0, c.h / 2.0);
-        cairo_rotate(c.cr, -0.5);
-        cairo_translate(c.cr, -c.w / 2.0, -c.h / 2.0);
-        // pointing down to the paper: turn the tip downwards
-        cairo_translate(c.cr, 0, c.h);
-        cairo_scale(c.cr, 1, -1);
+    if (!c.params.has("tilt")) {
+        // standing in the tray, cap on, as tall as the picture and a finger wide
+        markerPen(c.cr, {c.w / 2.0 - 35, c.h * 0.04, 70, c.h * 0.92}, cycleColor(k - 1), false);
+        return;
     }
-    markerPen(c.cr, whole(c).inset(0.08), cycleColor(k - 1), tilt);
+    // In the hand, cap off, writing: the tip down and to the left, where the drop is tested (60 left of
+    // and 60 below the picture's centre), the body up to the right.
+    cairo_save(c.cr);
+    cairo_translate(c.cr, c.w / 2.0 - 60, c.h / 2.0 + 60);
+    cairo_rotate(c.cr, M_PI + 0.7);
+    markerPen(c.cr, {-20, -6, 40, 136}, cycleColor(k - 1), true);
     cairo_restore(c.cr);
 }
 
@@ -153,6 +153,39 @@ void shape(Canvas& c) {
     }
 }
 
+// The five small drawings round the friend on the dish, as offsets (x right, y up) from the dish's
+// centre, and how far each drifts once it floats.
+struct DishDrawing {
+    int shape;
+    double x, y, drift;
+};
+const DishDrawing kDishDrawings[] = {
+    {1, -112, 36, -10}, {2, 138, 28, 8}, {3, -80, -46, -6}, {4, 100, -44, 10}, {5, -140, -12, -8},
+};
+
+// The small drawings at (cx, cy) of the canvas (the dish's centre): `lift` 0 lies flat on the dry dish,
+// 1 floats free on the water, a soft shadow under each and a slight drift and turn; `bob` rocks them.
+void dishDrawings(cairo_t* cr, double cx, double cy, double lift, double bob) {
+    for (const DishDrawing& d : kDishDrawings) {
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 0 && lift <= 0) continue;
+            cairo_save(cr);
+            double x = cx + d.x + d.drift * lift, y = cy - d.y - 5 * lift;
+            if (pass == 0) y += 7 * lift;  // the shadow stays on the dish below
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, (d.drift * 0.02 + bob * 0.04) * lift);
+            cairo_scale(cr, 0.24, 0.24 * (1 - 0.25 * lift * (pass == 0)));
+            shapePath(cr, d.shape, 0, 0);
+            cairo_restore(cr);
+            cairo_set_line_width(cr, pass == 0 ? 5 : 4);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            setColor(cr, pass == 0 ? Color{0.1, 0.25, 0.45, 0.22 * lift} : cycleColor(d.shape - 1));
+            cairo_stroke(cr);
+        }
+    }
+}
+
 void jugPour(Canvas& c) {
     // Frames 1..14: the jug (at (429, 414)) tips over the dish (at (563, 258)), pours and goes back.
     cairo_t* cr = c.cr;
@@ -191,14 +224,19 @@ void water(Canvas& c) {
         cairo_stroke(cr);
     }
     glint(cr, cx - c.w * 0.2, cy - c.h * 0.12, 26 * t, 7 * t, 0.5);
+    // From the shimmer on, the small drawings float on it (the friend has come alive by then).
+    if (k >= 13) dishDrawings(cr, c.w / 2.0, c.h / 2.0, 1, k == 13 ? -1 : 1);
 }
 
 void dishShape(Canvas& c) {
-    // The friend drawn on the dish: at first lying flat, then lifting off and standing up in the water,
-    // to where the skeleton figure appears (its feet at about (563, 225)).
+    // The drawings on the dish as the water comes: flat on the dry dish, then the ink lifts off and
+    // floats (the ink does not dissolve, so the drawing stays whole), and the friend stands up in the
+    // water to where the skeleton figure appears (its feet at about (563, 225)).
     cairo_t* cr = c.cr;
     double t = c.progress();
-    double stand = std::clamp((t - 0.3) / 0.7, 0.0, 1.0);
+    double lift = std::clamp((t - 0.2) / 0.45, 0.0, 1.0);
+    dishDrawings(cr, c.w / 2.0, c.h / 2.0, lift, std::sin(c.frame() * 1.3));
+    double stand = std::clamp((t - 0.45) / 0.55, 0.0, 1.0);
     double feetY = c.h - 177;  // design y 225 in this 420-high picture centred at y 258
     cairo_save(cr);
     cairo_translate(cr, c.w / 2.0, feetY);
