@@ -5,13 +5,13 @@
 // send the ad configuration request to a local configuration server (tools/adconfig-server) that answers
 // at random with a good reply, an error, a malformed or oversized body, a slow reply or nothing.
 //
-// All along it checks that no touch gate stays closed longer than 12 s, that the settings store opens and
+// All along it checks that no touch gate stays closed longer than 20 s, that the settings store opens and
 // passes its integrity check, that an unlocked level stays unlocked, that nothing an experiment carries
 // stays carried after its touch ended, that no sound a step started plays on after its scene left, and
 // that the node count and the texture memory stay under fixed caps. At the end it prints what it did on
 // each screen. A crash, or a sanitizer report in a sanitizer build, ends the run with the seed printed
 // first: VX_MONKEY_SEED=<seed> replays the same run (default: a seed from the clock; ctest runs a fixed
-// list of seeds).
+// list of seeds, one per experiment, each with VX_MONKEY_LEVELS=N so that level selection opens on card N).
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -55,7 +55,8 @@
 namespace game {
 namespace {
 
-constexpr double kMaxGateClosedSeconds = 12;
+// The longest closure a scene means: the candy rainbow stays shut from its clock to its final popup, 15.5 s.
+constexpr double kMaxGateClosedSeconds = 20;
 // Well above what long runs reach (see docs/performance.md): a leak of nodes crosses it within minutes.
 constexpr std::size_t kMaxNodes = 1500;
 // The texture cache keeps every image it has loaded, so its bound is every image of the pack once, plus
@@ -564,9 +565,11 @@ class Monkey : public testing::GameFixture {
     // Half the runs are a first launch; the others a child who has played before and opened some levels,
     // so the later experiments are reached too. Most runs are online, so the rate-us popup can show.
     void startOnTheSplash() {
-        if (chance(0.5)) {
+        // VX_MONKEY_LEVELS=N: a child who has opened levels 1 to N, so level selection opens on card N.
+        const int levels = int(envNumber("VX_MONKEY_LEVELS", 0));
+        if (levels > 0 || chance(0.5)) {
             launchedBefore();
-            const int opened = between(1, kExperimentCount);
+            const int opened = levels > 0 ? std::min(levels, kExperimentCount) : between(1, kExperimentCount);
             for (int level = 1; level <= opened; ++level) store().setInteger(levelKey(level), 1);
             std::printf("monkey: played before, levels 1 to %d open\n", opened);
         } else {
@@ -608,9 +611,11 @@ class Monkey : public testing::GameFixture {
 
 TEST_F(Monkey, PlaysEveryScreenAtRandomWithoutBreakingAnything) {
     const double minutes = double(envNumber("VX_MONKEY_MINUTES", 3));
-    std::printf("monkey: seed %u, %.0f minutes of game time (replay with VX_MONKEY_SEED=%u VX_MONKEY_MINUTES=%.0f "
-                "build/tests/monkey/test_monkey)\n",
-                seed_, minutes, seed_, minutes);
+    const std::string replay = "VX_MONKEY_SEED=" + std::to_string(seed_) + " VX_MONKEY_MINUTES=" +
+                               std::to_string(int(minutes)) +
+                               (std::getenv("VX_MONKEY_LEVELS") ? std::string(" VX_MONKEY_LEVELS=") + std::getenv("VX_MONKEY_LEVELS") : "") +
+                               " build/tests/monkey/test_monkey";
+    std::printf("monkey: seed %u, %.0f minutes of game time (replay with %s)\n", seed_, minutes, replay.c_str());
     std::fflush(stdout);
     const auto wallStart = std::chrono::steady_clock::now();
 
@@ -648,8 +653,7 @@ TEST_F(Monkey, PlaysEveryScreenAtRandomWithoutBreakingAnything) {
     if (server_) std::printf("monkey: the configuration server answered:\n%s", testing_support::readText(serverOutput_).c_str());
     std::fflush(stdout);
     EXPECT_TRUE(problem_.empty()) << problem_ << " at " << gameTime() << " s of game time on " << screenName()
-                                  << " (replay: VX_MONKEY_SEED=" << seed_ << " VX_MONKEY_MINUTES=" << minutes
-                                  << " build/tests/monkey/test_monkey)";
+                                  << " (replay: " << replay << ")";
 }
 
 }  // namespace
