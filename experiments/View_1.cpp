@@ -10,21 +10,19 @@ void View_1::Create_play_Area() {
     addPanelItems("View_1_Panel_Item_%d.png",
                   {{178, 85}, {364, 82}, {530, 97}, {632, 96}, {733, 89}, {835, 86}, {953, 95}});
 
-    auto hidden = [this](const char* image, vx::Vec2 at, int z = 0) {
-        vx::Sprite* s = addSprite(*gameLayer, image, at, z);
-        s->setVisible(false);
-        return s;
+    auto hiddenSprite = [this](const char* image, vx::Vec2 at, int z = 0) {
+        return hidden(addSprite(*gameLayer, image, at, z));
     };
-    magnetLeftSprite = hidden("View_1_Use_Magnet_1.png", {313, 219});
-    magnetRightSprite = hidden("View_1_Use_Magnet_2.png", {822, 219});
-    wireLeftSprite = hidden("View_1_Use_Copper_wire_left.png", {399, 217});
-    wireRightSprite = hidden("View_1_Use_Copper_wire_Right.png", {736, 217});
-    potatoSprite = hidden("View_1_Use_Potato.png", {567, 239});
-    potatoCenterSprite = hidden("View_1_Use_Potato_Center.png", {567, 239});
-    potatoCutSprite = hidden("View_1_Use_Potato_Cut.png", {567, 239});
-    potatoTopSprite = hidden("View_1_Use_Potato_Up_Part.png", {567, 239}, 5);
-    knifeSprite = hidden("View_1_Use_Knife.png", {542, 382});
-    bulbSprite = hidden("View_1_Use_Bulb_off.png", {563, 427});
+    magnetLeftSprite = hiddenSprite("View_1_Use_Magnet_1.png", {313, 219});
+    magnetRightSprite = hiddenSprite("View_1_Use_Magnet_2.png", {822, 219});
+    wireLeftSprite = hiddenSprite("View_1_Use_Copper_wire_left.png", {399, 217});
+    wireRightSprite = hiddenSprite("View_1_Use_Copper_wire_Right.png", {736, 217});
+    potatoSprite = hiddenSprite("View_1_Use_Potato.png", {567, 239});
+    potatoCenterSprite = hiddenSprite("View_1_Use_Potato_Center.png", {567, 239});
+    potatoCutSprite = hiddenSprite("View_1_Use_Potato_Cut.png", {567, 239});
+    potatoTopSprite = hiddenSprite("View_1_Use_Potato_Up_Part.png", {567, 239}, 5);
+    knifeSprite = hiddenSprite("View_1_Use_Knife.png", {542, 382});
+    bulbSprite = hiddenSprite("View_1_Use_Bulb_off.png", {563, 427});
     // Far outside every screen; kept because the scene has always carried it.
     addSprite(*gameLayer, "View_1_Panel_Item_Other.png", {77300, 89});
 }

@@ -17,10 +17,6 @@ void View_2::Create_play_Area() {
 
     vinegarPiece = addSprite(*gameLayer, "View_2_Panel_Item_2_1.png", {377, 265}, 10);
     vinegarPiece->setOpacity(kDimmed);
-    auto hidden = [this](vx::Sprite* s) {
-        s->setVisible(false);
-        return s;
-    };
     containerSprite = hidden(addSprite(*gameLayer, "View_2_Move_Obj_1.png", {563, 276}, 1));
     containerLidSprite = hidden(addSprite(*gameLayer, "View_2_Move_Obj_1_Up.png", {562, 395}, 1));
     pourSprite = hidden(addFrameSprite(*gameLayer, "View_2_Vinegar_Ani_1.png", {512, 381}, 1));

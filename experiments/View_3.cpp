@@ -17,19 +17,14 @@ const vx::Vec2 kCloseUpSubjectAt{647, 446};
 void View_3::Create_play_Area() {
     addPanelItems("View_3_Panel_Item_%d.png", {{206, 111}, {447, 90}, {705, 90}, {892, 82}, {292, 96}, {341, 68},
                                               {634, 106}, {683, 70}, {857, 86}, {571, 93}});
-    for (int i = 5; i <= 10; ++i) panelItems[std::size_t(i)]->setScale(0);
+    showPanelPage(1, 4);
 
     const vx::Vec2 lemonAt[] = {{237, 327}, {448, 327}, {663, 327}, {876, 327}};
     for (int k = 1; k <= 4; ++k) {
-        vx::Sprite* lemon = addSprite(*gameLayer, "View_3_Use_Lemon.png", lemonAt[k - 1]);
-        lemon->setVisible(false);
+        vx::Sprite* lemon = hidden(addSprite(*gameLayer, "View_3_Use_Lemon.png", lemonAt[k - 1]));
         lemonSlots[std::size_t(k)] = lemon;
         const vx::Vec2 centre{lemon->contentSize().width / 2, lemon->contentSize().height / 2};
-        auto part = [&](const char* image) {
-            vx::Sprite* s = addSprite(*lemon, image, centre);
-            s->setVisible(false);
-            return s;
-        };
+        auto part = [&](const char* image) { return hidden(addSprite(*lemon, image, centre)); };
         lemonCuts[std::size_t(k)] = part("View_3_Use_Lemon_Cut.png");
         lemonCoins[std::size_t(k)] = part("View_3_Use_Lemon_Coin.png");
         lemonNails[std::size_t(k)] = part("View_3_Use_Lemon_nail.png");
@@ -37,14 +32,11 @@ void View_3::Create_play_Area() {
     const vx::Vec2 connectorAt[] = {{327, 331}, {349, 426}, {569, 429}, {778, 425}, {796, 335}};
     for (int c = 1; c <= 5; ++c) {
         const std::string image = numbered("View_3_Move_Item_%d.png", c);
-        vx::Sprite* placed = addSprite(*gameLayer, image, connectorAt[c - 1]);
-        placed->setVisible(false);
-        connectorSprites[std::size_t(c)] = placed;
+        connectorSprites[std::size_t(c)] = hidden(addSprite(*gameLayer, image, connectorAt[c - 1]));
         addDragPicture(c + 4, image, 20);
     }
     addDragPicture(kLamp, "View_3_Use_Light_Off.png", 20);
-    lampOn = addSprite(*gameLayer, "View_3_Use_Light_On.png", {560, 286});
-    lampOn->setVisible(false);
+    lampOn = hidden(addSprite(*gameLayer, "View_3_Use_Light_On.png", {560, 286}));
 }
 
 void View_3::Create_Zoom_Knife() {
