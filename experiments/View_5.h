@@ -28,6 +28,7 @@ class View_5 : public Experiment<View_5, 5> {
     vx::Sprite* jugPour = nullptr;
     vx::Sprite* water = nullptr;
     vx::Sprite* colourMix = nullptr;
+    // The clock overlay and its hands: valid only while the clock is up (it removes itself).
     CloseUp* clockLayer = nullptr;
     vx::Sprite* minuteHand = nullptr;
     vx::Sprite* hourHand = nullptr;

@@ -137,14 +137,16 @@ TEST_F(CandyRainbow, ThePourTheClockThatTakesEveryTouchAwayAndTheRainbow) {
     EXPECT_EQ(v->childByTag(kTagSettingsOverlay), nullptr);
     EXPECT_EQ(screenName(), "View_5");
 
-    wait(4.0);  // the clock has gone; the colours run
+    wait(3.2);  // the hands have turned; the clock is still up
+    ASSERT_NE(v->childByTag(kTagCloseUp), nullptr);
+    EXPECT_FLOAT_EQ(v->hourHand->rotation(), 118);
+    wait(0.8);  // the clock has gone (and its hands with it); the colours run
     EXPECT_EQ(v->childByTag(kTagCloseUp), nullptr);
     ASSERT_EQ(startsOf("Clock_Tick.mp3").size(), 1u);
     const double opened = dropped + 3.8;
     EXPECT_NEAR(startsOf("Clock_Tick.mp3")[0] - opened, 0.5, 0.04);
     ASSERT_EQ(stopsOf("Clock_Tick.mp3").size(), 1u);
     EXPECT_NEAR(stopsOf("Clock_Tick.mp3")[0] - opened, 3.5, 0.04);
-    EXPECT_FLOAT_EQ(v->hourHand->rotation(), 118);
     EXPECT_TRUE(v->colourMix->isVisible());
     EXPECT_EQ(store().getInteger("Level_6_Open"), 1);
 
