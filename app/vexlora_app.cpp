@@ -20,6 +20,7 @@ namespace {
 constexpr float kMusicVolumeOn = 0.1f;
 constexpr float kEffectsVolumeOn = 0.5f;
 constexpr float kEffectsVolumeForeground = 1.0f;
+constexpr const char* kMusicTrack = "bg_sound.mp3";
 constexpr const char* kLevelInfoFile = "LevelInfo.plist";
 
 std::unique_ptr<VexloraApp>& appSlot() {
@@ -39,7 +40,8 @@ vx::Audio& audio() { return *vx::services().audio; }
 void copyLevelInfo() {
     vx::FileSystem& files = *vx::services().files;
     if (files.writableExists(kLevelInfoFile)) return;
-    if (auto info = files.readAssetPlist(kLevelInfoFile)) files.writeWritablePlist(kLevelInfoFile, *info.value);
+    if (auto info = files.readAssetPlist(kLevelInfoFile))
+        files.writeWritablePlist(kLevelInfoFile, *info.value);
 }
 
 }  // namespace
@@ -105,7 +107,8 @@ bool VexloraApp::onStart() {
 
     auto first = createScreen(startScreen());
     if (!first) {
-        vx::logError("main", "unknown start screen '" + startScreen() + "', opening the splash screen");
+        vx::logError(
+            "main", "unknown start screen " + vx::quotedInput(startScreen()) + ", opening the splash screen");
         first = createScreen("SplashScreen");
     }
     vx::director().runWithScene(first);
@@ -129,6 +132,8 @@ void VexloraApp::setMusicStatus(float on) {
     isMusicOn = on != 0;
     storeBool(kKeyMusicOn, isMusicOn);
     audio().setMusicVolume(isMusicOn ? kMusicVolumeOn : 0.0f);
+    // Music switched on in a game that started with it off has no track yet.
+    if (isMusicOn && !audio().musicPlaying()) audio().playMusic(kMusicTrack, true);
 }
 
 void VexloraApp::setSoundStatus(float on) {

@@ -87,7 +87,7 @@ BridgeSettings BridgeSettings::parse(std::string_view text, std::string_view sou
         const auto field = std::find_if(std::begin(kFields), std::end(kFields),
                                         [&](const Field& f) { return f.key == key; });
         if (field == std::end(kFields)) {
-            vx::logError("settings", at + "unknown key '" + std::string(key) + "'; ignored");
+            vx::logError("settings", at + "unknown key " + vx::quotedInput(key) + "; ignored");
         } else if (!field->valid(value)) {
             // The value itself is not logged: it may be a key.
             vx::logError("settings", at + std::string(key) + " must be " + std::string(field->expected) +

@@ -129,6 +129,11 @@ void Director::step() {
         transitionElapsed_ += kFrameSeconds;
         if (transitionElapsed_ + kTimeEpsilon >= transitionLength_) finishTransition();
     }
+    if (!outgoing_ && heldKey_) {
+        const int key = *heldKey_;
+        heldKey_.reset();
+        deliverKey(key);
+    }
     if (running_) {
         ticking_ = true;
         auto keep = running_;
@@ -155,10 +160,21 @@ void Director::dispatchTouch(EventDispatcher::TouchPhase phase, int id, Vec2 vie
 void Director::touchBegan(int id, Vec2 p) { dispatchTouch(EventDispatcher::TouchPhase::Began, id, p); }
 void Director::touchMoved(int id, Vec2 p) { dispatchTouch(EventDispatcher::TouchPhase::Moved, id, p); }
 void Director::touchEnded(int id, Vec2 p) { dispatchTouch(EventDispatcher::TouchPhase::Ended, id, p); }
-void Director::touchCancelled(int id, Vec2 p) { dispatchTouch(EventDispatcher::TouchPhase::Cancelled, id, p); }
+void Director::touchCancelled(int id, Vec2 p) {
+    dispatchTouch(EventDispatcher::TouchPhase::Cancelled, id, p);
+}
 
 void Director::keyReleased(int keyCode) {
-    if (!running_ || outgoing_) return;
+    if (!running_) return;
+    // A key pressed while a fade runs reaches the new scene when the fade ends; only the latest is kept.
+    if (outgoing_) {
+        heldKey_ = keyCode;
+        return;
+    }
+    deliverKey(keyCode);
+}
+
+void Director::deliverKey(int keyCode) {
     ++dispatchDepth_;
     events_.dispatchKeyReleased(keyCode);
     --dispatchDepth_;
@@ -229,6 +245,7 @@ void Director::reset(std::uint32_t seed) {
     purgeUnusedResources_ = false;
     pending_.reset();
     if (outgoing_) finishTransition();
+    heldKey_.reset();
     if (running_) {
         auto old = std::move(running_);
         running_.reset();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/base/random.h"
@@ -91,6 +92,7 @@ public:
 
 private:
     void dispatchTouch(EventDispatcher::TouchPhase phase, int id, Vec2 viewPoint);
+    void deliverKey(int keyCode);
     void applyPendingScene();
     void handOver(std::shared_ptr<Scene> scene);
     void finishTransition();
@@ -108,6 +110,7 @@ private:
     double pendingFade_ = 0;
     double transitionLength_ = 0;
     double transitionElapsed_ = 0;
+    std::optional<int> heldKey_;  // a key released during a fade
     int dispatchDepth_ = 0;
     bool ticking_ = false;
     bool purgeUnusedResources_ = false;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/base/log.h"
+
 namespace vx {
 namespace {
 
@@ -47,13 +49,13 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
                                 name == "--start" || name == "--seed" || name == "--data-dir" ||
                                 name == "--assets";
         if (!takesValue) {
-            if (inlineValue) return fail("option " + name + " takes no value");
+            if (inlineValue) return fail("option " + quotedInput(name) + " takes no value");
             if (name == "--headless")
                 o.headless = true;
             else if (name == "--help" || name == "-h")
                 o.help = true;
             else
-                return fail("unknown option '" + name + "' (see --help)");
+                return fail("unknown option " + quotedInput(name) + " (see --help)");
             continue;
         }
         std::string value;
@@ -62,17 +64,18 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return fail("option " + name + " needs a value (see --help)");
+            return fail("option " + quotedInput(name) + " needs a value (see --help)");
         }
-        if (value.empty()) return fail("option " + name + " needs a non-empty value");
+        if (value.empty()) return fail("option " + quotedInput(name) + " needs a non-empty value");
 
         if (name == "--size") {
             if (!parseSize(value, o.width, o.height))
                 return fail("--size needs WxH in pixels, each 1 to " + std::to_string(kMaxWindowSide) +
-                            " (got '" + value + "')");
+                            " (got " + quotedInput(value) + ")");
         } else if (name == "--seed") {
             if (!parseWhole(value, o.seed))
-                return fail("--seed needs a whole number from 0 to 4294967295 (got '" + value + "')");
+                return fail("--seed needs a whole number from 0 to 4294967295 (got " + quotedInput(value) +
+                            ")");
         } else if (name == "--script") {
             o.script = value;
         } else if (name == "--trace") {

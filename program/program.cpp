@@ -85,7 +85,7 @@ int Program::run() {
     if (!readScript()) return 1;
     if (!options_.headless && !openWindow()) return 1;
     if (!options_.trace.empty() && !trace_.open(options_.trace)) {
-        printError("cannot create the trace file " + options_.trace.string());
+        printError("cannot create the trace file " + quotedInput(options_.trace.string(), 200));
         return 1;
     }
     // The trace is in place before anything of the game runs, so it holds the start-up's own events.

@@ -57,4 +57,20 @@ void trace(std::string_view kind, std::string_view details) {
     if (traceSink()) traceSink()(kind, details);
 }
 
+std::string quotedInput(std::string_view input, std::size_t maxBytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "'";
+    for (unsigned char c : input.substr(0, maxBytes)) {
+        if (c >= 0x20 && c < 0x7f) {
+            out += char(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        }
+    }
+    if (input.size() <= maxBytes) return out + "'";
+    return out + "...' (" + std::to_string(input.size()) + " bytes)";
+}
+
 }  // namespace vx

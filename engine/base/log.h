@@ -22,4 +22,9 @@ inline void logInfo(std::string_view tag, std::string_view m) { logLine(LogLevel
 inline void logWarning(std::string_view tag, std::string_view m) { logLine(LogLevel::Warning, tag, m); }
 inline void logError(std::string_view tag, std::string_view m) { logLine(LogLevel::Error, tag, m); }
 
+// Bad input as an error message quotes it: in single quotes, at most `maxBytes` of it (then "..." and its
+// full length), with control and non-ASCII bytes written as \xNN, so a huge or binary value cannot flood or
+// garble a log line or a terminal.
+std::string quotedInput(std::string_view input, std::size_t maxBytes = 40);
+
 }  // namespace vx

@@ -20,10 +20,14 @@ std::string formatVolume(float volume) {
 
 void Audio::playMusic(std::string_view file, bool loop) {
     trace("music", file);
+    musicPlaying_ = true;
     startMusic(file, loop);
 }
 
-void Audio::stopMusic() { endMusic(); }
+void Audio::stopMusic() {
+    musicPlaying_ = false;
+    endMusic();
+}
 
 void Audio::setMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);

@@ -16,6 +16,8 @@ class Audio {
     // Starts `file` (an asset name) as the music, replacing the track that plays; loops when `loop`.
     void playMusic(std::string_view file, bool loop);
     void stopMusic();
+    // True from playMusic until stopMusic: a track is running, possibly at volume 0.
+    bool musicPlaying() const { return musicPlaying_; }
     // 0 silences the music without stopping it.
     void setMusicVolume(float volume);
     float musicVolume() const { return musicVolume_; }
@@ -40,6 +42,7 @@ class Audio {
     virtual void applyEffectsVolume(float volume) = 0;
 
   private:
+    bool musicPlaying_ = false;
     float musicVolume_ = 1;
     float effectsVolume_ = 1;
     unsigned lastEffectId_ = 0;

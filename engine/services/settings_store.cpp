@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/base/trace.h"
@@ -58,6 +59,41 @@ std::string formatFloat(float f) {
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
     return ec == std::errc() ? std::string(buf, end) : std::to_string(f);
+}
+
+// The store's own layout: nothing at all yet (a fresh file), or exactly the settings table with its key
+// and value columns, key the primary key.
+bool hasStoreSchema(sqlite3* db) {
+    auto rows = [db](const char* sql, auto onRow) {
+        sqlite3_stmt* q = nullptr;
+        bool ok = sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK;
+        int rc = SQLITE_ROW;
+        while (ok && (rc = sqlite3_step(q)) == SQLITE_ROW) onRow(q);
+        sqlite3_finalize(q);
+        return ok && rc == SQLITE_DONE;
+    };
+    auto text = [](sqlite3_stmt* q, int column) {
+        const unsigned char* t = sqlite3_column_text(q, column);
+        return std::string(t ? reinterpret_cast<const char*>(t) : "");
+    };
+    int objects = 0;
+    bool onlySettings = true;
+    if (!rows("SELECT type, name FROM sqlite_master", [&](sqlite3_stmt* q) {
+            ++objects;
+            // A WITHOUT ROWID table's primary key index is implicit; any other object is foreign.
+            if (text(q, 0) != "table" || text(q, 1) != "settings") onlySettings = false;
+        }))
+        return false;
+    if (objects == 0) return true;
+    if (!onlySettings || objects != 1) return false;
+    std::vector<std::string> columns;
+    bool keyIsPrimary = false;
+    if (!rows("PRAGMA table_info(settings)", [&](sqlite3_stmt* q) {
+            columns.push_back(text(q, 1));
+            if (text(q, 1) == "key") keyIsPrimary = sqlite3_column_int(q, 5) == 1;
+        }))
+        return false;
+    return columns == std::vector<std::string>{"key", "value"} && keyIsPrimary;
 }
 
 }  // namespace
@@ -119,10 +155,7 @@ SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, std
     };
     if (rc != SQLITE_OK) problem = sqlite3_errstr(rc);
     if (db_) sqlite3_busy_timeout(db_, 2000);
-    // WAL with a full sync makes each COMMIT durable with one fsync of the log.
-    run("PRAGMA journal_mode=WAL");
-    run("PRAGMA synchronous=FULL");
-    run("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+    // Only reads until the file is known to be ours: a file the store will not use is left as it was.
     if (rc == SQLITE_OK) {
         sqlite3_stmt* check = nullptr;
         rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
@@ -138,6 +171,14 @@ SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, std
         }
         sqlite3_finalize(check);
     }
+    if (rc == SQLITE_OK && !hasStoreSchema(db_)) {
+        problem = "a database of another program";
+        rc = SQLITE_NOTADB;
+    }
+    // WAL with a full sync makes each COMMIT durable with one fsync of the log.
+    run("PRAGMA journal_mode=WAL");
+    run("PRAGMA synchronous=FULL");
+    run("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(db_, "SELECT value FROM settings WHERE key = ?1", -1, &select_, nullptr);
     if (rc == SQLITE_OK)

@@ -71,7 +71,7 @@ DesktopAdKitConfig DesktopAdKitConfig::parse(std::string_view text, std::string_
                 vx::logError(kTag, at + "desktop_ads_banner_height must be a number of pixels; 100 is used");
             }
         } else {
-            vx::logError(kTag, at + "unknown key '" + std::string(key) + "'; ignored");
+            vx::logError(kTag, at + "unknown key " + vx::quotedInput(key) + "; ignored");
         }
     }
     return config;

@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/log.h"
 #include "engine/director.h"
 
 namespace vx {
@@ -65,7 +67,7 @@ std::string parseLine(std::string_view text, ScriptCommand& out) {
         if (argCount < minCount || argCount > maxCount) return "'" + std::string(verb) + "' needs " + usage;
         for (std::size_t i = 1; i < words.size(); ++i) {
             auto n = parseNumber(words[i]);
-            if (!n) return "malformed number '" + std::string(words[i]) + "'";
+            if (!n) return "malformed number " + quotedInput(words[i]);
             numbers.push_back(*n);
         }
         return {};
@@ -82,7 +84,7 @@ std::string parseLine(std::string_view text, ScriptCommand& out) {
     auto badPoint = [&](std::size_t count) -> std::string {
         for (std::size_t i = 0; i < count; ++i)
             if (std::abs(numbers[i]) > kMaxCoordinate)
-                return "coordinate out of range '" + std::string(words[i + 1]) + "'";
+                return "coordinate out of range " + quotedInput(words[i + 1]);
         return {};
     };
     if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
@@ -112,7 +114,7 @@ std::string parseLine(std::string_view text, ScriptCommand& out) {
     }
     if (verb == "key") {
         if (argCount != 1) return "'key' needs a key name (back)";
-        if (words[1] != "back") return "unknown key '" + std::string(words[1]) + "'";
+        if (words[1] != "back") return "unknown key " + quotedInput(words[1]);
         out.kind = Kind::KeyBack;
         return {};
     }
@@ -121,7 +123,7 @@ std::string parseLine(std::string_view text, ScriptCommand& out) {
         out.kind = verb == "background" ? Kind::Background : Kind::Foreground;
         return {};
     }
-    return "unknown command '" + std::string(verb) + "'";
+    return "unknown command " + quotedInput(verb);
 }
 
 }  // namespace
@@ -154,15 +156,28 @@ ScriptParseResult parseScript(std::string_view text, std::string name) {
 }
 
 ScriptParseResult loadScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        ScriptParseResult result;
-        result.error = file.string() + ": cannot read the script";
+    ScriptParseResult result;
+    const std::string name = quotedInput(file.string(), 200);
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        result.error = name + " is a folder, not a script";
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseScript(text.str(), file.string());
+    // Read with stdio so that a read error (a file the process may open but not read) is seen as one.
+    std::string text;
+    bool readable = false;
+    if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+        char chunk[1 << 14];
+        std::size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
+        readable = !std::ferror(in);
+        std::fclose(in);
+    }
+    if (!readable) {
+        result.error = name + ": cannot read the script";
+        return result;
+    }
+    return parseScript(text, file.string());
 }
 
 Vec2 designAreaToView(Vec2 p) {
@@ -245,11 +260,11 @@ bool ScriptRunner::run(const ScriptCommand& c) {
             return true;
         case Kind::Shot:
             if (target_.screenshot(c.file)) return true;
-            fail(c, "cannot write the screenshot '" + c.file + "'");
+            fail(c, "cannot write the screenshot " + quotedInput(c.file, 200));
             return false;
         case Kind::Dump:
             if (target_.dump(c.file)) return true;
-            fail(c, "cannot write the node dump '" + c.file + "'");
+            fail(c, "cannot write the node dump " + quotedInput(c.file, 200));
             return false;
     }
     return true;

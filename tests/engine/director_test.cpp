@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/actions/action.h"
@@ -101,6 +102,35 @@ TEST_F(EngineTest, FadeKeepsTheOldSceneForItsLengthThenLetsItGo) {
     EXPECT_FALSE(director().inTransition());
     EXPECT_FALSE(scene->isRunning());
     EXPECT_EQ(director().nodeCount(), 1u);
+}
+
+// During a fade touches are dropped, but a back key is kept for the new scene and reaches it, once, as
+// the fade ends; the old scene never hears it.
+TEST_F(EngineTest, KeyReleasedDuringAFadeReachesTheNewSceneWhenTheFadeEnds) {
+    std::vector<std::string> heard;
+    auto listen = [&](Node& node, std::string name) {
+        auto keys = std::make_shared<KeyListener>();
+        keys->onReleased = [&heard, name](int) { heard.push_back(name); };
+        director().events().addKeyListener(keys, &node);
+        auto touches = std::make_shared<TouchListener>();
+        touches->onBegan = [&heard, name](const std::vector<Touch>&) { heard.push_back(name + " touch"); };
+        director().events().addTouchListener(touches, &node);
+    };
+    listen(*scene, "old");
+    auto next = make<Scene>();
+    listen(*next, "new");
+    director().replaceScene(next, 0.5);
+
+    frames(10);
+    director().keyReleased(kKeyBack);
+    director().keyReleased(kKeyBack);
+    director().touchBegan(0, {10, 10});
+    frames(19);
+    EXPECT_TRUE(heard.empty());
+    frames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"new"})) << "held until the fade ends, then delivered once";
+    frames(30);
+    EXPECT_EQ(heard.size(), 1u);
 }
 
 // Everything that can ask for a new scene from inside the frame: the change waits until it returns.

@@ -127,11 +127,21 @@ struct MusicCase {
     const char* trackAtCreation;  // "" for none
     const char* imageAfterTap;
     float volumeAfterTap;
+    int tracksStartedByTap;
 };
+
+int musicStarts(const vx::RecordingAudio& audio) {
+    const auto& calls = audio.calls();
+    return int(std::count_if(calls.begin(), calls.end(), [](const vx::AudioCall& c) {
+        return c.kind == vx::AudioCall::Kind::PlayMusic;
+    }));
+}
 
 class MainMenuMusicTest : public MainMenuTest, public ::testing::WithParamInterface<MusicCase> {};
 
-TEST_P(MainMenuMusicTest, MusicSwitchChangesOnlyTheVolumeAndTheStore) {
+// The switch sets the volume and the store; it starts the track only when none runs yet (a menu created
+// with music off), so switching music on is always heard, and it never starts a second one.
+TEST_P(MainMenuMusicTest, MusicSwitchSetsTheVolumeAndStartsTheTrackOnlyWhenNoneRuns) {
     const MusicCase& c = GetParam();
     Main_Scrren& m = open(c.onAtCreation);
     EXPECT_EQ(m.musicButton->imageName(), c.imageAtCreation);
@@ -143,15 +153,24 @@ TEST_P(MainMenuMusicTest, MusicSwitchChangesOnlyTheVolumeAndTheStore) {
     EXPECT_EQ(m.musicButton->imageName(), c.imageAfterTap);
     EXPECT_EQ(store().getBool("isMusicOn"), !c.onAtCreation);
     EXPECT_FLOAT_EQ(audio.musicVolume(), c.volumeAfterTap);
-    EXPECT_EQ(audio.currentMusic(), c.trackAtCreation) << "the switch neither starts nor stops the track";
+    EXPECT_EQ(audio.currentMusic(), "bg_sound.mp3") << "switching off keeps the track running silently";
+    EXPECT_EQ(musicStarts(audio), c.tracksStartedByTap);
     EXPECT_EQ(played("tap button.mp3"), 1);
+
+    // Off and on again: the running track is kept, never restarted.
+    for (int tap = 0; tap < 2; ++tap) {
+        wait(0.45);
+        tapNode(*m.musicButton);
+    }
+    EXPECT_EQ(musicStarts(audio), c.tracksStartedByTap);
+    EXPECT_EQ(store().getBool("isMusicOn"), !c.onAtCreation);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, MainMenuMusicTest,
                          ::testing::Values(MusicCase{"OnAtCreation", true, "mainscreen_Sound_on.png",
-                                                     "bg_sound.mp3", "mainscreen_Sound_off.png", 0.0f},
+                                                     "bg_sound.mp3", "mainscreen_Sound_off.png", 0.0f, 0},
                                            MusicCase{"OffAtCreation", false, "mainscreen_Sound_off.png", "",
-                                                     "mainscreen_Sound_on.png", 0.1f}),
+                                                     "mainscreen_Sound_on.png", 0.1f, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct SoundCase {

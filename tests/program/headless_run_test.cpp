@@ -126,6 +126,37 @@ TEST_F(HeadlessRun, AMalformedLineStopsTheRunWithItsNumber) {
     EXPECT_THAT(run.output, HasSubstr((dir / "bad.txt").string() + ":3: unknown command 'tapp'"));
 }
 
+// A script that is a folder or cannot be read stops the run before it starts, in one line, exit 1.
+TEST_F(HeadlessRun, AScriptThatCannotBeReadIsAnErrorInOneLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.string(), " is a folder, not a script"},
+        {(dir / "missing.txt").string(), ": cannot read the script"},
+        {"/proc/self/mem", ": cannot read the script"},  // opens, but every read fails
+    };
+    for (const auto& [script, problem] : cases) {
+        const auto run = vexlora({"--headless", "--script", script, "--data-dir", (dir / "data").string()});
+        EXPECT_EQ(run.exitCode, 1) << script;
+        EXPECT_EQ(run.output, "vexlora: '" + script + "'" + problem + "\n");
+    }
+}
+
+// Bad input is quoted in part, never in full, and bytes that would garble a terminal are escaped.
+TEST_F(HeadlessRun, ErrorMessagesQuoteAShortEscapedPrefixOfBadInput) {
+    const std::string huge(100000, '7');  // one argument may hold up to 128 KiB
+    const auto seed = vexlora({"--seed", huge + "x"});
+    EXPECT_EQ(seed.exitCode, 2);
+    EXPECT_LT(seed.output.size(), 200u) << seed.output.substr(0, 200);
+    EXPECT_THAT(seed.output, HasSubstr("'7777777777777777777777777777777777777777...' (100001 bytes)"));
+
+    writeText(dir / "binary.txt", std::string("tap 1\x1b[2J\x01 2\n"));
+    const auto run = vexlora(
+        {"--headless", "--script", (dir / "binary.txt").string(), "--data-dir", (dir / "data").string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.output, HasSubstr("malformed number '1\\x1b[2J\\x01'"));
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+}
+
 TEST_F(HeadlessRun, WithoutADisplayTheWindowSaysSoInOneLine) {
     const auto run =
         testing_support::runToEnd({VX_PROGRAM_BINARY, "--data-dir", (dir / "data").string()},

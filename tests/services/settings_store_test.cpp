@@ -20,6 +20,15 @@ void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The bytes of a database that another program made with `sql` (in SQLite's default journal mode).
+std::string foreignDatabase(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+    return readBytes(file);
+}
+
 TEST(SettingsStore, ValuesSurviveReopeningAndMissingKeysReadEmpty) {
     test::TempFolder folder;
     const std::string hostileKey = "x'); DROP TABLE settings; --";
@@ -131,6 +140,14 @@ TEST(SettingsStore, AFileThatIsNotAStoreIsKeptAsideAndAFreshStoreStarts) {
     }
     validStore = readBytes(folder / "template.db");
     ASSERT_GT(validStore.size(), 8192u);
+    // Sound SQLite files of another program: used from memory they would lose every write, so they go
+    // aside as well, byte for byte as they were (not even their journal mode changed).
+    const std::string otherSettings =
+        foreignDatabase(folder / "other.db",
+                        "CREATE TABLE settings(name TEXT, amount INTEGER, note); INSERT INTO settings "
+                        "VALUES('a', 1, 'b')");
+    const std::string otherTables =
+        foreignDatabase(folder / "notes.db", "CREATE TABLE notes(x); INSERT INTO notes VALUES(1)");
 
     struct Row {
         const char* what;
@@ -142,6 +159,8 @@ TEST(SettingsStore, AFileThatIsNotAStoreIsKeptAsideAndAFreshStoreStarts) {
         {"truncated header", validStore.substr(0, 60)},
         {"truncated pages", validStore.substr(0, 4096 + 100)},
         {"empty", ""},
+        {"another settings table", otherSettings},
+        {"other tables", otherTables},
     };
     for (const Row& row : rows) {
         test::TempFolder place;
