@@ -67,6 +67,17 @@ constexpr Field kFields[] = {
     {"startapp_app_id", &BridgeSettings::startAppAppId, isStartAppId, "9 digits"},
 };
 
+// The on | off settings.
+struct Switch {
+    std::string_view key;
+    bool BridgeSettings::*value;
+};
+
+constexpr Switch kSwitches[] = {
+    {"guide_narration", &BridgeSettings::guideNarration},
+    {"grown_up_gate", &BridgeSettings::grownUpGate},
+};
+
 }  // namespace
 
 BridgeSettings BridgeSettings::parse(std::string_view text, std::string_view source) {
@@ -77,11 +88,13 @@ BridgeSettings BridgeSettings::parse(std::string_view text, std::string_view sou
         const std::string& at = setting.where;
         // The desktop ad kit reads its own lines from the same file.
         if (key.starts_with("desktop_ads_")) continue;
-        if (key == "guide_narration") {
+        const auto onOff = std::find_if(std::begin(kSwitches), std::end(kSwitches),
+                                        [&](const Switch& sw) { return sw.key == key; });
+        if (onOff != std::end(kSwitches)) {
             if (value == "on" || value == "off")
-                settings.guideNarration = value == "on";
+                settings.*(onOff->value) = value == "on";
             else
-                vx::logError("settings", at + "guide_narration must be on or off; the default is used");
+                vx::logError("settings", at + std::string(key) + " must be on or off; the default is used");
             continue;
         }
         const auto field = std::find_if(std::begin(kFields), std::end(kFields),

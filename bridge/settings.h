@@ -24,6 +24,9 @@ struct BridgeSettings {
     std::string startAppAppId;
     // "guide_narration": "on" or "off"; off keeps the guide popup silent (no spoken texts).
     bool guideNarration = true;
+    // "grown_up_gate": on | off. On, a link out of the game opens only after a grown-up answered the
+    // gate's question.
+    bool grownUpGate = true;
 
     // Reads the file; a missing file, a malformed line, an unknown key or a bad value logs one line under
     // "settings" and leaves that setting at its default.

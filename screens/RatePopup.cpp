@@ -6,6 +6,7 @@
 #include "bridge/CommanBridge.h"
 #include "engine/actions/action.h"
 #include "engine/director.h"
+#include "screens/GrownUpGate.h"
 
 namespace game {
 
@@ -39,7 +40,8 @@ void RatePopup::init() {
     menu->setPosition(0, 0);
     addChild(menu);
 
-    backdropItem = addItem(*menu, "RP_BG.png", designPoint(568, 320));
+    // At the middle of the visible area, which its dim covers at every screen shape.
+    backdropItem = addItem(*menu, "RP_BG.png", visiblePoint(568, 320));
     backdropItem->setEnabled(false);
     backdropItem->setOpacity(kBackdropOpacity);
     backdropItem->setScale(designScale(1));
@@ -86,16 +88,17 @@ void RatePopup::jellyEffect(vx::Node* node) {
 }
 
 void RatePopup::onTouchBegan(vx::Vec2 point) {
+    if (GrownUpGate::current()) return;  // the gate over the popup takes the touches
     if (hitIdle(contactButton, point)) {
         playEffect("tap button.mp3");
         jellyEffect(contactButton);
-        CommanBridge::getInstance()->contactUs();
+        GrownUpGate::ask([] { CommanBridge::getInstance()->contactUs(); });
         return;
     }
     if (hitIdle(rateButton, point)) {
         playEffect("tap button.mp3");
         jellyEffect(rateButton);
-        CommanBridge::getInstance()->giveRate();
+        GrownUpGate::ask([] { CommanBridge::getInstance()->giveRate(); });
         return;
     }
     if (hitIdle(closeButton, point)) {

@@ -1,5 +1,6 @@
 #pragma once
-// Opens links with SDL_OpenURL, which hands them to the desktop's opener directly (no shell is involved).
+// Opens links on the desktop: on Linux by running xdg-open directly (no shell is involved) and reading its
+// exit status; elsewhere through SDL_OpenURL. A link that no opener took reports failure.
 
 #include "engine/services/url_opener.h"
 

@@ -1,12 +1,22 @@
 // The rate-us flow as the player and the store see it: when the popup may open, the stars, Contact and
 // Rate with their links and fallbacks, Close, and how long the screen below stays deaf.
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/globals.h"
 #include "app/store_keys.h"
 #include "bridge/CommanBridge.h"
+#include "engine/base/log.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/png.h"
+#include "engine/render/software_renderer.h"
+#include "screens/GrownUpGate.h"
 #include "screens/Level_Screen.h"
 #include "screens/RatePopup.h"
 #include "tests/support/game_fixture.h"
@@ -19,6 +29,7 @@ class RateUsTest : public GameFixture {
     // Level selection, past its entry guard, with a network.
     void SetUp() override {
         GameFixture::SetUp();
+        setGate(false);  // the flow as it is without the gate; the gate's own tests switch it on
         launchedBefore();
         start("Level_Screen");
         wait(1.01);
@@ -34,6 +45,25 @@ class RateUsTest : public GameFixture {
         return *popup();
     }
     void tapStar(int k) { tapNode(*popup()->starButtons[std::size_t(k - 1)]); }
+
+    static void setGate(bool on) {
+        BridgeSettings settings;
+        settings.grownUpGate = on;
+        setBridgeSettings(settings);
+    }
+    static GrownUpGate* gate() { return GrownUpGate::current(); }
+    // Taps the gate's button that shows `digit` (one of its choices).
+    void tapGateDigit(int digit) {
+        const auto& choices = gate()->choices();
+        const auto at = std::find(choices.begin(), choices.end(), digit);
+        ASSERT_NE(at, choices.end()) << digit;
+        tapNode(*gate()->digitButtons[std::size_t(at - choices.begin())]);
+    }
+    int wrongDigit() const {
+        for (int digit : gate()->choices())
+            if (digit != gate()->asked()) return digit;
+        return 0;
+    }
     std::vector<std::string> links() const {
         std::vector<std::string> out;
         for (const auto& call : urls.calls()) out.push_back(call.link);
@@ -122,16 +152,25 @@ struct LinkCase {
     bool rated;                      // popup gone and "isReviewCancle" = 1
 };
 
-class RateUsLinkTest : public RateUsTest, public ::testing::WithParamInterface<LinkCase> {};
+class RateUsLinkTest : public RateUsTest, public ::testing::WithParamInterface<std::tuple<LinkCase, bool>> {};
 
+// With the grown-up gate on, nothing opens until its right answer; then the links open exactly as
+// without it.
 TEST_P(RateUsLinkTest, ContactAndRateOpenTheirLinksAndRememberTheRating) {
-    const LinkCase& c = GetParam();
+    const auto& [c, gated] = GetParam();
+    setGate(gated);
     urls.setAnswer("mailto:", c.mailOpens);
     urls.setAnswer("https:", c.storeOpens);
     RatePopup& p = openPopup();
     tapStar(c.stars);
     wait(0.1);
     tapNode(c.stars >= 4 ? *p.rateButton : *p.contactButton);
+    ASSERT_EQ(gate() != nullptr, gated);
+    if (gated) {
+        EXPECT_TRUE(urls.calls().empty());
+        tapGateDigit(gate()->asked());
+        EXPECT_EQ(gate(), nullptr);
+    }
 
     std::vector<std::string> expected;
     for (const auto& which : c.tried) expected.push_back(which == "mail" ? mail : storePage);
@@ -144,13 +183,17 @@ TEST_P(RateUsLinkTest, ContactAndRateOpenTheirLinksAndRememberTheRating) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, RateUsLinkTest,
-    ::testing::Values(LinkCase{"RateOpensStorePage", 5, true, true, {"store"}, true},
-                      LinkCase{"RateWithoutStore", 4, true, false, {"store"}, false},
-                      LinkCase{"ContactOpensMail", 2, true, true, {"mail"}, true},
-                      LinkCase{
-                          "ContactWithoutMailAppFallsBackToStore", 3, false, true, {"mail", "store"}, true},
-                      LinkCase{"ContactWithNeitherLink", 1, false, false, {"mail", "store"}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            LinkCase{"RateOpensStorePage", 5, true, true, {"store"}, true},
+            LinkCase{"RateWithoutStore", 4, true, false, {"store"}, false},
+            LinkCase{"ContactOpensMail", 2, true, true, {"mail"}, true},
+            LinkCase{"ContactWithoutMailAppFallsBackToStore", 3, false, true, {"mail", "store"}, true},
+            LinkCase{"ContactWithNeitherLink", 1, false, false, {"mail", "store"}, false}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Gated" : "_Ungated");
+    });
 
 TEST_F(RateUsTest, FailedButtonIgnoresTapsDuringItsWobbleAndTriesAgainAfter) {
     urls.setDefaultAnswer(false);
@@ -210,6 +253,210 @@ TEST_F(RateUsTest, ScreenBelowIgnoresTapsWhileThePopupIsUp) {
     wait(0.6);
     EXPECT_EQ(s.currentPage, 1);
 }
+
+// --- the grown-up gate (setting on) ---
+
+class GateLog {
+  public:
+    GateLog() {
+        vx::setLogSink([this](vx::LogLevel, std::string_view tag, std::string_view message) {
+            if (tag == "gate") lines.push_back(std::string(message));
+        });
+    }
+    ~GateLog() { vx::setLogSink(nullptr); }
+    std::vector<std::string> lines;
+};
+
+enum class GateExit { Wrong, Close, BackKey };
+
+class RateUsGateExitTest : public RateUsTest, public ::testing::WithParamInterface<GateExit> {};
+
+// A wrong answer, the close button and the back key all lead back to the popup: nothing opened, nothing
+// stored. While the gate is up neither the popup nor the screen below takes a touch or the back key.
+TEST_P(RateUsGateExitTest, LeavesWithoutOpeningOrStoringAnything) {
+    setGate(true);
+    GateLog log;
+    RatePopup& p = openPopup();
+    tapStar(5);
+    wait(0.1);
+    tapNode(*p.rateButton);
+    ASSERT_NE(gate(), nullptr);
+    const GrownUpGate& g = *gate();
+    std::string choices;
+    for (int digit : g.choices()) choices += " " + std::to_string(digit);
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"open: tap " + std::to_string(g.asked()) + " of" + choices}));
+    EXPECT_EQ(std::set<int>(g.choices().begin(), g.choices().end()).size(), 4u);
+    EXPECT_EQ(std::count(g.choices().begin(), g.choices().end(), g.asked()), 1);
+    EXPECT_EQ(g.question->imageName(), "Gate_Question_" + std::to_string(g.asked()) + ".png");
+
+    // Beneath the gate: the popup's stars, level selection's arrow.
+    wait(0.7);
+    tapStar(2);
+    EXPECT_EQ(p.rating, 5);
+    tapNode(*screen<Level_Screen>()->nextButton);
+    wait(0.6);
+    EXPECT_EQ(screen<Level_Screen>()->currentPage, 1);
+    EXPECT_EQ(gate(), &g);
+
+    std::string answer;
+    switch (GetParam()) {
+        case GateExit::Wrong: {
+            const int wrong = wrongDigit();
+            tapGateDigit(wrong);
+            answer = "wrong " + std::to_string(wrong);
+            break;
+        }
+        case GateExit::Close:
+            tapNode(*gate()->closeButton);
+            answer = "closed";
+            break;
+        case GateExit::BackKey:
+            backKey();
+            answer = "back key";
+            break;
+    }
+    EXPECT_EQ(gate(), nullptr);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[1], "answer: " + answer);
+    wait(0.7);
+    EXPECT_TRUE(urls.calls().empty());
+    EXPECT_EQ(store().getInteger("isReviewCancle"), 0);
+    EXPECT_EQ(popup(), &p) << "back at the popup";
+    EXPECT_TRUE(isReviewRunning);
+    EXPECT_EQ(screenName(), "Level_Screen") << "the back key went to the gate only";
+
+    // The popup answers again, and the next gate may be passed.
+    tapNode(*p.rateButton);
+    ASSERT_NE(gate(), nullptr);
+    tapGateDigit(gate()->asked());
+    EXPECT_EQ(links(), (std::vector<std::string>{storePage}));
+    EXPECT_EQ(log.lines.back(), "answer: right");
+    EXPECT_EQ(store().getInteger("isReviewCancle"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, RateUsGateExitTest,
+                         ::testing::Values(GateExit::Wrong, GateExit::Close, GateExit::BackKey),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case GateExit::Wrong:
+                                     return "Wrong";
+                                 case GateExit::Close:
+                                     return "Close";
+                                 case GateExit::BackKey:
+                                     return "BackKey";
+                             }
+                             return "?";
+                         });
+
+// The question comes from the game's random numbers: it changes from one opening to the next, and the
+// same seed asks the same question with the buttons in the same order.
+TEST_F(RateUsTest, GateQuestionChangesEachTimeAndASeedReplaysIt) {
+    setGate(true);
+    auto question = [this] {
+        GrownUpGate::ask([] {});
+        std::vector<int> shown{gate()->asked()};
+        shown.insert(shown.end(), gate()->choices().begin(), gate()->choices().end());
+        backKey();
+        return shown;
+    };
+    std::set<std::vector<int>> seen;
+    for (int i = 0; i < 6; ++i) seen.insert(question());
+    EXPECT_GE(seen.size(), 5u);
+    std::set<int> asked;
+    for (int i = 0; i < 60; ++i) asked.insert(question()[0]);
+    EXPECT_EQ(asked.size(), 9u) << "every number from one to nine is asked";
+
+    vx::director().random().seed(77);
+    const auto first = question();
+    vx::director().random().seed(77);
+    EXPECT_EQ(question(), first);
+}
+
+// Over a screen without the popup the gate alone holds the screen's input, and gives it back as it goes.
+TEST_F(RateUsTest, GateOverAScreenHoldsItsInputAndGivesItBack) {
+    setGate(true);
+    int passed = 0;
+    GrownUpGate::ask([&] { ++passed; });
+    EXPECT_TRUE(isReviewRunning);
+    Level_Screen& s = *screen<Level_Screen>();
+    tapNode(*s.nextButton);
+    wait(0.6);
+    EXPECT_EQ(s.currentPage, 1);
+    tapGateDigit(wrongDigit());
+    EXPECT_EQ(passed, 0);
+    EXPECT_FALSE(isReviewRunning);
+    tapNode(*s.nextButton);
+    EXPECT_EQ(s.currentPage, 2);
+
+    GrownUpGate::ask([&] { ++passed; });
+    tapGateDigit(gate()->asked());
+    EXPECT_EQ(passed, 1);
+    EXPECT_FALSE(isReviewRunning);
+
+    setGate(false);
+    GrownUpGate::ask([&] { ++passed; });
+    EXPECT_EQ(passed, 2) << "switched off, the gate goes on at once";
+    EXPECT_EQ(gate(), nullptr);
+}
+
+// At every shape of the fit table the popup and the gate sit in the middle of the visible area and their
+// dim covers all of it (the popup hangs on the scene, not on a centred game layer).
+class PopupPlacementTest : public GameFixture, public ::testing::WithParamInterface<vx::Size> {};
+
+TEST_P(PopupPlacementTest, PopupAndGateAreCentredAndDimTheWholeScreen) {
+    vx::director().setWindowSize(GetParam());
+    launchedBefore();
+    start("Level_Screen");
+    host->setAnswer("isConnected", true);
+    CommanBridge::getInstance()->showReviewPopUp();
+    auto* popup = dynamic_cast<RatePopup*>(vx::director().runningScene()->childByName("RatePopup"));
+    ASSERT_NE(popup, nullptr);
+    GrownUpGate::ask([] {});
+    ASSERT_NE(GrownUpGate::current(), nullptr);
+
+    const vx::Size visible = vx::director().visibleSize();
+    const vx::Vec2 middle{visible.width / 2, visible.height / 2};
+    auto expectCentredOverDim = [&](const vx::Node& panel, const vx::Node& dim, const char* what) {
+        const vx::Size p = panel.contentSize();
+        const vx::Vec2 centre = panel.convertToWorldSpace({p.width / 2, p.height / 2});
+        EXPECT_NEAR(centre.x, middle.x, 0.5) << what;
+        EXPECT_NEAR(centre.y, middle.y, 0.5) << what;
+        const vx::Size d = dim.contentSize();
+        const vx::Vec2 low = dim.convertToWorldSpace({0, 0}),
+                       high = dim.convertToWorldSpace({d.width, d.height});
+        EXPECT_LE(low.x, 0) << what;
+        EXPECT_LE(low.y, 0) << what;
+        EXPECT_GE(high.x, visible.width) << what;
+        EXPECT_GE(high.y, visible.height) << what;
+    };
+    expectCentredOverDim(*popup->panel, *popup->backdropItem, "rate-us popup");
+    expectCentredOverDim(*GrownUpGate::current()->panel, *GrownUpGate::current()->backdrop, "gate");
+
+    // docs/screens/README.md: the pictures of the popup and the gate at each shape come from here.
+    if (const char* folder = std::getenv("VX_SCREENSHOT_DIR")) {
+        const std::string shape =
+            std::to_string(int(GetParam().width)) + "x" + std::to_string(int(GetParam().height));
+        auto shot = [&](const std::string& name) {
+            vx::DrawList list;
+            vx::director().buildDrawList(list);
+            EXPECT_TRUE(vx::writePng(std::filesystem::path(folder) / (name + "_" + shape + ".png"),
+                                     vx::renderDrawList(list)));
+        };
+        shot("gate");
+        backKey();
+        tapNode(*popup->starButtons[4]);
+        shot("rate_us");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FitTable, PopupPlacementTest,
+                         ::testing::Values(vx::Size{2048, 1536}, vx::Size{1136, 640}, vx::Size{1920, 1080},
+                                           vx::Size{2160, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
 
 }  // namespace
 }  // namespace game::testing

@@ -129,24 +129,38 @@ TEST_F(SplashLoadingTest, LoadingScreenClearsTheReviewFlagAndOpensLevelSelection
     EXPECT_FALSE(vx::director().inTransition());
 }
 
-enum class PopupFate { LeftOpen, ClosedJustBefore };
+// A rate-us popup over the loading screen holds it until the player has answered or closed it (plus the
+// popup's 0.3 s hold on the flag); level selection then takes taps.
+struct PopupFate {
+    const char* name;
+    double answeredAt;
+    bool byRating;  // five stars and Rate (the store page opens); otherwise Close
+    double levelsAt;
+};
 
 class LoadingPopupTest : public SplashLoadingTest, public ::testing::WithParamInterface<PopupFate> {};
 
-TEST_P(LoadingPopupTest, RatePopupOpenedAtTwoPointThreeLeavesWithTheScreenAndLevelSelectionTakesTaps) {
+TEST_P(LoadingPopupTest, RatePopupHoldsTheLoadingScreenUntilItIsAnswered) {
+    const PopupFate& fate = GetParam();
     launchedBefore();
     start("Loading_Screen");
     wait(2.3);  // the interstitial opportunity has passed (without a network it offers no popup)
     host->setAnswer("isConnected", true);
     CommanBridge::getInstance()->showReviewPopUp();
     ASSERT_TRUE(isReviewRunning);
-    if (GetParam() == PopupFate::ClosedJustBefore) {
-        wait(0.6);
-        CommanBridge::getInstance()->Remove_ReviewPopUP();  // its 0.3 s hold outlasts the screen
-    }
-    wait(3.0 - vx::director().time());
+
+    wait(fate.answeredAt - vx::director().time());
+    ASSERT_EQ(screenName(), "Loading_Screen");
+    if (fate.byRating)
+        CommanBridge::getInstance()->giveRate();
+    else
+        CommanBridge::getInstance()->Remove_ReviewPopUP();
+    wait(fate.levelsAt - 0.02 - vx::director().time());
+    EXPECT_EQ(screenName(), "Loading_Screen");
+    wait(0.05);  // within the frame or two the screen takes to look again
     ASSERT_EQ(screenName(), "Level_Screen");
     EXPECT_FALSE(isReviewRunning);
+    EXPECT_EQ(store().getInteger("isReviewCancle"), fate.byRating ? 1 : 0);
 
     Level_Screen& s = *screen<Level_Screen>();
     wait(1.01);
@@ -155,10 +169,11 @@ TEST_P(LoadingPopupTest, RatePopupOpenedAtTwoPointThreeLeavesWithTheScreenAndLev
 }
 
 INSTANTIATE_TEST_SUITE_P(Fates, LoadingPopupTest,
-                         ::testing::Values(PopupFate::LeftOpen, PopupFate::ClosedJustBefore),
-                         [](const auto& info) {
-                             return info.param == PopupFate::LeftOpen ? "LeftOpen" : "ClosedJustBefore";
-                         });
+                         ::testing::Values(PopupFate{"ClosedEarly", 2.5, false, 3.0},
+                                           PopupFate{"ClosedJustBefore", 2.9, false, 3.2},
+                                           PopupFate{"ClosedLate", 12.0, false, 12.3},
+                                           PopupFate{"RatedLate", 20.0, true, 20.3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game::testing

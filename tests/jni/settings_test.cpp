@@ -35,6 +35,7 @@ TEST_F(SettingsFile, TheShippedFileIsCompleteAndValid) {
     EXPECT_EQ(s.adConfigServer, "https://ads.vexlora.example");
     EXPECT_EQ(s.packageId, "com.vexlora.kids");
     EXPECT_TRUE(s.guideNarration);
+    EXPECT_TRUE(s.grownUpGate) << "the shipped game asks a grown-up before a link out";
 }
 
 TEST_F(SettingsFile, AMissingFileLogsOnceAndGivesTheDefaults) {
@@ -63,6 +64,9 @@ TEST_F(SettingsFile, ValuesAreTrimmedAndCommentsBlankLinesAndCrlfIgnored) {
     EXPECT_EQ(s.supportMail, "help@example.org");
     EXPECT_EQ(s.storePageLink, "https://example.org/app");
     EXPECT_FALSE(s.guideNarration);
+    EXPECT_TRUE(s.grownUpGate);
+    EXPECT_FALSE(game::BridgeSettings::parse("grown_up_gate = off", "memory").grownUpGate);
+    EXPECT_TRUE(game::BridgeSettings::parse("grown_up_gate = on", "memory").grownUpGate);
 }
 
 TEST_F(SettingsFile, EachBadLineLogsOnceAndKeepsTheDefault) {
@@ -84,6 +88,7 @@ TEST_F(SettingsFile, EachBadLineLogsOnceAndKeepsTheDefault) {
         "package_id = com..kids",
         "package_id = 1com.kids",
         "guide_narration = yes",
+        "grown_up_gate = no",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);
@@ -98,6 +103,7 @@ TEST_F(SettingsFile, EachBadLineLogsOnceAndKeepsTheDefault) {
         EXPECT_EQ(s.startAppAppId, "");
         EXPECT_EQ(s.appLovinSdkKey, "");
         EXPECT_TRUE(s.guideNarration);
+        EXPECT_TRUE(s.grownUpGate);
     }
 }
 
