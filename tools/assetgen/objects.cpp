@@ -113,29 +113,6 @@ void knife(cairo_t* cr, Box b) {
     }
 }
 
-void magnet(cairo_t* cr, Box b, const Color& body) {
-    double t = b.w * 0.3;  // arm thickness
-    double cx = b.cx(), r = b.w / 2 - 3;
-    double top = b.y + r + 3, bottom = b.bottom() - 4;
-    cairo_new_sub_path(cr);
-    cairo_arc_negative(cr, cx, top, r, 0, M_PI);
-    cairo_line_to(cr, cx - r, bottom);
-    cairo_line_to(cr, cx - r + t, bottom);
-    cairo_line_to(cr, cx - r + t, top);
-    cairo_arc(cr, cx, top, r - t, M_PI, 2 * M_PI);
-    cairo_line_to(cr, cx + r - t, bottom);
-    cairo_line_to(cr, cx + r, bottom);
-    cairo_close_path(cr);
-    shade(cr, body, 3.5);
-    double tip = (bottom - top) * 0.28;
-    for (int side = 0; side < 2; ++side) {
-        double x = side == 0 ? cx - r : cx + r - t;
-        cairo_rectangle(cr, x, bottom - tip, t, tip);
-        shade(cr, rgb(0xF2F4F7), 3);
-    }
-    line(cr, cx - r + t * 0.35, top, cx - r + t * 0.35, bottom - tip - 6, 4, {1, 1, 1, 0.45});
-}
-
 void bulb(cairo_t* cr, Box b, bool on) {
     double cx = b.cx();
     double r = b.w * 0.36;
@@ -187,6 +164,44 @@ void bulb(cairo_t* cr, Box b, bool on) {
         double y = baseTop + (baseBottom - baseTop) * i / 4.0;
         line(cr, cx - bw / 2 + 2, y, cx + bw / 2 - 2, y - 3, 2.5, rgb(0x7D8894));
     }
+}
+
+void bulbInHolder(cairo_t* cr, Box b, bool on) {
+    const double holderTop = b.y + b.h * 0.62, holderBottom = b.y + b.h * 0.79;
+    bulb(cr, {b.x + b.w * 0.18, b.y, b.w * 0.64, b.h * 0.66}, on);
+    roundedRectPath(cr, b.x + b.w * 0.06, holderTop, b.w * 0.88, holderBottom - holderTop, 6);
+    shade(cr, rgb(0x4FA3A5), 3);
+    for (double x : {b.x + b.w * 0.12, b.x + b.w * 0.88}) {
+        ellipsePath(cr, x, (holderTop + holderBottom) / 2, b.w * 0.07, b.w * 0.07);
+        shade(cr, rgb(0xC9D1DA), 2);
+    }
+}
+
+void copperStrip(cairo_t* cr, Box b) {
+    Color copper = rgb(0xE08A45);
+    roundedRectPath(cr, b.x + 2, b.y + 2, b.w - 4, b.h - 4, std::min(b.h * 0.18, 6.0));
+    shade(cr, copper, 3);
+    line(cr, b.x + b.w * 0.08, b.y + b.h * 0.32, b.right() - b.w * 0.1, b.y + b.h * 0.32, 3,
+         {1, 0.9, 0.75, 0.8});
+    line(cr, b.x + b.w * 0.1, b.y + b.h * 0.7, b.right() - b.w * 0.14, b.y + b.h * 0.7, 2, copper.darker(0.25));
+}
+
+void wireClip(cairo_t* cr, double x, double y, double size, double angle) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    const double l = size, h = size * 0.42;
+    // the two jaws, slightly open, with teeth
+    for (int jaw = -1; jaw <= 1; jaw += 2) {
+        cairo_move_to(cr, -l * 0.5, 0);
+        cairo_line_to(cr, l * 0.5, jaw * h * 0.18);
+        cairo_line_to(cr, l * 0.5, jaw * h * 0.5);
+        cairo_line_to(cr, -l * 0.3, jaw * h * 0.55);
+        cairo_close_path(cr);
+        shade(cr, rgb(0xC9D1DA), 2.5);
+    }
+    for (int i = 0; i < 3; ++i) line(cr, l * (0.12 + i * 0.13), -h * 0.2, l * (0.12 + i * 0.13), h * 0.2, 2, rgb(0x7D8894));
+    cairo_restore(cr);
 }
 
 void wireCoil(cairo_t* cr, Box b) {

@@ -23,10 +23,15 @@ enum class PotatoView { whole, body, face, top, spots };
 void potato(cairo_t* cr, Box b, PotatoView view);
 // A kitchen knife, blade pointing left with its cutting edge along the box's bottom.
 void knife(cairo_t* cr, Box b);
-// A horseshoe magnet standing on its two poles (red and white tips).
-void magnet(cairo_t* cr, Box b, const Color& body);
 // A light bulb, glass up, screw base at the bottom; `on` makes it glow yellow with rays.
 void bulb(cairo_t* cr, Box b, bool on);
+// The bulb screwed into a small holder with a terminal on each side, (0.12, 0.705) and (0.88, 0.705) of
+// the box; the rest of the box below the holder stays empty.
+void bulbInHolder(cairo_t* cr, Box b, bool on);
+// A flat copper strip lying left to right, its square end on the right.
+void copperStrip(cairo_t* cr, Box b);
+// A small crocodile clip (the end of a test lead) centred at (x, y), jaws to the right, `size` long.
+void wireClip(cairo_t* cr, double x, double y, double size, double angle = 0);
 // A coiled copper wire (panel picture).
 void wireCoil(cairo_t* cr, Box b);
 enum class LemonView { whole, cut, coin, nail };

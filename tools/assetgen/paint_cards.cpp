@@ -16,22 +16,25 @@ void sparkleAt(cairo_t* cr, double x, double y, double r) {
 }
 
 void level1(cairo_t* cr, double w, double h, int f) {
-    // potato battery: the bulb goes on and off
+    // potato battery: a zinc nail and a copper strip in the potato, wired to the bulb, which goes on and off
     bool on = f == 2;
-    magnet(cr, {w * 0.04, h * 0.45, w * 0.2, h * 0.42}, rgb(0xF0524F));
-    magnet(cr, {w * 0.76, h * 0.45, w * 0.2, h * 0.42}, rgb(0x3D9BF0));
+    nail(cr, {w * 0.02, h * 0.6, w * 0.36, h * 0.12});
+    copperStrip(cr, {w * 0.62, h * 0.625, w * 0.34, h * 0.07});
+    const Box holder = {w * 0.38, h * 0.0, w * 0.24, h * 0.5};
     for (int s = 0; s < 2; ++s) {
-        double x0 = s ? w * 0.86 : w * 0.14, x1 = s ? w * 0.56 : w * 0.44;
-        cairo_move_to(cr, x0, h * 0.46);
-        cairo_curve_to(cr, x0, h * 0.1, x1, h * 0.1, x1, h * 0.32);
+        double x0 = s ? w * 0.9 : w * 0.1, x1 = holder.x + holder.w * (s ? 0.88 : 0.12);
+        double y1 = holder.y + holder.h * 0.705;
+        cairo_move_to(cr, x0, h * 0.62);
+        cairo_curve_to(cr, x0, h * 0.2, x1 + (s ? 60 : -60), y1, x1, y1);
         cairo_set_line_width(cr, 7);
         setColor(cr, rgb(0xD9823B));
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
+        wireClip(cr, x0, h * 0.62, 26, M_PI / 2);
     }
-    potato(cr, {w * 0.22, h * 0.4, w * 0.56, h * 0.58}, PotatoView::whole);
-    bulb(cr, {w * 0.4, h * 0.02, w * 0.2, h * 0.44}, on);
-    if (on) sparkleAt(cr, w * 0.66, h * 0.08, 14);
+    potato(cr, {w * 0.22, h * 0.42, w * 0.56, h * 0.56}, PotatoView::whole);
+    bulbInHolder(cr, holder, on);
+    if (on) sparkleAt(cr, w * 0.68, h * 0.08, 14);
 }
 
 void level2(cairo_t* cr, double w, double h, int f) {
