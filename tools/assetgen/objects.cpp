@@ -225,19 +225,49 @@ void wireCoil(cairo_t* cr, Box b) {
     cairo_stroke(cr);
 }
 
+namespace {
+struct LemonShape {
+    double cx, cy, rx, ry, tip;
+    explicit LemonShape(Box b)
+        : cx(b.cx()), cy(b.cy() + b.h * 0.02), rx(b.w * 0.4), ry(b.h * 0.4), tip(b.w * 0.07) {}
+    // an oval with a small point at each end
+    void path(cairo_t* cr) const {
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, cx - rx - tip, cy);
+        cairo_curve_to(cr, cx - rx, cy - ry * 0.2, cx - rx, cy - ry, cx, cy - ry);
+        cairo_curve_to(cr, cx + rx, cy - ry, cx + rx, cy - ry * 0.2, cx + rx + tip, cy);
+        cairo_curve_to(cr, cx + rx, cy + ry * 0.2, cx + rx, cy + ry, cx, cy + ry);
+        cairo_curve_to(cr, cx - rx, cy + ry, cx - rx, cy + ry * 0.2, cx - rx - tip, cy);
+        cairo_close_path(cr);
+    }
+    // Limits drawing to what lies outside the peel (the part of a coin or nail that sticks out).
+    void clipOutside(cairo_t* cr, Box b) const {
+        cairo_rectangle(cr, b.x - b.w, b.y - b.h, b.w * 3, b.h * 3);
+        path(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    }
+};
+}  // namespace
+
+LemonMetals lemonMetals(Box b) {
+    const LemonShape l(b);
+    LemonMetals m;
+    m.coinX = l.cx + l.rx * 0.84;
+    m.coinY = l.cy - l.ry * 0.84;
+    m.coinR = l.rx * 0.29;
+    m.nailHeadX = l.cx - l.rx * 1.22;
+    m.nailHeadY = l.cy - l.ry * 0.69;
+    return m;
+}
+
 void lemon(cairo_t* cr, Box b, LemonView view) {
     Color peel = rgb(0xFFD93B);
-    double cx = b.cx(), cy = b.cy() + b.h * 0.02, rx = b.w * 0.4, ry = b.h * 0.4;
+    const LemonShape l(b);
+    const double cx = l.cx, cy = l.cy, rx = l.rx, ry = l.ry, tip = l.tip;
     groundShadow(cr, cx, b.bottom() - b.h * 0.08, rx * 0.9, b.h * 0.07);
-    // an oval with a small point at each end
-    double tip = b.w * 0.07;
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, cx - rx - tip, cy);
-    cairo_curve_to(cr, cx - rx, cy - ry * 0.2, cx - rx, cy - ry, cx, cy - ry);
-    cairo_curve_to(cr, cx + rx, cy - ry, cx + rx, cy - ry * 0.2, cx + rx + tip, cy);
-    cairo_curve_to(cr, cx + rx, cy + ry * 0.2, cx + rx, cy + ry, cx, cy + ry);
-    cairo_curve_to(cr, cx - rx, cy + ry, cx - rx, cy + ry * 0.2, cx - rx - tip, cy);
-    cairo_close_path(cr);
+    l.path(cr);
     shade(cr, peel, 3.5);
     glint(cr, cx - rx * 0.35, cy - ry * 0.5, rx * 0.3, ry * 0.16, 0.5);
     for (int i = 0; i < 9; ++i) {
@@ -250,19 +280,26 @@ void lemon(cairo_t* cr, Box b, LemonView view) {
     setColor(cr, rgb(0x6BAA2E));
     cairo_fill(cr);
     if (view == LemonView::whole) return;
-    // the slit along the top, and the coin and nail stuck in it
-    line(cr, cx - rx * 0.35, cy - ry * 0.35, cx + rx * 0.35, cy - ry * 0.45, 5, peel.darker(0.5));
+    // The slit across the right shoulder; the coin stands in it and the nail goes into the left shoulder,
+    // so that along a row of lemons each coin sits close to the next lemon's nail.
+    const LemonMetals m = lemonMetals(b);
+    line(cr, m.coinX - rx * 0.3, m.coinY + ry * 0.1, m.coinX + rx * 0.22, m.coinY + ry * 0.46, 5, peel.darker(0.5));
     if (view == LemonView::coin || view == LemonView::nail) {
-        Box cb = {cx - rx * 0.34, cy - ry * 1.05, rx * 0.64, rx * 0.64};
         cairo_save(cr);
-        cairo_rectangle(cr, b.x, b.y, b.w, cy - ry * 0.4 - b.y);
-        cairo_clip(cr);
-        coin(cr, cb);
+        l.clipOutside(cr, b);
+        cairo_translate(cr, m.coinX, m.coinY);
+        cairo_rotate(cr, 0.5);
+        coin(cr, {-m.coinR - 3, -m.coinR - 3, 2 * m.coinR + 6, 2 * m.coinR + 6});
         cairo_restore(cr);
     }
     if (view == LemonView::nail) {
-        // pushed into the lemon's left end: the head and part of the shaft stick out
-        nail(cr, {b.x - b.w * 0.01, cy - ry * 0.32, rx * 1.05, ry * 0.64});
+        const double len = rx * 0.9, thick = ry * 0.3;
+        cairo_save(cr);
+        l.clipOutside(cr, b);
+        cairo_translate(cr, m.nailHeadX, m.nailHeadY);
+        cairo_rotate(cr, 0.55);  // pointing down to the right, into the lemon
+        nail(cr, {-thick * 0.2, -thick / 2, len, thick});
+        cairo_restore(cr);
     }
 }
 

@@ -35,7 +35,14 @@ void wireClip(cairo_t* cr, double x, double y, double size, double angle = 0);
 // A coiled copper wire (panel picture).
 void wireCoil(cairo_t* cr, Box b);
 enum class LemonView { whole, cut, coin, nail };
+// A lemon filling the box; from `cut` on it has a slit across its right shoulder, `coin` adds the copper
+// coin standing in the slit, `nail` the zinc nail pushed into its left shoulder.
 void lemon(cairo_t* cr, Box b, LemonView view);
+// Where lemon() puts the coin (centre and radius) and the nail's head, for wires that clip onto them.
+struct LemonMetals {
+    double coinX, coinY, coinR, nailHeadX, nailHeadY;
+};
+LemonMetals lemonMetals(Box b);
 void coin(cairo_t* cr, Box b);
 // A nail lying left to right, head on the left.
 void nail(cairo_t* cr, Box b);

@@ -39,29 +39,42 @@ void level1(cairo_t* cr, double w, double h, int f) {
 
 void level2(cairo_t* cr, double w, double h, int f) {
     // vinegar balloon: the balloon grows on the container
+    // The largest balloon still fits under the card's top edge.
     double air = 0.35 + 0.32 * (f - 1);
-    container(cr, {w * 0.32, h * 0.5, w * 0.36, h * 0.48}, false, 0.45);
-    double size = h * (0.3 + 0.18 * (f - 1));
-    balloon(cr, {w / 2 - size * 0.5, h * 0.53 - size * 1.1, size, size * 1.1}, rgb(0xF0524F), air);
+    container(cr, {w * 0.32, h * 0.54, w * 0.36, h * 0.44}, false, 0.45);
+    double size = h * (0.26 + 0.1 * (f - 1));
+    balloon(cr, {w / 2 - size * 0.5, h * 0.57 - size * 1.1, size, size * 1.1}, rgb(0xF0524F), air);
     vinegarBottle(cr, {w * 0.76, h * 0.38, w * 0.14, h * 0.6}, true);
     sodaBox(cr, {w * 0.08, h * 0.62, w * 0.16, h * 0.36});
 }
 
 void level3(cairo_t* cr, double w, double h, int f) {
-    // lemon battery: four lemons light the lamp
-    for (int i = 0; i < 4; ++i)
-        lemon(cr, {w * (0.02 + i * 0.245), h * 0.58, w * 0.22, h * 0.36}, LemonView::nail);
-    for (int i = 0; i < 3; ++i) {
-        double x0 = w * (0.16 + i * 0.245), x1 = x0 + w * 0.2;
-        cairo_move_to(cr, x0, h * 0.62);
-        cairo_curve_to(cr, x0, h * 0.45, x1, h * 0.45, x1, h * 0.62);
-        cairo_set_line_width(cr, 5);
-        setColor(cr, rgb(0x3D9BF0));
-        cairo_stroke(cr);
+    // lemon battery: four lemons in a row, each coin wired to the next lemon's nail, the two ends to the
+    // lamp, which lights
+    Box boxes[4];
+    LemonMetals metals[4];
+    for (int i = 0; i < 4; ++i) {
+        boxes[i] = {w * (0.02 + i * 0.245), h * 0.58, w * 0.22, h * 0.36};
+        metals[i] = lemonMetals(boxes[i]);
+        lemon(cr, boxes[i], LemonView::nail);
     }
-    bulb(cr, {w * 0.42, h * 0.02, w * 0.16, h * 0.4}, f == 2);
-    line(cr, w * 0.1, h * 0.62, w * 0.46, h * 0.4, 5, rgb(0x5BC85B));
-    line(cr, w * 0.9, h * 0.62, w * 0.54, h * 0.4, 5, rgb(0x5BC85B));
+    auto wire = [&](double x0, double y0, double x1, double y1, double lift, const Color& c) {
+        cairo_move_to(cr, x0, y0);
+        cairo_curve_to(cr, x0, y0 - lift, x1, y1 - lift, x1, y1);
+        cairo_set_line_width(cr, 5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        setColor(cr, c);
+        cairo_stroke(cr);
+    };
+    for (int i = 0; i < 3; ++i)
+        wire(metals[i].coinX, metals[i].coinY - metals[i].coinR, metals[i + 1].nailHeadX, metals[i + 1].nailHeadY,
+             h * 0.14, rgb(0x5BC85B));
+    const Box lamp = {w * 0.42, h * 0.02, w * 0.16, h * 0.4};
+    const double baseY = lamp.bottom() - 4;
+    wire(metals[0].nailHeadX, metals[0].nailHeadY, lamp.x + lamp.w * 0.35, baseY, h * 0.25, rgb(0x3D9BF0));
+    wire(metals[3].coinX, metals[3].coinY - metals[3].coinR, lamp.right() - lamp.w * 0.35, baseY, h * 0.25,
+         rgb(0x3D9BF0));
+    bulb(cr, lamp, f == 2);
 }
 
 void level4(cairo_t* cr, double w, double h, int part, int f, int n) {

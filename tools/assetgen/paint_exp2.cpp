@@ -33,23 +33,36 @@ void balloonNeckUp(cairo_t* cr, Box b, double air) {
     cairo_restore(cr);
 }
 
-void containerPainter(Canvas& c) { container(c.cr, whole(c).inset(0.02), c.params.integer("lid") == 1); }
-void lidPainter(Canvas& c) { lid(c.cr, whole(c).inset(0.03)); }
+// The container in the work area stands a little shorter than its box, so its foot stays clear of the
+// funnel in the tool row below it.
+Box workContainerBox(Box b) { return Box{b.x, b.y, b.w, b.h * 0.94}.inset(0.02); }
+
+void containerPainter(Canvas& c) {
+    const bool work = c.params.has("work");
+    container(c.cr, work ? workContainerBox(whole(c)) : whole(c).inset(0.02), c.params.integer("lid") == 1);
+}
+// The lid fills the middle of a box that is tall enough to touch (80 units and more).
+void lidPainter(Canvas& c) { lid(c.cr, {c.w * 0.03, (c.h - 56.4) / 2, c.w * 0.94, 56.4}); }
 void vinegarPainter(Canvas& c) { vinegarBottle(c.cr, whole(c).inset(0.03), c.params.integer("cap") == 1); }
 
+// The cap (56 x 40) in the middle of a box that a finger can hit; the rest is transparent.
 void capPainter(Canvas& c) {
-    roundedRectPath(c.cr, 6, 6, c.w - 12, c.h - 12, 6);
+    const double w = 56, h = 40, x = (c.w - w) / 2, y = (c.h - h) / 2;
+    roundedRectPath(c.cr, x + 6, y + 6, w - 12, h - 12, 6);
     shade(c.cr, rgb(0xE2563F), 3);
     for (int i = 1; i < 5; ++i)
-        line(c.cr, 6 + i * (c.w - 12) / 5.0, 10, 6 + i * (c.w - 12) / 5.0, c.h - 10, 2, rgb(0xB03A28));
+        line(c.cr, x + 6 + i * (w - 12) / 5.0, y + 10, x + 6 + i * (w - 12) / 5.0, y + h - 10, 2, rgb(0xB03A28));
 }
 
 void funnelPainter(Canvas& c) { funnel(c.cr, whole(c).inset(0.04)); }
 
 void balloonPainter(Canvas& c) {
-    // lying neck up, limp; filled with soda it is rounder and shows the white powder inside
+    // lying neck up, limp; filled with soda it is rounder and shows the white powder inside. In the tool
+    // row (low=1) it lies low in its box, clear of the lid set down above it.
     bool filled = c.params.integer("fill") == 1;
-    balloonNeckUp(c.cr, whole(c).inset(0.03), filled ? 0.7 : 0.35);
+    Box b = whole(c).inset(0.03);
+    if (c.params.has("low")) b.y += c.h * 0.17;
+    balloonNeckUp(c.cr, b, filled ? 0.7 : 0.35);
     if (filled) {
         ellipsePath(c.cr, c.w / 2.0, c.h * 0.62, c.w * 0.2, c.h * 0.14);
         setColor(c.cr, {1, 1, 1, 0.55});
@@ -59,11 +72,10 @@ void balloonPainter(Canvas& c) {
 
 void sodaPainter(Canvas& c) { sodaBox(c.cr, whole(c).inset(0.03)); }
 
-// The container at its place (563, 276), lid off, exactly as the still sprite draws it (200 x 220, inset as
-// containerPainter does); `vinegar` 0..1 is its filling.
+// The container at its place (563, 276), lid off, exactly as the still sprite draws it (200 x 220, in the
+// work box of containerPainter); `vinegar` 0..1 is its filling.
 void containerAtPlace(cairo_t* cr, const Frame& f, double vinegar) {
-    Box b = f.box(563, 276, 200, 220).inset(0.02);
-    container(cr, b, false, vinegar * 0.45);
+    container(cr, workContainerBox(f.box(563, 276, 200, 220)), false, vinegar * 0.45);
 }
 
 void pour(Canvas& c) {

@@ -2,6 +2,7 @@
 // the lemons, the lamp, and the close-up lemon with the knife cutting its slit.
 
 #include <cmath>
+#include <functional>
 
 #include "objects.h"
 #include "painters.h"
@@ -24,29 +25,31 @@ void nailInLemon(cairo_t* cr, double tipX, double tipY, double out, double lengt
 
 void lemonPainter(Canvas& c) {
     // The lemon keeps its 190 x 140 place in the middle of the picture; the one with the nail is wider
-    // so that the nail's head can stick out of the lemon's left end.
+    // so that the nail's head can stick out of the lemon's left shoulder.
     std::string view = c.params.str("view", "whole");
     Box b = Box{(c.w - 190) / 2.0, 0, 190, double(c.h)}.inset(0.03);
     if (c.w < 190) b = whole(c).inset(0.03);  // the panel picture
     lemon(c.cr, b,
-          view == "cut"                      ? LemonView::cut
-          : view == "coin" || view == "nail" ? LemonView::coin
-                                             : LemonView::whole);
-    if (view == "nail") {
-        // lemon(): the pointed end lies at cx - 0.47 w, at 0.52 of the height
-        nailInLemon(c.cr, b.cx() - b.w * 0.47, b.y + b.h * 0.52, 28, b.w * 0.42, b.h * 0.26);
-    }
+          view == "cut"    ? LemonView::cut
+          : view == "coin" ? LemonView::coin
+          : view == "nail" ? LemonView::nail
+                           : LemonView::whole);
 }
 
 void knifePainter(Canvas& c) {
     // knife() fills the lower part of its box (the handle is barely taller than the blade); raise it so
-    // the knife sits in the middle of its picture and of the panel strip it is placed on.
-    Box b = whole(c).inset(0.05);
+    // the knife sits in the middle of its picture and of the panel strip it is placed on. With "h" the
+    // knife is drawn that tall in the middle of a taller, transparent picture (a bigger touch box).
+    const double h = std::min(double(c.h), c.params.num("h", c.h));
+    Box b = Box{0, (c.h - h) / 2, double(c.w), h}.inset(0.05);
     b.y -= b.h * 0.13;
     knife(c.cr, b);
 }
 void coinPainter(Canvas& c) { coin(c.cr, whole(c).inset(0.04)); }
-void nailPainter(Canvas& c) { nail(c.cr, whole(c).inset(0.04)); }
+void nailPainter(Canvas& c) {
+    const double h = std::min(double(c.h), c.params.num("h", c.h));
+    nail(c.cr, Box{0, (c.h - h) / 2, double(c.w), h}.inset(0.04));
+}
 
 // A crocodile clip whose jaws point along `angle` from (x, y); `scale` 1 is 52 units long.
 void clip(cairo_t* cr, double x, double y, double angle, const Color& c, double scale = 1) {
@@ -76,29 +79,65 @@ void strokeWire(cairo_t* cr, const Color& wire) {
     cairo_stroke(cr);
 }
 
-// Where the clips of the placed connectors bite, in design units: connectors 1 and 5 join a coin to the
-// next lemon's nail low between the lemons, 2 to 4 arch over the tops from coin to coin. The lemons
-// stand at x 237, 448, 663, 876 (y 327); their coins show at y 345..377 just left of each centre, their
-// nails stick out of the left ends at y 324. Clips sharing a coin sit side by side on it.
-struct ConnectorPlace {
-    double x, y;            // the sprite's place
-    double ax, ay, bx, by;  // the tips of the red and the black clip
-    double bend;            // height of the wire's middle (design y)
-};
-const ConnectorPlace kConnectorPlaces[] = {
-    {327, 331, 226, 368, 347, 330, 292}, {349, 426, 248, 368, 436, 368, 488},
-    {569, 429, 456, 368, 661, 368, 490}, {778, 425, 677, 368, 874, 368, 486},
-    {796, 335, 645, 368, 775, 330, 296},
+struct Point {
+    double x, y;
 };
 
+// The lemons' places and their metals in design units (y up): each coin stands in the right shoulder,
+// each nail sticks out of the left shoulder (lemonMetals, for the 190 x 140 picture at the lemon's place).
+constexpr double kLemonX[] = {237, 448, 663, 876}, kLemonY = 327;
+LemonMetals metalsOf(int lemonNumber) {
+    const double x = kLemonX[lemonNumber - 1];
+    LemonMetals m = lemonMetals(Box{x - 95, 0, 190, 140}.inset(0.03));
+    m.coinY = kLemonY + 70 - m.coinY;
+    m.nailHeadY = kLemonY + 70 - m.nailHeadY;
+    return m;
+}
+Point coinOf(int k) { return {metalsOf(k).coinX, metalsOf(k).coinY}; }
+Point nailOf(int k) { return {metalsOf(k).nailHeadX, metalsOf(k).nailHeadY}; }
+
+// The lamp's two terminals (its picture, 200 x 190 at (560, 286), has short leads out to them).
+constexpr Point kLampTerminals[2] = {{480, 215}, {640, 215}};
+
+// The connectors: where each is placed and the point a child aims with while carrying it (the probe
+// tested against the marker, offset from the picture's centre as the scene tests it). Connectors 1 and 5
+// join the ends of the chain to the lamp: their red clip, the one a child aims, bites lemon 1's nail and
+// lemon 4's coin. Connectors 2 to 4 each join a lemon's coin to the next lemon's nail, arching through
+// the aimed point.
+struct ConnectorPlace {
+    Point at;
+    Point aim;
+};
+const ConnectorPlace kConnectorPlaces[] = {
+    {{327, 331}, {327 - 160, 331 + 50}}, {{349, 426}, {349, 426 + 40}}, {{569, 429}, {569, 429 + 40}},
+    {{778, 425}, {778, 425 + 40}},       {{796, 335}, {796 + 160, 335 + 50}},
+};
+
+constexpr double kJaws = 30, kClipLength = 52;
+
+// A clip biting `bite` with its body along the unit direction `out` (design units, y up); returns the
+// end of its handle, where the wire leaves.
+Point clipOnto(cairo_t* cr, const std::function<Point(Point)>& toPicture, Point bite, Point out,
+               const Color& colour) {
+    const Point hinge = toPicture({bite.x + out.x * kJaws, bite.y + out.y * kJaws});
+    clip(cr, hinge.x, hinge.y, std::atan2(out.y, -out.x), colour);
+    return toPicture({bite.x + out.x * kClipLength, bite.y + out.y * kClipLength});
+}
+
+Point unit(Point from, Point to) {
+    const double dx = to.x - from.x, dy = to.y - from.y, d = std::max(1e-6, std::hypot(dx, dy));
+    return {dx / d, dy / d};
+}
+
 void connector(Canvas& c) {
-    // A wire with a red clip at one end and a black one at the other.
+    // A wire with a red clip at one end and a black clip (or the ring on the lamp's terminal) at the other.
     cairo_t* cr = c.cr;
     int k = std::clamp(c.params.integer("k", 3), 1, 5);
     Color wire = k % 2 ? rgb(0x3D9BF0) : rgb(0x5BC85B);
     if (c.params.has("panel")) {
-        // small and loose in the panel: half-size clips so that the wire between them still shows
-        double x0 = 14, x1 = c.w - 14, y0 = c.h * 0.55, mid = c.h * 0.3;
+        // small and loose in the middle of its picture: half-size clips so that the wire between them
+        // still shows
+        const double x0 = 14, x1 = c.w - 14, y0 = c.h / 2.0 + 3, mid = c.h / 2.0 - 13;
         cairo_move_to(cr, x0, y0);
         cairo_curve_to(cr, x0 + c.w * 0.25, mid, x1 - c.w * 0.25, mid, x1, y0);
         strokeWire(cr, wire);
@@ -107,23 +146,43 @@ void connector(Canvas& c) {
         return;
     }
     const ConnectorPlace& p = kConnectorPlaces[k - 1];
-    auto X = [&](double x) { return x - (p.x - c.w / 2.0); };
-    auto Y = [&](double y) { return (p.y + c.h / 2.0) - y; };
-    // each clip hangs straight down onto its coin or nail; the wire leaves from the top of its handle
-    const double jaws = 30, handle = 22;
-    double ax = X(p.ax), ay = Y(p.ay) - jaws, bx = X(p.bx), by = Y(p.by) - jaws;
-    double bend = Y(p.bend);
-    cairo_move_to(cr, ax, ay - handle);
-    cairo_curve_to(cr, ax, bend, bx, bend, bx, by - handle);
+    const std::function<Point(Point)> toPicture = [&](Point d) {
+        return Point{d.x - (p.at.x - c.w / 2.0), (p.at.y + c.h / 2.0) - d.y};
+    };
+    if (k == 1 || k == 5) {
+        // From the clip on the chain's end down past the lemon's outer tip, along the table in front of
+        // the lemons, to the lamp's terminal.
+        const bool left = k == 1;
+        const Point bite = left ? nailOf(1) : Point{coinOf(4).x + 11, coinOf(4).y + 9};
+        const Point handle = clipOnto(cr, toPicture, bite, unit(bite, p.aim), rgb(0xF0524F));
+        const double side = left ? -1 : 1, outer = left ? 118 : 1010;
+        const Point terminal = kLampTerminals[left ? 0 : 1];
+        const Point low = toPicture({left ? 205 : 915, 228}), c1 = toPicture({outer, 380}),
+                    c2 = toPicture({outer, 250}), c3 = toPicture({left ? 300 : 820, 205}),
+                    c4 = toPicture({terminal.x - side * 60, 205}), end = toPicture(terminal);
+        cairo_move_to(cr, handle.x, handle.y);
+        cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, low.x, low.y);
+        cairo_curve_to(cr, c3.x, c3.y, c4.x, c4.y, end.x, end.y);
+        strokeWire(cr, wire);
+        ellipsePath(cr, end.x, end.y, 9, 9);
+        shade(cr, rgb(0x3A3A46), 2.5);
+        return;
+    }
+    // Coin of lemon k - 1 to the nail of lemon k, over the top through the aimed point.
+    const Point coin = coinOf(k - 1), nail = nailOf(k);
+    const Point a = clipOnto(cr, toPicture, {coin.x, coin.y + 16}, {0, 1}, rgb(0xF0524F));
+    const Point b = clipOnto(cr, toPicture, nail, unit({0, 0}, {0.45, 0.9}), rgb(0x3A3A46));
+    const Point apex = toPicture(p.aim);
+    cairo_move_to(cr, a.x, a.y);
+    cairo_curve_to(cr, a.x, apex.y, apex.x - 30, apex.y, apex.x, apex.y);
+    cairo_curve_to(cr, apex.x + 30, apex.y, b.x, apex.y + 10, b.x, b.y);
     strokeWire(cr, wire);
-    clip(cr, ax, ay, M_PI / 2, rgb(0xF0524F));
-    clip(cr, bx, by, M_PI / 2, rgb(0x3A3A46));
 }
 
 void lamp(Canvas& c) {
     // The panel lamp is the bulb alone. The lamp of the work area (200 x 190 around (560, 286)) keeps the
-    // bulb at its place (the middle 110 x 150) and adds two leads clipped onto the lemons on either side,
-    // so it is plainly part of the circuit; lit, a wide glow shows from afar that it is on.
+    // bulb at its place (the middle 110 x 150) and adds two short leads out to the terminals where the
+    // connectors from the chain's ends clip on; lit, a wide glow shows from afar that it is on.
     cairo_t* cr = c.cr;
     bool on = c.params.str("state") == "on";
     if (!c.params.has("leads")) {
@@ -132,20 +191,18 @@ void lamp(Canvas& c) {
     }
     Box bulbBox = Box{(c.w - 110) / 2.0, (c.h - 150) / 2.0, 110, 150}.inset(0.03);
     double baseX = bulbBox.cx(), baseY = bulbBox.bottom() - 6;
-    const Color wire = rgb(0x3D9BF0);
-    for (int side = -1; side <= 1; side += 2) {
-        // the clips bite into the lower flanks of the second and the third lemon
-        double endX = c.w / 2.0 + side * 66, endY = c.h / 2.0 - 31;
+    const Color wire = rgb(0x3A3A46);
+    for (const Point& t : kLampTerminals) {
+        const double x = t.x - (560 - c.w / 2.0), y = (286 + c.h / 2.0) - t.y;
+        const double side = x < c.w / 2.0 ? -1 : 1;
         cairo_move_to(cr, baseX + side * 8, baseY);
-        cairo_curve_to(cr, baseX + side * 20, baseY + 22, endX + side * 6, baseY + 22, endX, endY + 26);
+        cairo_curve_to(cr, baseX + side * 20, baseY + 14, x - side * 20, y, x, y);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_width(cr, 8);
-        setColor(cr, wire.darker(0.45));
-        cairo_stroke_preserve(cr);
-        cairo_set_line_width(cr, 4.5);
+        cairo_set_line_width(cr, 7);
         setColor(cr, wire);
         cairo_stroke(cr);
-        clip(cr, endX, endY + 26, -M_PI / 2, side < 0 ? rgb(0xF0524F) : rgb(0x3A3A46), 0.8);
+        ellipsePath(cr, x, y, 11, 11);
+        shade(cr, rgb(0xC8D0D8), 2.5);
     }
     if (on) {
         double glassCy = bulbBox.y + bulbBox.w * 0.36 + bulbBox.h * 0.1;

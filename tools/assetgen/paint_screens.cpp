@@ -340,22 +340,30 @@ void characters(Canvas& c) {
 }
 
 void upperPart(Canvas& c) {
-    // bunting along the top edge
+    // Two garlands of bunting hung from the top corners; the middle stays clear for the animated title
+    // (its letters span x 246 .. 827 of this picture).
     cairo_t* cr = c.cr;
-    cairo_move_to(cr, 0, 10);
-    cairo_curve_to(cr, c.w * 0.3, 60, c.w * 0.7, 60, c.w, 10);
-    cairo_set_line_width(cr, 4);
-    setColor(cr, rgb(0x6A4C93));
-    cairo_stroke(cr);
-    for (int i = 1; i < 16; ++i) {
-        double x = i * c.w / 16.0;
-        double t = x / c.w;
-        double y = 10 + 200 * t * (1 - t) * 0.9;
-        cairo_move_to(cr, x - 24, y);
-        cairo_line_to(cr, x + 24, y);
-        cairo_line_to(cr, x, y + 44);
-        cairo_close_path(cr);
-        shade(cr, cycleColor(i), 2.5);
+    const double spans[2][2] = {{-10, 236}, {840, c.w + 10.0}};
+    int colour = 1;
+    for (const auto& span : spans) {
+        const double x0 = span[0], x1 = span[1], sag = 70;
+        auto yAt = [&](double t) { return 8 + 4 * sag * t * (1 - t); };
+        cairo_move_to(cr, x0, yAt(0));
+        cairo_curve_to(cr, x0 + (x1 - x0) / 3, yAt(0) + sag * 4 / 3, x1 - (x1 - x0) / 3, yAt(0) + sag * 4 / 3, x1,
+                       yAt(1));
+        cairo_set_line_width(cr, 4);
+        setColor(cr, rgb(0x6A4C93));
+        cairo_stroke(cr);
+        const int flags = 5;
+        for (int i = 1; i <= flags; ++i) {
+            double t = i / double(flags + 1);
+            double x = x0 + (x1 - x0) * t, y = yAt(t);
+            cairo_move_to(cr, x - 20, y);
+            cairo_line_to(cr, x + 20, y);
+            cairo_line_to(cr, x, y + 38);
+            cairo_close_path(cr);
+            shade(cr, cycleColor(colour++), 2.5);
+        }
     }
 }
 

@@ -97,7 +97,16 @@ void bar(Canvas& c) {
     }
 }
 
-void button(Canvas& c) {
+// With "face" the picture keeps a button of that height in the middle of a taller, transparent picture,
+// so a flat button still has a touch box a finger can hit.
+Canvas faceBand(Canvas& c) {
+    const int face = std::min(c.h, c.params.integer("face", c.h));
+    cairo_translate(c.cr, 0, (c.h - face) / 2.0);
+    return Canvas{c.cr, c.w, face, c.params, c.texts};
+}
+
+void button(Canvas& full) {
+    Canvas c = faceBand(full);
     Color col = paletteColor(c.params.str("color", "green"));
     buttonFace(c.cr, 0, 0, c.w, c.h, col);
     double base = std::max(4.0, c.h * 0.08);
@@ -192,7 +201,8 @@ void guidePanel(Canvas& c) {
     shade(cr, rgb(0xFF9F2E), 2.5);
 }
 
-void toggle(Canvas& c) {
+void toggle(Canvas& full) {
+    Canvas c = faceBand(full);
     cairo_t* cr = c.cr;
     bool on = c.params.str("state") == "on";
     Color col = on ? rgb(0x5BC85B) : rgb(0xB9C0CA);
