@@ -149,6 +149,8 @@ TEST_F(Frame, SettingsOverlaySwitchesMusicAndEffects) {
     tap(635, 408);
     EXPECT_TRUE(isMusicOn);
     EXPECT_FLOAT_EQ(audio.musicVolume(), 0.1f);
+    // Opened without the main menu, no track was running: switching music on starts it.
+    EXPECT_EQ(audio.currentMusic(), "bg_sound.mp3");
 
     tap(880, 494);  // close
     wait(0.45);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/globals.h"
+#include "engine/director.h"
+#include "screens/Level_Screen.h"
 #include "screens/Main_Scrren.h"
 #include "tests/support/game_fixture.h"
 
@@ -232,6 +234,23 @@ TEST_P(MainMenuBackTest, BackKeyAsksTheHostForTheExitDialogEvenDuringTheEntryBlo
 INSTANTIATE_TEST_SUITE_P(Popup, MainMenuBackTest,
                          ::testing::Values(BackCase{"NoPopup", false, 1}, BackCase{"RatePopupUp", true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Level selection's home button fades into the menu for 0.5 s; a back key pressed meanwhile is not lost:
+// the menu gets it as the fade ends and asks for the exit dialog once.
+TEST_F(MainMenuTest, BackKeyDuringTheFadeIntoTheMenuReachesTheMenu) {
+    launchedBefore();
+    start("Level_Screen");
+    wait(1.05);
+    tapNode(*screen<Level_Screen>()->homeButton);
+    wait(0.55);  // the screen's 0.5 s delay, then the fade begins
+    ASSERT_TRUE(vx::director().inTransition());
+    backKey();
+    EXPECT_EQ(host->count("showExitPop"), 0);
+    wait(0.5);
+    EXPECT_FALSE(vx::director().inTransition());
+    EXPECT_EQ(screenName(), "Main_Scrren");
+    EXPECT_EQ(host->count("showExitPop"), 1);
+}
 
 }  // namespace
 }  // namespace game::testing
