@@ -40,8 +40,7 @@ vx::Audio& audio() { return *vx::services().audio; }
 void copyLevelInfo() {
     vx::FileSystem& files = *vx::services().files;
     if (files.writableExists(kLevelInfoFile)) return;
-    if (auto info = files.readAssetPlist(kLevelInfoFile))
-        files.writeWritablePlist(kLevelInfoFile, *info.value);
+    if (auto info = files.readAssetPlist(kLevelInfoFile)) files.writeWritablePlist(kLevelInfoFile, *info.value);
 }
 
 }  // namespace
