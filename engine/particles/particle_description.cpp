@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/log.h"
 #include "engine/data/plist.h"
 
 namespace vx {
@@ -137,7 +138,7 @@ ParticleDescriptionResult parseParticleDescription(std::string_view xml) {
     p.minRadius = r.spread("minRadius", "minRadiusVariance");
     p.rotatePerSecond = r.spread("rotatePerSecond", "rotatePerSecondVariance");
     if (!r.badKey.empty()) {
-        result.error = "'" + r.badKey + "' is not a usable number";
+        result.error = quotedInput(r.badKey) + " is not a usable number";
         return result;
     }
     p.textureFileName = root->string("textureFileName");

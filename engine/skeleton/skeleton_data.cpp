@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/base/log.h"
+
 namespace vx {
 
 using nlohmann::json;
@@ -100,7 +102,7 @@ int hexDigit(char c) {
 
 // "RRGGBBAA" or "RRGGBB" (alpha FF).
 Color hexColor(const std::string& s) {
-    if (s.size() != 8 && s.size() != 6) throw ParseError("colour '" + s + "' is not RRGGBB[AA]");
+    if (s.size() != 8 && s.size() != 6) throw ParseError("colour " + quotedInput(s) + " is not RRGGBB[AA]");
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < s.size() / 2; ++i)
         c[i] = float(hexDigit(s[2 * i]) * 16 + hexDigit(s[2 * i + 1])) / 255;
@@ -122,7 +124,7 @@ BoneInherit inheritFrom(const std::string& s, std::vector<std::string>& warnings
         mode = BoneInherit::NoScale;
     else if (s == "noScaleOrReflection")
         mode = BoneInherit::NoScaleOrReflection;
-    warnings.push_back("bone " + bone + ": inherit mode '" + s + "' is drawn as normal");
+    warnings.push_back("bone " + quotedInput(bone) + ": inherit mode " + quotedInput(s) + " is drawn as normal");
     return mode;
 }
 
@@ -140,7 +142,7 @@ class Parser {
         }
         if (!d.version.empty()) d.majorVersion = std::atoi(d.version.c_str());
         if (d.majorVersion != 3 && d.majorVersion != 4)
-            out_.warnings.push_back("unknown version '" + d.version + "', read with the 4.x rules");
+            out_.warnings.push_back("unknown version " + quotedInput(d.version) + ", read with the 4.x rules");
         v3_ = d.majorVersion == 3;
         readBones(root, d);
         readSlots(root, d);
@@ -378,7 +380,7 @@ class Parser {
             }
             for (const char* skipped : {"drawOrder", "draworder", "events", "ik", "deform", "attachments"})
                 if (a.contains(skipped))
-                    out_.warnings.push_back("animation " + name + ": '" + skipped + "' is skipped");
+                    out_.warnings.push_back("animation " + quotedInput(name) + ": " + quotedInput(skipped) + " is skipped");
             d.animations.push_back(std::move(anim));
         }
     }
@@ -404,7 +406,7 @@ class Parser {
                                    : (x ? P::ShearX : P::ShearY);
             t.keys = readKeys(keys, {"value"}, {scale ? 1.0f : 0.0f}, translate ? scale_ : 1, dur);
         } else {
-            out_.warnings.push_back("bone timeline '" + kind + "' is skipped");
+            out_.warnings.push_back("bone timeline " + quotedInput(kind) + " is skipped");
             return;
         }
         anim.bones.push_back(std::move(t));
@@ -444,7 +446,7 @@ class Parser {
             t.channels = C::Alpha;
             t.keys = readColorKeys(keys, 1, anim.duration);
         } else {
-            out_.warnings.push_back("slot timeline '" + kind + "' is skipped");
+            out_.warnings.push_back("slot timeline " + quotedInput(kind) + " is skipped");
             return;
         }
         anim.colors.push_back(std::move(t));
