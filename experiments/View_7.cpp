@@ -1,5 +1,8 @@
 #include "experiments/View_7.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/helper_class.h"
 #include "app/nodes.h"
 #include "engine/actions/action.h"
@@ -18,6 +21,17 @@ const vx::Vec2 kRaisinSlots[6] = {{576, 236}, {526, 236}, {585, 276}, {511, 308}
 
 constexpr int kGlassZ = 2;
 constexpr int kDragZ = 22;
+
+// A raisin in the drink dances through the frames of its tall pictures, whose bottom edge stands on the
+// glass's floor whatever the raisin's place, so each rises to the same surface and sinks to the same floor.
+constexpr float kRaisinScale = 0.8f;
+constexpr float kGlassFloor = 164;
+constexpr const char* kDance = "View_7_Use_Raisine_Glass_Ani_%d.png";
+constexpr int kDanceFrames = 32, kFirstSinkingFrame = 21;
+constexpr double kDanceFrameSeconds = 0.15;
+// Where the raisin's centre is in those pictures: this far above their bottom at rest, below their top
+// when lifted.
+constexpr float kRestingCentre = 32, kLiftedCentre = 36;
 
 // A uniform random number in [0, 1).
 double unitRandom() { return double(vx::director().random().next()) / 4294967296.0; }
@@ -51,7 +65,8 @@ void View_7::addRaisins() {
     for (int i = 1; i <= 6; ++i) {
         const vx::Vec2 slot = kRaisinSlots[i - 1];
         vx::Sprite* raisin = hidden(addSprite(*gameLayer, "View_7_Use_Raisine_Glass.png", slot, kGlassZ));
-        raisin->setScale(0.8f);
+        raisin->setScale(kRaisinScale);
+        raisin->setAnchorPoint({0.5f, (slot.y - kGlassFloor) / (raisin->contentSize().height * kRaisinScale)});
         const vx::Vec2 aside{slot.x + (i % 2 ? -20.0f : 20.0f), slot.y};
         const double there = 1.5 + 0.5 * unitRandom();
         const double back = 1.5 + 0.5 * unitRandom();
@@ -168,6 +183,7 @@ void View_7::raisinDropped() {
     const int n = raisinIndex;
     falling->runAction(vx::sequence(vx::moveTo(0.75, kRaisinSlots[n - 1]), vx::callBack([this, falling, n] {
                                         glassRaisins[std::size_t(n)]->setVisible(true);
+                                        danceFrom(*glassRaisins[std::size_t(n)], kRaisinSlots[n - 1]);
                                         raisinIndex += 1;
                                         park(falling);
                                         falling->setLocalZOrder(kDragZ);
@@ -176,6 +192,23 @@ void View_7::raisinDropped() {
     hintLayer->parti_main(glass->position(), 0.75f);
     scheduleOnce("Check_View_Done", 0.8f, [this] { Check_View_Done(); });
     setToucheOff(0.8f);
+}
+
+void View_7::danceFrom(vx::Sprite& raisin, vx::Vec2 slot) {
+    // A raisin just dropped in first sinks from the height it fell to; then bubbles of gas gather on it at
+    // the bottom, lift it to the top and pop there, and down it goes again. The sinking frames go evenly
+    // from the top to the bottom.
+    const float height = raisin.contentSize().height * kRaisinScale;
+    const float low = kGlassFloor + kRestingCentre * kRaisinScale;
+    const float high = kGlassFloor + height - kLiftedCentre * kRaisinScale;
+    const float down = std::clamp((high - slot.y) / (high - low), 0.0f, 1.0f);
+    const int sinking = kDanceFrames - kFirstSinkingFrame + 1;
+    const int first = std::max(kFirstSinkingFrame, kFirstSinkingFrame - 1 + int(std::lround(down * sinking)));
+    vx::Sprite* dancer = &raisin;
+    raisin.runAction(vx::sequence(
+        numberedAnimation(Pictures::Images, kDance, first, kDanceFrames, kDanceFrameSeconds), vx::callBack([dancer] {
+            dancer->runAction(numberedLoop(Pictures::Images, kDance, 1, kDanceFrames, kDanceFrameSeconds));
+        })));
 }
 
 void View_7::Check_View_Done() {

@@ -37,6 +37,7 @@ private:
     void addRaisins();
     void pour();
     void raisinDropped();
+    void danceFrom(vx::Sprite& raisin, vx::Vec2 slot);
 };
 
 }  // namespace game

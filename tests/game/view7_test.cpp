@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "engine/director.h"
 #include "experiments/View_7.h"
 #include "tests/game/experiment_test_support.h"
@@ -117,6 +121,37 @@ TEST_F(DancingRaisins, TheBoxOpensOnTheFirstTapAndGivesARaisinOnTheNext) {
     EXPECT_TRUE(v->glassRaisins[1]->isVisible());
     EXPECT_TRUE(parked(v->dragSprites[3]));
     EXPECT_EQ(v->dragSprites[3]->localZOrder(), 22);
+}
+
+// Which part of its dance a raisin's picture shows: its pictures are numbered 1..32.
+enum class Dance { Gathering, Lifted, Popping, Sinking };
+Dance danceOf(const std::string& image) {
+    int frame = 0;
+    EXPECT_EQ(std::sscanf(image.c_str(), "View_7_Use_Raisine_Glass_Ani_%d.png", &frame), 1) << image;
+    return frame <= 6 ? Dance::Gathering : frame <= 16 ? Dance::Lifted : frame <= 20 ? Dance::Popping : Dance::Sinking;
+}
+
+TEST_F(DancingRaisins, ADroppedRaisinSinksThenIsLiftedByItsBubblesAndSinksAgain) {
+    openedBox();
+    dropOn(kBox, kRaisinDrop);
+    wait(0.8);
+    ASSERT_TRUE(v->glassRaisins[1]->isVisible());
+    // It lands where the falling raisin stopped, on its way down; it keeps swaying as it dances.
+    EXPECT_EQ(danceOf(v->glassRaisins[1]->imageName()), Dance::Sinking);
+    EXPECT_TRUE(v->glassRaisins[1]->isRunningAnyAction());
+    std::vector<Dance> seen{Dance::Sinking};
+    for (int i = 0; i < 80; ++i) {
+        wait(0.1);
+        const Dance now = danceOf(v->glassRaisins[1]->imageName());
+        if (now != seen.back()) seen.push_back(now);
+    }
+    // In 8 s: down to the floor, bubbles gather, up, they pop, down again, and round once more.
+    const std::vector<Dance> order{Dance::Sinking, Dance::Gathering, Dance::Lifted, Dance::Popping, Dance::Sinking};
+    ASSERT_GE(seen.size(), order.size());
+    EXPECT_EQ(std::vector<Dance>(seen.begin(), seen.begin() + long(order.size())), order);
+    // The raisins still in the box are not dancing in the glass.
+    EXPECT_FALSE(v->glassRaisins[2]->isVisible());
+    EXPECT_EQ(v->glassRaisins[2]->imageName(), "View_7_Use_Raisine_Glass.png");
 }
 
 TEST_F(DancingRaisins, TheRaisinsSwayFromTheStartAndTheSixthFinishesTheGlass) {

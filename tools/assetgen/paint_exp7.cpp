@@ -1,5 +1,5 @@
 // Dancing raisins: the glass, the bottle of fizzy drink and its cap, the raisin box and raisins, the
-// drink poured into the glass and fizzing, and the raisins in the glass wearing their coats of bubbles.
+// drink poured into the glass and fizzing, and the raisins in the glass lifted by their bubbles and sinking.
 // The pour pictures are placed in the glass's space (the glass picture is 180 x 260 at (546, 287)).
 
 #include <cmath>
@@ -60,14 +60,6 @@ void item(Canvas& c) {
     }
     if (o == "cap") cap(cr, c.w / 2.0, c.h - 1.0);
     if (o == "raisin") raisin(cr, c.w / 2.0, c.h / 2.0, std::min(c.w, c.h) * 0.25);
-    if (o == "raisin_bubbles") {
-        // A raisin in the drink wears bubbles of gas, most on its top: they lift it like little floats.
-        const double cx = c.w / 2.0, cy = c.h * 0.58, r = c.w * 0.3;
-        raisin(cr, cx, cy, r);
-        const double at[][3] = {{-2.6, 1.05, 5}, {-2.0, 1.1, 6}, {-1.4, 1.1, 5.5}, {-0.9, 1.1, 4.5},
-                                {-0.3, 1.05, 5}, {0.4, 1.0, 4}, {3.0, 0.95, 4}};
-        for (const auto& a : at) bubble(cr, cx + std::cos(a[0]) * r * a[1], cy + std::sin(a[0]) * r * 0.8 * a[1], a[2]);
-    }
     if (o == "raisin_box" || o == "raisin_box_open") {
         box3d(cr, whole(c).inset(0.04), rgb(0xF0524F), o == "raisin_box_open");
         raisin(cr, c.w * 0.5, c.h * 0.74, c.w * 0.12);
@@ -78,6 +70,46 @@ void item(Canvas& c) {
             raisin(cr, c.w * 0.6, c.h * 0.26, c.w * 0.1);
         }
     }
+}
+
+// One raisin's dance in the drink, a loop of frames in a tall picture (64 x 248) whose bottom stands on
+// the glass's floor: it sits on the bottom while bubbles of gas gather on it (frames 1-6), the bubbles
+// lift it to the top (7-16), there they pop (17-20), and with none left it sinks back down (21-32). The
+// sinking frames go evenly from the top to the bottom, so the scene can start a raisin that has just been
+// dropped in at the height it fell to. The still is frame 1.
+constexpr int kDanceFrames = 32;
+
+void raisinDance(Canvas& c) {
+    const int f = c.frame();
+    const double cx = c.w / 2.0, r = c.w * 0.3, bottom = c.h - 32.0, top = 36.0;
+    auto smooth = [](double t) { return t * t * (3 - 2 * t); };
+    double cy = bottom;
+    int bubbles = 0;
+    if (f <= 6) {
+        bubbles = f + 1;
+    } else if (f <= 16) {
+        cy = bottom + (top - bottom) * smooth((f - 6) / 10.0);
+        bubbles = 7;
+    } else if (f <= 20) {
+        cy = top;
+        bubbles = 7 - 2 * (f - 16);
+    } else {
+        cy = top + (bottom - top) * (f - 20) / double(kDanceFrames - 20);
+    }
+    // a lifted raisin tips a little as it goes, the sinking one the other way
+    cairo_save(c.cr);
+    cairo_translate(c.cr, cx, cy);
+    cairo_rotate(c.cr, f > 6 && f <= 16 ? 0.12 : f > 20 ? -0.1 : 0);
+    raisin(c.cr, 0, 0, r);
+    // the bubbles cling most to its top, like little floats
+    const double at[][3] = {{-1.4, 1.1, 5.5}, {-2.0, 1.1, 6}, {-0.9, 1.1, 4.5}, {-2.6, 1.05, 5},
+                            {-0.3, 1.05, 5}, {0.4, 1.0, 4}, {3.0, 0.95, 4}};
+    for (int i = 0; i < std::max(0, bubbles); ++i)
+        bubble(c.cr, std::cos(at[i][0]) * r * at[i][1], std::sin(at[i][0]) * r * 0.8 * at[i][1], at[i][2]);
+    // where the bubbles have just popped, a few tiny ones are left rising off the top
+    if (f > 16 && f <= 20)
+        for (int i = 0; i < 3; ++i) bubble(c.cr, (i - 1) * 9.0, -r - 8 - (f - 16) * 5 - i * 3, 2);
+    cairo_restore(c.cr);
 }
 
 // The drink falling from the bottle's mouth above the rim into the glass (60 x 340, its top at the
@@ -136,6 +168,7 @@ const RegisterPainters registered({
     {"e7.stream", streamPainter},
     {"e7.water", water},
     {"e7.bottle_pour", bottlePour},
+    {"e7.raisin_dance", raisinDance},
 });
 
 }  // namespace
