@@ -46,7 +46,8 @@ void zoomBg(Canvas& c) {
     shade(cr, rgb(0xFFFFFF), 6);
     ellipsePath(cr, tx(568), ty(407), 470, 192);
     shadeFlat(cr, rgb(0xF3F7FB));
-    roundedRectPath(cr, tx(290), ty(150), 556, 136, 34);
+    // the tray is centred under the six markers standing at x = 348 .. 733
+    roundedRectPath(cr, tx(280), ty(150), 521, 136, 34);
     shade(cr, rgb(0xFFE08A), 4);
 }
 
@@ -130,7 +131,17 @@ void shape(Canvas& c) {
             drawDoodleFigure(cr, cx, c.h - 8, 0.6, drawn);
         }
     } else {
-        shapePath(cr, k, cx, cy);
+        if (k == 3) {
+            // The sun's place in the close-up is near the dish's curved rim: drawn a little smaller and
+            // lower, its top ray stays on the dish and its left rays reach the marker where the pen starts.
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy + 48);
+            cairo_scale(cr, 0.85, 0.85);
+            shapePath(cr, k, 0, 0);
+            cairo_restore(cr);
+        } else {
+            shapePath(cr, k, cx, cy);
+        }
         if (f == 0) {
             double dash[] = {6, 12};
             cairo_set_dash(cr, dash, 2, 0);
