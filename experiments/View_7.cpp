@@ -31,7 +31,7 @@ constexpr int kDanceFrames = 32, kFirstSinkingFrame = 21;
 constexpr double kDanceFrameSeconds = 0.15;
 // Where the raisin's centre is in those pictures: this far above their bottom at rest, below their top
 // when lifted.
-constexpr float kRestingCentre = 32, kLiftedCentre = 36;
+constexpr float kRestingCentre = 32, kLiftedCentre = 44;
 
 // A uniform random number in [0, 1).
 double unitRandom() { return double(vx::director().random().next()) / 4294967296.0; }

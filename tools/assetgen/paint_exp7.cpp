@@ -81,7 +81,7 @@ constexpr int kDanceFrames = 32;
 
 void raisinDance(Canvas& c) {
     const int f = c.frame();
-    const double cx = c.w / 2.0, r = c.w * 0.3, bottom = c.h - 32.0, top = 36.0;
+    const double cx = c.w / 2.0, r = c.w * 0.3, bottom = c.h - 32.0, top = 44.0;
     auto smooth = [](double t) { return t * t * (3 - 2 * t); };
     double cy = bottom;
     int bubbles = 0;
@@ -108,7 +108,7 @@ void raisinDance(Canvas& c) {
         bubble(c.cr, std::cos(at[i][0]) * r * at[i][1], std::sin(at[i][0]) * r * 0.8 * at[i][1], at[i][2]);
     // where the bubbles have just popped, a few tiny ones are left rising off the top
     if (f > 16 && f <= 20)
-        for (int i = 0; i < 3; ++i) bubble(c.cr, (i - 1) * 9.0, -r - 8 - (f - 16) * 5 - i * 3, 2);
+        for (int i = 0; i < 3; ++i) bubble(c.cr, (i - 1) * 9.0, -r - 4 - (f - 17) * 4 - i * 2, 2);
     cairo_restore(c.cr);
 }
 
