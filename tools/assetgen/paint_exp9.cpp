@@ -273,11 +273,15 @@ void vinegarPour(Canvas& c) {
 }
 
 // The vinegar meets the soda: gas bubbles burst from the white heap, the soap holds them as a red foam,
-// and the foam rises (1..5) until it bubbles up at the rim (6, 7, in turn).
+// and the foam rises (1..5) until it heaps up over the rim and runs down the outside (6, 7, in turn).
+// These pictures are 100 taller than the sand pictures, 50 above and 50 below, so the heap is not cut.
+constexpr double kLavaMargin = 50;
+
 void lava(Canvas& c) {
     cairo_t* cr = c.cr;
     const int k = c.frame();
     GlassInFrame g;
+    cairo_translate(cr, 0, kLavaMargin);
     contents(cr, 7, 4);
     const double rise = std::min(1.0, k / 5.0);
     const double sandLevel = g.levelAt(kSandTop), foamTop = g.levelAt(kSandTop + (0.98 - kSandTop) * rise);
@@ -307,15 +311,32 @@ void lava(Canvas& c) {
         cairo_fill(cr);
     }
     cairo_restore(cr);
+    drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, true);
     if (k >= 6) {
-        for (int i = 0; i < 6; ++i) {
-            const double r = 12 + (i + k) % 3 * 3;
-            ellipsePath(cr, g.cx + (i - 2.5) * 24, r * 0.85 + (i + k) % 2 * 5, r, r * 0.85);
-            setColor(cr, i % 2 ? foam : rgb(0xFFB347, 0.95));
+        // over the rim: a heap of foam bubbles, and foam running down the glass on both sides
+        for (int side = -1; side <= 1; side += 2) {
+            const double x = g.cx + side * (g.topHalf - 2);
+            const double run = 34 + ((k + (side > 0)) % 2) * 22;
+            cairo_move_to(cr, x - 7, g.top);
+            cairo_line_to(cr, x - 6, g.top + run);
+            cairo_arc_negative(cr, x, g.top + run, 6, M_PI, 0);
+            cairo_line_to(cr, x + 7, g.top);
+            cairo_close_path(cr);
+            setColor(cr, foam);
             cairo_fill(cr);
         }
+        for (int i = 0; i < 9; ++i) {
+            const double r = 11 + (i + k) % 3 * 3;
+            const double x = g.cx + (i - 4) * 16;
+            const double lift = (1 - std::abs(i - 4) / 4.5) * 26 + (i + k) % 2 * 4;
+            ellipsePath(cr, x, g.top + 4 - lift, r, r * 0.85);
+            setColor(cr, i % 2 ? foam : rgb(0xFFB347, 0.95));
+            cairo_fill_preserve(cr);
+            setColor(cr, rgb(0xC8321E, 0.6));
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+        }
     }
-    drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, true);
 }
 
 const RegisterPainters registered({
