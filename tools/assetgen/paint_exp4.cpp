@@ -192,7 +192,7 @@ void incenseAt(cairo_t* cr, double tipX, double tipY, bool lit, double phase, bo
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
-        smokePuff(cr, tipX + std::sin(phase * 3.1) * 8, tipY - 56, 10, 0.5);
+        smokePuff(cr, tipX - 6 + std::sin(phase * 3.1) * 6, tipY - 50, 9, 0.5);
     }
 }
 
@@ -487,8 +487,8 @@ void ringsPainter(Canvas& c) {
     }
 }
 
-// Drifting smoke (at (382, 441)), 23 frames looped: the rings fly on up to the left, grow and fade into
-// curls of smoke.
+// Drifting smoke (300 x 300 at (382, 441), room for the rings as they grow), 23 frames looped: the rings
+// fly on up to the left, grow and fade into curls of smoke.
 void smokePainter(Canvas& c) {
     cairo_t* cr = c.cr;
     Spot s = spotAt(c, 382, 441);
@@ -513,7 +513,8 @@ void zoomBottle(cairo_t* cr, const Spot& s, double from, double to) {
                 from > kZMouth ? s.x(from) : -1e9);
 }
 
-// Frames 1..17: the whole bottle; the cutter's blade goes down round the bottle along the cut line.
+// Frames 1..17: the whole bottle; the cutter's blade goes down round the bottle along the cut line. The
+// pictures are taller than the bottle so the cutter held above it stays in them.
 void zoomBottleCut(Canvas& c) {
     cairo_t* cr = c.cr;
     Spot s = spotAt(c, 538, 319);
