@@ -9,8 +9,9 @@
 namespace assetgen {
 namespace {
 
-// The dish pictures (dish, water, candies, colours) are 480 x 330 and sit at (575, 187); the fourteen
-// candy places of the ring are fixed design points on the dish.
+// The dish pictures (water, candies, colours) are 480 x 330 and sit at (575, 187), the dish itself is
+// 480 x 350 there so its rim is not cut at the top; the fourteen candy places of the ring are fixed design
+// points on the dish.
 constexpr double kDishX = 575, kDishY = 187;
 const double kRing[14][2] = {{513, 305}, {452, 295}, {397, 267}, {407, 226}, {472, 204},
                              {529, 198}, {589, 196}, {652, 200}, {716, 210}, {771, 234},
