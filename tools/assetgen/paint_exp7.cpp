@@ -49,8 +49,14 @@ void item(Canvas& c) {
     cairo_t* cr = c.cr;
     const std::string o = c.params.str("obj");
     GlassShape g;
-    if (o == "glass_back" || o == "glass") drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, false);
-    if (o == "glass_front" || o == "glass") drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, true);
+    if (o == "glass") {
+        // the panel's glass: the whole glass, as tall as its smaller picture
+        g = {c.w / 2.0, c.h * 0.08, c.h * 0.95, c.w * 0.44, c.w * 0.34};
+        drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, false);
+        drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, true);
+    }
+    if (o == "glass_back") drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, false);
+    if (o == "glass_front") drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, true);
     if (o == "bottle" || o == "bottle_open") {
         // The open bottle reaches the top of its picture, where the cap's picture sits on it.
         const bool closed = o == "bottle";
