@@ -274,8 +274,8 @@ void vinegarPour(Canvas& c) {
 
 // The vinegar meets the soda: gas bubbles burst from the white heap, the soap holds them as a red foam,
 // and the foam rises (1..5) until it heaps up over the rim and runs down the outside (6, 7, in turn).
-// These pictures are 100 taller than the sand pictures, 50 above and 50 below, so the heap is not cut.
-constexpr double kLavaMargin = 50;
+// These pictures are 120 taller than the sand pictures, 60 above and 60 below, so the heap is not cut.
+constexpr double kLavaMargin = 60;
 
 void lava(Canvas& c) {
     cairo_t* cr = c.cr;
@@ -328,7 +328,7 @@ void lava(Canvas& c) {
         for (int i = 0; i < 9; ++i) {
             const double r = 11 + (i + k) % 3 * 3;
             const double x = g.cx + (i - 4) * 16;
-            const double lift = (1 - std::abs(i - 4) / 4.5) * 26 + (i + k) % 2 * 4;
+            const double lift = (1 - std::abs(i - 4) / 4.5) * 18 + (i + k) % 2 * 4;
             ellipsePath(cr, x, g.top + 4 - lift, r, r * 0.85);
             setColor(cr, i % 2 ? foam : rgb(0xFFB347, 0.95));
             cairo_fill_preserve(cr);
