@@ -67,7 +67,7 @@ void markerPainter(Canvas& c) {
     cairo_restore(c.cr);
 }
 
-// The path of shape k (1 heart, 2 star, 3 sun, 4 fish, 5 flower) in a 300 x 200 box.
+// The path of shape k (1 heart, 2 star, 3 sun, 4 fish, 5 flower) in a 300 x 200 box centred on (cx, cy).
 void shapePath(cairo_t* cr, int k, double cx, double cy) {
     switch (k) {
         case 1:
@@ -110,6 +110,11 @@ void shapePath(cairo_t* cr, int k, double cx, double cy) {
     }
 }
 
+// A shape's pictures (300 x 380) are centred on its place in the close-up; the shape takes the middle
+// 300 x 200, the room above and below is for the pen that draws it. The friend stands on this line below
+// the middle.
+constexpr double kFriendFeet = 92;
+
 void shape(Canvas& c) {
     cairo_t* cr = c.cr;
     int k = c.params.integer("shape", 1);
@@ -123,20 +128,20 @@ void shape(Canvas& c) {
         if (f == 0) {
             cairo_save(cr);
             cairo_push_group(cr);
-            drawDoodleFigure(cr, cx, c.h - 8, 0.6, 1);
+            drawDoodleFigure(cr, cx, cy + kFriendFeet, 0.6, 1);
             cairo_pop_group_to_source(cr);
             cairo_paint_with_alpha(cr, 0.18);
             cairo_restore(cr);
         } else {
-            drawDoodleFigure(cr, cx, c.h - 8, 0.6, drawn);
+            drawDoodleFigure(cr, cx, cy + kFriendFeet, 0.6, drawn);
         }
     } else {
         if (k == 3) {
-            // The sun's place in the close-up is near the dish's curved rim: drawn a little smaller and
-            // lower, its top ray stays on the dish and its left rays reach the marker where the pen starts.
+            // The sun's place in the close-up is near the dish's curved rim: drawn smaller and lower, its
+            // top ray stays on the dish and its left rays reach the marker where the pen starts.
             cairo_save(cr);
-            cairo_translate(cr, cx, cy + 48);
-            cairo_scale(cr, 0.85, 0.85);
+            cairo_translate(cr, cx, cy + 36);
+            cairo_scale(cr, 0.75, 0.75);
             shapePath(cr, k, 0, 0);
             cairo_restore(cr);
         } else {
