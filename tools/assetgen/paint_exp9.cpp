@@ -263,7 +263,7 @@ void vinegarPour(Canvas& c) {
     // where the vinegar lands on the soda heap (at the picture's bottom edge) the first gas bubbles rise
     for (int i = 0; i < 3 * std::max(0, c.frame() - 5); ++i) {
         const double r = 3 + i % 3;
-        ellipsePath(c.cr, 200 + std::fmod(i * 23.0, 56), c.h - 10 - std::fmod(i * 11.0 + c.frame() * 7, 60), r, r);
+        ellipsePath(c.cr, 196 + std::fmod(i * 23.0, 50), c.h - 10 - std::fmod(i * 11.0 + c.frame() * 7, 60), r, r);
         setColor(c.cr, rgb(0xFFFFFF, 0.9));
         cairo_fill_preserve(c.cr);
         setColor(c.cr, rgb(0xC8321E, 0.7));
