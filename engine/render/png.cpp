@@ -9,26 +9,46 @@
 
 namespace vx {
 
-PngReadResult decodePng(std::span<const std::uint8_t> bytes) {
-    PngReadResult result;
+namespace {
+
+// Reads the header into `png` and checks it; false with `error` set when the bytes are not a usable PNG.
+bool beginRead(png_image& png, std::span<const std::uint8_t> bytes, std::string& error) {
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
-        result.error = "not a PNG file";
-        return result;
+        error = "not a PNG file";
+        return false;
     }
-    png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-        result.error = std::string("bad PNG header: ") + png.message;
-        return result;
+        error = std::string("bad PNG header: ") + png.message;
+        return false;
     }
     if (png.width == 0 || png.height == 0 || png.width > kMaxImageSide || png.height > kMaxImageSide) {
-        result.error = "PNG size " + std::to_string(png.width) + "x" + std::to_string(png.height) +
-                       " is outside 1.." + std::to_string(kMaxImageSide);
+        error = "PNG size " + std::to_string(png.width) + "x" + std::to_string(png.height) + " is outside 1.." +
+                std::to_string(kMaxImageSide);
         png_image_free(&png);
-        return result;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+PngSize readPngSize(std::span<const std::uint8_t> bytes) {
+    PngSize size;
+    png_image png;
+    if (!beginRead(png, bytes, size.error)) return size;
+    size.width = int(png.width);
+    size.height = int(png.height);
+    png_image_free(&png);
+    return size;
+}
+
+PngReadResult decodePng(std::span<const std::uint8_t> bytes) {
+    PngReadResult result;
+    png_image png;
+    if (!beginRead(png, bytes, result.error)) return result;
     png.format = PNG_FORMAT_RGBA;
     Image image;
     image.width = int(png.width);

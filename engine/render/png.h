@@ -25,6 +25,14 @@ struct PngReadResult {
 // Decodes PNG bytes held in memory. Never throws; hostile input gives an error.
 PngReadResult decodePng(std::span<const std::uint8_t> bytes);
 
+// The size a PNG file's header gives, checked as decodePng() checks it, without decoding any pixels.
+struct PngSize {
+    int width = 0, height = 0;
+    std::string error;  // set when the header is not usable
+    explicit operator bool() const { return error.empty(); }
+};
+PngSize readPngSize(std::span<const std::uint8_t> bytes);
+
 // Encodes a valid image as PNG bytes; empty on failure.
 std::vector<std::uint8_t> encodePng(const Image& image);
 // Writes a valid image as a PNG file; false (and one log line) on failure.

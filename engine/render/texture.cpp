@@ -12,11 +12,12 @@ std::atomic<std::uint64_t> nextTextureId{1};
 
 Texture::Texture(std::string name, Image image, bool placeholder)
     : name_(std::move(name)),
-      image_(std::move(image)),
-      originalWidth_(image_.width),
-      originalHeight_(image_.height),
+      originalWidth_(image.width),
+      originalHeight_(image.height),
       id_(nextTextureId++),
-      placeholder_(placeholder) {}
+      image_(std::move(image)),
+      placeholder_(placeholder),
+      ready_(true) {}
 
 Texture::Texture(std::string name, Image image, const ImageTrim& trim)
     : Texture(std::move(name), std::move(image)) {
@@ -24,6 +25,35 @@ Texture::Texture(std::string name, Image image, const ImageTrim& trim)
     cropTop_ = trim.top;
     if (trim.originalWidth > 0) originalWidth_ = trim.originalWidth;
     if (trim.originalHeight > 0) originalHeight_ = trim.originalHeight;
+}
+
+Texture::Texture(std::string name, int fileWidth, int fileHeight, std::unique_ptr<PixelSource> source)
+    : name_(std::move(name)),
+      originalWidth_(fileWidth),
+      originalHeight_(fileHeight),
+      id_(nextTextureId++),
+      placeholder_(false),
+      source_(std::move(source)),
+      ready_(false) {}
+
+Texture::~Texture() = default;
+
+void Texture::settle() const {
+    std::lock_guard lock(settling_);
+    if (ready_.load(std::memory_order_relaxed)) return;
+    PendingPixels pixels = source_->take();
+    image_ = std::move(pixels.image);
+    cropLeft_ = pixels.trim.left;
+    cropTop_ = pixels.trim.top;
+    placeholder_ = pixels.placeholder;
+    source_.reset();
+    ready_.store(true, std::memory_order_release);
+}
+
+std::size_t Texture::bytes() const {
+    if (ready()) return image_.rgba.size();
+    std::lock_guard lock(settling_);
+    return source_ ? source_->bytesHeld() : image_.rgba.size();
 }
 
 ImageTrim trimTransparentBorders(Image& image, double minSavedShare) {

@@ -1,25 +1,31 @@
 #include "engine/resources/texture_cache.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/base/trace.h"
 #include "engine/render/png.h"
 #include "engine/resources/asset_source.h"
+#include "engine/resources/picture_decoder.h"
 
 namespace vx {
 
-Image placeholderImage() {
-    constexpr int kSide = 64, kCheck = 8;
+Image placeholderImage(int width, int height) {
+    constexpr int kCheck = 8;
     Image img;
-    img.width = img.height = kSide;
-    img.rgba.resize(kSide * kSide * 4);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const bool cross = std::abs(x - y) <= 1 || std::abs(x + y - (kSide - 1)) <= 1;
-            const bool border = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
+    img.width = width;
+    img.height = height;
+    img.rgba.resize(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // The diagonals, two pixels wide, whatever the shape.
+            const long dx = long(x) * (height - 1), dy = long(y) * (width - 1), reach = std::max(width, height);
+            const bool cross = std::abs(dx - dy) <= reach || std::abs(dx + dy - long(width - 1) * (height - 1)) <= reach;
+            const bool border = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
             const bool magenta = ((x / kCheck) + (y / kCheck)) % 2 == 0;
-            std::uint8_t* p = &img.rgba[(y * kSide + x) * 4];
+            std::uint8_t* p = &img.rgba[(std::size_t(y) * width + x) * 4];
             if (cross || border) {
                 p[0] = p[1] = p[2] = 0;
             } else if (magenta) {
@@ -45,59 +51,63 @@ void reportMissingAsset(std::string_view kind, const std::string& name, std::str
 
 TexturePtr TextureCache::loadPlaceholder(const std::string& name, const std::string& why) {
     reportMissingAsset("image", name, why);
-    auto tex = std::make_shared<Texture>(name, placeholderImage(), true);
-    textures_[name] = tex;
-    return tex;
+    return insert(name, std::make_shared<Texture>(name, placeholderImage(), true));
 }
 
-namespace {
-
-TexturePtr makeTexture(const std::string& name, Image image, bool trim) {
-    const ImageTrim cut = trim ? trimTransparentBorders(image) : ImageTrim{};
-    return std::make_shared<Texture>(name, std::move(image), cut);
+TexturePtr TextureCache::insert(const std::string& name, TexturePtr texture) {
+    textures_[name] = Entry{texture, 1, round_};
+    if (budget_ > 0) dropUnused(budget_);
+    return texture;
 }
 
-}  // namespace
+const TexturePtr& TextureCache::asked(Entry& entry) {
+    if (entry.lastRound != round_) {
+        entry.lastRound = round_;
+        ++entry.scenesAsked;
+    }
+    return entry.texture;
+}
 
-TexturePtr TextureCache::decode(const std::string& name, std::span<const std::uint8_t> bytes, bool trim) {
-    PngReadResult png = decodePng(bytes);
-    if (!png) return loadPlaceholder(name, png.error);
-    return textures_[name] = makeTexture(name, std::move(*png.image), trim);
+TexturePtr TextureCache::decode(const std::string& name, std::vector<std::uint8_t> bytes, bool trim) {
+    const PngSize size = readPngSize(bytes);
+    if (!size) return loadPlaceholder(name, size.error);
+    return insert(name, pictureDecoder().decodeLater(name, std::move(bytes), size.width, size.height, trim));
 }
 
 TexturePtr TextureCache::load(const std::string& name, bool trim) {
     std::string error;
     auto bytes = assetSource().read(name, &error);
     if (!bytes) return loadPlaceholder(name, error);
-    return decode(name, *bytes, trim);
+    return decode(name, std::move(*bytes), trim);
 }
 
 TexturePtr TextureCache::texture(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(name); it != textures_.end()) return asked(it->second);
     return load(name, true);
 }
 
 TexturePtr TextureCache::pageTexture(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end() && !it->second->trimmed()) return it->second;
+    if (auto it = textures_.find(name); it != textures_.end() && !it->second.texture->trimmed())
+        return asked(it->second);
     return load(name, false);
 }
 
 bool TextureCache::preload(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) {
-        if (it->second->placeholder()) return false;
+        if (asked(it->second)->placeholder()) return false;
         kept_.insert(name);
         return true;
     }
     std::string error;
     auto bytes = assetSource().read(name, &error);
     if (bytes) {
-        PngReadResult png = decodePng(*bytes);
-        if (png) {
-            textures_[name] = makeTexture(name, std::move(*png.image), true);
+        const PngSize size = readPngSize(*bytes);
+        if (size) {
             kept_.insert(name);
+            insert(name, pictureDecoder().decodeLater(name, std::move(*bytes), size.width, size.height, true));
             return true;
         }
-        error = png.error;
+        error = size.error;
     }
     reportMissingAsset("image", name, error);
     return false;
@@ -105,29 +115,53 @@ bool TextureCache::preload(const std::string& name) {
 
 TexturePtr TextureCache::find(const std::string& name) const {
     auto it = textures_.find(name);
-    return it == textures_.end() ? nullptr : it->second;
+    return it == textures_.end() ? nullptr : it->second.texture;
 }
 
 TexturePtr TextureCache::addEncoded(const std::string& name, std::span<const std::uint8_t> bytes) {
-    return decode(name, bytes, true);
+    return decode(name, {bytes.begin(), bytes.end()}, true);
 }
 
 TexturePtr TextureCache::add(const std::string& name, Image image) {
-    auto tex = std::make_shared<Texture>(name, std::move(image));
-    textures_[name] = tex;
-    return tex;
+    return insert(name, std::make_shared<Texture>(name, std::move(image)));
 }
 
 std::size_t TextureCache::bytesHeld() const {
     std::size_t total = 0;
-    for (const auto& [name, tex] : textures_) total += tex->bytes();
+    for (const auto& [name, entry] : textures_) total += entry.texture->bytes();
     return total;
 }
 
-std::size_t TextureCache::purgeUnused() {
-    return std::erase_if(textures_, [this](const auto& entry) {
-        return entry.second.use_count() == 1 && !kept_.count(entry.first);
+void TextureCache::setBudget(std::size_t bytes) {
+    budget_ = bytes;
+    if (budget_ > 0) dropUnused(budget_);
+}
+
+std::size_t TextureCache::dropUnused(std::size_t keepBytes) {
+    std::size_t held = bytesHeld();
+    if (held <= keepBytes) return 0;
+    std::vector<std::unordered_map<std::string, Entry>::iterator> unused;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it)
+        if (it->second.texture.use_count() == 1 && !kept_.count(it->first)) unused.push_back(it);
+    // Asked for in the fewest scenes first (what every visit needs stays), then the longest unused.
+    std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) {
+        if (a->second.scenesAsked != b->second.scenesAsked) return a->second.scenesAsked < b->second.scenesAsked;
+        return a->second.lastRound < b->second.lastRound;
     });
+    std::size_t dropped = 0;
+    for (auto it : unused) {
+        if (held <= keepBytes) break;
+        held -= std::min(held, it->second.texture->bytes());
+        textures_.erase(it);
+        ++dropped;
+    }
+    return dropped;
+}
+
+std::size_t TextureCache::purgeUnused() {
+    const std::size_t dropped = dropUnused(budget_);
+    ++round_;
+    return dropped;
 }
 
 TextureCache& textures() {

@@ -3,7 +3,10 @@
 // clearly visible placeholder (magenta and white checks with a cross) after one log line and a "missing"
 // trace, so a missing asset shows on screen and in the log and never stops the game. Pictures lose their
 // fully transparent borders on load when that saves memory (the texture keeps the untrimmed size); pages
-// that frames address by pixel position are kept whole. Main thread only.
+// that frames address by pixel position are kept whole. Pictures are decoded on worker threads (see
+// picture_decoder.h): a texture is handed out at once with its file's size and its pixels arrive later;
+// whatever reads them first waits. With a budget, textures nothing uses any more stay cached for the
+// scenes that come back to them, as long as the cache stays within the budget. Main thread only.
 
 #include <cstddef>
 #include <span>
@@ -36,11 +39,19 @@ class TextureCache {
     // Caches decoded pixels under `name` as they are, replacing an earlier entry.
     TexturePtr add(const std::string& name, Image image);
 
-    // Pixel bytes held by the cached textures (placeholders included).
+    // Pixel bytes held by the cached textures (placeholders included); a texture still being decoded
+    // counts what its decoding holds.
     std::size_t bytesHeld() const;
     std::size_t size() const { return textures_.size(); }
-    // Drops every texture that nothing outside the cache uses, except preloaded ones; returns how many
-    // were dropped.
+
+    // Without a budget (0, the default) purgeUnused() drops every texture nothing outside the cache uses.
+    // With one, unused textures stay while the cache holds at most `bytes`: past it, purgeUnused() and
+    // every new load drop unused ones, those asked for in the fewest scenes first, then the longest unused.
+    void setBudget(std::size_t bytes);
+    std::size_t budget() const { return budget_; }
+    // Drops textures that nothing outside the cache uses, except preloaded ones, as the budget says, and
+    // starts a new scene for the use counts; returns how many were dropped. The director calls it after
+    // each scene change.
     std::size_t purgeUnused();
     bool kept(const std::string& name) const { return kept_.count(name) != 0; }
     // Drops every entry, preloaded ones too.
@@ -50,18 +61,28 @@ class TextureCache {
     }
 
   private:
+    struct Entry {
+        TexturePtr texture;
+        std::uint32_t scenesAsked = 1;  // scenes (purge rounds) in which the texture was asked for
+        std::uint64_t lastRound = 0;
+    };
     TexturePtr load(const std::string& name, bool trim);
-    TexturePtr decode(const std::string& name, std::span<const std::uint8_t> bytes, bool trim);
+    TexturePtr decode(const std::string& name, std::vector<std::uint8_t> bytes, bool trim);
     TexturePtr loadPlaceholder(const std::string& name, const std::string& why);
-    std::unordered_map<std::string, TexturePtr> textures_;
+    TexturePtr insert(const std::string& name, TexturePtr texture);
+    const TexturePtr& asked(Entry& entry);
+    std::size_t dropUnused(std::size_t keepBytes);
+    std::unordered_map<std::string, Entry> textures_;
     std::unordered_set<std::string> kept_;
+    std::size_t budget_ = 0;
+    std::uint64_t round_ = 0;
 };
 
 // The process-wide texture cache.
 TextureCache& textures();
 
-// The placeholder picture (64 x 64) used for missing images.
-Image placeholderImage();
+// The placeholder picture (64 x 64 unless asked otherwise) used for missing images.
+Image placeholderImage(int width = 64, int height = 64);
 // One shared placeholder texture for stand-ins that no cache entry names (missing frames, refused pages).
 TexturePtr placeholderTexture();
 // Logs "missing <kind> <name>: <why>" and emits the trace ("missing", name). Shared by the caches.

@@ -1,5 +1,6 @@
 #include "engine/scene/sprite.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vx {
@@ -9,14 +10,26 @@ SpriteFrame SpriteFrame::wholeTexture(const TexturePtr& texture, std::string nam
     f.name = std::move(name);
     f.texture = texture;
     if (texture) {
-        // A trimmed texture is a trimmed frame of its untrimmed image.
-        const float w = float(texture->width()), h = float(texture->height());
-        f.rect = {{0, 0}, {w, h}};
         f.originalSize = texture->originalSize();
-        f.offset = {float(texture->cropLeft()) + w / 2 - f.originalSize.width / 2,
-                    f.originalSize.height / 2 - (float(texture->cropTop()) + h / 2)};
+        f.rect = {{0, 0}, f.originalSize};
     }
     return f;
+}
+
+SpriteFrame::Held SpriteFrame::held() const {
+    if (!texture || rotated || !texture->trimmed()) return {rect, offset};
+    // The texture holds [cropLeft, cropLeft + width) x [cropTop, cropTop + height) of its file.
+    const float cx = float(texture->cropLeft()), cy = float(texture->cropTop());
+    const float x0 = std::max(rect.minX(), cx), x1 = std::min(rect.maxX(), cx + float(texture->width()));
+    const float y0 = std::max(rect.minY(), cy), y1 = std::min(rect.maxY(), cy + float(texture->height()));
+    if (x1 <= x0 || y1 <= y0) return {};
+    // Where the kept part sits in the untrimmed box (y up: the rect's top row is the box's upper edge).
+    const float w = rect.size.width, h = rect.size.height;
+    const float W = originalSize.width, H = originalSize.height;
+    const float left = (W - w) / 2 + offset.x + (x0 - rect.minX());
+    const float bottom = (H - h) / 2 + offset.y + (rect.maxY() - y1);
+    return {{{x0 - cx, y0 - cy}, {x1 - x0, y1 - y0}},
+            {left - (W - (x1 - x0)) / 2, bottom - (H - (y1 - y0)) / 2}};
 }
 
 void Sprite::setSpriteFrame(const SpriteFrame& frame) {
@@ -28,11 +41,13 @@ void Sprite::setSpriteFrame(const SpriteFrame& frame) {
 void appendFrameQuad(DrawList& list, const SpriteFrame& frame, const Affine& toTarget, Color color,
                      BlendFunc blend, bool flipX, bool flipY) {
     const Texture* tex = frame.texture.get();
-    if (!tex || tex->width() <= 0 || tex->height() <= 0 || color.a <= 0) return;
-    const float w = frame.rect.size.width, h = frame.rect.size.height;
+    if (!tex || color.a <= 0 || tex->width() <= 0 || tex->height() <= 0) return;
+    const SpriteFrame::Held held = frame.held();
+    if (held.rect.size.width <= 0 || held.rect.size.height <= 0) return;
+    const float w = held.rect.size.width, h = held.rect.size.height;
     const float W = frame.originalSize.width, H = frame.originalSize.height;
     // The trimmed picture inside the untrimmed box (y up).
-    float qx = (W - w) / 2 + frame.offset.x, qy = (H - h) / 2 + frame.offset.y;
+    float qx = (W - w) / 2 + held.offset.x, qy = (H - h) / 2 + held.offset.y;
     if (flipX) qx = W - qx - w;
     if (flipY) qy = H - qy - h;
 
@@ -44,7 +59,7 @@ void appendFrameQuad(DrawList& list, const SpriteFrame& frame, const Affine& toT
                  toTarget.apply({qx, qy + h})};
 
     const float tw = float(tex->width()), th = float(tex->height());
-    const float x = frame.rect.origin.x, y = frame.rect.origin.y;
+    const float x = held.rect.origin.x, y = held.rect.origin.y;
     // Texture corners of the picture: bottom-left, bottom-right, top-right, top-left (v down).
     std::array<Vec2, 4> uv;
     if (!frame.rotated) {

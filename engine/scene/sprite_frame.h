@@ -11,7 +11,8 @@ namespace vx {
 struct SpriteFrame {
     std::string name;
     TexturePtr texture;
-    // Pixels inside the texture (origin top-left, y down), trimmed size, given unrotated.
+    // Pixels of the texture's image file (origin top-left, y down), trimmed size, given unrotated. When the
+    // texture holds only a crop of its file, heldFrame() gives the part it holds.
     Rect rect;
     // Stored turned 90 degrees clockwise in the page.
     bool rotated = false;
@@ -20,8 +21,16 @@ struct SpriteFrame {
     // Untrimmed size: the sprite's content size.
     Size originalSize;
 
-    // The whole texture as one frame; a trimmed texture gives a trimmed frame of its untrimmed size.
+    // The whole image file of a texture as one frame. Needs only the file's size, so the texture's pixels
+    // may still be on their way.
     static SpriteFrame wholeTexture(const TexturePtr& texture, std::string name);
+    // `rect` and `offset` for the pixels the texture holds: the part of the picture inside a trimmed
+    // texture's crop (an empty rect when none of it is). Waits for the texture's pixels.
+    struct Held {
+        Rect rect;
+        Vec2 offset;
+    };
+    Held held() const;
 };
 
 }  // namespace vx

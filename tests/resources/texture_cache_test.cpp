@@ -80,7 +80,8 @@ TEST(TextureCache, PurgeDropsOnlyTexturesNoNodeUses) {
     assets.writePng("dropped.png", testing::solidImage(2, 2, 1, 2, 3));
     TextureCache cache;
     auto sprite = make<Sprite>(SpriteFrame::wholeTexture(cache.texture("kept.png"), "kept.png"));
-    cache.texture("dropped.png");
+    ASSERT_FALSE(sprite->spriteFrame().texture->placeholder());  // waits for the decoding, as drawing would
+    ASSERT_FALSE(cache.texture("dropped.png")->placeholder());
     EXPECT_EQ(cache.bytesHeld(), 4u * 4 * 4 + 2 * 2 * 4);
     EXPECT_EQ(cache.purgeUnused(), 1u);
     EXPECT_TRUE(cache.contains("kept.png"));
