@@ -12,5 +12,7 @@ namespace game {
 std::shared_ptr<vx::Scene> createScreen(std::string_view name);
 // The experiment scene numbered 1..10, or null.
 std::shared_ptr<vx::Scene> createExperiment(int number);
+// True when createExperiment(number) makes a scene; builds nothing.
+bool hasExperiment(int number);
 
 }  // namespace game

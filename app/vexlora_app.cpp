@@ -8,6 +8,7 @@
 #include "app/store_keys.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
+#include "engine/resources/texture_cache.h"
 #include "engine/services/audio.h"
 #include "engine/services/files.h"
 #include "engine/services/services.h"
@@ -81,7 +82,10 @@ void VexloraApp::fitDisplay(float W, float H) {
 bool VexloraApp::onStart() {
     const vx::Size window = vx::director().windowSize();
     fitDisplay(window.width, window.height);
-    vx::director().setPurgeUnusedResources(true);  // scenes leave nothing behind in texture memory
+    // After each scene change, unused pictures stay only while all pictures held fit in 100 MiB: the
+    // screens every visit comes back to stay loaded, and texture memory stays well under 150 MiB.
+    vx::director().setPurgeUnusedResources(true);
+    vx::textures().setBudget(100u << 20);
 
     storeFloat(kKeyAdScaleRatio, 1.0f);
     if (!storedBool(kKeyFirstLaunch)) {

@@ -73,7 +73,7 @@ std::vector<Scenario> scenarios() {
         {"Level_Screen", [](bench::GameSession& g) { g.wait(1.1); }},
     };
     for (int number = 1; number <= game::kExperimentCount; ++number) {
-        if (!game::createExperiment(number)) continue;  // not built yet
+        if (!game::hasExperiment(number)) continue;  // not built yet
         const std::string name = "View_" + std::to_string(number);
         all.push_back({name, [](bench::GameSession& g) {
                            g.skipGuide();

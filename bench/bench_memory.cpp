@@ -1,26 +1,46 @@
-// Memory over full playthroughs: the game starts on the splash, reaches the main menu, and then every
-// experiment that exists is played to its end as the scene tests play it, leaving each through the Menu
-// button of its final popup (the loading screen, then level selection). The whole playthrough runs once
-// and then twice more in the same process. After each one it prints the peak resident memory (VmHWM),
-// the resident memory now (VmRSS), the texture memory now and its highest value at any frame, and the
-// number of cached textures, and the longest frame (wall time, a scene change with its loading).
+// Memory and hand-overs over full playthroughs, as a player goes: the game starts on the splash, reaches
+// the main menu, goes through the loading screen to level selection, and then opens every experiment the
+// screen table has from its card, plays it to its end as the scene tests play it and leaves through the
+// Menu button of its final popup (the loading screen, then level selection again). An experiment without
+// a playthrough here plays its screenshot script (docs/screens) on a fresh scene; one with neither is
+// opened, its guide skipped, and left with the back key. The whole playthrough
+// runs three times in one process. Each frame builds its draw list, as the window does, so a picture still
+// being decoded when its scene is first drawn is waited for inside a frame.
+//
+// While pictures are being decoded, frames are paced at 60 a second, as the window paces them, so that
+// the decoding threads get the time they have in the game; otherwise frames run as fast as they go.
+//
+// Printed: every hand-over (scene change) of the first and the last playthrough with the longest frame
+// from the frame that asked for it until two seconds after (wall time from one frame's start to the next
+// less any pacing sleep, with the scene's building, waiting for pictures and drawing); per playthrough the peak resident memory
+// (VmHWM), the texture memory at most and at its lowest (the steady state between scenes), the resident
+// memory at its lowest, and the longest frame of all.
 //
 //   ./build/bench/bench_memory
-//   ./build/bench/bench_memory --purge    # what-if: unused textures dropped at every scene change
+//   ./build/bench/bench_memory --purge    # what-if: no budget, every unused texture dropped at each change
 //   ./build/bench/bench_memory --keep     # what-if: the director's purge after scene changes turned off
+//   ./build/bench/bench_memory --budget 80   # what-if: another texture budget (MiB)
+//   VX_DECODE_THREADS=0 ./build/bench/bench_memory   # what-if: pictures decoded where first drawn
 //
-// Goals: texture memory under 150 MB at every frame; nothing grows from the first playthrough to the next.
+// Goals: texture memory under 150 MiB at every frame; no frame over 50 ms at any hand-over; the lows do
+// not grow from one playthrough to the next.
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
-#include <optional>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/screen_table.h"
 #include "bench/game_session.h"
+#include "engine/render/draw_list.h"
+#include "engine/resources/picture_decoder.h"
 #include "engine/resources/texture_cache.h"
 #include "experiment/Common_Class.h"
 #include "experiment/ExperimentScene.h"
@@ -28,15 +48,19 @@
 #include "experiments/View_2.h"
 #include "experiments/View_3.h"
 #include "experiments/View_4.h"
-#include "experiments/View_7.h"
-#include "experiments/View_9.h"
 #include "experiments/View_5.h"
 #include "experiments/View_6.h"
+#include "experiments/View_7.h"
+#include "experiments/View_9.h"
+#include "screens/Level_Screen.h"
+#include "screens/Main_Scrren.h"
 
 namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr std::size_t kTextureGoalBytes = 150u << 20;
+constexpr double kFrameGoalMs = 50;
+constexpr int kHandOverWindowFrames = 120;
 
 // A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
 double statusBytes(const std::string& field) {
@@ -47,39 +71,120 @@ double statusBytes(const std::string& field) {
     return 0;
 }
 
+// The screen inside a scene, by class name ("" for none).
+std::string screenOf(const vx::Scene& scene) {
+    for (const auto& child : scene.children())
+        if (auto* s = dynamic_cast<const game::Screen*>(child.get())) return s->className();
+    return "";
+}
+
+struct HandOver {
+    std::string from, to;
+    double longestMs = 0;
+    int framesLeft = kHandOverWindowFrames;
+};
+
+// Watches every frame: its wall time, the texture and resident memory, and the hand-overs.
+class FrameWatch {
+  public:
+    struct Round {
+        std::size_t maxTextureBytes = 0;
+        std::size_t minTextureBytes = SIZE_MAX;
+        double minRss = 1e300;
+        double longestFrameMs = 0;
+        std::vector<HandOver> handOvers;
+    };
+    Round round;
+
+    // From now on until the director is reset.
+    void start() {
+        vx::director().addFrameHook([this] { frame(); });
+        vx::director().onSceneHandedOver = [this](vx::Scene& next) {
+            round.handOvers.push_back({shown_, screenOf(next)});
+            shown_ = round.handOvers.back().to;
+            // The frame that asked for the change is the one under way: it counts too.
+            round.handOvers.back().longestMs = sinceFrameStart() - sleptMs_;
+        };
+    }
+    void newRound() { round = Round{}; }
+
+  private:
+    double sinceFrameStart() const {
+        if (!lastFrame_) return 0;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *lastFrame_).count();
+    }
+    void frame() {
+        // The frame's own work: the time since the previous frame began, less its pacing sleep.
+        const double ms = sinceFrameStart() - sleptMs_;
+        lastFrame_ = std::chrono::steady_clock::now();
+        if (ms > 0) round.longestFrameMs = std::max(round.longestFrameMs, ms);
+        for (HandOver& h : round.handOvers)
+            if (h.framesLeft > 0) {
+                h.longestMs = std::max(h.longestMs, ms);
+                --h.framesLeft;
+            }
+        const std::size_t held = vx::textures().bytesHeld();
+        round.maxTextureBytes = std::max(round.maxTextureBytes, held);
+        round.minTextureBytes = std::min(round.minTextureBytes, held);
+        if (vx::director().frame() % 10 == 0) round.minRss = std::min(round.minRss, statusBytes("VmRSS"));
+        // Drawn as the window draws each frame: pictures still being decoded are waited for here.
+        vx::director().buildDrawList(list_);
+        // While pictures are being decoded, frames come at 60 a second as in the window, so the workers
+        // get the time they would have there; otherwise as fast as they go.
+        sleptMs_ = 0;
+        if (vx::pictureDecoder().pending() > 0) {
+            const auto before = std::chrono::steady_clock::now();
+            std::this_thread::sleep_until(*lastFrame_ + std::chrono::microseconds(16667));
+            sleptMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        }
+    }
+
+    std::optional<std::chrono::steady_clock::time_point> lastFrame_;
+    double sleptMs_ = 0;
+    std::string shown_;
+    vx::DrawList list_;
+};
+
 class Playthrough {
   public:
     explicit Playthrough(bench::GameSession& game) : g_(game) {}
 
-    std::size_t maxTextureBytes = 0;
-    // The longest wall time from one frame's start to the next: a scene change with its loading shows here.
-    double longestFrameMs = 0;
-    std::vector<std::string> completed;
+    std::vector<std::string> completed, visited;
 
-    // Samples the texture memory and the frame time at every frame from now on (until the director is
-    // reset).
-    void watchFrames() {
-        vx::director().addFrameHook([this] {
-            maxTextureBytes = std::max(maxTextureBytes, vx::textures().bytesHeld());
-            const auto now = std::chrono::steady_clock::now();
-            if (lastFrame_)
-                longestFrameMs = std::max(
-                    longestFrameMs, std::chrono::duration<double, std::milli>(now - *lastFrame_).count());
-            lastFrame_ = now;
-        });
-    }
-
+    // From level selection, every experiment in turn, back to level selection after each.
     void play() {
         completed.clear();
+        visited.clear();
         for (int number = 1; number <= game::kExperimentCount; ++number) {
-            if (!game::createExperiment(number)) continue;  // not built yet
-            vx::director().replaceScene(game::createExperiment(number));
-            g_.wait(0.1);
+            if (!game::hasExperiment(number)) continue;  // not built yet
+            if (!openFromItsCard(number)) return;
             g_.skipGuide();
-            if (!playExperiment(number)) continue;
-            completed.push_back("View_" + std::to_string(number));
-            leaveThroughTheMenu();
+            const std::string name = "View_" + std::to_string(number);
+            if (playExperiment(number)) {
+                completed.push_back(name);
+                leaveThroughTheMenu();
+            } else {
+                visited.push_back(name);
+                g_.wait(2.0);
+                vx::director().keyReleased(vx::kKeyBack);
+                g_.wait(0.5 + 3.1);
+            }
+            if (g_.screenName() != "Level_Screen") {
+                std::fprintf(stderr, "after %s the game shows %s, not the level selection\n", name.c_str(),
+                             g_.screenName().c_str());
+                return;
+            }
         }
+    }
+
+    // The main menu's Play, through the loading screen, to level selection.
+    void reachLevelSelection() {
+        g_.wait(3.6);  // the menu takes taps after three and a half seconds
+        auto* menu = dynamic_cast<game::Main_Scrren*>(g_.runningScreen());
+        if (menu && menu->playButton) tapNode(*menu->playButton);
+        g_.wait(0.5 + 3.1 + 0.2);
+        if (g_.screenName() != "Level_Screen")
+            std::fprintf(stderr, "Play on the main menu led to %s\n", g_.screenName().c_str());
     }
 
   private:
@@ -89,6 +194,7 @@ class Playthrough {
         return dynamic_cast<T*>(g_.runningScreen());
     }
 
+    // False for an experiment this benchmark has no playthrough or script for.
     bool playExperiment(int number) {
         switch (number) {
             case 1:
@@ -99,27 +205,54 @@ class Playthrough {
                 return lemonBattery();
             case 4:
                 return smokeRings();
-            case 7:
-                return dancingRaisins();
-            case 9:
-                return lavaGlass();
             case 5:
                 return candyRainbow();
             case 6:
                 return floatingGrape();
+            case 7:
+                return dancingRaisins();
+            case 9:
+                return lavaGlass();
         }
-        // The others play their screenshot script, which ends on the final popup.
+        // The others play their screenshot script, which starts on a fresh scene and ends on the final popup.
         const std::filesystem::path script = std::filesystem::path(VX_SOURCE_DIR) / "docs" / "screens" /
                                              ("view" + std::to_string(number) + ".script");
-        if (!std::filesystem::exists(script)) {
-            std::fprintf(stderr, "no playthrough for View_%d yet\n", number);
-            return false;
-        }
+        if (!std::filesystem::exists(script)) return false;
         vx::director().replaceScene(game::createExperiment(number));
         return g_.play(script) && opened(std::min(number + 1, game::kExperimentCount));
     }
 
     bool opened(int level) const { return g_.store().getInteger(game::levelKey(level)) == 1; }
+
+    void tapNode(const vx::Node& node) {
+        const vx::Size size = node.contentSize();
+        const vx::Vec2 view = vx::director().worldToView(node.convertToWorldSpace({size.width / 2, size.height / 2}));
+        vx::director().touchBegan(0, view);
+        vx::director().touchEnded(0, view);
+    }
+
+    // Pages level selection to the card of `number` and taps it; true once the experiment runs.
+    bool openFromItsCard(int number) {
+        auto* levels = dynamic_cast<game::Level_Screen*>(g_.runningScreen());
+        if (!levels) {
+            std::fprintf(stderr, "not on level selection before View_%d\n", number);
+            return false;
+        }
+        g_.wait(1.1);  // the screen takes taps after its first second
+        while (levels->currentPage != number) {
+            const int before = levels->currentPage;
+            tapNode(levels->currentPage < number ? *levels->nextButton : *levels->previousButton);
+            g_.wait(0.6);
+            if (levels->currentPage == before) break;
+        }
+        tapNode(*levels->card(number));
+        g_.wait(0.5 + 0.5 + 0.1);  // the card's pulse, then the fade
+        if (!scene()) {
+            std::fprintf(stderr, "the card of View_%d opened %s\n", number, g_.screenName().c_str());
+            return false;
+        }
+        return true;
+    }
 
     bool potatoBattery() {
         auto* v = view<game::View_1>();
@@ -306,48 +439,82 @@ class Playthrough {
     }
 
     bench::GameSession& g_;
-    std::optional<std::chrono::steady_clock::time_point> lastFrame_;
 };
+
+void printHandOvers(const FrameWatch::Round& round) {
+    for (const HandOver& h : round.handOvers)
+        std::printf("  %-15s -> %-15s longest frame %6.1f ms%s\n", h.from.empty() ? "(start)" : h.from.c_str(),
+                    h.to.c_str(), h.longestMs, h.longestMs > kFrameGoalMs ? "  OVER 50 ms" : "");
+}
+
+double longestHandOver(const FrameWatch::Round& round) {
+    double longest = 0;
+    for (const HandOver& h : round.handOvers) longest = std::max(longest, h.longestMs);
+    return longest;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string option = argc > 1 ? argv[1] : "";
-    const bool purge = option == "--purge";
     bench::GameSession game;
     game.start("SplashScreen");
-    Playthrough playthrough(game);
-    playthrough.watchFrames();
+    // Every level with an experiment opens from its card; playing one also opens the next.
+    for (int number = 1; number <= game::kExperimentCount; ++number)
+        if (game::hasExperiment(number)) game::storeInt(game::levelKey(number), 1);
+    FrameWatch watch;
+    watch.start();
     if (option == "--keep") vx::director().setPurgeUnusedResources(false);
-    if (purge) vx::director().onSceneHandedOver = [](vx::Scene&) { vx::textures().purgeUnused(); };
+    if (option == "--purge") vx::textures().setBudget(0);
+    if (option == "--budget" && argc > 2) vx::textures().setBudget(std::size_t(std::atof(argv[2]) * kMiB));
+    std::printf("texture budget %.0f MiB, %d decoding threads\n", double(vx::textures().budget()) / kMiB,
+                vx::pictureDecoder().threads());
+    Playthrough playthrough(game);
     game.wait(3.1 + 1.0);  // the splash's preload, then the main menu
-    std::printf("after start-up (%s): VmHWM %.1f MiB, VmRSS %.1f MiB, textures %.1f MiB in %zu\n",
-                game.screenName().c_str(), statusBytes("VmHWM") / kMiB, statusBytes("VmRSS") / kMiB,
-                double(vx::textures().bytesHeld()) / kMiB, vx::textures().size());
+    playthrough.reachLevelSelection();
+    std::printf("start-up to level selection: VmHWM %.1f MiB, VmRSS %.1f MiB, textures %.1f MiB in %zu, at most "
+                "%.1f MiB; longest frame %.1f ms\n",
+                statusBytes("VmHWM") / kMiB, statusBytes("VmRSS") / kMiB, double(vx::textures().bytesHeld()) / kMiB,
+                vx::textures().size(), double(watch.round.maxTextureBytes) / kMiB, watch.round.longestFrameMs);
+    printHandOvers(watch.round);
+    std::size_t maxTextures = watch.round.maxTextureBytes;
+    double longestHand = longestHandOver(watch.round);
 
-    std::vector<double> rss, textures;
+    constexpr int kRounds = 3;
+    std::vector<double> lowRss, lowTextures;
     bool completedAll = true;
-    for (int round = 1; round <= 3; ++round) {
-        playthrough.longestFrameMs = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        watch.newRound();
         playthrough.play();
-        std::string done;
+        std::string done, seen;
         for (const auto& name : playthrough.completed) done += " " + name;
+        for (const auto& name : playthrough.visited) seen += " " + name;
         completedAll = completedAll && !playthrough.completed.empty();
-        rss.push_back(statusBytes("VmRSS"));
-        textures.push_back(double(vx::textures().bytesHeld()));
-        std::printf(
-            "playthrough %d (completed:%s): VmHWM %.1f MiB, VmRSS %.1f MiB, textures now %.1f MiB in "
-            "%zu, at most %.1f MiB; longest frame %.0f ms\n",
-            round, done.c_str(), statusBytes("VmHWM") / kMiB, rss.back() / kMiB, textures.back() / kMiB,
-            vx::textures().size(), double(playthrough.maxTextureBytes) / kMiB, playthrough.longestFrameMs);
+        const FrameWatch::Round& r = watch.round;
+        lowRss.push_back(r.minRss);
+        lowTextures.push_back(double(r.minTextureBytes));
+        maxTextures = std::max(maxTextures, r.maxTextureBytes);
+        longestHand = std::max(longestHand, longestHandOver(r));
+        if (r.handOvers.empty()) {
+            completedAll = false;
+            break;
+        }
+        std::printf("playthrough %d (played:%s; only visited:%s): VmHWM %.1f MiB, VmRSS lowest %.1f MiB, textures "
+                    "lowest %.1f MiB, at most %.1f MiB, %zu cached now; longest frame %.1f ms, at a hand-over "
+                    "%.1f ms\n",
+                    round, done.c_str(), seen.empty() ? " none" : seen.c_str(), statusBytes("VmHWM") / kMiB,
+                    r.minRss / kMiB, r.minTextureBytes / kMiB, double(r.maxTextureBytes) / kMiB,
+                    vx::textures().size(), r.longestFrameMs, longestHandOver(r));
+        if (round == 1 || round == kRounds) printHandOvers(r);
         std::fflush(stdout);
     }
-    const bool underGoal = playthrough.maxTextureBytes < kTextureGoalBytes;
-    const double rssGrowth = (rss[2] - rss[1]) / kMiB;
-    const double textureGrowth = (textures[2] - textures[0]) / kMiB;
-    std::printf("texture memory at most %.1f MiB: goal (< 150 MiB) %s\n",
-                double(playthrough.maxTextureBytes) / kMiB, underGoal ? "met" : "MISSED");
-    std::printf("growth from playthrough 2 to 3: VmRSS %+.1f MiB; textures from 1 to 3: %+.1f MiB\n",
-                rssGrowth, textureGrowth);
+    std::printf("texture memory at most %.1f MiB: goal (< 150 MiB) %s\n", double(maxTextures) / kMiB,
+                maxTextures < kTextureGoalBytes ? "met" : "MISSED");
+    std::printf("longest frame at a hand-over %.1f ms: goal (<= 50 ms) %s\n", longestHand,
+                longestHand <= kFrameGoalMs ? "met" : "MISSED");
+    std::printf("lowest points from playthrough 2 to %d: VmRSS %+.1f MiB, textures %+.1f MiB (1 to 2: %+.1f, "
+                "%+.1f MiB)\n",
+                kRounds, (lowRss[kRounds - 1] - lowRss[1]) / kMiB, (lowTextures[kRounds - 1] - lowTextures[1]) / kMiB,
+                (lowRss[1] - lowRss[0]) / kMiB, (lowTextures[1] - lowTextures[0]) / kMiB);
     return completedAll ? 0 : 1;
 }

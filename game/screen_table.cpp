@@ -84,6 +84,8 @@ int experimentNumber(std::string_view name) {
 
 }  // namespace
 
+bool hasExperiment(int number) { return experimentFactory(number) != nullptr; }
+
 std::shared_ptr<vx::Scene> createExperiment(int number) {
     if (Factory create = experimentFactory(number)) return create();
     // Numbers of the game not built yet are left quietly; anything else is a fault of the caller.

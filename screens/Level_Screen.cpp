@@ -60,10 +60,6 @@ bool Level_Screen::init() {
     const vx::Vec2 stretch = stretchScale();
     backgroundSprite->setScale(stretch.x, stretch.y);
 
-    for (int n = 1; n <= kExperimentCount; ++n)
-        levelAnimations[std::size_t(n - 1)] = makeAnimation(kCardArt[n - 1]);
-    level4SecondAnimation = makeAnimation(kLevel4Second);
-
     for (int n = 1; n <= kExperimentCount; ++n) {
         vx::Sprite* c = addSprite(*this, numbered("Level_Main_%d.png", n), visiblePoint(568, 320));
         c->setScale(0);
@@ -94,15 +90,11 @@ bool Level_Screen::init() {
         card(n)->setOpacity(kActive);
         illustration(n)->setOpacity(kActive);
         currentPage = n;
-        illustration(n)->stopAllActions();
-        illustration(n)->runAction(vx::repeatForever(vx::animate(levelAnimations[std::size_t(n - 1)])));
-        if (n == kTwoPartLevel) {
-            level4SecondSprite->setOpacity(kActive);
-            level4SecondSprite->runAction(vx::repeatForever(vx::animate(level4SecondAnimation)));
-        }
+        if (n == kTwoPartLevel) level4SecondSprite->setOpacity(kActive);
     }
 
     card(currentPage)->setScale(1);
+    animateCard(currentPage);
     if (currentPage == 1) {
         nextButton->setOpacity(kActive);
         previousButton->setOpacity(kDimmed);
@@ -159,9 +151,32 @@ void Level_Screen::onTouchBegan(vx::Vec2 point) {
     }
 }
 
+bool Level_Screen::unlocked(int level) const { return card(level)->opacity() == kActive; }
+
+void Level_Screen::animateCard(int level) {
+    if (!unlocked(level)) return;
+    // Built on first show: each card's frames are many pictures, and only one card is on show at a time.
+    vx::AnimationPtr& animation = levelAnimations[std::size_t(level - 1)];
+    if (!animation) animation = makeAnimation(kCardArt[std::size_t(level - 1)]);
+    illustration(level)->stopAllActions();
+    illustration(level)->runAction(vx::repeatForever(vx::animate(animation)));
+    if (level == kTwoPartLevel) {
+        if (!level4SecondAnimation) level4SecondAnimation = makeAnimation(kLevel4Second);
+        level4SecondSprite->stopAllActions();
+        level4SecondSprite->runAction(vx::repeatForever(vx::animate(level4SecondAnimation)));
+    }
+}
+
+void Level_Screen::stillCard(int level) {
+    illustration(level)->stopAllActions();
+    if (level == kTwoPartLevel) level4SecondSprite->stopAllActions();
+}
+
 void Level_Screen::turnPage(int step) {
     vx::Sprite* leaving = card(currentPage);
+    stillCard(currentPage);
     currentPage += step;
+    animateCard(currentPage);
     vx::Sprite* arriving = card(currentPage);
     arriving->stopAllActions();
     arriving->runAction(

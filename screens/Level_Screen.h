@@ -1,7 +1,7 @@
 #pragma once
 // Level selection: the ten experiments as pages of a book, one large card at a time. Unlocked cards are
-// opaque and animated and open their experiment; locked ones are dimmed and still. The screen opens on
-// the highest unlocked level. Opacity is the state: an element reacts only at full opacity.
+// opaque and open their experiment, and the one on show is animated; locked ones are dimmed and still.
+// The screen opens on the highest unlocked level. Opacity is the state: an element reacts only at full opacity.
 
 #include <array>
 #include <memory>
@@ -24,6 +24,7 @@ class Level_Screen : public Screen {
 
     helper_class* effectsLayer = nullptr;
     vx::Sprite* backgroundSprite = nullptr;
+    // Each built when its card is first on show.
     std::array<vx::AnimationPtr, kExperimentCount> levelAnimations{};
     vx::AnimationPtr level4SecondAnimation;
     std::array<vx::Sprite*, kExperimentCount> levelCards{};
@@ -43,6 +44,10 @@ class Level_Screen : public Screen {
 
   private:
     void turnPage(int step);
+    bool unlocked(int level) const;
+    // The illustration of an unlocked card plays its animation while the card is on show.
+    void animateCard(int level);
+    void stillCard(int level);
 };
 
 }  // namespace game

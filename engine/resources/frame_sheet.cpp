@@ -140,13 +140,15 @@ bool FrameCache::addSheet(const std::string& sheetName) {
         reportMissingAsset("image", sheet.pageName, "refused page name of " + sheetName);
         page = placeholderTexture();
     }
-    if (sheet.premultipliedAlpha && !page->placeholder()) page->premultipliedAlpha = true;
+    // A page still being decoded had a readable header, so it is no stand-in; asking would wait for it.
+    const bool missingPage = page->ready() && page->placeholder();
+    if (sheet.premultipliedAlpha && !missingPage) page->premultipliedAlpha = true;
     LoadedSheet& loaded = sheets_[sheetName];
     loaded.page = page;
     loaded.askedInRound = purgeRound_;
     for (const SheetFrame& f : sheet.frames) {
         SpriteFrame frame;
-        if (page->placeholder()) {
+        if (missingPage) {
             // The page is missing: every frame shows the placeholder in its own box.
             frame = SpriteFrame::wholeTexture(page, f.name);
             frame.originalSize = f.originalSize;

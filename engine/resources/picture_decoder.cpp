@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/render/png.h"
 #include "engine/resources/texture_cache.h"
@@ -77,6 +80,7 @@ TexturePtr PictureDecoder::decodeLater(const std::string& name, std::vector<std:
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(job);
+            ++pending_;
         }
         queued_.notify_one();
     }
@@ -90,12 +94,16 @@ void PictureDecoder::work() {
         if (stopping_) return;
         std::shared_ptr<Job> job = queue_.front().lock();
         queue_.pop_front();
-        if (!job || job->state != Job::State::Queued) continue;  // dropped, or taken by its first user
+        if (!job || job->state != Job::State::Queued) {  // dropped before its turn, or taken by its user
+            --pending_;
+            continue;
+        }
         job->state = Job::State::Running;
         lock.unlock();
         job->run();
         lock.lock();
         job->state = Job::State::Done;
+        --pending_;
         done_.notify_all();
     }
 }
@@ -117,6 +125,12 @@ PendingPixels PictureDecoder::finish(const std::shared_ptr<Job>& job) {
 
 PictureDecoder& pictureDecoder() {
     static PictureDecoder decoder([] {
+#ifdef __GLIBC__
+        // Pictures are large and come and go with the scenes: allocations this big are mapped on their
+        // own, so a freed picture gives its memory back instead of leaving holes in the heap that grow
+        // from one playthrough to the next.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
         if (const char* set = std::getenv("VX_DECODE_THREADS")) return std::clamp(std::atoi(set), 0, 16);
         const int cores = int(std::thread::hardware_concurrency());
         return std::clamp(cores - 1, 0, 4);

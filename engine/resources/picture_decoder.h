@@ -5,6 +5,7 @@
 // has started on them yet. The queue is first in, first out; a texture dropped before its turn is never
 // decoded.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -32,6 +33,8 @@ class PictureDecoder {
     TexturePtr decodeLater(const std::string& name, std::vector<std::uint8_t> bytes, int fileWidth,
                            int fileHeight, bool trim);
     int threads() const { return int(workers_.size()); }
+    // Pictures handed to the workers and not decoded yet.
+    std::size_t pending() const { return pending_; }
 
   private:
     struct Job;
@@ -43,6 +46,7 @@ class PictureDecoder {
     std::condition_variable queued_, done_;
     std::deque<std::weak_ptr<Job>> queue_;
     bool stopping_ = false;
+    std::atomic<std::size_t> pending_{0};
     std::vector<std::thread> workers_;
 };
 

@@ -51,11 +51,11 @@ void reportMissingAsset(std::string_view kind, const std::string& name, std::str
 
 TexturePtr TextureCache::loadPlaceholder(const std::string& name, const std::string& why) {
     reportMissingAsset("image", name, why);
-    return insert(name, std::make_shared<Texture>(name, placeholderImage(), true));
+    return insert(name, std::make_shared<Texture>(name, placeholderImage(), true), true);
 }
 
-TexturePtr TextureCache::insert(const std::string& name, TexturePtr texture) {
-    textures_[name] = Entry{texture, 1, round_};
+TexturePtr TextureCache::insert(const std::string& name, TexturePtr texture, bool whole) {
+    textures_[name] = Entry{texture, 1, round_, whole};
     if (budget_ > 0) dropUnused(budget_);
     return texture;
 }
@@ -71,7 +71,7 @@ const TexturePtr& TextureCache::asked(Entry& entry) {
 TexturePtr TextureCache::decode(const std::string& name, std::vector<std::uint8_t> bytes, bool trim) {
     const PngSize size = readPngSize(bytes);
     if (!size) return loadPlaceholder(name, size.error);
-    return insert(name, pictureDecoder().decodeLater(name, std::move(bytes), size.width, size.height, trim));
+    return insert(name, pictureDecoder().decodeLater(name, std::move(bytes), size.width, size.height, trim), !trim);
 }
 
 TexturePtr TextureCache::load(const std::string& name, bool trim) {
@@ -87,14 +87,17 @@ TexturePtr TextureCache::texture(const std::string& name) {
 }
 
 TexturePtr TextureCache::pageTexture(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end() && !it->second.texture->trimmed())
-        return asked(it->second);
+    if (auto it = textures_.find(name); it != textures_.end()) {
+        const Texture& cached = *it->second.texture;
+        if (it->second.whole || (cached.ready() && !cached.trimmed())) return asked(it->second);
+    }
     return load(name, false);
 }
 
 bool TextureCache::preload(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) {
-        if (asked(it->second)->placeholder()) return false;
+        const Texture& cached = *asked(it->second);
+        if (cached.ready() && cached.placeholder()) return false;  // one still decoding had a good header
         kept_.insert(name);
         return true;
     }
@@ -104,7 +107,7 @@ bool TextureCache::preload(const std::string& name) {
         const PngSize size = readPngSize(*bytes);
         if (size) {
             kept_.insert(name);
-            insert(name, pictureDecoder().decodeLater(name, std::move(*bytes), size.width, size.height, true));
+            insert(name, pictureDecoder().decodeLater(name, std::move(*bytes), size.width, size.height, true), false);
             return true;
         }
         error = size.error;
@@ -123,7 +126,7 @@ TexturePtr TextureCache::addEncoded(const std::string& name, std::span<const std
 }
 
 TexturePtr TextureCache::add(const std::string& name, Image image) {
-    return insert(name, std::make_shared<Texture>(name, std::move(image)));
+    return insert(name, std::make_shared<Texture>(name, std::move(image)), true);
 }
 
 std::size_t TextureCache::bytesHeld() const {

@@ -65,11 +65,12 @@ class TextureCache {
         TexturePtr texture;
         std::uint32_t scenesAsked = 1;  // scenes (purge rounds) in which the texture was asked for
         std::uint64_t lastRound = 0;
+        bool whole = false;  // known untrimmed without waiting for the pixels
     };
     TexturePtr load(const std::string& name, bool trim);
     TexturePtr decode(const std::string& name, std::vector<std::uint8_t> bytes, bool trim);
     TexturePtr loadPlaceholder(const std::string& name, const std::string& why);
-    TexturePtr insert(const std::string& name, TexturePtr texture);
+    TexturePtr insert(const std::string& name, TexturePtr texture, bool whole);
     const TexturePtr& asked(Entry& entry);
     std::size_t dropUnused(std::size_t keepBytes);
     std::unordered_map<std::string, Entry> textures_;

@@ -41,7 +41,9 @@ void Sprite::setSpriteFrame(const SpriteFrame& frame) {
 void appendFrameQuad(DrawList& list, const SpriteFrame& frame, const Affine& toTarget, Color color,
                      BlendFunc blend, bool flipX, bool flipY) {
     const Texture* tex = frame.texture.get();
-    if (!tex || color.a <= 0 || tex->width() <= 0 || tex->height() <= 0) return;
+    // A picture squeezed to nothing (a hidden card at scale 0) is not drawn, so it is not waited for.
+    if (!tex || color.a <= 0 || toTarget.a * toTarget.d - toTarget.b * toTarget.c == 0) return;
+    if (tex->width() <= 0 || tex->height() <= 0) return;
     const SpriteFrame::Held held = frame.held();
     if (held.rect.size.width <= 0 || held.rect.size.height <= 0) return;
     const float w = held.rect.size.width, h = held.rect.size.height;

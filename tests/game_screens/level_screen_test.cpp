@@ -44,7 +44,7 @@ struct UnlockCase {
     const char* name;
     std::map<int, int> flags;
     int openedOn;
-    std::vector<int> unlocked;  // levels shown opaque and animated
+    std::vector<int> unlocked;  // levels shown opaque (animated while on show)
     int next, previous;         // arrow opacities
 };
 
@@ -64,7 +64,9 @@ TEST_P(LevelUnlockTest, OpensOnHighestUnlockedCardWithArrowsAndDimmedLockedCards
         SCOPED_TRACE("level " + std::to_string(n));
         EXPECT_EQ(s.card(n)->opacity(), open ? 255 : 150);
         EXPECT_EQ(s.illustration(n)->opacity(), open ? 255 : 150);
-        EXPECT_EQ(s.illustration(n)->isRunningAnyAction(), open);
+        // Only the card on show moves; the others' animations are not even built yet.
+        EXPECT_EQ(s.illustration(n)->isRunningAnyAction(), open && n == c.openedOn);
+        EXPECT_EQ(bool(s.levelAnimations[std::size_t(n - 1)]), open && n == c.openedOn);
     }
 }
 
@@ -83,13 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelScreenTest, PagesThroughAllCardsBothWaysAndStopsAtTheEnds) {
-    Level_Screen& s = open({{1, 1}});
+    Level_Screen& s = open({{1, 1}, {2, 1}, {3, 1}});
     wait(1.01);
+    for (int back = 0; back < 2; ++back) {
+        tapPrevious(s);
+        wait(0.6);
+    }
+    ASSERT_EQ(shownCard(s), 1);
 
     for (int page = 2; page <= kExperimentCount; ++page) {
         tapNext(s);
         wait(0.6);
         ASSERT_EQ(shownCard(s), page);
+        // The card on show animates when it is unlocked; the one paged away from is still.
+        EXPECT_EQ(s.illustration(page)->isRunningAnyAction(), page <= 3);
+        EXPECT_FALSE(s.illustration(page - 1)->isRunningAnyAction());
         EXPECT_EQ(s.previousButton->opacity(), 255);
         EXPECT_EQ(s.nextButton->opacity(), page == kExperimentCount ? 150 : 255);
     }

@@ -1,0 +1,162 @@
+// Pictures decoded on worker threads: textures come at once with their file's size, their pixels are the
+// same as a decoding on the spot, whoever reads them first waits, and broken data is reported once when
+// the pixels are first needed. Then the texture cache's budget for pictures no scene uses.
+
+#include "engine/resources/picture_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/render/png.h"
+#include "engine/render/software_renderer.h"
+#include "engine/resources/texture_cache.h"
+#include "engine/scene/sprite.h"
+#include "helpers.h"
+
+namespace vx {
+namespace {
+
+using testing::Capture;
+using testing::TempAssets;
+
+// A transparent 40 x 30 picture with a visible 12 x 10 patch, so trimming has something to cut.
+Image patchImage(std::uint8_t shade) {
+    Image img = testing::solidImage(40, 30, 0, 0, 0, 0);
+    for (int y = 8; y < 18; ++y)
+        for (int x = 10; x < 22; ++x) {
+            std::uint8_t* p = &img.rgba[(std::size_t(y) * 40 + x) * 4];
+            p[0] = std::uint8_t(shade + x), p[1] = std::uint8_t(y * 9), p[2] = shade, p[3] = 255;
+        }
+    return img;
+}
+
+TEST(PictureDecoder, TexturesComeAtOnceAndHoldWhatADecodingOnTheSpotGives) {
+    std::vector<std::vector<std::uint8_t>> files;
+    for (int i = 0; i < 12; ++i) files.push_back(encodePng(patchImage(std::uint8_t(i * 20))));
+    for (int threads : {0, 1, 3}) {
+        SCOPED_TRACE(threads);
+        PictureDecoder decoder(threads);
+        std::vector<TexturePtr> textures;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            textures.push_back(decoder.decodeLater("p" + std::to_string(i), files[i], 40, 30, i % 2 == 0));
+            EXPECT_EQ(textures.back()->originalSize(), (Size{40, 30}));
+        }
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            Image expected = *decodePng(files[i]).image;
+            const ImageTrim trim = i % 2 == 0 ? trimTransparentBorders(expected) : ImageTrim{};
+            const Texture& t = *textures[i];
+            EXPECT_FALSE(t.placeholder());
+            EXPECT_EQ(t.image().rgba, expected.rgba) << i;
+            EXPECT_EQ(t.width(), expected.width);
+            EXPECT_EQ(t.cropLeft(), trim.left);
+            EXPECT_EQ(t.cropTop(), trim.top);
+            EXPECT_TRUE(t.ready());
+            EXPECT_EQ(t.bytes(), expected.rgba.size());
+        }
+    }
+}
+
+TEST(PictureDecoder, ThreadsReadingATextureTogetherAllSeeItsOnePixels) {
+    PictureDecoder decoder(2);
+    const auto file = encodePng(patchImage(7));
+    for (int round = 0; round < 20; ++round) {
+        TexturePtr t = decoder.decodeLater("p", file, 40, 30, true);
+        std::vector<const std::uint8_t*> seen(4);
+        std::vector<std::thread> readers;
+        for (std::size_t r = 0; r < seen.size(); ++r)
+            readers.emplace_back([&, r] { seen[r] = t->image().rgba.data(); });
+        for (auto& reader : readers) reader.join();
+        for (const auto* pixels : seen) EXPECT_EQ(pixels, t->image().rgba.data());
+    }
+}
+
+// Drawn the frame it is first needed, it draws as a texture made from decoded pixels would; a sprite
+// squeezed to nothing needs no pixels and waits for none.
+TEST(PictureDecoder, APictureNotReadyWhenFirstDrawnIsWaitedForAndDrawnRight) {
+    const Image image = patchImage(40);
+    Image trimmed = image;
+    const ImageTrim trim = trimTransparentBorders(trimmed);
+    PictureDecoder decoder(0);  // decoded only when first needed, so never ready before
+    TexturePtr later = decoder.decodeLater("p", encodePng(image), 40, 30, true);
+    auto now = std::make_shared<Texture>("p", trimmed, trim);
+
+    auto draw = [](const TexturePtr& texture, float scale) {
+        auto sprite = make<Sprite>(SpriteFrame::wholeTexture(texture, "p"));
+        sprite->setPosition({30, 25});
+        sprite->setRotation(20);
+        sprite->setScale(scale);
+        sprite->setFlippedX(true);
+        DrawList list;
+        list.width = 64;
+        list.height = 50;
+        DrawContext ctx{list, Affine{1, 0, 0, -1, 0, 50}};
+        sprite->draw(ctx, sprite->nodeToParentTransform());
+        return list;
+    };
+    EXPECT_TRUE(draw(later, 0).quads.empty());
+    EXPECT_FALSE(later->ready());
+    const DrawList first = draw(later, 1.3f);
+    EXPECT_TRUE(later->ready());
+    ASSERT_EQ(first.quads.size(), 1u);
+    EXPECT_EQ(renderDrawList(first).rgba, renderDrawList(draw(now, 1.3f)).rgba);
+}
+
+TEST(PictureDecoder, BrokenDataIsReportedOnceWhenFirstNeededAndShowsAPlaceholderOfTheFileSize) {
+    std::vector<std::uint8_t> cut = encodePng(patchImage(1));
+    cut.resize(cut.size() - 20);  // the header reads, the pixel data ends early
+    TempAssets assets;
+    assets.writeBytes("cut.png", cut);
+    Capture capture;
+    TextureCache cache;
+    TexturePtr t = cache.texture("cut.png");
+    EXPECT_EQ(t->originalSize(), (Size{40, 30}));
+    auto sprite = make<Sprite>(SpriteFrame::wholeTexture(t, "cut.png"));
+    EXPECT_EQ(sprite->contentSize(), (Size{40, 30}));
+
+    EXPECT_TRUE(t->placeholder());
+    EXPECT_EQ(t->width(), 40);
+    EXPECT_EQ(t->height(), 30);
+    EXPECT_EQ(cache.texture("cut.png"), t);
+    ASSERT_EQ(capture.errors.size(), 1u);
+    EXPECT_NE(capture.errors[0].find("cut.png"), std::string::npos) << capture.errors[0];
+    ASSERT_EQ(capture.traces.size(), 1u);
+    EXPECT_EQ(capture.traces[0], std::make_pair(std::string("missing"), std::string("cut.png")));
+}
+
+TEST(TextureCache, BudgetKeepsTheMostAskedForUnusedPicturesAndNeverWhatIsUsedOrPreloaded) {
+    TempAssets assets;
+    assets.writePng("preloaded.png", testing::solidImage(8, 8, 1, 2, 3));
+    TextureCache cache;
+    constexpr std::size_t kOne = 8 * 8 * 4;
+    ASSERT_TRUE(cache.preload("preloaded.png"));
+    ASSERT_FALSE(cache.texture("preloaded.png")->placeholder());  // decoded, so its size is exact
+    const Image picture = testing::solidImage(8, 8, 9, 9, 9);
+    TexturePtr used = cache.add("used.png", picture);
+    cache.add("every_scene.png", picture);
+    cache.add("first_scene.png", picture);
+    cache.purgeUnused();  // no budget yet: both unused ones go
+    EXPECT_FALSE(cache.contains("every_scene.png"));
+
+    cache.setBudget(4 * kOne);
+    for (const char* name : {"every_scene.png", "first_scene.png"}) cache.add(name, picture);
+    for (int scene = 0; scene < 3; ++scene) {
+        cache.texture("every_scene.png");
+        cache.purgeUnused();
+    }
+    EXPECT_EQ(cache.bytesHeld(), 4 * kOne);  // within the budget: nothing to drop
+    cache.add("last_scene.png", picture);     // one over: the least asked for goes at once
+    EXPECT_FALSE(cache.contains("first_scene.png"));
+    EXPECT_TRUE(cache.contains("every_scene.png"));
+    EXPECT_TRUE(cache.contains("last_scene.png"));
+
+    cache.setBudget(kOne);  // far under what is used and preloaded: every unused picture goes, nothing else
+    EXPECT_TRUE(cache.contains("preloaded.png"));
+    EXPECT_TRUE(cache.contains("used.png"));
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.texture("used.png"), used);
+}
+
+}  // namespace
+}  // namespace vx
