@@ -48,7 +48,7 @@ double timeRun(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> counts = {100, 1000, 10000};
+    std::vector<int> counts = {100, 1000, 10000, 100000};
     if (argc > 1) {
         counts.clear();
         for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));

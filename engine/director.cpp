@@ -102,14 +102,6 @@ void Director::sceneChangeCompleted() {
 
 namespace {
 
-void tickTree(Node& node, double dt, std::uint64_t frame) {
-    node.tick(dt, frame);
-    if (node.isRunning()) node.update(dt);
-    auto children = node.children();  // callbacks may change the tree
-    for (auto& c : children)
-        if (c->isRunning() && c->parent() == &node) tickTree(*c, dt, frame);
-}
-
 std::size_t countNodes(const Node& node) {
     std::size_t n = 1;
     for (auto& c : node.children()) n += countNodes(*c);
@@ -136,8 +128,8 @@ void Director::step() {
     }
     if (running_) {
         ticking_ = true;
-        auto keep = running_;
-        tickTree(*keep, kFrameSeconds, frame_);
+        auto keep = running_;  // the walk keeps everything below alive, the scene is kept here
+        keep->tickTree(kFrameSeconds, frame_);
         ticking_ = false;
     }
     applyPendingScene();

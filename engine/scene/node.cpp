@@ -38,6 +38,7 @@ void Node::insertChild(std::shared_ptr<Node> child, int z) {
     child->zOrder_ = z;
     child->arrival_ = nextArrival++;
     Node* raw = child.get();
+    childrenWillChange();
     auto at = std::upper_bound(children_.begin(), children_.end(), z,
                                [](int zz, const std::shared_ptr<Node>& n) { return zz < n->zOrder_; });
     children_.insert(at, std::move(child));
@@ -53,6 +54,7 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::sortChildren() {
+    childrenWillChange();
     std::stable_sort(children_.begin(), children_.end(), [](const auto& a, const auto& b) {
         return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
     });
@@ -75,6 +77,7 @@ void Node::detachChild(std::size_t index) {
     if (child->running_) child->onExit();
     child->stopSubtreeWork();  // also when the subtree was not running yet
     child->parent_ = nullptr;
+    childrenWillChange();
     children_.erase(children_.begin() + std::ptrdiff_t(index));
 }
 
@@ -209,9 +212,34 @@ void Node::unscheduleAll() {
     for (auto& t : timers_) t.cancelled = true;
 }
 
-void Node::tick(double dt, std::uint64_t frame) {
-    auto self = shared_from_this();  // a callback may remove this node from its parent
+namespace {
+constexpr std::size_t kPrefetchNodes = 8, kPrefetchActions = 4;
+}
 
+void Node::tickTree(double dt, std::uint64_t frame) {
+    tick(dt, frame);
+    if (running_) update(dt);
+    // No copy of the list and no reference counting on the common path: only a change during the walk
+    // makes childrenWillChange() keep the list as it was.
+    walkingChildren_ = true;
+    for (std::size_t i = 0;; ++i) {
+        const auto& list = walkedChildren_ ? *walkedChildren_ : children_;
+        if (i >= list.size()) break;
+        // Children lie all over the heap: ask early for the nodes a few places on, and for the actions
+        // of the nearer ones, so that large scenes do not wait on memory at every node.
+        if (i + kPrefetchNodes < list.size()) __builtin_prefetch(list[i + kPrefetchNodes].get());
+        if (i + kPrefetchActions < list.size()) {
+            const Node& soon = *list[i + kPrefetchActions];
+            if (!soon.actions_.empty()) __builtin_prefetch(soon.actions_.data());
+        }
+        Node& child = *list[i];
+        if (child.running_ && child.parent_ == this) child.tickTree(dt, frame);
+    }
+    walkingChildren_ = false;
+    walkedChildren_.reset();
+}
+
+void Node::tick(double dt, std::uint64_t frame) {
     // Timers: work on the ones due, in the order they were scheduled.
     const std::size_t timerCount = timers_.size();
     for (std::size_t i = 0; i < timerCount && i < timers_.size(); ++i) {

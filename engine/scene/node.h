@@ -134,8 +134,14 @@ public:
         (void)nodeToWorld;
     }
 
-    // Advances actions and timers of this node by one frame (frame number `frame`). Used by the director.
+    // Advances actions and timers of this node by one frame (frame number `frame`). The caller keeps the
+    // node alive meanwhile (the tree walk does).
     void tick(double dt, std::uint64_t frame);
+    // One frame of this node and everything below it, parents first, children in their order: tick()
+    // and update() on each running node. Callbacks may change the tree: a child added during the walk
+    // waits for the next frame, a child removed before its turn is skipped, and a node removed while the
+    // walk is inside it stays alive until the walk has left it. Used by the director.
+    void tickTree(double dt, std::uint64_t frame);
 
 private:
     struct Timer {
@@ -151,6 +157,12 @@ private:
     };
 
     void insertChild(std::shared_ptr<Node> child, int z);
+    // Called before the child list changes: while the tree walk is going through the children, it goes on
+    // through a copy of the list as it was (which also keeps removed children alive until it is done).
+    void childrenWillChange() {
+        if (walkingChildren_ && !walkedChildren_)
+            walkedChildren_ = std::make_unique<std::vector<std::shared_ptr<Node>>>(children_);
+    }
     void sortChildren();
     void detachChild(std::size_t index);
     // Stops the actions and timers of this node and of everything below it.
@@ -170,6 +182,8 @@ private:
 
     Node* parent_ = nullptr;
     std::vector<std::shared_ptr<Node>> children_;
+    bool walkingChildren_ = false;
+    std::unique_ptr<std::vector<std::shared_ptr<Node>>> walkedChildren_;  // see childrenWillChange()
     int zOrder_ = 0;
     std::uint64_t arrival_ = 0;
     bool running_ = false;

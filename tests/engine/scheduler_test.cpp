@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,40 @@ TEST_F(EngineTest, TimerOfANodeThatLeftTheSceneNeverFires) {
     frames(60);
     EXPECT_EQ(fired, 0);
     EXPECT_EQ(removedByTimer->parent(), nullptr);
+}
+
+// The nodes are held by the tree alone, so one the frame's walk let go of too early would be freed under
+// it (the sanitizer run catches that).
+TEST_F(EngineTest, ATimerThatChangesTheTreeMidFrameLeavesTheWalkOnTheListTheFrameBeganWith) {
+    std::vector<std::string> ran;
+    auto note = [&ran](Node* n, std::string what, std::function<void()> also = nullptr) {
+        n->scheduleOnce("t", 0.1, [&ran, what, also] {
+            ran.push_back(what);
+            if (also) also();
+        });
+    };
+    Node* group = addNode().get();
+    Node* first = addNode({10, 10}, group).get();
+    Node* remover = addNode({10, 10}, group).get();
+    Node* inside = addNode({10, 10}, remover).get();
+    Node* next = addNode({10, 10}, group).get();
+    Node* afterGroup = addNode().get();
+    note(first, "first");
+    note(remover, "remover", [&] {
+        next->removeFromParent();  // before its turn: skipped
+        auto added = make<Node>();  // waits for the next frame
+        added->scheduleOnce("t", 1.0 / 60, [&ran] { ran.push_back("added"); });
+        scene->addChild(added, -1);  // also moves the scene's other children along
+        remover->removeFromParent();
+        group->removeFromParent();
+    });
+    note(inside, "inside");  // left with the remover
+    note(next, "next");
+    note(afterGroup, "after the group");
+    frames(6);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "remover", "after the group"}));
+    frames(2);
+    EXPECT_EQ(ran.back(), "added");
 }
 
 TEST_F(EngineTest, TimersOfAReplacedSceneNeverFire) {
