@@ -4,6 +4,7 @@
 //
 //   build-*/bench/bench_raster [frames] [sprites]
 //
+// Then the same frame drawn in bands on 2 and 4 threads (pin it to 4 cores: taskset -c 0-3).
 // With "sprites" it only draws the sprites, frames times, and prints nothing: a steady load to profile.
 
 #include <algorithm>
@@ -124,8 +125,8 @@ int main(int argc, char** argv) {
         const Vec2 e1 = q.corners[1] - q.corners[0], e2 = q.corners[3] - q.corners[0];
         spritePixels += std::fabs(e1.x * e2.y - e1.y * e2.x);
     }
-    std::printf("frame %dx%d, %zu quads, %.0f pixels blended, %d frames\n", kWidth, kHeight,
-                list.quads.size(), pixels, frames);
+    std::printf("frame %dx%d, %zu quads, %.0f pixels blended, %d frames, %s\n", kWidth, kHeight,
+                list.quads.size(), pixels, frames, rasterHasAvx2() ? "AVX2" : "SSE2");
     std::printf("render  %.3f ms/frame  %.3f ns/pixel\n", render / 1e6, render / pixels);
     std::printf("memcpy  %.3f ms/frame  %.3f ns/pixel (%zu bytes)\n", copy / 1e6, copy / pixels, copyBytes);
     std::printf("ratio   %.2fx the copy (checksum %u)\n", render / copy,
@@ -137,5 +138,35 @@ int main(int argc, char** argv) {
         clearOnly / 1e6, (withBackground - clearOnly) / layerPixels,
         (backgrounds - withBackground) / layerPixels, kSprites, (withSprites - clearOnly) / spritePixels,
         spritePixels);
+
+    // The frame in horizontal bands on several threads, against the one-thread frame above.
+    renderDrawList(list, target);
+    const Image oneThread = target;
+    if (rasterHasAvx2()) {  // the four-wide path for processors without AVX2, on the same frame
+        setRasterAvx2(false);
+        Image sse2;
+        std::vector<double> times;
+        for (int f = 0; f < frames; ++f) {
+            auto t0 = Clock::now();
+            renderDrawList(list, sse2);
+            times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
+        }
+        setRasterAvx2(true);
+        std::printf("sse2    %.3f ms/frame, %.2fx the copy, pixels %s\n", median(times) / 1e6, median(times) / copy,
+                    sse2.rgba == oneThread.rgba ? "the same" : "DIFFERENT");
+    }
+    for (int threads : {2, 4}) {
+        Image banded;
+        renderDrawList(list, banded, threads);
+        std::vector<double> times;
+        for (int f = 0; f < frames; ++f) {
+            auto t0 = Clock::now();
+            renderDrawList(list, banded, threads);
+            times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
+        }
+        std::printf("bands   %d threads %.3f ms/frame, %.2f of one thread, pixels %s\n", threads,
+                    median(times) / 1e6, median(times) / render,
+                    banded.rgba == oneThread.rgba ? "the same" : "DIFFERENT");
+    }
     return 0;
 }

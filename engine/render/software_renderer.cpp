@@ -4,11 +4,19 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#define VX_RASTER_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace vx {
@@ -102,9 +110,54 @@ struct AnyBlend {  // every other pair of factors
     }
 };
 
+#if defined(VX_RASTER_AVX2)
+// Eight pixels a step with the same arithmetic as the four-wide loop below; 0 pixels when n < 8. Chosen at
+// run time on processors that have AVX2.
+// (s * a + d * (255 - a)) / 255 on 16-bit channels, rounded.
+[[gnu::target("avx2")]] inline __m256i blendHalfAvx2(__m256i s16, __m256i d16) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+    const __m256i t =
+        _mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+    return _mm256_mulhi_epu16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+[[gnu::target("avx2")]] int blendSpanNormalAvx2(u8* d, const u8* s, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 4));
+        const __m256i alphas = _mm256_and_si256(src, alphaMask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1) continue;  // all transparent
+        __m256i* out = reinterpret_cast<__m256i*>(d + i * 4);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, alphaMask)) == -1) {
+            _mm256_storeu_si256(out, src);  // all opaque
+            continue;
+        }
+        const __m256i dst = _mm256_loadu_si256(out);
+        const __m256i lo = blendHalfAvx2(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
+        const __m256i hi = blendHalfAvx2(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
+        _mm256_storeu_si256(out, _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaMask));
+    }
+    return i;
+}
+#endif
+
+bool& useAvx2() {
+#if defined(VX_RASTER_AVX2)
+    static bool use = __builtin_cpu_supports("avx2");
+#else
+    static bool use = false;
+#endif
+    return use;
+}
+
 // Blends n straight-alpha source pixels onto n destination pixels with (SRC_ALPHA, ONE_MINUS_SRC_ALPHA).
 void blendSpanNormal(u8* d, const u8* s, int n) {
     int i = 0;
+#if defined(VX_RASTER_AVX2)
+    if (useAvx2()) i = blendSpanNormalAvx2(d, s, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128), c257 = _mm_set1_epi16(257);
@@ -242,7 +295,8 @@ void drawIntegral(Image& target, const Texture& tex, const QuadMap& m, int y0, i
     const int W = target.width;
     const u8* src = tex.image().rgba.data();
     const int texW = tex.width(), texH = tex.height();
-    std::vector<u8> row(tinted ? std::size_t(W) * 4 : 0);
+    thread_local std::vector<u8> row;
+    if (tinted && row.size() < std::size_t(W) * 4) row.resize(std::size_t(W) * 4);
     for (int y = y0; y < y1; ++y) {
         const int sy = y + oy;
         int x0, x1;
@@ -407,7 +461,10 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, i
     const int W = target.width;
     const Sampler sampler(tex);
     const std::size_t rowRoom = std::size_t(W) + 3;  // room for a last group of four
-    std::vector<u32> rowBuffer(rowRoom);
+    // Per thread, kept from quad to quad and frame to frame.
+    thread_local std::vector<u32> rowBuffer, wx, wy;
+    thread_local std::vector<std::int32_t> indices;
+    if (rowBuffer.size() < rowRoom) rowBuffer.resize(rowRoom), wx.resize(rowRoom), wy.resize(rowRoom), indices.resize(rowRoom);
     u32* const row = rowBuffer.data();
     // Texel coordinates step along each row in 16.16 fixed point, 64-bit so that they cannot overflow.
     auto fixed = [](float v) { return std::int64_t(std::clamp(v, -32768.0f, 32767.0f) * 65536.0f); };
@@ -415,8 +472,6 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, i
 #if defined(__SSE2__)
     // Where each sample of a row reads is found for the whole row first, then the row is filtered: the
     // processor then overlaps the texel reads of many samples instead of waiting on each one's arithmetic.
-    std::vector<std::int32_t> indices(rowRoom);
-    std::vector<u32> wx(rowRoom), wy(rowRoom);
     const __m128i tint16 = _mm_setr_epi16(short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]),
                                           short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]));
     // Four samples at a time while every coordinate along the row fits in 32 bits.
@@ -475,16 +530,15 @@ void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, int y0, int y1
     }
 }
 
-}  // namespace
-
-void drawQuad(Image& target, const DrawQuad& q) {
+// Draws the rows [rowBegin, rowEnd) of one quad.
+void drawQuadRows(Image& target, const DrawQuad& q, int rowBegin, int rowEnd) {
     if (!q.texture || !q.texture->image().valid() || !target.valid()) return;
     QuadMap m;
     if (!buildMap(q, q.texture->width(), q.texture->height(), m)) return;
     float top = q.corners[0].y, bottom = top;
     for (const Vec2& c : q.corners) top = std::min(top, c.y), bottom = std::max(bottom, c.y);
-    const int y0 = std::max(0, int(std::floor(std::max(top, -1.0f)))),
-              y1 = std::min(target.height, int(std::ceil(std::min(bottom, float(target.height)))));
+    const int y0 = std::max(rowBegin, int(std::floor(std::max(top, -1.0f)))),
+              y1 = std::min(rowEnd, int(std::ceil(std::min(bottom, float(target.height)))));
     if (y0 >= y1) return;
     const BlendFunc b = q.blend;
     if (b == BlendFunc::normal())
@@ -499,23 +553,126 @@ void drawQuad(Image& target, const DrawQuad& q) {
         drawWith<AnyBlend>(target, q, m, y0, y1);
 }
 
-void renderDrawList(const DrawList& list, Image& target) {
+// Clears rows [rowBegin, rowEnd) and draws every quad on them.
+void renderRows(const DrawList& list, Image& target, const u8 clear[4], int rowBegin, int rowEnd) {
+    const std::size_t rowBytes = std::size_t(target.width) * 4;
+    if (rowBegin >= rowEnd || rowBytes == 0) return;
+    u8* first = &target.rgba[std::size_t(rowBegin) * rowBytes];
+    for (int x = 0; x < target.width; ++x) std::memcpy(first + std::size_t(x) * 4, clear, 4);
+    for (int y = rowBegin + 1; y < rowEnd; ++y) std::memcpy(&target.rgba[y * rowBytes], first, rowBytes);
+    for (const DrawQuad& q : list.quads) drawQuadRows(target, q, rowBegin, rowEnd);
+}
+
+// Threads that draw bands of a frame: the caller and the workers take bands until none is left, so a worker
+// that is slow to wake costs nothing but its share.
+class BandWorkers {
+  public:
+    ~BandWorkers() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+    void run(int workers, int bands, const std::function<void(int)>& drawBand) {
+        std::unique_lock lock(mutex_);
+        while (int(threads_.size()) < workers) threads_.emplace_back([this] { work(); });
+        job_ = &drawBand;
+        bands_ = bands;
+        nextBand_ = 0;
+        unfinished_ = bands;
+        ++generation_;
+        lock.unlock();
+        wake_.notify_all();
+        lock.lock();
+        drawBands(lock);
+        done_.wait(lock, [this] { return unfinished_ == 0; });
+        job_ = nullptr;
+    }
+
+  private:
+    // Takes bands until none is left; called and returns with the lock held.
+    void drawBands(std::unique_lock<std::mutex>& lock) {
+        while (job_ && nextBand_ < bands_) {
+            const int band = nextBand_++;
+            const auto* job = job_;
+            lock.unlock();
+            (*job)(band);
+            lock.lock();
+            if (--unfinished_ == 0) done_.notify_all();
+        }
+    }
+    void work() {
+        std::uint64_t seen = 0;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            if (stopping_) return;
+            seen = generation_;
+            drawBands(lock);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    const std::function<void(int)>* job_ = nullptr;
+    int bands_ = 0, nextBand_ = 0, unfinished_ = 0;
+    std::uint64_t generation_ = 0;
+    bool stopping_ = false;
+};
+
+BandWorkers& bandWorkers() {
+    static BandWorkers workers;
+    return workers;
+}
+
+}  // namespace
+
+void drawQuad(Image& target, const DrawQuad& q) { drawQuadRows(target, q, 0, target.height); }
+
+bool rasterHasAvx2() {
+#if defined(VX_RASTER_AVX2)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+bool setRasterAvx2(bool on) {
+    useAvx2() = on && rasterHasAvx2();
+    return useAvx2();
+}
+
+void renderDrawList(const DrawList& list, Image& target, int threads) {
     const int w = std::max(0, list.width), h = std::max(0, list.height);
     target.width = w;
     target.height = h;
     target.rgba.resize(std::size_t(w) * h * 4);
+    if (!target.valid()) return;
     const u8 clear[4] = {clamp255(u32(std::lround(std::clamp(list.clear.r, 0.0f, 1.0f) * 255))),
                          clamp255(u32(std::lround(std::clamp(list.clear.g, 0.0f, 1.0f) * 255))),
                          clamp255(u32(std::lround(std::clamp(list.clear.b, 0.0f, 1.0f) * 255))),
                          255};  // the frame is opaque
-    if (w > 0 && h > 0) {
-        for (int x = 0; x < w; ++x) std::memcpy(&target.rgba[std::size_t(x) * 4], clear, 4);
-        const std::size_t rowBytes = std::size_t(w) * 4;
-        for (int y = 1; y < h; ++y) std::memcpy(&target.rgba[y * rowBytes], target.rgba.data(), rowBytes);
+    // Every pixel depends only on its own row's arithmetic, so bands give the same pixels as one pass.
+    // Two bands a thread even out bands that cost more than others.
+    threads = std::clamp(threads, 1, 64);
+    const int bands = std::clamp(2 * threads, 1, std::max(1, h / 16));
+    if (threads == 1 || bands == 1) {
+        renderRows(list, target, clear, 0, h);
+        return;
     }
-    if (!target.valid()) return;
-    for (const DrawQuad& q : list.quads) drawQuad(target, q);
+    // Pictures still being decoded are waited for here, before the bands start.
+    for (const DrawQuad& q : list.quads)
+        if (q.texture) q.texture->image();
+    const std::function<void(int)> drawBand = [&](int band) {
+        renderRows(list, target, clear, h * band / bands, h * (band + 1) / bands);
+    };
+    bandWorkers().run(threads - 1, bands, drawBand);
 }
+
+void renderDrawList(const DrawList& list, Image& target) { renderDrawList(list, target, 1); }
 
 Image renderDrawList(const DrawList& list) {
     Image image;

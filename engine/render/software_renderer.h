@@ -13,6 +13,15 @@ namespace vx {
 // order. `target` may be reused from frame to frame to avoid reallocation.
 void renderDrawList(const DrawList& list, Image& target);
 Image renderDrawList(const DrawList& list);
+// The same with the frame cut into `threads` horizontal bands drawn at once on as many threads (the
+// caller's among them), for hosts that show the software frames. The pixels are the same as with one.
+void renderDrawList(const DrawList& list, Image& target, int threads);
+
+// Wide steps: eight pixels at a time with AVX2 where the processor has it (chosen at start-up), four with
+// SSE2 otherwise. The pixels are the same either way; setRasterAvx2(false) keeps to SSE2 (for comparing),
+// and returns whether AVX2 is in use.
+bool rasterHasAvx2();
+bool setRasterAvx2(bool on);
 
 // Draws one quad onto `target` (which must be valid).
 void drawQuad(Image& target, const DrawQuad& quad);

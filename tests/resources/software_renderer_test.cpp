@@ -220,5 +220,54 @@ TEST(SoftwareRenderer, FilteredEdgesClampToTheBorderTexels) {
     }
 }
 
+// A busy frame: an opaque background, a translucent overlay and many turned, scaled, tinted sprites in
+// every blend mode, partly off the edges, with odd sizes so rows end in every remainder of four and eight.
+DrawList busyFrame() {
+    Image noise = testing::solidImage(37, 23, 0, 0, 0);
+    std::uint32_t seed = 4242;
+    for (std::size_t i = 0; i < noise.rgba.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise.rgba[i] = std::uint8_t(seed >> 24);
+    }
+    static const auto background = std::make_shared<Texture>("bg", testing::solidImage(211, 97, 20, 90, 160));
+    static const auto overlay = std::make_shared<Texture>("overlay", testing::solidImage(211, 97, 250, 10, 90, 128));
+    static const auto picture = std::make_shared<Texture>("noise", noise);
+    Target target(211, 97, {0.1f, 0.2f, 0.3f, 1});
+    for (const auto& whole : {background, overlay}) {
+        Sprite s(SpriteFrame::wholeTexture(whole, whole->name()));
+        s.setPosition(105.5f, 48.5f);
+        target.draw(s);
+    }
+    const BlendFunc blends[] = {BlendFunc::normal(), BlendFunc::additive(), BlendFunc::premultiplied(),
+                                BlendFunc{1, 1}, BlendFunc{774, 0}};
+    for (int i = 0; i < 40; ++i) {
+        Sprite s(SpriteFrame::wholeTexture(picture, "noise"));
+        s.setPosition(float((i * 53) % 240) - 15, float((i * 29) % 120) - 10);
+        s.setRotation(float(i * 37));
+        s.setScale(0.4f + float(i % 7) * 0.45f);
+        s.setOpacity(std::uint8_t(90 + i * 4));
+        s.setColor({1, 0.5f + float(i % 3) * 0.25f, 1, 1});
+        s.setBlendFunc(blends[i % 5]);
+        target.draw(s);
+    }
+    return target.list;
+}
+
+TEST(SoftwareRenderer, BandsOnSeveralThreadsAndEveryWideStepDrawTheSamePixels) {
+    const DrawList frame = busyFrame();
+    const Image reference = renderDrawList(frame);
+    for (int threads : {2, 3, 4, 7}) {
+        Image banded;
+        renderDrawList(frame, banded, threads);
+        EXPECT_EQ(banded.rgba, reference.rgba) << threads << " threads";
+    }
+    if (rasterHasAvx2()) {
+        setRasterAvx2(false);
+        const Image sse2 = renderDrawList(frame);
+        setRasterAvx2(true);
+        EXPECT_EQ(sse2.rgba, reference.rgba) << "SSE2 against AVX2";
+    }
+}
+
 }  // namespace
 }  // namespace vx
