@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/app_registry.h"
 #include "engine/application.h"
@@ -238,9 +239,8 @@ void WindowBackend::setBackground(Application& app, bool background) {
 }
 
 void WindowBackend::drawFrame() {
-    DrawList list;
-    director().buildDrawList(list);
-    drawList(list);
+    director().buildDrawList(frameList_);
+    drawList(frameList_);
     ++drawnFrames_;
 }
 
@@ -254,8 +254,11 @@ void WindowBackend::drawList(const DrawList& list) {
     SDL_RenderClear(renderer_);
 
     // Consecutive quads with the same texture and blend mode go to the renderer as one batch.
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    // Main thread only, like the renderer.
+    static std::vector<SDL_Vertex> vertices;
+    static std::vector<int> indices;
+    vertices.clear();
+    indices.clear();
     SDL_Texture* batchTexture = nullptr;
     int batchBlend = -1;
     auto flush = [&] {
@@ -289,7 +292,9 @@ void WindowBackend::drawList(const DrawList& list) {
 }
 
 void WindowBackend::drawListOnCpu(const DrawList& list) {
-    renderDrawList(list, cpuFrame_);
+    // In bands on up to four threads: without a GPU the frame is all the CPU's work.
+    static const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    renderDrawList(list, cpuFrame_, threads);
     int width = 0, height = 0;
     if (cpuFrameTexture_) SDL_QueryTexture(cpuFrameTexture_, nullptr, nullptr, &width, &height);
     if (!cpuFrameTexture_ || width != cpuFrame_.width || height != cpuFrame_.height) {

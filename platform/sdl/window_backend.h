@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/draw_list.h"
+
 #include "engine/render/texture.h"
 
 struct SDL_Window;
@@ -20,7 +22,6 @@ struct SDL_Texture;
 namespace vx {
 
 class Application;
-struct DrawList;
 struct BlendFunc;
 
 class WindowBackend {
@@ -86,6 +87,9 @@ class WindowBackend {
     bool composeOnCpu_ = false;
     Image cpuFrame_;
     SDL_Texture* cpuFrameTexture_ = nullptr;
+    // Kept from frame to frame (as are the vertex lists in drawList), so drawing a frame allocates nothing
+    // once the scene has settled.
+    DrawList frameList_;
     bool running_ = false;
     bool inBackground_ = false;
     bool mouseDown_ = false;
