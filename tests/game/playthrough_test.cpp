@@ -22,11 +22,18 @@ std::filesystem::path scriptOf(int n);
 
 // Whether the picture of `sprite` has a visible pixel within `radius` units of the world point `at`.
 bool opaqueNear(const vx::Sprite& sprite, vx::Vec2 at, float radius) {
-    const vx::SpriteFrame& f = sprite.spriteFrame();
-    if (!f.texture || f.rotated) return true;  // nothing to look at: not this test's business
-    const vx::Image& image = f.texture->image();
+    const vx::SpriteFrame& frame = sprite.spriteFrame();
+    if (!frame.texture || frame.rotated) return true;  // nothing to look at: not this test's business
+    const vx::Image& image = frame.texture->image();
     const vx::Vec2 local = sprite.convertToNodeSpace(at);
-    // The trimmed rectangle inside the untrimmed content box (y up).
+    // The pixels the texture holds (a trimmed texture holds a crop of its file), inside the untrimmed
+    // content box (y up).
+    const vx::SpriteFrame::Held held = frame.held();
+    struct {
+        vx::Rect rect;
+        vx::Vec2 offset;
+        vx::Size originalSize;
+    } f{held.rect, held.offset, frame.originalSize};
     const float left = f.originalSize.width / 2 + f.offset.x - f.rect.size.width / 2;
     const float bottom = f.originalSize.height / 2 + f.offset.y - f.rect.size.height / 2;
     for (float dy = -radius; dy <= radius; dy += 1)
