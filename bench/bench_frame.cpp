@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/screen_table.h"
@@ -23,6 +24,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/software_renderer.h"
+#include "engine/resources/picture_decoder.h"
 #include "experiment/ExperimentScene.h"
 
 namespace {
@@ -110,6 +112,8 @@ Samples measure(bench::GameSession& game, const Scenario& scenario) {
     while (int(s.total.size()) < kMeasuredFrames) {
         game.start(scenario.screen, true);
         scenario.bringToBusy(game);
+        // Pictures still being decoded in the background would share the pinned core with the frames.
+        while (vx::pictureDecoder().pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         for (int i = 0; i < kRoundFrames && int(s.total.size()) < kMeasuredFrames; ++i) {
             if (game.screenName() != scenario.screen) break;  // it moved on by itself: start again
             const auto t0 = Clock::now();
