@@ -215,11 +215,17 @@ TEST_F(ShapesInWater, TheCharacterIdlesLoopsDrawsAndLeavesWithTheScene) {
     EXPECT_GE(box.size.height, 80);
     EXPECT_EQ(figure->position(), (vx::Vec2{389, 211}));
 
-    // The page was loaded once for the scene and goes with it; the skeleton data stays cached.
+    // The page was loaded once for the scene and nothing holds it once the scene has gone: it stays cached
+    // only while the texture budget has room, and a purge without a budget drops it. The skeleton data
+    // stays cached.
     ASSERT_TRUE(vx::textures().contains("View_8_Spine.png"));
     backKey();
     wait(1.0);
     ASSERT_EQ(screenName(), "Loading_Screen");
+    const std::size_t budget = vx::textures().budget();
+    vx::textures().setBudget(0);
+    vx::textures().purgeUnused();
+    vx::textures().setBudget(budget);
     EXPECT_FALSE(vx::textures().contains("View_8_Spine.png"));
     EXPECT_TRUE(skeleRendererCache.contains(kView8SkeletonKey));
 }
