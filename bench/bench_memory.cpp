@@ -12,9 +12,9 @@
 //
 // Printed: every hand-over (scene change) of the first and the last playthrough with the longest frame
 // from the frame that asked for it until two seconds after (wall time from one frame's start to the next
-// less any pacing sleep, with the scene's building, waiting for pictures and drawing); per playthrough the peak resident memory
-// (VmHWM), the texture memory at most and at its lowest (the steady state between scenes), the resident
-// memory at its lowest, and the longest frame of all.
+// less any pacing sleep, with the scene's building, waiting for pictures and drawing); per playthrough the
+// peak resident memory (VmHWM), the texture memory at most and at its lowest (the steady state between
+// scenes), the resident memory at its lowest, and the longest frame of all.
 //
 //   ./build/bench/bench_memory
 //   ./build/bench/bench_memory --purge    # what-if: no budget, every unused texture dropped at each change
@@ -27,9 +27,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -111,7 +111,8 @@ class FrameWatch {
   private:
     double sinceFrameStart() const {
         if (!lastFrame_) return 0;
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *lastFrame_).count();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *lastFrame_)
+            .count();
     }
     void frame() {
         // The frame's own work: the time since the previous frame began, less its pacing sleep.
@@ -135,7 +136,8 @@ class FrameWatch {
         if (vx::pictureDecoder().pending() > 0) {
             const auto before = std::chrono::steady_clock::now();
             std::this_thread::sleep_until(*lastFrame_ + std::chrono::microseconds(16667));
-            sleptMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+            sleptMs_ =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
         }
     }
 
@@ -226,7 +228,8 @@ class Playthrough {
 
     void tapNode(const vx::Node& node) {
         const vx::Size size = node.contentSize();
-        const vx::Vec2 view = vx::director().worldToView(node.convertToWorldSpace({size.width / 2, size.height / 2}));
+        const vx::Vec2 view =
+            vx::director().worldToView(node.convertToWorldSpace({size.width / 2, size.height / 2}));
         vx::director().touchBegan(0, view);
         vx::director().touchEnded(0, view);
     }
@@ -394,7 +397,8 @@ class Playthrough {
         auto* v = view<game::View_5>();
         if (!v) return false;
         g_.dropOn({292, 70}, {574, 257});
-        for (std::size_t n = game::View_5::kCandies; n >= 1; --n) g_.dropOn({599, 100}, v->ringSlots[n]->position());
+        for (std::size_t n = game::View_5::kCandies; n >= 1; --n)
+            g_.dropOn({599, 100}, v->ringSlots[n]->position());
         g_.dropOn({871, 156}, {467, 421});
         g_.wait(3.8 + 4.5 + 8.1);
         return opened(6);
@@ -443,8 +447,9 @@ class Playthrough {
 
 void printHandOvers(const FrameWatch::Round& round) {
     for (const HandOver& h : round.handOvers)
-        std::printf("  %-15s -> %-15s longest frame %6.1f ms%s\n", h.from.empty() ? "(start)" : h.from.c_str(),
-                    h.to.c_str(), h.longestMs, h.longestMs > kFrameGoalMs ? "  OVER 50 ms" : "");
+        std::printf("  %-15s -> %-15s longest frame %6.1f ms%s\n",
+                    h.from.empty() ? "(start)" : h.from.c_str(), h.to.c_str(), h.longestMs,
+                    h.longestMs > kFrameGoalMs ? "  OVER 50 ms" : "");
 }
 
 double longestHandOver(const FrameWatch::Round& round) {
@@ -472,10 +477,11 @@ int main(int argc, char** argv) {
     Playthrough playthrough(game);
     game.wait(3.1 + 1.0);  // the splash's preload, then the main menu
     playthrough.reachLevelSelection();
-    std::printf("start-up to level selection: VmHWM %.1f MiB, VmRSS %.1f MiB, textures %.1f MiB in %zu, at most "
-                "%.1f MiB; longest frame %.1f ms\n",
-                statusBytes("VmHWM") / kMiB, statusBytes("VmRSS") / kMiB, double(vx::textures().bytesHeld()) / kMiB,
-                vx::textures().size(), double(watch.round.maxTextureBytes) / kMiB, watch.round.longestFrameMs);
+    std::printf(
+        "start-up to level selection: VmHWM %.1f MiB, VmRSS %.1f MiB, textures %.1f MiB in %zu, at most "
+        "%.1f MiB; longest frame %.1f ms\n",
+        statusBytes("VmHWM") / kMiB, statusBytes("VmRSS") / kMiB, double(vx::textures().bytesHeld()) / kMiB,
+        vx::textures().size(), double(watch.round.maxTextureBytes) / kMiB, watch.round.longestFrameMs);
     printHandOvers(watch.round);
     std::size_t maxTextures = watch.round.maxTextureBytes;
     double longestHand = longestHandOver(watch.round);
@@ -499,12 +505,13 @@ int main(int argc, char** argv) {
             completedAll = false;
             break;
         }
-        std::printf("playthrough %d (played:%s; only visited:%s): VmHWM %.1f MiB, VmRSS lowest %.1f MiB, textures "
-                    "lowest %.1f MiB, at most %.1f MiB, %zu cached now; longest frame %.1f ms, at a hand-over "
-                    "%.1f ms\n",
-                    round, done.c_str(), seen.empty() ? " none" : seen.c_str(), statusBytes("VmHWM") / kMiB,
-                    r.minRss / kMiB, r.minTextureBytes / kMiB, double(r.maxTextureBytes) / kMiB,
-                    vx::textures().size(), r.longestFrameMs, longestHandOver(r));
+        std::printf(
+            "playthrough %d (played:%s; only visited:%s): VmHWM %.1f MiB, VmRSS lowest %.1f MiB, textures "
+            "lowest %.1f MiB, at most %.1f MiB, %zu cached now; longest frame %.1f ms, at a hand-over "
+            "%.1f ms\n",
+            round, done.c_str(), seen.empty() ? " none" : seen.c_str(), statusBytes("VmHWM") / kMiB,
+            r.minRss / kMiB, r.minTextureBytes / kMiB, double(r.maxTextureBytes) / kMiB,
+            vx::textures().size(), r.longestFrameMs, longestHandOver(r));
         if (round == 1 || round == kRounds) printHandOvers(r);
         std::fflush(stdout);
     }
@@ -512,9 +519,10 @@ int main(int argc, char** argv) {
                 maxTextures < kTextureGoalBytes ? "met" : "MISSED");
     std::printf("longest frame at a hand-over %.1f ms: goal (<= 50 ms) %s\n", longestHand,
                 longestHand <= kFrameGoalMs ? "met" : "MISSED");
-    std::printf("lowest points from playthrough 2 to %d: VmRSS %+.1f MiB, textures %+.1f MiB (1 to 2: %+.1f, "
-                "%+.1f MiB)\n",
-                kRounds, (lowRss[kRounds - 1] - lowRss[1]) / kMiB, (lowTextures[kRounds - 1] - lowTextures[1]) / kMiB,
-                (lowRss[1] - lowRss[0]) / kMiB, (lowTextures[1] - lowTextures[0]) / kMiB);
+    std::printf(
+        "lowest points from playthrough 2 to %d: VmRSS %+.1f MiB, textures %+.1f MiB (1 to 2: %+.1f, "
+        "%+.1f MiB)\n",
+        kRounds, (lowRss[kRounds - 1] - lowRss[1]) / kMiB, (lowTextures[kRounds - 1] - lowTextures[1]) / kMiB,
+        (lowRss[1] - lowRss[0]) / kMiB, (lowTextures[1] - lowTextures[0]) / kMiB);
     return completedAll ? 0 : 1;
 }

@@ -31,9 +31,6 @@ using bench::MinStd;
 
 constexpr int kWidth = 1136, kHeight = 640, kSprites = 60;
 
-
-
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -152,8 +149,8 @@ int main(int argc, char** argv) {
             times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
         }
         setRasterAvx2(true);
-        std::printf("sse2    %.3f ms/frame, %.2fx the copy, pixels %s\n", median(times) / 1e6, median(times) / copy,
-                    sse2.rgba == oneThread.rgba ? "the same" : "DIFFERENT");
+        std::printf("sse2    %.3f ms/frame, %.2fx the copy, pixels %s\n", median(times) / 1e6,
+                    median(times) / copy, sse2.rgba == oneThread.rgba ? "the same" : "DIFFERENT");
     }
     for (int threads : {2, 4}) {
         Image banded;

@@ -25,8 +25,8 @@ bool beginRead(png_image& png, std::span<const std::uint8_t> bytes, std::string&
         return false;
     }
     if (png.width == 0 || png.height == 0 || png.width > kMaxImageSide || png.height > kMaxImageSide) {
-        error = "PNG size " + std::to_string(png.width) + "x" + std::to_string(png.height) + " is outside 1.." +
-                std::to_string(kMaxImageSide);
+        error = "PNG size " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                " is outside 1.." + std::to_string(kMaxImageSide);
         png_image_free(&png);
         return false;
     }

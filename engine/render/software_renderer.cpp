@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -111,16 +111,16 @@ struct AnyBlend {  // every other pair of factors
 };
 
 #if defined(VX_RASTER_AVX2)
-// Eight pixels a step with the same arithmetic as the four-wide loop below; 0 pixels when n < 8. Chosen at
-// run time on processors that have AVX2.
-// (s * a + d * (255 - a)) / 255 on 16-bit channels, rounded.
+// (s * a + d * (255 - a)) / 255 on 16-bit channels, rounded, as in blendSpanNormal.
 [[gnu::target("avx2")]] inline __m256i blendHalfAvx2(__m256i s16, __m256i d16) {
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
-    const __m256i t =
-        _mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_mullo_epi16(d16, inverse));
     return _mm256_mulhi_epu16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
+// Eight pixels a step with the same arithmetic as the four-wide loop of blendSpanNormal; returns how many
+// pixels it took (a multiple of eight). Used on processors that have AVX2.
 [[gnu::target("avx2")]] int blendSpanNormalAvx2(u8* d, const u8* s, int n) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
@@ -143,6 +143,7 @@ struct AnyBlend {  // every other pair of factors
 }
 #endif
 
+// Whether the wide steps take eight pixels with AVX2 (set before frames are drawn, not during).
 bool& useAvx2() {
 #if defined(VX_RASTER_AVX2)
     static bool use = __builtin_cpu_supports("avx2");
@@ -464,7 +465,10 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, i
     // Per thread, kept from quad to quad and frame to frame.
     thread_local std::vector<u32> rowBuffer, wx, wy;
     thread_local std::vector<std::int32_t> indices;
-    if (rowBuffer.size() < rowRoom) rowBuffer.resize(rowRoom), wx.resize(rowRoom), wy.resize(rowRoom), indices.resize(rowRoom);
+    if (rowBuffer.size() < rowRoom) {
+        rowBuffer.resize(rowRoom), wx.resize(rowRoom), wy.resize(rowRoom);
+        indices.resize(rowRoom);
+    }
     u32* const row = rowBuffer.data();
     // Texel coordinates step along each row in 16.16 fixed point, 64-bit so that they cannot overflow.
     auto fixed = [](float v) { return std::int64_t(std::clamp(v, -32768.0f, 32767.0f) * 65536.0f); };

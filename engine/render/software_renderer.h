@@ -15,6 +15,7 @@ void renderDrawList(const DrawList& list, Image& target);
 Image renderDrawList(const DrawList& list);
 // The same with the frame cut into `threads` horizontal bands drawn at once on as many threads (the
 // caller's among them), for hosts that show the software frames. The pixels are the same as with one.
+// One frame at a time: the band threads are shared.
 void renderDrawList(const DrawList& list, Image& target, int threads);
 
 // Wide steps: eight pixels at a time with AVX2 where the processor has it (chosen at start-up), four with

@@ -67,8 +67,8 @@ PictureDecoder::~PictureDecoder() {
     for (auto& worker : workers_) worker.join();
 }
 
-TexturePtr PictureDecoder::decodeLater(const std::string& name, std::vector<std::uint8_t> bytes, int fileWidth,
-                                       int fileHeight, bool trim) {
+TexturePtr PictureDecoder::decodeLater(const std::string& name, std::vector<std::uint8_t> bytes,
+                                       int fileWidth, int fileHeight, bool trim) {
     auto job = std::make_shared<Job>();
     job->name = name;
     job->held = bytes.size();

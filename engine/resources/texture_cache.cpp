@@ -21,8 +21,10 @@ Image placeholderImage(int width, int height) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             // The diagonals, two pixels wide, whatever the shape.
-            const long dx = long(x) * (height - 1), dy = long(y) * (width - 1), reach = std::max(width, height);
-            const bool cross = std::abs(dx - dy) <= reach || std::abs(dx + dy - long(width - 1) * (height - 1)) <= reach;
+            const long dx = long(x) * (height - 1), dy = long(y) * (width - 1),
+                       reach = std::max(width, height);
+            const bool cross =
+                std::abs(dx - dy) <= reach || std::abs(dx + dy - long(width - 1) * (height - 1)) <= reach;
             const bool border = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
             const bool magenta = ((x / kCheck) + (y / kCheck)) % 2 == 0;
             std::uint8_t* p = &img.rgba[(std::size_t(y) * width + x) * 4];
@@ -71,7 +73,8 @@ const TexturePtr& TextureCache::asked(Entry& entry) {
 TexturePtr TextureCache::decode(const std::string& name, std::vector<std::uint8_t> bytes, bool trim) {
     const PngSize size = readPngSize(bytes);
     if (!size) return loadPlaceholder(name, size.error);
-    return insert(name, pictureDecoder().decodeLater(name, std::move(bytes), size.width, size.height, trim), !trim);
+    return insert(name, pictureDecoder().decodeLater(name, std::move(bytes), size.width, size.height, trim),
+                  !trim);
 }
 
 TexturePtr TextureCache::load(const std::string& name, bool trim) {
@@ -107,7 +110,8 @@ bool TextureCache::preload(const std::string& name) {
         const PngSize size = readPngSize(*bytes);
         if (size) {
             kept_.insert(name);
-            insert(name, pictureDecoder().decodeLater(name, std::move(*bytes), size.width, size.height, true), false);
+            insert(name, pictureDecoder().decodeLater(name, std::move(*bytes), size.width, size.height, true),
+                   false);
             return true;
         }
         error = size.error;
@@ -148,7 +152,8 @@ std::size_t TextureCache::dropUnused(std::size_t keepBytes) {
         if (it->second.texture.use_count() == 1 && !kept_.count(it->first)) unused.push_back(it);
     // Asked for in the fewest scenes first (what every visit needs stays), then the longest unused.
     std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) {
-        if (a->second.scenesAsked != b->second.scenesAsked) return a->second.scenesAsked < b->second.scenesAsked;
+        if (a->second.scenesAsked != b->second.scenesAsked)
+            return a->second.scenesAsked < b->second.scenesAsked;
         return a->second.lastRound < b->second.lastRound;
     });
     std::size_t dropped = 0;

@@ -2,8 +2,6 @@
 // same as a decoding on the spot, whoever reads them first waits, and broken data is reported once when
 // the pixels are first needed. Then the texture cache's budget for pictures no scene uses.
 
-#include "engine/resources/picture_decoder.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -11,6 +9,7 @@
 
 #include "engine/render/png.h"
 #include "engine/render/software_renderer.h"
+#include "engine/resources/picture_decoder.h"
 #include "engine/resources/texture_cache.h"
 #include "engine/scene/sprite.h"
 #include "helpers.h"
@@ -146,7 +145,7 @@ TEST(TextureCache, BudgetKeepsTheMostAskedForUnusedPicturesAndNeverWhatIsUsedOrP
         cache.purgeUnused();
     }
     EXPECT_EQ(cache.bytesHeld(), 4 * kOne);  // within the budget: nothing to drop
-    cache.add("last_scene.png", picture);     // one over: the least asked for goes at once
+    cache.add("last_scene.png", picture);    // one over: the least asked for goes at once
     EXPECT_FALSE(cache.contains("first_scene.png"));
     EXPECT_TRUE(cache.contains("every_scene.png"));
     EXPECT_TRUE(cache.contains("last_scene.png"));
