@@ -399,6 +399,29 @@ class Sampler {
                                 _mm_srli_epi16(_mm_mullo_epi16(hi, tint16), 8));
     }
 #endif
+#if defined(VX_RASTER_AVX2)
+    // Eight samples located by locate4, as filter4 gives them four by four (a group of four whose texels
+    // are all transparent gives zeros, as there): each 256-bit step mixes four samples, two per lane,
+    // with the same 16-bit arithmetic.
+    [[gnu::target("avx2")]] void filter8(const std::int32_t* index, const u32* wxs, const u32* wys,
+                                         __m128i tint16, u32* out) const {
+        const __m256i top0 = texelPairs4(index, 0), bottom0 = texelPairs4(index, stride_);
+        const __m256i top1 = texelPairs4(index + 4, 0), bottom1 = texelPairs4(index + 4, stride_);
+        const bool clear0 = allTransparent(top0, bottom0), clear1 = allTransparent(top1, bottom1);
+        if (clear0 && clear1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_setzero_si256());
+            return;
+        }
+        const __m256i tint = _mm256_broadcastsi128_si256(tint16);
+        const __m256i a = filterFour(top0, bottom0, wxs, wys, tint);
+        const __m256i b = filterFour(top1, bottom1, wxs + 4, wys + 4, tint);
+        // Lanes hold samples [0 1 | 2 3] and [4 5 | 6 7]; packing gives [0 1 4 5 | 2 3 6 7].
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+        const __m256i keep =
+            _mm256_setr_epi64x(clear0 ? 0 : -1, clear0 ? 0 : -1, clear1 ? 0 : -1, clear1 ? 0 : -1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_and_si256(packed, keep));
+    }
+#endif
 
   private:
     static int clampedTexel(std::int64_t c, int size) {
@@ -448,6 +471,41 @@ class Sampler {
         const __m128i columnsA = lerp16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wya);
         const __m128i columnsB = lerp16(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), wyb);
         return lerp16(_mm_unpacklo_epi64(columnsA, columnsB), _mm_unpackhi_epi64(columnsA, columnsB), wx);
+    }
+#endif
+#if defined(VX_RASTER_AVX2)
+    [[gnu::target("avx2")]] static __m256i lerp16x(__m256i a, __m256i b, __m256i w) {
+        const __m256i t = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_set1_epi16(128));
+        return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w)), 8);
+    }
+    // Four samples from their texel pairs: as samplePair twice, one pair of samples per lane; tinted.
+    [[gnu::target("avx2")]] static __m256i filterFour(__m256i top, __m256i bottom, const u32* wx4,
+                                                      const u32* wy4, __m256i tint) {
+        const __m256i wy = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(wy4)));
+        const __m256i wx = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(wx4)));
+        const __m256i wya = _mm256_permutevar8x32_epi32(wy, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+        const __m256i wyb = _mm256_permutevar8x32_epi32(wy, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+        const __m256i wxPairs = _mm256_permutevar8x32_epi32(wx, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i columnsA =
+            lerp16x(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero), wya);
+        const __m256i columnsB =
+            lerp16x(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero), wyb);
+        const __m256i mixed = lerp16x(_mm256_unpacklo_epi64(columnsA, columnsB),
+                                      _mm256_unpackhi_epi64(columnsA, columnsB), wxPairs);
+        return _mm256_srli_epi16(_mm256_mullo_epi16(mixed, tint), 8);
+    }
+    // texelPairs for four samples: [pairs of samples 0 and 1 | pairs of samples 2 and 3].
+    [[gnu::target("avx2")]] __m256i texelPairs4(const std::int32_t* index, std::size_t offset) const {
+        return _mm256_set_m128i(texelPairs(index[2], index[3], offset),
+                                texelPairs(index[0], index[1], offset));
+    }
+    [[gnu::target("avx2")]] static bool allTransparent(__m256i top, __m256i bottom) {
+        const __m256i alphas =
+            _mm256_and_si256(_mm256_or_si256(top, bottom), _mm256_set1_epi32(int(0xFF000000u)));
+        const __m128i both =
+            _mm_or_si128(_mm256_castsi256_si128(alphas), _mm256_extracti128_si256(alphas, 1));
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(both, _mm_setzero_si128())) == 0xFFFF;
     }
 #endif
 
@@ -501,7 +559,12 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, i
             const __m128i du4 = _mm_set1_epi32(int(4 * du)), dv4 = _mm_set1_epi32(int(4 * dv));
             for (; i < n; i += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4))
                 sampler.locate4(us, vs, &indices[i], &wx[i], &wy[i]);
-            for (int k = 0; k < n; k += 4)
+            int k = 0;
+#if defined(VX_RASTER_AVX2)
+            if (useAvx2())
+                for (; k + 8 <= n; k += 8) sampler.filter8(&indices[k], &wx[k], &wy[k], tint16, row + k);
+#endif
+            for (; k < n; k += 4)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k),
                                  sampler.filter4(&indices[k], &wx[k], &wy[k], tint16));
         }

@@ -227,7 +227,8 @@ DrawList busyFrame() {
     std::uint32_t seed = 4242;
     for (std::size_t i = 0; i < noise.rgba.size(); ++i) {
         seed = seed * 1103515245u + 12345u;
-        noise.rgba[i] = std::uint8_t(seed >> 24);
+        // The left third is fully transparent (with colour), where the wide steps skip whole groups.
+        noise.rgba[i] = i % 4 == 3 && (i / 4) % 37 < 12 ? 0 : std::uint8_t(seed >> 24);
     }
     static const auto background = std::make_shared<Texture>("bg", testing::solidImage(211, 97, 20, 90, 160));
     static const auto overlay = std::make_shared<Texture>("overlay", testing::solidImage(211, 97, 250, 10, 90, 128));
