@@ -19,9 +19,16 @@ constexpr std::uint8_t kVisible = 60;  // alpha above which a pixel counts as se
 
 // The alpha of `sprite`'s picture at the node-space point `local`, 0 outside it.
 std::uint8_t alphaAt(const vx::Sprite& sprite, vx::Vec2 local) {
-    const vx::SpriteFrame& f = sprite.spriteFrame();
-    if (!f.texture || f.rotated) return 0;
-    const vx::Image& image = f.texture->image();
+    const vx::SpriteFrame& frame = sprite.spriteFrame();
+    if (!frame.texture || frame.rotated) return 0;
+    const vx::Image& image = frame.texture->image();
+    // The pixels a trimmed texture holds are a crop of its file: look through the frame's held part.
+    const vx::SpriteFrame::Held held = frame.held();
+    struct {
+        vx::Rect rect;
+        vx::Vec2 offset;
+        vx::Size originalSize;
+    } f{held.rect, held.offset, frame.originalSize};
     const float left = f.originalSize.width / 2 + f.offset.x - f.rect.size.width / 2;
     const float bottom = f.originalSize.height / 2 + f.offset.y - f.rect.size.height / 2;
     const float col = f.rect.origin.x + (local.x - left);
