@@ -16,8 +16,9 @@ const char* const kBurstDescriptions[3] = {"ToolCompleteParticle.plist", "ToolCo
                                            "successParticles.plist"};
 }  // namespace
 
-void playEffect(const char* file) {
-    if (auto* audio = vx::services().audio) audio->playEffect(file, false, 1.0f, 0.0f, 1.0f);
+unsigned playEffect(const char* file) {
+    auto* audio = vx::services().audio;
+    return audio ? audio->playEffect(file, false, 1.0f, 0.0f, 1.0f) : 0;
 }
 
 helper_class* addHintLayer(vx::Node& parent, int zOrder) {

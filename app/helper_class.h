@@ -59,6 +59,7 @@ private:
 helper_class* addHintLayer(vx::Node& parent, int zOrder);
 
 // Plays an effect by file name (no loop, pitch 1, pan 0, gain 1). The volume decides what is heard.
-void playEffect(const char* file);
+// Returns the effect's id (for Audio::stopEffect), 0 without audio.
+unsigned playEffect(const char* file);
 
 }  // namespace game

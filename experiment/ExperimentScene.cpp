@@ -429,10 +429,8 @@ void ExperimentScene::park(vx::Node* node) {
 // --- sounds of the steps ---
 
 unsigned ExperimentScene::playStepSound(const char* file) {
-    auto* audio = vx::services().audio;
-    if (!audio) return 0;
-    const unsigned id = audio->playEffect(file, false, 1.0f, 0.0f, 1.0f);
-    stepSounds_.push_back(id);
+    const unsigned id = playEffect(file);
+    if (id != 0) stepSounds_.push_back(id);
     return id;
 }
 

@@ -136,7 +136,9 @@ TEST_F(PlaythroughScripts, AllOfThemInARowOnOneStoreOpenEveryLevel) {
     }
     for (int level = 1; level <= kExperimentCount; ++level)
         EXPECT_EQ(store().getInteger(levelKey(level)), expectedOpen.count(level) ? 1 : 0) << "level " << level;
-    if (int(numbers.size()) == kExperimentCount) EXPECT_EQ(int(expectedOpen.size()), kExperimentCount);
+    if (int(numbers.size()) == kExperimentCount) {
+        EXPECT_EQ(int(expectedOpen.size()), kExperimentCount);
+    }
 }
 
 TEST_F(PlaythroughScripts, EveryExperimentTheGameOpensHasOne) {

@@ -63,7 +63,9 @@ TEST_F(CandyRainbow, TheDishThenTheCandiesFourteenFirstWhicheverCandyTheFingerIs
         EXPECT_TRUE(v->ringCandies[std::size_t(n)]->isVisible());
         EXPECT_TRUE(parked(v->bowlCandies[std::size_t(n)]));
         EXPECT_TRUE(parked(v->ringSlots[std::size_t(n)]));
-        if (n > 1) EXPECT_FALSE(v->ringCandies[std::size_t(n - 1)]->isVisible());
+        if (n > 1) {
+            EXPECT_FALSE(v->ringCandies[std::size_t(n - 1)]->isVisible());
+        }
         EXPECT_FALSE(markerShown()) << "no marker for the next candy until the bowl is touched";
     }
     EXPECT_EQ(played("particle_sparkle.mp3"), 15);
