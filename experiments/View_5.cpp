@@ -84,8 +84,10 @@ bool View_5::toolTouched(int i, vx::Vec2 p) {
                     .parkOnHit = true},
                    p, slot->position());
     } else {
+        // The jug's marker keeps blinking over the dish until the jug is poured.
         Carry c = pictureCarry(kJugTool);
         c.code = kJug;
+        c.keepsMarker = true;
         stopPulse(panelItems[kJugTool]);
         startCarry(c, p, kJugMarker);
     }
@@ -100,11 +102,6 @@ void View_5::arrived(const Carry& c) {
     } else {
         dishPlaced();
     }
-}
-
-void View_5::released(const Carry& c) {
-    // The jug's marker keeps blinking over the dish until the jug is poured.
-    if (c.code == kJug) hintLayer->blink_hint(0, kJugMarker.x, kJugMarker.y);
 }
 
 void View_5::dishPlaced() {

@@ -39,7 +39,6 @@ class View_5 : public Experiment<View_5, 5> {
     void Create_play_Area() override;
     bool toolTouched(int tool, vx::Vec2 point) override;
     void arrived(const Carry& carry) override;
-    void released(const Carry& carry) override;
 
   private:
     static constexpr int kDish = 1;
