@@ -375,8 +375,12 @@ class Monkey : public testing::GameFixture {
     void press(vx::Vec2 p) { vx::director().touchBegan(0, p); }
     void moveTo(vx::Vec2 p) { vx::director().touchMoved(0, p); }
     void release(vx::Vec2 p) {
+        auto* e = dynamic_cast<ExperimentScene*>(runningScreen());
+        // A release the touch gate drops never reaches the scene: a step may go on carrying across its
+        // gate (the lava glass's loaded spoon), and the next touch that arrives ends it.
+        const bool delivered = e && e->touchesEnabled();
         vx::director().touchEnded(0, p);
-        if (auto* e = dynamic_cast<ExperimentScene*>(runningScreen()); e && e->carriedItem != 0)
+        if (delivered && e == runningScreen() && e->carriedItem != 0)
             fail(e->className() + " still carries item " + std::to_string(e->carriedItem) + " after its touch ended");
     }
     void tapAt(vx::Vec2 p) {
