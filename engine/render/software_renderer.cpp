@@ -153,6 +153,12 @@ bool& useAvx2() {
     return use;
 }
 
+// Whether rows that step one texel across are filtered from whole texel rows (off only for comparing).
+bool& useStepRows() {
+    static bool use = true;
+    return use;
+}
+
 // Blends n straight-alpha source pixels onto n destination pixels with (SRC_ALPHA, ONE_MINUS_SRC_ALPHA).
 void blendSpanNormal(u8* d, const u8* s, int n) {
     int i = 0;
@@ -398,6 +404,67 @@ class Sampler {
         return _mm_packus_epi16(_mm_srli_epi16(_mm_mullo_epi16(lo, tint16), 8),
                                 _mm_srli_epi16(_mm_mullo_epi16(hi, tint16), 8));
     }
+
+    // A row of n samples from (u, v), du apart across (about one texel, 16.16) and none down (sprites
+    // drawn unturned near their own width, at any offset): every sample mixes the same two texel rows, and
+    // runs of samples mix neighbouring columns with one weight, so the texels are read as they lie instead
+    // of gathered sample by sample. The arithmetic and the edge clamping are locate4 and filter4's; only
+    // their zeros for wholly transparent groups are not made, which changes nothing where a blend leaves
+    // the target alone at alpha 0. Needs fourWide() and |du - 65536| <= 255.
+    void filterStepRow(std::int64_t u, std::int64_t v, std::int64_t du, int n, __m128i tint16, u32* out) const {
+        const std::int64_t lastU = std::int64_t(width_ - 1) << 16, lastV = std::int64_t(height_ - 1) << 16;
+        const std::int64_t cv = std::clamp<std::int64_t>(v, 0, lastV);
+        const int firstRow = int(cv >> 16) - (cv == lastV ? 1 : 0);
+        const __m128i wy = _mm_set1_epi16(short((cv - (std::int64_t(firstRow) << 16)) >> 8));
+        const u8* top = src_ + std::size_t(firstRow) * stride_;
+        const u8* bottom = top + stride_;
+        const __m128i zero = _mm_setzero_si128();
+        auto tinted = [&](__m128i lo, __m128i hi) {
+            return _mm_packus_epi16(_mm_srli_epi16(_mm_mullo_epi16(lo, tint16), 8),
+                                    _mm_srli_epi16(_mm_mullo_epi16(hi, tint16), 8));
+        };
+        auto one = [&](int column, __m128i weight) {  // one sample of the pair at column, column + 1
+            auto pair = [&](const u8* r) {
+                return _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + std::size_t(column) * 4)), zero);
+            };
+            const __m128i columns = lerp16(pair(top), pair(bottom), wy);
+            return u32(_mm_cvtsi128_si32(tinted(lerp16(columns, _mm_srli_si128(columns, 8), weight), zero)));
+        };
+        // Samples from `right` on are at or past the last texel centre.
+        const int right = lastU <= u ? 0 : int(std::min<std::int64_t>(n, (lastU - u + du - 1) / du));
+        const std::int64_t drift = 65536 - du;  // how far each step falls short of one texel
+        for (int i = 0; i < n;) {
+            const std::int64_t c = u + std::int64_t(i) * du;
+            if (c < 0 || i >= right) {  // clamped to the edge pair, at weight 0 or 256
+                out[i++] = c < 0 ? one(0, zero) : one(width_ - 2, _mm_set1_epi16(256));
+                continue;
+            }
+            // Sample i + k mixes column first + k with sample i's weight while the fraction's low byte,
+            // moved by k * drift, stays in 0..255.
+            const int fraction = int(c & 0xFF);
+            const std::int64_t run = drift == 0  ? n
+                                     : drift > 0 ? fraction / drift + 1
+                                                 : (255 - fraction) / -drift + 1;
+            const int end = int(std::min<std::int64_t>(right, i + run));
+            const int first = int(c >> 16) - i;  // sample k of the run mixes columns first + k and first + k + 1
+            const __m128i wx = _mm_set1_epi16(short((c & 0xFFFF) >> 8));
+            for (; i + 4 <= end; i += 4) {
+                const std::size_t at = std::size_t(first + i) * 4;
+                auto load = [](const u8* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+                const __m128i topL = load(top + at), topR = load(top + at + 4);
+                const __m128i bottomL = load(bottom + at), bottomR = load(bottom + at + 4);
+                auto half = [&](auto unpack) {
+                    return lerp16(lerp16(unpack(topL, zero), unpack(bottomL, zero), wy),
+                                  lerp16(unpack(topR, zero), unpack(bottomR, zero), wy), wx);
+                };
+                const __m128i lo = half([](__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); });
+                const __m128i hi = half([](__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); });
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), tinted(lo, hi));
+            }
+            for (; i < end; ++i) out[i] = one(first + i, wx);
+        }
+    }
 #endif
 #if defined(VX_RASTER_AVX2)
     // Eight samples located by locate4, as filter4 gives them four by four (a group of four whose texels
@@ -541,6 +608,10 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, i
         constexpr std::int64_t kLimit = std::int64_t(1) << 30;
         return std::abs(c) < kLimit && std::abs(c + (n + 3) * step) < kLimit;
     };
+    // A blend that leaves the target as it is at alpha 0 can take rows filtered straight from the texel
+    // rows, which differ from the sample-by-sample ones only in the colour of fully transparent samples.
+    constexpr bool kAlphaZeroKeeps = std::is_same_v<Blend, NormalBlend> || std::is_same_v<Blend, AdditiveBlend>;
+    const bool stepRows = kAlphaZeroKeeps && useStepRows() && sampler.fourWide() && std::abs(du - 65536) <= 255 && dv == 0;
 #endif
     for (int y = y0; y < y1; ++y) {
         int x0, x1;
@@ -553,7 +624,10 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, i
 #if defined(__SSE2__)
         // The target row is fetched while its samples are taken, so that blending finds it in the cache.
         for (int k = 0; k < n * 4; k += 64) _mm_prefetch(reinterpret_cast<const char*>(out + k), _MM_HINT_T0);
-        if (sampler.fourWide() && fits(u, du, n) && fits(v, dv, n)) {
+        if (stepRows && fits(u, du, n) && fits(v, dv, n)) {
+            sampler.filterStepRow(u, v, du, n, tint16, row);
+            i = n;
+        } else if (sampler.fourWide() && fits(u, du, n) && fits(v, dv, n)) {
             __m128i us = _mm_setr_epi32(int(u), int(u + du), int(u + 2 * du), int(u + 3 * du));
             __m128i vs = _mm_setr_epi32(int(v), int(v + dv), int(v + 2 * dv), int(v + 3 * dv));
             const __m128i du4 = _mm_set1_epi32(int(4 * du)), dv4 = _mm_set1_epi32(int(4 * dv));
@@ -710,6 +784,11 @@ bool rasterHasAvx2() {
 bool setRasterAvx2(bool on) {
     useAvx2() = on && rasterHasAvx2();
     return useAvx2();
+}
+
+bool setRasterStepRows(bool on) {
+    useStepRows() = on;
+    return on;
 }
 
 void renderDrawList(const DrawList& list, Image& target, int threads) {

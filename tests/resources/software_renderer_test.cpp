@@ -220,19 +220,25 @@ TEST(SoftwareRenderer, FilteredEdgesClampToTheBorderTexels) {
     }
 }
 
-// A busy frame: an opaque background, a translucent overlay and many turned, scaled, tinted sprites in
-// every blend mode, partly off the edges, with odd sizes so rows end in every remainder of four and eight.
-DrawList busyFrame() {
+// A 37 x 23 picture of noise whose left third is fully transparent (with colour), where the wide steps
+// skip whole groups.
+TexturePtr noisePicture() {
     Image noise = testing::solidImage(37, 23, 0, 0, 0);
     std::uint32_t seed = 4242;
     for (std::size_t i = 0; i < noise.rgba.size(); ++i) {
         seed = seed * 1103515245u + 12345u;
-        // The left third is fully transparent (with colour), where the wide steps skip whole groups.
         noise.rgba[i] = i % 4 == 3 && (i / 4) % 37 < 12 ? 0 : std::uint8_t(seed >> 24);
     }
+    static const auto picture = std::make_shared<Texture>("noise", noise);
+    return picture;
+}
+
+// A busy frame: an opaque background, a translucent overlay and many turned, scaled, tinted sprites in
+// every blend mode, partly off the edges, with odd sizes so rows end in every remainder of four and eight.
+DrawList busyFrame() {
     static const auto background = std::make_shared<Texture>("bg", testing::solidImage(211, 97, 20, 90, 160));
     static const auto overlay = std::make_shared<Texture>("overlay", testing::solidImage(211, 97, 250, 10, 90, 128));
-    static const auto picture = std::make_shared<Texture>("noise", noise);
+    const TexturePtr picture = noisePicture();
     Target target(211, 97, {0.1f, 0.2f, 0.3f, 1});
     for (const auto& whole : {background, overlay}) {
         Sprite s(SpriteFrame::wholeTexture(whole, whole->name()));
@@ -268,6 +274,45 @@ TEST(SoftwareRenderer, BandsOnSeveralThreadsAndEveryWideStepDrawTheSamePixels) {
         setRasterAvx2(true);
         EXPECT_EQ(sse2.rgba, reference.rgba) << "SSE2 against AVX2";
     }
+}
+
+// Unturned sprites at whole and half-way offsets, at their own width (some stretched or mirrored
+// vertically) and at other scales, in every blend mode and tint, partly off the edges.
+DrawList unturnedFrame() {
+    const TexturePtr picture = noisePicture();
+    Target target(211, 97, {0.1f, 0.2f, 0.3f, 1});
+    const BlendFunc blends[] = {BlendFunc::normal(), BlendFunc::additive(), BlendFunc::premultiplied(),
+                                BlendFunc{1, 1}, BlendFunc{774, 0}};
+    const float offsets[] = {0, 0.5f, 0.25f, 0.73f, 0.999f};
+    const Vec2 scales[] = {{1, 1}, {1, 1.7f}, {1, -1}, {1.002f, 0.6f}, {-1, 1}, {1.5f, 1}, {0.999f, 0.8f}};
+    for (int i = 0; i < 70; ++i) {
+        Sprite s(SpriteFrame::wholeTexture(picture, "noise"));
+        s.setPosition(float((i * 53) % 250) - 20 + offsets[i % 5], float((i * 29) % 125) - 14 + offsets[i / 5 % 5]);
+        s.setScaleX(scales[i % 7].x);
+        s.setScaleY(scales[i % 7].y);
+        s.setOpacity(std::uint8_t(i % 4 == 0 ? 255 : 90 + i * 2));
+        s.setColor({1, 0.5f + float(i % 3) * 0.25f, 1, 1});
+        s.setBlendFunc(blends[i / 7 % 5]);
+        target.draw(s);
+    }
+    return target.list;
+}
+
+TEST(SoftwareRenderer, RowsSteppingOneTexelDrawTheSamePixelsAsSampleBySample) {
+    const DrawList frame = unturnedFrame();
+    for (bool avx2 : {true, false}) {
+        if (avx2 && !rasterHasAvx2()) continue;
+        setRasterAvx2(avx2);
+        setRasterStepRows(false);
+        const Image sampled = renderDrawList(frame);
+        setRasterStepRows(true);
+        const Image stepped = renderDrawList(frame);
+        ASSERT_EQ(stepped.rgba.size(), sampled.rgba.size());
+        for (std::size_t i = 0; i < sampled.rgba.size(); ++i)
+            ASSERT_EQ(stepped.rgba[i], sampled.rgba[i])
+                << (avx2 ? "AVX2" : "SSE2") << " pixel " << i / 4 % 211 << "," << i / 4 / 211;
+    }
+    setRasterAvx2(rasterHasAvx2());
 }
 
 }  // namespace
