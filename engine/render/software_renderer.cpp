@@ -411,7 +411,8 @@ class Sampler {
     // of gathered sample by sample. The arithmetic and the edge clamping are locate4 and filter4's; only
     // their zeros for wholly transparent groups are not made, which changes nothing where a blend leaves
     // the target alone at alpha 0. Needs fourWide() and |du - 65536| <= 255.
-    void filterStepRow(std::int64_t u, std::int64_t v, std::int64_t du, int n, __m128i tint16, u32* out) const {
+    void filterStepRow(std::int64_t u, std::int64_t v, std::int64_t du, int n, __m128i tint16,
+                       u32* out) const {
         const std::int64_t lastU = std::int64_t(width_ - 1) << 16, lastV = std::int64_t(height_ - 1) << 16;
         const std::int64_t cv = std::clamp<std::int64_t>(v, 0, lastV);
         const int firstRow = int(cv >> 16) - (cv == lastV ? 1 : 0);
@@ -447,7 +448,8 @@ class Sampler {
                                      : drift > 0 ? fraction / drift + 1
                                                  : (255 - fraction) / -drift + 1;
             const int end = int(std::min<std::int64_t>(right, i + run));
-            const int first = int(c >> 16) - i;  // sample k of the run mixes columns first + k and first + k + 1
+            // Sample k of the run mixes columns first + k and first + k + 1.
+            const int first = int(c >> 16) - i;
             const __m128i wx = _mm_set1_epi16(short((c & 0xFFFF) >> 8));
             for (; i + 4 <= end; i += 4) {
                 const std::size_t at = std::size_t(first + i) * 4;
@@ -610,8 +612,10 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, i
     };
     // A blend that leaves the target as it is at alpha 0 can take rows filtered straight from the texel
     // rows, which differ from the sample-by-sample ones only in the colour of fully transparent samples.
-    constexpr bool kAlphaZeroKeeps = std::is_same_v<Blend, NormalBlend> || std::is_same_v<Blend, AdditiveBlend>;
-    const bool stepRows = kAlphaZeroKeeps && useStepRows() && sampler.fourWide() && std::abs(du - 65536) <= 255 && dv == 0;
+    constexpr bool kAlphaZeroKeeps =
+        std::is_same_v<Blend, NormalBlend> || std::is_same_v<Blend, AdditiveBlend>;
+    const bool stepRows =
+        kAlphaZeroKeeps && useStepRows() && sampler.fourWide() && std::abs(du - 65536) <= 255 && dv == 0;
 #endif
     for (int y = y0; y < y1; ++y) {
         int x0, x1;

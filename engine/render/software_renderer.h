@@ -23,7 +23,7 @@ void renderDrawList(const DrawList& list, Image& target, int threads);
 // and returns whether AVX2 is in use.
 bool rasterHasAvx2();
 bool setRasterAvx2(bool on);
-// Rows whose samples step exactly one texel across and none down (sprites unturned at their own width, at
+// Rows whose samples step about one texel across and none down (sprites unturned near their own width, at
 // any offset) are filtered from whole texel rows rather than sample by sample, with the same pixels under
 // the blends that leave the target alone at alpha 0 (normal, additive). setRasterStepRows(false) filters
 // them sample by sample (for comparing); returns whether the shortcut is on.

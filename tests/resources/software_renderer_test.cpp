@@ -287,7 +287,8 @@ DrawList unturnedFrame() {
     const Vec2 scales[] = {{1, 1}, {1, 1.7f}, {1, -1}, {1.002f, 0.6f}, {-1, 1}, {1.5f, 1}, {0.999f, 0.8f}};
     for (int i = 0; i < 70; ++i) {
         Sprite s(SpriteFrame::wholeTexture(picture, "noise"));
-        s.setPosition(float((i * 53) % 250) - 20 + offsets[i % 5], float((i * 29) % 125) - 14 + offsets[i / 5 % 5]);
+        s.setPosition(float((i * 53) % 250) - 20 + offsets[i % 5],
+                      float((i * 29) % 125) - 14 + offsets[i / 5 % 5]);
         s.setScaleX(scales[i % 7].x);
         s.setScaleY(scales[i % 7].y);
         s.setOpacity(std::uint8_t(i % 4 == 0 ? 255 : 90 + i * 2));
