@@ -4,7 +4,8 @@
 //
 //   build-*/bench/bench_raster [frames] [sprites]
 //
-// Then the same frame drawn in bands on 2 and 4 threads (pin it to 4 cores: taskset -c 0-3).
+// Then the sprites unturned at their own size on fractional offsets, filtered sample by sample and from
+// whole texel rows, and the same frame drawn in bands on 2 and 4 threads (pin it to 4 cores: taskset -c 0-3).
 // With "sprites" it only draws the sprites, frames times, and prints nothing: a steady load to profile.
 
 #include <algorithm>
@@ -151,6 +152,41 @@ int main(int argc, char** argv) {
         setRasterAvx2(true);
         std::printf("sse2    %.3f ms/frame, %.2fx the copy, pixels %s\n", median(times) / 1e6,
                     median(times) / copy, sse2.rgba == oneThread.rgba ? "the same" : "DIFFERENT");
+    }
+    {  // the sprites unturned at their own size on fractional offsets: rows filtered from whole texel rows
+        DrawList unturned;
+        unturned.width = kWidth;
+        unturned.height = kHeight;
+        DrawContext unturnedCtx{unturned, worldToTarget};
+        for (std::size_t i = 2; i < sprites.size(); ++i) {
+            auto& s = sprites[i];
+            const float rotation = s->rotation(), scale = s->scaleX();
+            const Vec2 at = s->position();
+            s->setRotation(0);
+            s->setScale(1);
+            s->setPosition(std::floor(at.x) + 0.37f, std::floor(at.y) + 0.61f);
+            s->draw(unturnedCtx, s->nodeToParentTransform());
+            s->setRotation(rotation);
+            s->setScale(scale);
+            s->setPosition(at.x, at.y);
+        }
+        auto timed = [&](bool stepRows, Image& out) {
+            setRasterStepRows(stepRows);
+            renderDrawList(unturned, out);
+            std::vector<double> times;
+            for (int f = 0; f < frames; ++f) {
+                auto t0 = Clock::now();
+                renderDrawList(unturned, out);
+                times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
+            }
+            return median(times);
+        };
+        Image sampled, stepped;
+        const double bySample = timed(false, sampled) - clearOnly, byRow = timed(true, stepped) - clearOnly;
+        const double unturnedPixels = double(kSprites) * ball->width() * ball->height();
+        std::printf("unturned %d sprites %.3f ns/pixel sample by sample, %.3f from texel rows, pixels %s\n",
+                    kSprites, bySample / unturnedPixels, byRow / unturnedPixels,
+                    sampled.rgba == stepped.rgba ? "the same" : "DIFFERENT");
     }
     for (int threads : {2, 4}) {
         Image banded;
