@@ -276,7 +276,7 @@ TEST(SoftwareRenderer, BandsOnSeveralThreadsAndEveryWideStepDrawTheSamePixels) {
     }
 }
 
-// Unturned sprites at whole and half-way offsets, at their own width (some stretched or mirrored
+// Unturned sprites at whole and fractional offsets, at their own width (some stretched or mirrored
 // vertically) and at other scales, in every blend mode and tint, partly off the edges.
 DrawList unturnedFrame() {
     const TexturePtr picture = noisePicture();
