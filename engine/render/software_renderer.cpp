@@ -153,7 +153,7 @@ bool& useAvx2() {
     return use;
 }
 
-// Whether rows that step one texel across are filtered from whole texel rows (off only for comparing).
+// Whether rows that step about one texel across are filtered from the texel rows (off only for comparing).
 bool& useStepRows() {
     static bool use = true;
     return use;
