@@ -1,9 +1,8 @@
 // Memory and hand-overs over full playthroughs, as a player goes: the game starts on the splash, reaches
 // the main menu, goes through the loading screen to level selection, and then opens every experiment the
-// screen table has from its card, plays it to its end as the scene tests play it and leaves through the
-// Menu button of its final popup (the loading screen, then level selection again). An experiment without
-// a playthrough here plays its screenshot script (docs/screens) on a fresh scene; one with neither is
-// opened, its guide skipped, and left with the back key. The whole playthrough
+// screen table has from its card, plays it to its end with its screenshot script (docs/screens) and leaves
+// through the Menu button of its final popup (the loading screen, then level selection again). An
+// experiment without a script is opened, its guide skipped, and left with the back key. The whole playthrough
 // runs three times in one process. Each frame builds its draw list, as the window does, so a picture still
 // being decoded when its scene is first drawn is waited for inside a frame.
 //
@@ -44,14 +43,6 @@
 #include "engine/resources/texture_cache.h"
 #include "experiment/Common_Class.h"
 #include "experiment/ExperimentScene.h"
-#include "experiments/View_1.h"
-#include "experiments/View_2.h"
-#include "experiments/View_3.h"
-#include "experiments/View_4.h"
-#include "experiments/View_5.h"
-#include "experiments/View_6.h"
-#include "experiments/View_7.h"
-#include "experiments/View_9.h"
 #include "screens/Level_Screen.h"
 #include "screens/Main_Scrren.h"
 
@@ -191,36 +182,12 @@ class Playthrough {
 
   private:
     game::ExperimentScene* scene() const { return dynamic_cast<game::ExperimentScene*>(g_.runningScreen()); }
-    template <class T>
-    T* view() const {
-        return dynamic_cast<T*>(g_.runningScreen());
-    }
-
-    // False for an experiment this benchmark has no playthrough or script for.
+    // Plays the experiment's screenshot script on the scene its card opened, to the final popup; false
+    // for an experiment without a script or one the script does not finish.
     bool playExperiment(int number) {
-        switch (number) {
-            case 1:
-                return potatoBattery();
-            case 2:
-                return vinegarBalloon();
-            case 3:
-                return lemonBattery();
-            case 4:
-                return smokeRings();
-            case 5:
-                return candyRainbow();
-            case 6:
-                return floatingGrape();
-            case 7:
-                return dancingRaisins();
-            case 9:
-                return lavaGlass();
-        }
-        // The others play their screenshot script, which starts on a fresh scene and ends on the final popup.
         const std::filesystem::path script = std::filesystem::path(VX_SOURCE_DIR) / "docs" / "screens" /
                                              ("view" + std::to_string(number) + ".script");
         if (!std::filesystem::exists(script)) return false;
-        vx::director().replaceScene(game::createExperiment(number));
         return g_.play(script) && opened(std::min(number + 1, game::kExperimentCount));
     }
 
@@ -255,173 +222,6 @@ class Playthrough {
             return false;
         }
         return true;
-    }
-
-    bool potatoBattery() {
-        auto* v = view<game::View_1>();
-        if (!v) return false;
-        g_.dropOn({178, 85}, {567, 239});
-        g_.dropOn({364, 82}, {542, 382});
-        g_.wait(1.1);
-        g_.dropOn(v->potatoCutSprite->position(), {939, 237}, 80);
-        const vx::Vec2 tools[] = {{530, 97}, {632, 96}, {733, 89}, {835, 86}};
-        vx::Sprite* placed[] = {v->magnetLeftSprite, v->magnetRightSprite, v->wireLeftSprite,
-                                v->wireRightSprite};
-        for (int i = 0; i < 4; ++i) {
-            g_.dropOn(tools[i], placed[i]->position());
-            g_.wait(0.1);
-        }
-        g_.dropOn({953, 95}, {563, 427});
-        g_.wait(5.6 + 1.1);
-        return opened(2);
-    }
-
-    bool vinegarBalloon() {
-        auto* v = view<game::View_2>();
-        if (!v) return false;
-        g_.dropOn({205, 183}, {563, 276});
-        g_.dropOn(v->containerLidSprite->position(), {762, 174});
-        g_.dropOn(v->vinegarPiece->position(), {202, 79});
-        g_.dropOn({377, 172}, {458, 398});
-        g_.wait(2.4);
-        g_.dropOn({569, 122}, {305, 376});
-        g_.dropOn({776, 93}, {306, 276});
-        g_.dropOn({950, 97}, {206, 442});
-        g_.wait(1.8);
-        g_.dropOn(v->filledBalloon->position(), {600, 448});
-        g_.wait(3.2 + 4.5);
-        return opened(3);
-    }
-
-    bool lemonBattery() {
-        auto* v = view<game::View_3>();
-        if (!v) return false;
-        for (std::size_t k = 1; k <= 4; ++k) {
-            g_.dropOn({206, 111}, v->lemonSlots[k]->position());
-            g_.tap({447, 90});
-            g_.dropOn({544, 66}, {707, 568});
-            g_.wait(3.1);
-            g_.tap({705, 90});
-            g_.dropOn({550, 75}, {700, 483});
-            g_.wait(1.1);
-            g_.tap({892, 82});
-            g_.dropOn({550, 75}, {377, 495});
-            g_.wait(1.1);
-        }
-        const vx::Vec2 tools[] = {{292, 96}, {341, 68}, {634, 106}, {683, 70}, {857, 86}};
-        const vx::Vec2 fingers[] = {{339, 267}, {351, 379}, {570, 385}, {782, 379}, {782, 275}};
-        for (int c = 0; c < 5; ++c) g_.drag(tools[c], fingers[c]);
-        g_.dropOn({571, 93}, {554, 270});
-        g_.wait(5.1);
-        return opened(4);
-    }
-
-    bool smokeRings() {
-        if (!view<game::View_4>()) return false;
-        const vx::Vec2 bin{953, 274};
-        g_.dropOn({183, 203}, {543, 271});
-        g_.tap({430, 95});
-        g_.dropOn({544, 66}, {494, 422});
-        g_.wait(3.5);
-        g_.dropOn({225, 353}, bin);
-        g_.wait(0.6);
-        g_.dropOn({697, 348}, bin);
-        g_.wait(1.3);
-        g_.dropOn({717, 90}, {741, 258});
-        g_.tap({936, 113});
-        g_.tap({888, 380});
-        g_.dropOn({568, 120}, {435, 396});
-        g_.wait(1.1);
-        g_.dropOn({383, 395}, bin);
-        g_.wait(1.3);
-        g_.dropOn({741, 258}, {541, 268});
-        g_.dropOn({375, 122}, {505, 268});
-        g_.dropOn({543, 271}, {900, 274});
-        g_.drag({727, 102}, {629, 197});
-        g_.tap({904, 267});
-        g_.wait(1.9);
-        g_.dropOn({479, 247}, bin);
-        g_.wait(1.1);
-        g_.dropOn({339, 88}, {327, 338});
-        g_.dropOn({790, 113}, {486, 277});
-        g_.wait(1.4);
-        g_.drag({327, 338}, {570, 232});
-        g_.wait(2.3);
-        g_.tap({904, 267});
-        g_.wait(5.1);
-        return opened(5);
-    }
-
-    bool dancingRaisins() {
-        if (!view<game::View_7>()) return false;
-        g_.dropOn({404, 136}, {546, 287});
-        g_.dropOn({199, 212}, {707, 314});
-        g_.dropOn({708, 466}, {856, 305});
-        g_.tap({707, 314});
-        g_.wait(2.75);
-        g_.tap({897, 164});
-        for (int raisin = 1; raisin <= 6; ++raisin) {
-            g_.dropOn({897, 164}, {554, 447});
-            g_.wait(0.85);
-        }
-        g_.wait(6.1);
-        return opened(8);
-    }
-
-    bool lavaGlass() {
-        if (!view<game::View_9>()) return false;
-        g_.dropOn({290, 85}, {569, 239});
-        g_.dropOn({585, 125}, {565, 325});
-        for (int cup = 1; cup <= 7; ++cup) {
-            g_.tap({906, 319});
-            g_.wait(1.05);
-            g_.dropOn({906, 319}, {569, 424});
-        }
-        const vx::Vec2 pours[][2] = {{{198, 155}, {664, 474}}, {{389, 147}, {663, 453}}};
-        for (const auto& pour : pours) {
-            g_.dropOn(pour[0], pour[1]);
-            g_.wait(1.85);
-        }
-        g_.dropOn({552, 130}, {686, 349});
-        g_.wait(1.55);
-        g_.dropOn({720, 300}, {702, 550});
-        g_.wait(1.55);
-        g_.dropOn({814, 135}, {648, 443});
-        g_.wait(1.85);
-        g_.dropOn({960, 162}, {466, 433});
-        g_.wait(3.0 + 7.1);
-        return opened(10);
-    }
-
-    bool candyRainbow() {
-        auto* v = view<game::View_5>();
-        if (!v) return false;
-        g_.dropOn({292, 70}, {574, 257});
-        for (std::size_t n = game::View_5::kCandies; n >= 1; --n)
-            g_.dropOn({599, 100}, v->ringSlots[n]->position());
-        g_.dropOn({871, 156}, {467, 421});
-        g_.wait(3.8 + 4.5 + 8.1);
-        return opened(6);
-    }
-
-    bool floatingGrape() {
-        if (!view<game::View_6>()) return false;
-        g_.dropOn({339, 130}, {711, 306});
-        g_.dropOn({466, 130}, {489, 306});
-        g_.dropOn({197, 154}, {879, 439});
-        g_.wait(2.6);
-        g_.dropOn({575, 101}, {714, 442});
-        g_.wait(0.8);
-        g_.dropOn({197, 154}, {636, 439});
-        g_.wait(2.6);
-        // The spoon scoops at the bowl and stays in the hand; a second drag carries it to the glass.
-        g_.dropOn({880, 116}, {1086, 267});
-        g_.wait(1.6);
-        g_.drag({1000, 330}, {626, 455});
-        g_.wait(1.6);
-        g_.dropOn({673, 100}, {487, 442});
-        g_.wait(8.1);
-        return opened(7);
     }
 
     // The Menu button of the final popup, then the loading screen on to level selection.
