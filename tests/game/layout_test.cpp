@@ -17,28 +17,6 @@ namespace {
 
 constexpr std::uint8_t kVisible = 60;  // alpha above which a pixel counts as seen
 
-// The alpha of `sprite`'s picture at the node-space point `local`, 0 outside it.
-std::uint8_t alphaAt(const vx::Sprite& sprite, vx::Vec2 local) {
-    const vx::SpriteFrame& frame = sprite.spriteFrame();
-    if (!frame.texture || frame.rotated) return 0;
-    const vx::Image& image = frame.texture->image();
-    // The pixels a trimmed texture holds are a crop of its file: look through the frame's held part.
-    const vx::SpriteFrame::Held held = frame.held();
-    struct {
-        vx::Rect rect;
-        vx::Vec2 offset;
-        vx::Size originalSize;
-    } f{held.rect, held.offset, frame.originalSize};
-    const float left = f.originalSize.width / 2 + f.offset.x - f.rect.size.width / 2;
-    const float bottom = f.originalSize.height / 2 + f.offset.y - f.rect.size.height / 2;
-    const float col = f.rect.origin.x + (local.x - left);
-    const float row = f.rect.origin.y + f.rect.size.height - (local.y - bottom);
-    if (col < f.rect.origin.x || col >= f.rect.maxX() || row < f.rect.origin.y || row >= f.rect.maxY() ||
-        col >= float(image.width) || row >= float(image.height))
-        return 0;
-    return image.rgba[(std::size_t(row) * std::size_t(image.width) + std::size_t(col)) * 4 + 3];
-}
-
 // How many visible pixels of `a` placed at `atA` fall on visible pixels of `b` placed at `atB` (both on
 // the game layer; the sprites are put back where they were).
 int overlap(vx::Sprite& a, vx::Vec2 atA, vx::Sprite& b, vx::Vec2 atB) {
@@ -51,8 +29,8 @@ int overlap(vx::Sprite& a, vx::Vec2 atA, vx::Sprite& b, vx::Vec2 atB) {
     int count = 0;
     for (float y = 0.5f; y < size.height; y += 1)
         for (float x = 0.5f; x < size.width; x += 1) {
-            if (alphaAt(a, {x, y}) <= kVisible) continue;
-            if (alphaAt(b, b.convertToNodeSpace(a.convertToWorldSpace({x, y}))) > kVisible) ++count;
+            if (testing::pictureAlphaAt(a, {x, y}) <= kVisible) continue;
+            if (testing::pictureAlphaAt(b, b.convertToNodeSpace(a.convertToWorldSpace({x, y}))) > kVisible) ++count;
         }
     a.setPosition(homeA);
     b.setPosition(homeB);

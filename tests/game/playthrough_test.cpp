@@ -24,28 +24,11 @@ std::filesystem::path scriptOf(int n);
 bool opaqueNear(const vx::Sprite& sprite, vx::Vec2 at, float radius) {
     const vx::SpriteFrame& frame = sprite.spriteFrame();
     if (!frame.texture || frame.rotated) return true;  // nothing to look at: not this test's business
-    const vx::Image& image = frame.texture->image();
     const vx::Vec2 local = sprite.convertToNodeSpace(at);
-    // The pixels the texture holds (a trimmed texture holds a crop of its file), inside the untrimmed
-    // content box (y up).
-    const vx::SpriteFrame::Held held = frame.held();
-    struct {
-        vx::Rect rect;
-        vx::Vec2 offset;
-        vx::Size originalSize;
-    } f{held.rect, held.offset, frame.originalSize};
-    const float left = f.originalSize.width / 2 + f.offset.x - f.rect.size.width / 2;
-    const float bottom = f.originalSize.height / 2 + f.offset.y - f.rect.size.height / 2;
     for (float dy = -radius; dy <= radius; dy += 1)
-        for (float dx = -radius; dx <= radius; dx += 1) {
-            if (dx * dx + dy * dy > radius * radius) continue;
-            const int col = int(f.rect.origin.x + (local.x + dx - left));
-            const int row = int(f.rect.origin.y + f.rect.size.height - (local.y + dy - bottom));
-            if (col < int(f.rect.origin.x) || col >= int(f.rect.maxX()) || row < int(f.rect.origin.y) ||
-                row >= int(f.rect.maxY()) || col >= image.width || row >= image.height)
-                continue;
-            if (image.rgba[(std::size_t(row) * std::size_t(image.width) + std::size_t(col)) * 4 + 3] > 0) return true;
-        }
+        for (float dx = -radius; dx <= radius; dx += 1)
+            if (dx * dx + dy * dy <= radius * radius && testing::pictureAlphaAt(sprite, {local.x + dx, local.y + dy}) > 0)
+                return true;
     return false;
 }
 
