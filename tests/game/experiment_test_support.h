@@ -12,6 +12,9 @@
 
 namespace game::testing {
 
+// A used sprite is parked out of view (9000 and up on both axes), not removed.
+inline bool parked(const vx::Node* n) { return n->position().x >= 9000 && n->position().y >= 9000; }
+
 // The alpha of `sprite`'s picture at the node-space point `local`, 0 outside it.
 inline std::uint8_t pictureAlphaAt(const vx::Sprite& sprite, vx::Vec2 local) {
     const vx::SpriteFrame& frame = sprite.spriteFrame();

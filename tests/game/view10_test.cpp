@@ -11,7 +11,7 @@
 namespace game {
 namespace {
 
-bool parked(const vx::Node* n) { return n->position().x >= 9000 && n->position().y >= 9000; }
+using testing::parked;
 
 const vx::Vec2 kBottleTool{216, 175}, kPaperTool{446, 96}, kLighterTool{672, 123}, kEggTool{875, 104};
 const vx::Vec2 kCapAside{818, 289}, kMouth{547, 482};

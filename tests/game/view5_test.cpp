@@ -11,7 +11,7 @@
 namespace game {
 namespace {
 
-bool parked(const vx::Node* n) { return n->position().x >= 9000 && n->position().y >= 9000; }
+using testing::parked;
 
 const vx::Vec2 kDishTool{292, 70};
 const vx::Vec2 kBowl{599, 100};

@@ -11,7 +11,7 @@
 namespace game {
 namespace {
 
-bool parked(const vx::Node* n) { return n->position().x >= 9000 && n->position().y >= 9000; }
+using testing::parked;
 
 const vx::Vec2 kGlassTools[] = {{339, 130}, {466, 130}};
 const vx::Vec2 kJugTool{197, 154};

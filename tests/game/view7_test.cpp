@@ -13,7 +13,7 @@
 namespace game {
 namespace {
 
-bool parked(const vx::Node* n) { return n->position().x >= 9000 && n->position().y >= 9000; }
+using testing::parked;
 
 const vx::Vec2 kGlassTool{404, 136}, kBottleTool{199, 212}, kBox{897, 164};
 const vx::Vec2 kCapOn{708, 466}, kCapAside{856, 305}, kRaisinDrop{554, 447};

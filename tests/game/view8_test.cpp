@@ -18,7 +18,7 @@
 namespace game {
 namespace {
 
-bool parked(const vx::Node* n) { return n->position().x >= 9000 && n->position().y >= 9000; }
+using testing::parked;
 
 const vx::Vec2 kDishTool{277, 91}, kShapesTool{581, 92}, kJugTool{878, 151};
 const vx::Vec2 kItems[7] = {{}, {348, 80}, {425, 80}, {502, 80}, {579, 80}, {656, 80}, {733, 80}};

@@ -10,7 +10,7 @@
 namespace game {
 namespace {
 
-bool parked(const vx::Node* n) { return n->position().x >= 9000 && n->position().y >= 9000; }
+using testing::parked;
 
 const vx::Vec2 kCupHome{906, 319}, kGlassMouth{569, 424};
 const vx::Vec2 kPanelSpoon{552, 130}, kSpoonAtBox{686, 349}, kSpoonOverGlass{702, 550};
