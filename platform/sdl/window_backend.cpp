@@ -30,15 +30,13 @@ double secondsBetween(std::uint64_t from, std::uint64_t to) {
     return double(to - from) / double(SDL_GetPerformanceFrequency());
 }
 
-// Sleeps until the performance counter reaches `deadline`: coarse sleeps while far, then a short spin.
-void sleepUntil(std::uint64_t deadline) {
-    const double spinSeconds = 0.001;
-    for (;;) {
-        const std::uint64_t now = SDL_GetPerformanceCounter();
-        if (now >= deadline) return;
-        const double left = secondsBetween(now, deadline);
-        if (left > spinSeconds) SDL_Delay(Uint32((left - spinSeconds) * 1000));
-    }
+// Waits until the performance counter reaches `deadline` or an event arrives, whichever is first; the
+// thread sleeps meanwhile (SDL waits on the window system's connection). Rounded up to whole milliseconds,
+// so it never wakes before the deadline only to wait again.
+void waitUntil(std::uint64_t deadline) {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= deadline) return;
+    SDL_WaitEventTimeout(nullptr, int(std::ceil(secondsBetween(now, deadline) * 1000)));
 }
 
 SDL_BlendFactor sdlFactor(std::uint32_t gl, bool& known) {
@@ -146,7 +144,7 @@ void WindowBackend::close() {
 
 void WindowBackend::run(Application& app, StepHook beforeStep) {
     const double step = Director::kFrameSeconds;
-    const auto stepTicks = std::uint64_t(step * double(SDL_GetPerformanceFrequency()));
+    const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
     running_ = true;
     double behind = 0;  // real time not yet turned into game steps
     std::uint64_t last = SDL_GetPerformanceCounter();
@@ -174,10 +172,9 @@ void WindowBackend::run(Application& app, StepHook beforeStep) {
         if (!running_) break;
         if (behind >= step) behind = 0;  // a stall: drop the backlog instead of racing through it
 
-        drawFrame();
-        SDL_RenderPresent(renderer_);
-        evictUnusedTextures();
-        if (!pacedByDisplay_) sleepUntil(last + std::uint64_t((step - behind) / step * double(stepTicks)));
+        if (steps > 0 || redrawNeeded_) showFrame();
+        // Until the next step is due, or sooner for an event (a touch is handled at once).
+        waitUntil(last + std::uint64_t((step - behind) * ticksPerSecond));
     }
 }
 
@@ -201,6 +198,12 @@ void WindowBackend::handleEvents(Application& app) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
                         setBackground(app, false);
+                        redrawNeeded_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        redrawNeeded_ = true;
                         break;
                 }
                 break;
@@ -238,10 +241,17 @@ void WindowBackend::setBackground(Application& app, bool background) {
         app.onForeground();
 }
 
-void WindowBackend::drawFrame() {
+bool WindowBackend::showFrame() {
     director().buildDrawList(frameList_);
+    if (redrawNeeded_) damage_.forget();  // the window lost what it showed
+    redrawNeeded_ = false;
+    // A frame that draws what the window shows already is neither drawn nor presented.
+    if (damage_.update(frameList_).empty()) return false;
     drawList(frameList_);
+    SDL_RenderPresent(renderer_);
     ++drawnFrames_;
+    evictUnusedTextures();
+    return true;
 }
 
 void WindowBackend::drawList(const DrawList& list) {
@@ -369,7 +379,9 @@ void WindowBackend::evictUnusedTextures() {
 }
 
 bool WindowBackend::screenshot(const std::filesystem::path& file) {
-    drawFrame();
+    director().buildDrawList(frameList_);
+    drawList(frameList_);
+    damage_.forget();  // drawn but not presented: the next frame is presented whole
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     Image image;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/render/draw_list.h"
-
+#include "engine/render/frame_damage.h"
 #include "engine/render/texture.h"
 
 struct SDL_Window;
@@ -39,8 +39,9 @@ class WindowBackend {
     // Called before every game step; returning false ends the frame loop.
     using StepHook = std::function<bool()>;
     // Runs the frame loop until the window is closed, `beforeStep` returns false or a quit is requested
-    // (vx::requestQuit). At most
-    // kMaxCatchUpSteps game steps run per drawn frame, so a stall never replays a long backlog.
+    // (vx::requestQuit). Between steps the thread sleeps until the next one is due or an event arrives.
+    // At most kMaxCatchUpSteps game steps run per frame, so a stall never replays a long backlog. A frame
+    // that would show what the window shows already is not drawn.
     void run(Application& app, StepHook beforeStep = nullptr);
 
     // Sends the application to the background or brings it back, once per change whether focus events
@@ -54,7 +55,7 @@ class WindowBackend {
     // renderer (several times faster than SDL's triangle rasteriser, with every blend mode) and shown as one
     // texture.
     bool composesOnCpu() const { return composeOnCpu_; }
-    // Whether presenting waits for the display (vsync on a 60 Hz display), so the loop need not sleep.
+    // Whether presenting waits for the display (vsync on a 60 Hz display).
     bool pacedByDisplay() const { return pacedByDisplay_; }
     const std::string& rendererName() const { return rendererName_; }
     // The SDL window (for message boxes over it); null before open().
@@ -73,7 +74,9 @@ class WindowBackend {
     };
 
     void handleEvents(Application& app);
-    void drawFrame();
+    // Builds the frame's list and draws and presents it unless the window shows that picture already;
+    // returns whether it presented.
+    bool showFrame();
     void drawListOnCpu(const DrawList& list);
     SDL_Texture* textureFor(const Texture& texture);
     int blendModeFor(const BlendFunc& blend);
@@ -90,6 +93,8 @@ class WindowBackend {
     // Kept from frame to frame (as are the vertex lists in drawList), so drawing a frame allocates nothing
     // once the scene has settled.
     DrawList frameList_;
+    FrameDamage damage_;         // what changed since the frame the window shows
+    bool redrawNeeded_ = false;  // the window was exposed or changed: present the next frame whole
     bool running_ = false;
     bool inBackground_ = false;
     bool mouseDown_ = false;
