@@ -1,6 +1,7 @@
 #include "engine/render/software_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -297,19 +298,19 @@ inline bool rowSpan(const QuadMap& m, int y, int width, int& x0, int& x1) {
 
 // One texel per target pixel at a whole-texel offset (ox, oy): no filtering needed.
 template <class Blend>
-void drawIntegral(Image& target, const Texture& tex, const QuadMap& m, int y0, int y1, int ox, int oy,
+void drawIntegral(Image& target, const Texture& tex, const QuadMap& m, const PixelRect& clip, int ox, int oy,
                   const u32 tint[4], bool tinted, const BlendFunc& f) {
     const int W = target.width;
     const u8* src = tex.image().rgba.data();
     const int texW = tex.width(), texH = tex.height();
     thread_local std::vector<u8> row;
     if (tinted && row.size() < std::size_t(W) * 4) row.resize(std::size_t(W) * 4);
-    for (int y = y0; y < y1; ++y) {
+    for (int y = clip.y0; y < clip.y1; ++y) {
         const int sy = y + oy;
         int x0, x1;
         if (sy < 0 || sy >= texH || !rowSpan(m, y, W, x0, x1)) continue;
-        x0 = std::max(x0, -ox);
-        x1 = std::min(x1, texW - ox);
+        x0 = std::max({x0, -ox, clip.x0});
+        x1 = std::min({x1, texW - ox, clip.x1});
         if (x0 >= x1) continue;
         u8* d = &target.rgba[(std::size_t(y) * W + x0) * 4];
         const u8* s = &src[(std::size_t(sy) * texW + x0 + ox) * 4];
@@ -584,8 +585,8 @@ class Sampler {
 };
 
 template <class Blend>
-void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, int y1, const u32 tint[4],
-                  bool tinted, const BlendFunc& f) {
+void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, const PixelRect& clip,
+                  const u32 tint[4], bool tinted, const BlendFunc& f) {
     const int W = target.width;
     const Sampler sampler(tex);
     const std::size_t rowRoom = std::size_t(W) + 3;  // room for a last group of four
@@ -617,21 +618,32 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, i
     const bool stepRows =
         kAlphaZeroKeeps && useStepRows() && sampler.fourWide() && std::abs(du - 65536) <= 255 && dv == 0;
 #endif
-    for (int y = y0; y < y1; ++y) {
+    for (int y = clip.y0; y < clip.y1; ++y) {
         int x0, x1;
         if (!rowSpan(m, y, W, x0, x1)) continue;
+        const int shown0 = std::max(x0, clip.x0), shown1 = std::min(x1, clip.x1);
+        if (shown0 >= shown1) continue;
+        // The samples of the whole span are located from its first pixel; a clipped span takes them from the
+        // group of four that holds its first shown pixel, so every group holds the samples it holds when the
+        // row is drawn whole (a group of transparent texels gives zeros) and the pixels come out the same.
         const float yc = y + 0.5f;
-        const std::int64_t u = fixed(m.u.at(x0 + 0.5f, yc)), v = fixed(m.v.at(x0 + 0.5f, yc));
-        const int n = x1 - x0;
+        const std::int64_t rowU = fixed(m.u.at(x0 + 0.5f, yc)), rowV = fixed(m.v.at(x0 + 0.5f, yc));
+        const int skipped = (shown0 - x0) & ~3;
+        const std::int64_t u = rowU + skipped * du, v = rowV + skipped * dv;
+        const int n = shown1 - x0 - skipped;
+        const int lead = shown0 - x0 - skipped;  // samples taken but not shown
         int i = 0;
-        u8* const out = &target.rgba[(std::size_t(y) * W + x0) * 4];
+        u8* const out = &target.rgba[(std::size_t(y) * W + x0 + skipped) * 4];
 #if defined(__SSE2__)
         // The target row is fetched while its samples are taken, so that blending finds it in the cache.
-        for (int k = 0; k < n * 4; k += 64) _mm_prefetch(reinterpret_cast<const char*>(out + k), _MM_HINT_T0);
-        if (stepRows && fits(u, du, n) && fits(v, dv, n)) {
+        for (int k = lead * 4; k < n * 4; k += 64)
+            _mm_prefetch(reinterpret_cast<const char*>(out + k), _MM_HINT_T0);
+        // Which path a row takes depends on the whole span.
+        const bool wholeFits = fits(rowU, du, x1 - x0) && fits(rowV, dv, x1 - x0);
+        if (stepRows && wholeFits) {
             sampler.filterStepRow(u, v, du, n, tint16, row);
             i = n;
-        } else if (sampler.fourWide() && fits(u, du, n) && fits(v, dv, n)) {
+        } else if (sampler.fourWide() && wholeFits) {
             __m128i us = _mm_setr_epi32(int(u), int(u + du), int(u + 2 * du), int(u + 3 * du));
             __m128i vs = _mm_setr_epi32(int(v), int(v + dv), int(v + 2 * dv), int(v + 3 * dv));
             const __m128i du4 = _mm_set1_epi32(int(4 * du)), dv4 = _mm_set1_epi32(int(4 * dv));
@@ -651,12 +663,12 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, int y0, i
             const u32 p = sampler.sample(u + i * du, v + i * dv);
             row[i] = tinted ? tintPixel(p, tint) : p;
         }
-        blendRow<Blend>(out, reinterpret_cast<const u8*>(row), n, f);
+        blendRow<Blend>(out + lead * 4, reinterpret_cast<const u8*>(row + lead), n - lead, f);
     }
 }
 
 template <class Blend>
-void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, int y0, int y1) {
+void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, const PixelRect& clip) {
     const Texture& tex = *q.texture;
     const u32 tint[4] = {tintOf(q.color.r), tintOf(q.color.g), tintOf(q.color.b), tintOf(q.color.a)};
     const bool tinted = tint[0] != 256 || tint[1] != 256 || tint[2] != 256 || tint[3] != 256;
@@ -668,44 +680,56 @@ void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, int y0, int y1
                           std::fabs(m.v.dy - 1) < kEps && std::fabs(u0 - std::round(u0)) < 1.0f / 512 &&
                           std::fabs(v0 - std::round(v0)) < 1.0f / 512;
     if (integral) {
-        drawIntegral<Blend>(target, tex, m, y0, y1, int(std::lround(u0)), int(std::lround(v0)), tint, tinted,
+        drawIntegral<Blend>(target, tex, m, clip, int(std::lround(u0)), int(std::lround(v0)), tint, tinted,
                             q.blend);
     } else {
-        drawFiltered<Blend>(target, tex, m, y0, y1, tint, tinted, q.blend);
+        drawFiltered<Blend>(target, tex, m, clip, tint, tinted, q.blend);
     }
 }
 
-// Draws the rows [rowBegin, rowEnd) of one quad.
-void drawQuadRows(Image& target, const DrawQuad& q, int rowBegin, int rowEnd) {
-    if (!q.texture || !q.texture->image().valid() || !target.valid()) return;
+// Draws the part of one quad inside `area` (which lies inside the target).
+void drawQuadIn(Image& target, const DrawQuad& q, const PixelRect& area) {
+    if (!q.texture) return;
+    float left = q.corners[0].x, right = left, top = q.corners[0].y, bottom = top;
+    for (const Vec2& c : q.corners) {
+        left = std::min(left, c.x), right = std::max(right, c.x);
+        top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+    }
+    // Every pixel the quad draws has its centre inside the corners' box (widened by a pixel for rounding);
+    // corners that are not all finite leave it to buildMap and the spans.
+    PixelRect clip = area;
+    if (std::isfinite(left) && std::isfinite(right) && std::isfinite(top) && std::isfinite(bottom)) {
+        const float w = float(target.width), h = float(target.height);
+        clip = {std::max(area.x0, int(std::floor(std::clamp(left, -2.0f, w))) - 1),
+                std::max(area.y0, int(std::floor(std::clamp(top, -1.0f, h)))),
+                std::min(area.x1, int(std::ceil(std::clamp(right, -2.0f, w))) + 1),
+                std::min(area.y1, int(std::ceil(std::clamp(bottom, -1.0f, h))))};
+    }
+    if (clip.empty() || !q.texture->image().valid() || !target.valid()) return;
     QuadMap m;
     if (!buildMap(q, q.texture->width(), q.texture->height(), m)) return;
-    float top = q.corners[0].y, bottom = top;
-    for (const Vec2& c : q.corners) top = std::min(top, c.y), bottom = std::max(bottom, c.y);
-    const int y0 = std::max(rowBegin, int(std::floor(std::max(top, -1.0f)))),
-              y1 = std::min(rowEnd, int(std::ceil(std::min(bottom, float(target.height)))));
-    if (y0 >= y1) return;
     const BlendFunc b = q.blend;
     if (b == BlendFunc::normal())
-        drawWith<NormalBlend>(target, q, m, y0, y1);
+        drawWith<NormalBlend>(target, q, m, clip);
     else if (b == BlendFunc::additive())
-        drawWith<AdditiveBlend>(target, q, m, y0, y1);
+        drawWith<AdditiveBlend>(target, q, m, clip);
     else if (b == BlendFunc::premultiplied())
-        drawWith<PremultipliedBlend>(target, q, m, y0, y1);
+        drawWith<PremultipliedBlend>(target, q, m, clip);
     else if (b == BlendFunc{1, 1})
-        drawWith<AddBlend>(target, q, m, y0, y1);
+        drawWith<AddBlend>(target, q, m, clip);
     else
-        drawWith<AnyBlend>(target, q, m, y0, y1);
+        drawWith<AnyBlend>(target, q, m, clip);
 }
 
-// Clears rows [rowBegin, rowEnd) and draws every quad on them.
-void renderRows(const DrawList& list, Image& target, const u8 clear[4], int rowBegin, int rowEnd) {
+// Clears `area` and draws every quad on it.
+void renderArea(const DrawList& list, Image& target, const u8 clear[4], const PixelRect& area) {
     const std::size_t rowBytes = std::size_t(target.width) * 4;
-    if (rowBegin >= rowEnd || rowBytes == 0) return;
-    u8* first = &target.rgba[std::size_t(rowBegin) * rowBytes];
-    for (int x = 0; x < target.width; ++x) std::memcpy(first + std::size_t(x) * 4, clear, 4);
-    for (int y = rowBegin + 1; y < rowEnd; ++y) std::memcpy(&target.rgba[y * rowBytes], first, rowBytes);
-    for (const DrawQuad& q : list.quads) drawQuadRows(target, q, rowBegin, rowEnd);
+    if (area.empty() || rowBytes == 0) return;
+    const std::size_t areaBytes = std::size_t(area.x1 - area.x0) * 4;
+    u8* first = &target.rgba[std::size_t(area.y0) * rowBytes + std::size_t(area.x0) * 4];
+    for (int x = 0; x < area.x1 - area.x0; ++x) std::memcpy(first + std::size_t(x) * 4, clear, 4);
+    for (int y = 1; y < area.y1 - area.y0; ++y) std::memcpy(first + y * rowBytes, first, areaBytes);
+    for (const DrawQuad& q : list.quads) drawQuadIn(target, q, area);
 }
 
 // Threads that draw bands of a frame: the caller and the workers take bands until none is left, so a worker
@@ -775,7 +799,9 @@ BandWorkers& bandWorkers() {
 
 }  // namespace
 
-void drawQuad(Image& target, const DrawQuad& q) { drawQuadRows(target, q, 0, target.height); }
+void drawQuad(Image& target, const DrawQuad& q) {
+    drawQuadIn(target, q, {0, 0, target.width, target.height});
+}
 
 bool rasterHasAvx2() {
 #if defined(VX_RASTER_AVX2)
@@ -795,31 +821,73 @@ bool setRasterStepRows(bool on) {
     return on;
 }
 
-void renderDrawList(const DrawList& list, Image& target, int threads) {
+namespace {
+
+std::array<u8, 4> clearPixel(const DrawList& list) {
+    auto channel = [](float c) { return clamp255(u32(std::lround(std::clamp(c, 0.0f, 1.0f) * 255))); };
+    return {channel(list.clear.r), channel(list.clear.g), channel(list.clear.b), 255};  // the frame is opaque
+}
+
+// Draws the areas, on `threads` threads when there is more than one area. Every pixel depends only on its
+// own row's arithmetic and on where its span starts, never on the area it is drawn in, so any cut gives
+// the pixels of one pass over the whole frame.
+void renderAreas(const DrawList& list, Image& target, const std::vector<PixelRect>& areas, int threads) {
+    const std::array<u8, 4> clear = clearPixel(list);
+    if (threads == 1 || areas.size() == 1) {
+        for (const PixelRect& area : areas) renderArea(list, target, clear.data(), area);
+        return;
+    }
+    // Pictures still being decoded are waited for here, before the threads start.
+    for (const DrawQuad& q : list.quads)
+        if (q.texture) q.texture->image();
+    const std::function<void(int)> drawArea = [&](int i) {
+        renderArea(list, target, clear.data(), areas[std::size_t(i)]);
+    };
+    bandWorkers().run(threads - 1, int(areas.size()), drawArea);
+}
+
+bool sizeTarget(const DrawList& list, Image& target) {
     const int w = std::max(0, list.width), h = std::max(0, list.height);
     target.width = w;
     target.height = h;
     target.rgba.resize(std::size_t(w) * h * 4);
-    if (!target.valid()) return;
-    const u8 clear[4] = {clamp255(u32(std::lround(std::clamp(list.clear.r, 0.0f, 1.0f) * 255))),
-                         clamp255(u32(std::lround(std::clamp(list.clear.g, 0.0f, 1.0f) * 255))),
-                         clamp255(u32(std::lround(std::clamp(list.clear.b, 0.0f, 1.0f) * 255))),
-                         255};  // the frame is opaque
-    // Every pixel depends only on its own row's arithmetic, so bands give the same pixels as one pass.
+    return target.valid();
+}
+
+}  // namespace
+
+void renderDrawList(const DrawList& list, Image& target, int threads) {
+    if (!sizeTarget(list, target)) return;
     // Two bands a thread even out bands that cost more than others.
+    const int h = target.height;
     threads = std::clamp(threads, 1, 64);
-    const int bands = std::clamp(2 * threads, 1, std::max(1, h / 16));
-    if (threads == 1 || bands == 1) {
-        renderRows(list, target, clear, 0, h);
+    const int bands = threads == 1 ? 1 : std::clamp(2 * threads, 1, std::max(1, h / 16));
+    thread_local std::vector<PixelRect> areas;
+    areas.clear();
+    for (int band = 0; band < bands; ++band)
+        areas.push_back({0, h * band / bands, target.width, h * (band + 1) / bands});
+    renderAreas(list, target, areas, threads);
+}
+
+void renderDrawListIn(const DrawList& list, Image& target, const std::vector<PixelRect>& changed,
+                      int threads) {
+    if (list.width != target.width || list.height != target.height || !target.valid()) {
+        renderDrawList(list, target, threads);
         return;
     }
-    // Pictures still being decoded are waited for here, before the bands start.
-    for (const DrawQuad& q : list.quads)
-        if (q.texture) q.texture->image();
-    const std::function<void(int)> drawBand = [&](int band) {
-        renderRows(list, target, clear, h * band / bands, h * (band + 1) / bands);
-    };
-    bandWorkers().run(threads - 1, bands, drawBand);
+    // Tall areas are cut into slices, so that the threads share them out.
+    constexpr int kSliceRows = 32;
+    const PixelRect frame{0, 0, target.width, target.height};
+    thread_local std::vector<PixelRect> areas;
+    areas.clear();
+    for (PixelRect r : changed) {
+        r = {std::max(r.x0, frame.x0), std::max(r.y0, frame.y0), std::min(r.x1, frame.x1),
+             std::min(r.y1, frame.y1)};
+        if (r.empty()) continue;
+        for (int y = r.y0; y < r.y1; y += kSliceRows)
+            areas.push_back({r.x0, y, r.x1, std::min(r.y1, y + kSliceRows)});
+    }
+    if (!areas.empty()) renderAreas(list, target, areas, std::clamp(threads, 1, 64));
 }
 
 void renderDrawList(const DrawList& list, Image& target) { renderDrawList(list, target, 1); }

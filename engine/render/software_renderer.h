@@ -4,7 +4,10 @@
 // channels; textures hold straight alpha. The target is an opaque frame like a window's back buffer: its
 // alpha is 255 everywhere (the clear colour's alpha is not used), so DST_ALPHA reads as 1.
 
+#include <vector>
+
 #include "engine/render/draw_list.h"
+#include "engine/render/frame_damage.h"
 #include "engine/render/texture.h"
 
 namespace vx {
@@ -17,6 +20,11 @@ Image renderDrawList(const DrawList& list);
 // caller's among them), for hosts that show the software frames. The pixels are the same as with one.
 // One frame at a time: the band threads are shared.
 void renderDrawList(const DrawList& list, Image& target, int threads);
+// Draws `list` again only inside the `changed` rectangles of `target`, which holds the frame of an earlier
+// list: where the two lists differ, as FrameDamage tells. The pixels are those a whole redraw gives. A
+// target of another size is drawn whole.
+void renderDrawListIn(const DrawList& list, Image& target, const std::vector<PixelRect>& changed,
+                      int threads);
 
 // Wide steps: eight pixels at a time with AVX2 where the processor has it (chosen at start-up), four with
 // SSE2 otherwise. The pixels are the same either way; setRasterAvx2(false) keeps to SSE2 (for comparing),

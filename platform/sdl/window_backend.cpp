@@ -100,6 +100,9 @@ bool WindowBackend::open(int width, int height, const std::string& title, std::s
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // A frame composed on the CPU goes to the window system as it is; SDL would otherwise put the window's
+    // pixels through a GL texture of its own (llvmpipe without a GPU), a second full-frame pass per frame.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_SHOWN);
     if (!window_) {
@@ -246,9 +249,16 @@ bool WindowBackend::showFrame() {
     if (redrawNeeded_) damage_.forget();  // the window lost what it showed
     redrawNeeded_ = false;
     // A frame that draws what the window shows already is neither drawn nor presented.
-    if (damage_.update(frameList_).empty()) return false;
-    drawList(frameList_);
-    SDL_RenderPresent(renderer_);
+    const std::vector<PixelRect>& changed = damage_.update(frameList_);
+    if (changed.empty()) return false;
+    if (composeOnCpu_) {
+        // Only what changed is drawn, and only that is sent to the window system.
+        const bool whole = composeOnCpu(frameList_, &changed);
+        showComposed(whole ? nullptr : &changed);
+    } else {
+        drawList(frameList_);
+        SDL_RenderPresent(renderer_);
+    }
     ++drawnFrames_;
     evictUnusedTextures();
     return true;
@@ -301,10 +311,46 @@ void WindowBackend::drawList(const DrawList& list) {
     flush();
 }
 
-void WindowBackend::drawListOnCpu(const DrawList& list) {
+bool WindowBackend::composeOnCpu(const DrawList& list, const std::vector<PixelRect>* changed) {
     // In bands on up to four threads: without a GPU the frame is all the CPU's work.
     static const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    if (changed && cpuFrame_.width == list.width && cpuFrame_.height == list.height) {
+        renderDrawListIn(list, cpuFrame_, *changed, threads);
+        return false;
+    }
     renderDrawList(list, cpuFrame_, threads);
+    return true;
+}
+
+void WindowBackend::showComposed(const std::vector<PixelRect>* changed) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        logError("window", std::string("cannot reach the window's pixels: ") + SDL_GetError());
+        return;
+    }
+    const PixelRect whole{0, 0, std::min(surface->w, cpuFrame_.width),
+                          std::min(surface->h, cpuFrame_.height)};
+    static std::vector<SDL_Rect> areas;  // main thread only, kept from frame to frame
+    areas.clear();
+    for (const PixelRect& r : changed ? *changed : std::vector<PixelRect>{whole}) {
+        const PixelRect c{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, whole.x1),
+                          std::min(r.y1, whole.y1)};
+        if (!c.empty()) areas.push_back({c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0});
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const int pitch = cpuFrame_.width * 4;
+    for (const SDL_Rect& a : areas)
+        SDL_ConvertPixels(a.w, a.h, SDL_PIXELFORMAT_RGBA32,
+                          &cpuFrame_.rgba[std::size_t(a.y) * pitch + a.x * 4], pitch, surface->format->format,
+                          static_cast<std::uint8_t*>(surface->pixels) + std::size_t(a.y) * surface->pitch +
+                              a.x * surface->format->BytesPerPixel,
+                          surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window_, areas.data(), int(areas.size()));
+}
+
+void WindowBackend::drawListOnCpu(const DrawList& list) {
+    composeOnCpu(list, nullptr);
     int width = 0, height = 0;
     if (cpuFrameTexture_) SDL_QueryTexture(cpuFrameTexture_, nullptr, nullptr, &width, &height);
     if (!cpuFrameTexture_ || width != cpuFrame_.width || height != cpuFrame_.height) {
@@ -380,8 +426,12 @@ void WindowBackend::evictUnusedTextures() {
 
 bool WindowBackend::screenshot(const std::filesystem::path& file) {
     director().buildDrawList(frameList_);
-    drawList(frameList_);
     damage_.forget();  // drawn but not presented: the next frame is presented whole
+    if (composeOnCpu_) {
+        composeOnCpu(frameList_, nullptr);
+        return writePng(file, cpuFrame_);
+    }
+    drawList(frameList_);
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     Image image;

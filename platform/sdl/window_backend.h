@@ -77,6 +77,12 @@ class WindowBackend {
     // Builds the frame's list and draws and presents it unless the window shows that picture already;
     // returns whether it presented.
     bool showFrame();
+    // Composes the frame in cpuFrame_: only the `changed` parts of the frame it holds, or all of it without
+    // them; returns whether it drew all of it.
+    bool composeOnCpu(const DrawList& list, const std::vector<PixelRect>* changed);
+    // Sends the composed frame to the window, only the `changed` parts when given.
+    void showComposed(const std::vector<PixelRect>* changed);
+    // Composes the whole list and copies it to the renderer's back buffer (drawList for benchmarks).
     void drawListOnCpu(const DrawList& list);
     SDL_Texture* textureFor(const Texture& texture);
     int blendModeFor(const BlendFunc& blend);
