@@ -21,8 +21,8 @@ Image renderDrawList(const DrawList& list);
 // One frame at a time: the band threads are shared.
 void renderDrawList(const DrawList& list, Image& target, int threads);
 // Draws `list` again only inside the `changed` rectangles of `target`, which holds the frame of an earlier
-// list: where the two lists differ, as FrameDamage tells. The pixels are those a whole redraw gives. A
-// target of another size is drawn whole.
+// list: where the two lists differ, as FrameDamage tells (rectangles that do not overlap). The pixels are
+// those a whole redraw gives. A target of another size is drawn whole.
 void renderDrawListIn(const DrawList& list, Image& target, const std::vector<PixelRect>& changed,
                       int threads);
 

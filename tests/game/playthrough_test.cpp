@@ -9,9 +9,11 @@
 #include <set>
 #include <sstream>
 
+#include "engine/director.h"
+#include "engine/render/frame_damage.h"
+#include "engine/render/software_renderer.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
-#include "engine/director.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -27,13 +29,14 @@ bool opaqueNear(const vx::Sprite& sprite, vx::Vec2 at, float radius) {
     const vx::Vec2 local = sprite.convertToNodeSpace(at);
     for (float dy = -radius; dy <= radius; dy += 1)
         for (float dx = -radius; dx <= radius; dx += 1)
-            if (dx * dx + dy * dy <= radius * radius && testing::pictureAlphaAt(sprite, {local.x + dx, local.y + dy}) > 0)
+            if (dx * dx + dy * dy <= radius * radius &&
+                testing::pictureAlphaAt(sprite, {local.x + dx, local.y + dy}) > 0)
                 return true;
     return false;
 }
 
 class Playthrough : public testing::ExperimentFixture, public ::testing::WithParamInterface<int> {
-protected:
+  protected:
     void TearDown() override {
         ExperimentScene::onCarryTested = nullptr;
         ExperimentFixture::TearDown();
@@ -63,7 +66,8 @@ TEST_P(Playthrough, EveryCarriedThingIsBigEnoughAndIsDroppedWhereItLooks) {
         const vx::Node* touched = c.back == ReturnTo::Panel && c.source ? c.source : c.picture;
         const vx::Rect box = touched->boundingBox();
         if (box.size.width < 79.5f || box.size.height < 79.5f)
-            faults << "carry " << c.code << ": touch box " << box.size.width << " x " << box.size.height << "\n";
+            faults << "carry " << c.code << ": touch box " << box.size.width << " x " << box.size.height
+                   << "\n";
         if (c.test != HitTest::Probe) return;
         const vx::Size probe = s.particleHint->contentSize();
         const vx::Vec2 centre = s.particleHint->convertToWorldSpace({probe.width / 2, probe.height / 2});
@@ -77,6 +81,40 @@ TEST_P(Playthrough, EveryCarriedThingIsBigEnoughAndIsDroppedWhereItLooks) {
     play(scriptOf(n));
     EXPECT_FALSE(seen.empty());
     EXPECT_EQ(faults.str(), "");
+}
+
+TEST_P(Playthrough, FramesDrawnOnlyWhereTheyChangedAreTheWholeRedraw) {
+    // The window without a GPU draws each frame again only where its draw list changed; on every frame of
+    // the playthrough that picture must be the one a whole redraw gives, pixel for pixel.
+    vx::DrawList list;
+    vx::FrameDamage damage;
+    vx::Image kept, whole;
+    int frames = 0, compared = 0, partial = 0;
+    std::string firstFault;
+    vx::director().addFrameHook([&] {
+        if (!firstFault.empty()) return;
+        vx::director().buildDrawList(list);
+        const std::vector<vx::PixelRect>& changed = damage.update(list);
+        if (!changed.empty() &&
+            !(changed.size() == 1 && changed[0] == vx::PixelRect{0, 0, list.width, list.height}))
+            ++partial;
+        vx::renderDrawListIn(list, kept, changed, 3);
+        // A wrong pixel stays wrong until its place changes again, so every few frames finds it.
+        if (++frames % 4 != 0) return;
+        vx::renderDrawList(list, whole);
+        ++compared;
+        if (kept.rgba == whole.rgba) return;
+        std::size_t at = 0;
+        while (kept.rgba[at] == whole.rgba[at]) ++at;
+        firstFault = "frame " + std::to_string(vx::director().frame()) + ": pixel (" +
+                     std::to_string(at / 4 % whole.width) + ", " + std::to_string(at / 4 / whole.width) + ")";
+    });
+    launchedBefore();
+    start("View_" + std::to_string(GetParam()));
+    play(scriptOf(GetParam()));
+    EXPECT_EQ(firstFault, "");
+    EXPECT_GT(compared, 100);
+    EXPECT_GT(partial, 100) << "the frames were not drawn in parts";
 }
 
 std::filesystem::path scriptOf(int n) { return kScripts / ("view" + std::to_string(n) + ".script"); }
@@ -116,7 +154,8 @@ TEST_F(PlaythroughScripts, AllOfThemInARowOnOneStoreOpenEveryLevel) {
         expectedOpen.insert(std::min(n + 1, kExperimentCount));
     }
     for (int level = 1; level <= kExperimentCount; ++level)
-        EXPECT_EQ(store().getInteger(levelKey(level)), expectedOpen.count(level) ? 1 : 0) << "level " << level;
+        EXPECT_EQ(store().getInteger(levelKey(level)), expectedOpen.count(level) ? 1 : 0)
+            << "level " << level;
 }
 
 TEST_F(PlaythroughScripts, EveryExperimentHasOne) {

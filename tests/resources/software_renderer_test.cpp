@@ -237,7 +237,8 @@ TexturePtr noisePicture() {
 // every blend mode, partly off the edges, with odd sizes so rows end in every remainder of four and eight.
 DrawList busyFrame() {
     static const auto background = std::make_shared<Texture>("bg", testing::solidImage(211, 97, 20, 90, 160));
-    static const auto overlay = std::make_shared<Texture>("overlay", testing::solidImage(211, 97, 250, 10, 90, 128));
+    static const auto overlay =
+        std::make_shared<Texture>("overlay", testing::solidImage(211, 97, 250, 10, 90, 128));
     const TexturePtr picture = noisePicture();
     Target target(211, 97, {0.1f, 0.2f, 0.3f, 1});
     for (const auto& whole : {background, overlay}) {
@@ -297,6 +298,27 @@ DrawList unturnedFrame() {
         target.draw(s);
     }
     return target.list;
+}
+
+TEST(SoftwareRenderer, DrawingOnlyChangedRectanglesGivesTheWholeRedrawsPixels) {
+    // Rectangles that start and end at every remainder of four, over a target whose pixels there are
+    // wrong: each quad's spans cut at odd columns must come out as in one pass over the frame.
+    const std::vector<PixelRect> changed{
+        {3, 5, 50, 40}, {51, 0, 104, 97}, {105, 41, 210, 96}, {0, 90, 50, 97}};
+    for (const DrawList& frame : {busyFrame(), unturnedFrame()}) {
+        const Image reference = renderDrawList(frame);
+        for (int threads : {1, 3}) {
+            Image kept = reference;
+            for (const PixelRect& r : changed)
+                for (int y = r.y0; y < r.y1; ++y)
+                    std::fill_n(&kept.rgba[(std::size_t(y) * kept.width + r.x0) * 4], (r.x1 - r.x0) * 4, 77);
+            renderDrawListIn(frame, kept, changed, threads);
+            EXPECT_EQ(kept.rgba, reference.rgba) << threads << " threads";
+        }
+    }
+    Image small = testing::solidImage(5, 5, 0, 0, 0);  // another size: drawn whole
+    renderDrawListIn(busyFrame(), small, changed, 1);
+    EXPECT_EQ(small.rgba, renderDrawList(busyFrame()).rgba);
 }
 
 TEST(SoftwareRenderer, RowsSteppingOneTexelDrawTheSamePixelsAsSampleBySample) {
