@@ -6,14 +6,14 @@
 #   bench/bench_idle.sh [--seconds S] [--settle S] [--driver software|opengl] [--program PATH] SCREEN...
 #
 # SCREEN is a screen name for --start (Main_Scrren, Level_Screen, View_3, ...). Defaults: 30 s measured
-# after 6 s of settling, both drivers, build/program/vexlora.
+# after 6 s of settling, both drivers, build/programs/desktop/vexlora.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds=30
 settle=6
 drivers=(software opengl)
-program="$root/build/program/vexlora"
+program="$root/build/programs/desktop/vexlora"
 screens=()
 while (($#)); do
     case "$1" in

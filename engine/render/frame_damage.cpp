@@ -13,11 +13,17 @@ constexpr std::size_t kLookAhead = 8;
 
 }  // namespace
 
+void recordQuads(const DrawList& list, std::vector<DrawnQuad>& out) {
+    out.clear();
+    for (const DrawQuad& q : list.quads)
+        out.push_back({q.texture ? q.texture->id() : 0, q.corners, q.uvs, q.color, q.blend});
+}
+
 void FrameDamage::markAll() { std::fill(tiles_.begin(), tiles_.end(), std::uint8_t(1)); }
 
 // A pixel is drawn by a quad when its centre lies inside it, so the corners' box, widened by a pixel for
 // the rounding, holds every pixel the quad touches.
-void FrameDamage::mark(const Drawn& quad) {
+void FrameDamage::mark(const DrawnQuad& quad) {
     float left = quad.corners[0].x, right = left, top = quad.corners[0].y, bottom = top;
     for (const Vec2& c : quad.corners) {
         if (!std::isfinite(c.x) || !std::isfinite(c.y)) return markAll();
@@ -35,9 +41,7 @@ void FrameDamage::mark(const Drawn& quad) {
 }
 
 const std::vector<PixelRect>& FrameDamage::update(const DrawList& list) {
-    next_.clear();
-    for (const DrawQuad& q : list.quads)
-        next_.push_back({q.texture ? q.texture->id() : 0, q.corners, q.uvs, q.color, q.blend});
+    recordQuads(list, next_);
 
     const bool sameFrame = known_ && list.width == width_ && list.height == height_ && list.clear == clear_;
     width_ = std::max(0, list.width);
@@ -107,6 +111,54 @@ const std::vector<PixelRect>& FrameDamage::update(const DrawList& list) {
         return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
     });
     return rects_;
+}
+
+namespace {
+
+std::size_t commonPrefix(const std::vector<DrawnQuad>& a, const std::vector<DrawnQuad>& b) {
+    return std::size_t(
+        std::mismatch(a.begin(), a.begin() + std::ptrdiff_t(std::min(a.size(), b.size())), b.begin()).first -
+        a.begin());
+}
+
+}  // namespace
+
+void StaticLayers::forget() {
+    composed_.clear();
+    steadyFor_.clear();
+}
+
+StaticLayers::Use StaticLayers::update(const DrawList& list) {
+    recordQuads(list, next_);
+    if (list.width != width_ || list.height != height_ || !(list.clear == clear_)) {
+        forget();
+        last_.clear();
+        width_ = list.width, height_ = list.height, clear_ = list.clear;
+    }
+    // For each first n quads, how many frames in a row they have been the same; the ones steady long
+    // enough are worth a picture.
+    const std::size_t same = commonPrefix(last_, next_);
+    steadyFor_.resize(next_.size(), 0);
+    std::size_t steadyQuads = 0;
+    for (std::size_t k = 0; k < steadyFor_.size(); ++k) {
+        steadyFor_[k] = k < same ? steadyFor_[k] + 1 : 0;
+        if (steadyFor_[k] >= kSteadyFrames) steadyQuads = k + 1;
+    }
+    std::swap(last_, next_);
+
+    // The picture is kept while its quads open the list; it is composed again when more quads have been
+    // steady long enough, or after one of its quads changed.
+    const bool pictureHolds = !composed_.empty() && commonPrefix(composed_, last_) == composed_.size();
+    Use use;
+    if (steadyQuads >= kLeastQuads && (!pictureHolds || steadyQuads > composed_.size())) {
+        composed_.assign(last_.begin(), last_.begin() + std::ptrdiff_t(steadyQuads));
+        use = {steadyQuads, true};
+    } else if (pictureHolds) {
+        use.quads = composed_.size();
+    } else {
+        composed_.clear();
+    }
+    return use;
 }
 
 }  // namespace vx

@@ -18,6 +18,18 @@ struct PixelRect {
     constexpr bool operator==(const PixelRect&) const = default;
 };
 
+// What a quad drew. The texture is kept by its id: the texture may be gone by the next frame, and a
+// texture's pixels never change once they are there.
+struct DrawnQuad {
+    std::uint64_t texture;
+    std::array<Vec2, 4> corners;
+    std::array<Vec2, 4> uvs;
+    Color color;
+    BlendFunc blend;
+    bool operator==(const DrawnQuad&) const = default;
+};
+void recordQuads(const DrawList& list, std::vector<DrawnQuad>& out);
+
 class FrameDamage {
   public:
     // Compares `list` with the list of the previous call and keeps it for the next one. Returns the parts
@@ -31,26 +43,43 @@ class FrameDamage {
     static constexpr int kTile = 32;
 
   private:
-    // What a quad drew. The texture is kept by its id: the texture may be gone by the next frame, and a
-    // texture's pixels never change once they are there.
-    struct Drawn {
-        std::uint64_t texture;
-        std::array<Vec2, 4> corners;
-        std::array<Vec2, 4> uvs;
-        Color color;
-        BlendFunc blend;
-        bool operator==(const Drawn&) const = default;
-    };
-    void mark(const Drawn& quad);
+    void mark(const DrawnQuad& quad);
     void markAll();
 
     bool known_ = false;
     int width_ = 0, height_ = 0;
     Color clear_;
-    std::vector<Drawn> last_, next_;
+    std::vector<DrawnQuad> last_, next_;
     int columns_ = 0, rows_ = 0;
     std::vector<std::uint8_t> tiles_;                // columns_ x rows_, 1 where something changed
     std::vector<PixelRect> rects_, open_, growing_;  // open_, growing_: the rows being joined
+};
+
+// Finds the quads at the bottom of a frame that stay the same from frame to frame (a scene's backgrounds
+// and lights, the full-screen layers under the sprites), so that they can be composed into one picture and
+// the frames drawn from it until one of them changes.
+class StaticLayers {
+  public:
+    struct Use {
+        std::size_t quads = 0;  // the list's first quads that the picture stands for (0: no picture)
+        bool compose = false;   // the picture must be composed (again) from them first
+    };
+    // Called with each frame's list before it is drawn.
+    Use update(const DrawList& list);
+    // The picture was lost: the next update composes it again if it is still worth having.
+    void forget();
+    // Quads stay the same this many frames in a row (half a second) before they are composed, so that an
+    // animation among them costs at most two compositions a picture it shows, and none when it changes
+    // its picture more often.
+    static constexpr int kSteadyFrames = 30;
+    // Fewer quads than this are not worth a picture of their own.
+    static constexpr std::size_t kLeastQuads = 2;
+
+  private:
+    std::vector<DrawnQuad> composed_, last_, next_;
+    int width_ = 0, height_ = 0;
+    Color clear_;
+    std::vector<int> steadyFor_;  // [k]: frames in a row the first k + 1 quads have been the same
 };
 
 }  // namespace vx

@@ -721,15 +721,25 @@ void drawQuadIn(Image& target, const DrawQuad& q, const PixelRect& area) {
         drawWith<AnyBlend>(target, q, m, clip);
 }
 
-// Clears `area` and draws every quad on it.
-void renderArea(const DrawList& list, Image& target, const u8 clear[4], const PixelRect& area) {
+// Clears `area` (or copies the composed base picture into it) and draws every quad on it (the ones after
+// the base's).
+void renderArea(const DrawList& list, Image& target, const u8 clear[4], const ComposedBase& base,
+                const PixelRect& area) {
     const std::size_t rowBytes = std::size_t(target.width) * 4;
     if (area.empty() || rowBytes == 0) return;
     const std::size_t areaBytes = std::size_t(area.x1 - area.x0) * 4;
-    u8* first = &target.rgba[std::size_t(area.y0) * rowBytes + std::size_t(area.x0) * 4];
-    for (int x = 0; x < area.x1 - area.x0; ++x) std::memcpy(first + std::size_t(x) * 4, clear, 4);
-    for (int y = 1; y < area.y1 - area.y0; ++y) std::memcpy(first + y * rowBytes, first, areaBytes);
-    for (const DrawQuad& q : list.quads) drawQuadIn(target, q, area);
+    const std::size_t start = std::size_t(area.y0) * rowBytes + std::size_t(area.x0) * 4;
+    u8* first = &target.rgba[start];
+    if (base.picture) {
+        const u8* from = &base.picture->rgba[start];
+        for (int y = 0; y < area.y1 - area.y0; ++y)
+            std::memcpy(first + y * rowBytes, from + y * rowBytes, areaBytes);
+    } else {
+        for (int x = 0; x < area.x1 - area.x0; ++x) std::memcpy(first + std::size_t(x) * 4, clear, 4);
+        for (int y = 1; y < area.y1 - area.y0; ++y) std::memcpy(first + y * rowBytes, first, areaBytes);
+    }
+    for (std::size_t i = base.picture ? base.quads : 0; i < list.quads.size(); ++i)
+        drawQuadIn(target, list.quads[i], area);
 }
 
 // Threads that draw bands of a frame: the caller and the workers take bands until none is left, so a worker
@@ -831,17 +841,22 @@ std::array<u8, 4> clearPixel(const DrawList& list) {
 // Draws the areas, on `threads` threads when there is more than one area. Every pixel depends only on its
 // own row's arithmetic and on where its span starts, never on the area it is drawn in, so any cut gives
 // the pixels of one pass over the whole frame.
-void renderAreas(const DrawList& list, Image& target, const std::vector<PixelRect>& areas, int threads) {
+void renderAreas(const DrawList& list, Image& target, const std::vector<PixelRect>& areas, int threads,
+                 ComposedBase base) {
     const std::array<u8, 4> clear = clearPixel(list);
+    // A base picture of another size or for more quads than the list has is not used.
+    if (base.picture && (base.picture->width != target.width || base.picture->height != target.height ||
+                         !base.picture->valid() || base.quads > list.quads.size()))
+        base = {};
     if (threads == 1 || areas.size() == 1) {
-        for (const PixelRect& area : areas) renderArea(list, target, clear.data(), area);
+        for (const PixelRect& area : areas) renderArea(list, target, clear.data(), base, area);
         return;
     }
     // Pictures still being decoded are waited for here, before the threads start.
     for (const DrawQuad& q : list.quads)
         if (q.texture) q.texture->image();
     const std::function<void(int)> drawArea = [&](int i) {
-        renderArea(list, target, clear.data(), areas[std::size_t(i)]);
+        renderArea(list, target, clear.data(), base, areas[std::size_t(i)]);
     };
     bandWorkers().run(threads - 1, int(areas.size()), drawArea);
 }
@@ -856,7 +871,7 @@ bool sizeTarget(const DrawList& list, Image& target) {
 
 }  // namespace
 
-void renderDrawList(const DrawList& list, Image& target, int threads) {
+void renderDrawList(const DrawList& list, Image& target, int threads, ComposedBase base) {
     if (!sizeTarget(list, target)) return;
     // Two bands a thread even out bands that cost more than others.
     const int h = target.height;
@@ -866,13 +881,13 @@ void renderDrawList(const DrawList& list, Image& target, int threads) {
     areas.clear();
     for (int band = 0; band < bands; ++band)
         areas.push_back({0, h * band / bands, target.width, h * (band + 1) / bands});
-    renderAreas(list, target, areas, threads);
+    renderAreas(list, target, areas, threads, base);
 }
 
-void renderDrawListIn(const DrawList& list, Image& target, const std::vector<PixelRect>& changed,
-                      int threads) {
+void renderDrawListIn(const DrawList& list, Image& target, const std::vector<PixelRect>& changed, int threads,
+                      ComposedBase base) {
     if (list.width != target.width || list.height != target.height || !target.valid()) {
-        renderDrawList(list, target, threads);
+        renderDrawList(list, target, threads, base);
         return;
     }
     // Tall areas are cut into slices, so that the threads share them out.
@@ -887,7 +902,7 @@ void renderDrawListIn(const DrawList& list, Image& target, const std::vector<Pix
         for (int y = r.y0; y < r.y1; y += kSliceRows)
             areas.push_back({r.x0, y, r.x1, std::min(r.y1, y + kSliceRows)});
     }
-    if (!areas.empty()) renderAreas(list, target, areas, std::clamp(threads, 1, 64));
+    if (!areas.empty()) renderAreas(list, target, areas, std::clamp(threads, 1, 64), base);
 }
 
 void renderDrawList(const DrawList& list, Image& target) { renderDrawList(list, target, 1); }

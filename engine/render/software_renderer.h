@@ -19,12 +19,18 @@ Image renderDrawList(const DrawList& list);
 // The same with the frame cut into `threads` horizontal bands drawn at once on as many threads (the
 // caller's among them), for hosts that show the software frames. The pixels are the same as with one.
 // One frame at a time: the band threads are shared.
-void renderDrawList(const DrawList& list, Image& target, int threads);
+// A picture of the first `quads` quads of the list composed beforehand (StaticLayers tells when): frames are
+// drawn from it and the quads after them, with the pixels of drawing every quad.
+struct ComposedBase {
+    const Image* picture = nullptr;
+    std::size_t quads = 0;
+};
+void renderDrawList(const DrawList& list, Image& target, int threads, ComposedBase base = {});
 // Draws `list` again only inside the `changed` rectangles of `target`, which holds the frame of an earlier
 // list: where the two lists differ, as FrameDamage tells (rectangles that do not overlap). The pixels are
 // those a whole redraw gives. A target of another size is drawn whole.
-void renderDrawListIn(const DrawList& list, Image& target, const std::vector<PixelRect>& changed,
-                      int threads);
+void renderDrawListIn(const DrawList& list, Image& target, const std::vector<PixelRect>& changed, int threads,
+                      ComposedBase base = {});
 
 // Wide steps: eight pixels at a time with AVX2 where the processor has it (chosen at start-up), four with
 // SSE2 otherwise. The pixels are the same either way; setRasterAvx2(false) keeps to SSE2 (for comparing),

@@ -14,7 +14,6 @@
 #include "engine/events/events.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/png.h"
-#include "engine/render/software_renderer.h"
 
 namespace vx {
 namespace {
@@ -64,6 +63,12 @@ SDL_BlendFactor sdlFactor(std::uint32_t gl, bool& known) {
     }
     known = false;
     return SDL_BLENDFACTOR_ONE;
+}
+
+// Without a GPU the frame is all the CPU's work: it is composed in bands on up to four threads.
+int cpuThreads() {
+    static const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    return threads;
 }
 
 bool hasEnv(const char* name) {
@@ -130,6 +135,11 @@ bool WindowBackend::open(int width, int height, const std::string& title, std::s
         SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
     pacedByDisplay_ = vsync && sixtyHertz;
     composeOnCpu_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // VX_NO_STATIC_LAYERS=1 draws every quad of every frame (for comparing).
+    const bool staticLayers = !std::getenv("VX_NO_STATIC_LAYERS");
+    compositor_.setStaticLayers(staticLayers);
+    if (staticLayers && !composeOnCpu_ && SDL_RenderTargetSupported(renderer_))
+        staticLayers_ = std::make_unique<StaticLayers>();
     return true;
 }
 
@@ -138,6 +148,8 @@ void WindowBackend::close() {
     textures_.clear();
     if (cpuFrameTexture_) SDL_DestroyTexture(cpuFrameTexture_);
     cpuFrameTexture_ = nullptr;
+    if (baseTexture_) SDL_DestroyTexture(baseTexture_);
+    baseTexture_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
@@ -210,6 +222,13 @@ void WindowBackend::handleEvents(Application& app) {
                         break;
                 }
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // Textures drawn into are lost (the uploaded pictures too, on a device reset).
+                if (staticLayers_) staticLayers_->forget();
+                compositor_.forget();
+                redrawNeeded_ = true;
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                     mouseDown_ = true;
@@ -246,16 +265,16 @@ void WindowBackend::setBackground(Application& app, bool background) {
 
 bool WindowBackend::showFrame() {
     director().buildDrawList(frameList_);
-    if (redrawNeeded_) damage_.forget();  // the window lost what it showed
+    if (redrawNeeded_) damage_.forget(), compositor_.forget();  // the window lost what it showed
     redrawNeeded_ = false;
     // A frame that draws what the window shows already is neither drawn nor presented.
-    const std::vector<PixelRect>& changed = damage_.update(frameList_);
-    if (changed.empty()) return false;
     if (composeOnCpu_) {
         // Only what changed is drawn, and only that is sent to the window system.
-        const bool whole = composeOnCpu(frameList_, &changed);
-        showComposed(whole ? nullptr : &changed);
+        const std::vector<PixelRect>& changed = compositor_.compose(frameList_, cpuThreads());
+        if (changed.empty()) return false;
+        showComposed(changed);
     } else {
+        if (damage_.update(frameList_).empty()) return false;
         drawList(frameList_);
         SDL_RenderPresent(renderer_);
     }
@@ -269,10 +288,46 @@ void WindowBackend::drawList(const DrawList& list) {
         drawListOnCpu(list);
         return;
     }
-    SDL_SetRenderDrawColor(renderer_, channel(list.clear.r), channel(list.clear.g), channel(list.clear.b),
-                           channel(list.clear.a));
-    SDL_RenderClear(renderer_);
+    // The quads at the bottom that stay the same (backgrounds) are drawn once into a texture, and each
+    // frame starts from a copy of it.
+    StaticLayers::Use base = staticLayers_ ? staticLayers_->update(list) : StaticLayers::Use{};
+    if (base.compose && !composeBase(list, base.quads)) base = {};
+    if (base.quads > 0) {
+        SDL_RenderCopy(renderer_, baseTexture_, nullptr, nullptr);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, channel(list.clear.r), channel(list.clear.g), channel(list.clear.b),
+                               channel(list.clear.a));
+        SDL_RenderClear(renderer_);
+    }
+    drawQuads(list, base.quads, list.quads.size());
+}
 
+bool WindowBackend::composeBase(const DrawList& list, std::size_t quads) {
+    int width = 0, height = 0;
+    if (baseTexture_) SDL_QueryTexture(baseTexture_, nullptr, nullptr, &width, &height);
+    if (!baseTexture_ || width != list.width || height != list.height) {
+        if (baseTexture_) SDL_DestroyTexture(baseTexture_);
+        baseTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         list.width, list.height);
+        if (!baseTexture_) {
+            logWarning("window", std::string("drawing every layer each frame: no texture to draw into (") +
+                                     SDL_GetError() + ")");
+            staticLayers_.reset();
+            return false;
+        }
+        SDL_SetTextureBlendMode(baseTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(baseTexture_, SDL_ScaleModeNearest);
+    }
+    SDL_SetRenderTarget(renderer_, baseTexture_);
+    SDL_SetRenderDrawColor(renderer_, channel(list.clear.r), channel(list.clear.g), channel(list.clear.b),
+                           255);
+    SDL_RenderClear(renderer_);
+    drawQuads(list, 0, quads);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return true;
+}
+
+void WindowBackend::drawQuads(const DrawList& list, std::size_t begin, std::size_t end) {
     // Consecutive quads with the same texture and blend mode go to the renderer as one batch.
     // Main thread only, like the renderer.
     static std::vector<SDL_Vertex> vertices;
@@ -293,7 +348,8 @@ void WindowBackend::drawList(const DrawList& list) {
         indices.clear();
     };
 
-    for (const DrawQuad& q : list.quads) {
+    for (std::size_t k = begin; k < end; ++k) {
+        const DrawQuad& q = list.quads[k];
         SDL_Texture* texture = q.texture ? textureFor(*q.texture) : nullptr;
         if (q.texture && !texture) continue;
         const int blend = blendModeFor(q.blend);
@@ -311,37 +367,26 @@ void WindowBackend::drawList(const DrawList& list) {
     flush();
 }
 
-bool WindowBackend::composeOnCpu(const DrawList& list, const std::vector<PixelRect>* changed) {
-    // In bands on up to four threads: without a GPU the frame is all the CPU's work.
-    static const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-    if (changed && cpuFrame_.width == list.width && cpuFrame_.height == list.height) {
-        renderDrawListIn(list, cpuFrame_, *changed, threads);
-        return false;
-    }
-    renderDrawList(list, cpuFrame_, threads);
-    return true;
-}
-
-void WindowBackend::showComposed(const std::vector<PixelRect>* changed) {
+void WindowBackend::showComposed(const std::vector<PixelRect>& changed) {
+    const Image& frame = compositor_.frame();
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) {
         logError("window", std::string("cannot reach the window's pixels: ") + SDL_GetError());
         return;
     }
-    const PixelRect whole{0, 0, std::min(surface->w, cpuFrame_.width),
-                          std::min(surface->h, cpuFrame_.height)};
+    const PixelRect whole{0, 0, std::min(surface->w, frame.width), std::min(surface->h, frame.height)};
     static std::vector<SDL_Rect> areas;  // main thread only, kept from frame to frame
     areas.clear();
-    for (const PixelRect& r : changed ? *changed : std::vector<PixelRect>{whole}) {
+    for (const PixelRect& r : changed) {
         const PixelRect c{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, whole.x1),
                           std::min(r.y1, whole.y1)};
         if (!c.empty()) areas.push_back({c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0});
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const int pitch = cpuFrame_.width * 4;
+    const int pitch = frame.width * 4;
     for (const SDL_Rect& a : areas)
-        SDL_ConvertPixels(a.w, a.h, SDL_PIXELFORMAT_RGBA32,
-                          &cpuFrame_.rgba[std::size_t(a.y) * pitch + a.x * 4], pitch, surface->format->format,
+        SDL_ConvertPixels(a.w, a.h, SDL_PIXELFORMAT_RGBA32, &frame.rgba[std::size_t(a.y) * pitch + a.x * 4],
+                          pitch, surface->format->format,
                           static_cast<std::uint8_t*>(surface->pixels) + std::size_t(a.y) * surface->pitch +
                               a.x * surface->format->BytesPerPixel,
                           surface->pitch);
@@ -350,20 +395,21 @@ void WindowBackend::showComposed(const std::vector<PixelRect>* changed) {
 }
 
 void WindowBackend::drawListOnCpu(const DrawList& list) {
-    composeOnCpu(list, nullptr);
+    compositor_.compose(list, cpuThreads());
+    const Image& frame = compositor_.frame();
     int width = 0, height = 0;
     if (cpuFrameTexture_) SDL_QueryTexture(cpuFrameTexture_, nullptr, nullptr, &width, &height);
-    if (!cpuFrameTexture_ || width != cpuFrame_.width || height != cpuFrame_.height) {
+    if (!cpuFrameTexture_ || width != frame.width || height != frame.height) {
         if (cpuFrameTexture_) SDL_DestroyTexture(cpuFrameTexture_);
         cpuFrameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                             cpuFrame_.width, cpuFrame_.height);
+                                             frame.width, frame.height);
         if (!cpuFrameTexture_) {
             logError("window", std::string("cannot make the frame texture: ") + SDL_GetError());
             return;
         }
         SDL_SetTextureBlendMode(cpuFrameTexture_, SDL_BLENDMODE_NONE);
     }
-    SDL_UpdateTexture(cpuFrameTexture_, nullptr, cpuFrame_.rgba.data(), cpuFrame_.width * 4);
+    SDL_UpdateTexture(cpuFrameTexture_, nullptr, frame.rgba.data(), frame.width * 4);
     SDL_RenderCopy(renderer_, cpuFrameTexture_, nullptr, nullptr);
 }
 
@@ -426,12 +472,13 @@ void WindowBackend::evictUnusedTextures() {
 
 bool WindowBackend::screenshot(const std::filesystem::path& file) {
     director().buildDrawList(frameList_);
-    damage_.forget();  // drawn but not presented: the next frame is presented whole
     if (composeOnCpu_) {
-        composeOnCpu(frameList_, nullptr);
-        return writePng(file, cpuFrame_);
+        compositor_.compose(frameList_, cpuThreads());
+        redrawNeeded_ = true;  // the window has not been sent what changed
+        return writePng(file, compositor_.frame());
     }
     drawList(frameList_);
+    damage_.forget();  // drawn but not presented: the next frame is presented whole
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     Image image;

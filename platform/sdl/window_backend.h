@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/cpu_compositor.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/frame_damage.h"
 #include "engine/render/texture.h"
@@ -77,13 +79,14 @@ class WindowBackend {
     // Builds the frame's list and draws and presents it unless the window shows that picture already;
     // returns whether it presented.
     bool showFrame();
-    // Composes the frame in cpuFrame_: only the `changed` parts of the frame it holds, or all of it without
-    // them; returns whether it drew all of it.
-    bool composeOnCpu(const DrawList& list, const std::vector<PixelRect>* changed);
-    // Sends the composed frame to the window, only the `changed` parts when given.
-    void showComposed(const std::vector<PixelRect>* changed);
+    // Sends the `changed` parts of the composed frame to the window.
+    void showComposed(const std::vector<PixelRect>& changed);
     // Composes the whole list and copies it to the renderer's back buffer (drawList for benchmarks).
     void drawListOnCpu(const DrawList& list);
+    // The quads [begin, end) of the list through SDL's renderer.
+    void drawQuads(const DrawList& list, std::size_t begin, std::size_t end);
+    // Draws the list's first `quads` quads into baseTexture_; false when there is no such texture.
+    bool composeBase(const DrawList& list, std::size_t quads);
     SDL_Texture* textureFor(const Texture& texture);
     int blendModeFor(const BlendFunc& blend);
     void evictUnusedTextures();
@@ -94,7 +97,7 @@ class WindowBackend {
     std::string rendererName_;
     bool pacedByDisplay_ = false;
     bool composeOnCpu_ = false;
-    Image cpuFrame_;
+    CpuCompositor compositor_;  // the frame when it is composed on the CPU
     SDL_Texture* cpuFrameTexture_ = nullptr;
     // Kept from frame to frame (as are the vertex lists in drawList), so drawing a frame allocates nothing
     // once the scene has settled.
@@ -105,6 +108,11 @@ class WindowBackend {
     bool inBackground_ = false;
     bool mouseDown_ = false;
     std::uint64_t drawnFrames_ = 0;
+    // Through SDL's renderer, the steady quads at the bottom of the frames are drawn once into a texture
+    // (null: every quad is drawn each frame, VX_NO_STATIC_LAYERS=1 or a renderer that cannot draw into
+    // textures).
+    std::unique_ptr<StaticLayers> staticLayers_;
+    SDL_Texture* baseTexture_ = nullptr;
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
     std::unordered_map<std::uint64_t, int> blendModes_;  // GL factor pair -> SDL blend mode
     bool warnedBlend_ = false;

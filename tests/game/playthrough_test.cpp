@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "engine/director.h"
-#include "engine/render/frame_damage.h"
+#include "engine/render/cpu_compositor.h"
 #include "engine/render/software_renderer.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
@@ -84,25 +84,25 @@ TEST_P(Playthrough, EveryCarriedThingIsBigEnoughAndIsDroppedWhereItLooks) {
 }
 
 TEST_P(Playthrough, FramesDrawnOnlyWhereTheyChangedAreTheWholeRedraw) {
-    // The window without a GPU draws each frame again only where its draw list changed; on every frame of
-    // the playthrough that picture must be the one a whole redraw gives, pixel for pixel.
+    // The window without a GPU draws each frame again only where its draw list changed, from a picture of
+    // the steady layers at the bottom; on every frame of the playthrough that picture must be the one a
+    // whole redraw gives, pixel for pixel.
     vx::DrawList list;
-    vx::FrameDamage damage;
-    vx::Image kept, whole;
-    int frames = 0, compared = 0, partial = 0;
+    vx::CpuCompositor compositor;
+    vx::Image whole;
+    int frames = 0, compared = 0, partial = 0, fromLayers = 0;
     std::string firstFault;
     vx::director().addFrameHook([&] {
         if (!firstFault.empty()) return;
         vx::director().buildDrawList(list);
-        const std::vector<vx::PixelRect>& changed = damage.update(list);
-        if (!changed.empty() &&
-            !(changed.size() == 1 && changed[0] == vx::PixelRect{0, 0, list.width, list.height}))
-            ++partial;
-        vx::renderDrawListIn(list, kept, changed, 3);
+        const std::vector<vx::PixelRect>& changed = compositor.compose(list, 3);
+        if (!changed.empty() && changed[0] != vx::PixelRect{0, 0, list.width, list.height}) ++partial;
+        if (!changed.empty() && compositor.composedQuads() > 0) ++fromLayers;
         // A wrong pixel stays wrong until its place changes again, so every few frames finds it.
         if (++frames % 4 != 0) return;
         vx::renderDrawList(list, whole);
         ++compared;
+        const vx::Image& kept = compositor.frame();
         if (kept.rgba == whole.rgba) return;
         std::size_t at = 0;
         while (kept.rgba[at] == whole.rgba[at]) ++at;
@@ -115,6 +115,7 @@ TEST_P(Playthrough, FramesDrawnOnlyWhereTheyChangedAreTheWholeRedraw) {
     EXPECT_EQ(firstFault, "");
     EXPECT_GT(compared, 100);
     EXPECT_GT(partial, 100) << "the frames were not drawn in parts";
+    EXPECT_GT(fromLayers, 100) << "the frames were not drawn from their steady layers";
 }
 
 std::filesystem::path scriptOf(int n) { return kScripts / ("view" + std::to_string(n) + ".script"); }

@@ -109,3 +109,49 @@ TEST_F(FrameDamageTest, AQuadThatIsNotAllFiniteChangesEverythingAndOneOffTheFram
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST_F(FrameDamageTest, StaticLayersAreTheFirstQuadsThatStaySteadyAndAreComposedOnceUntilOneChanges) {
+    StaticLayers layers;
+    const std::size_t moving = list.quads.size() - 1;  // the last quad moves every frame
+    auto frame = [&](int k) {
+        list.quads[moving].corners[0].x = float(k);
+        return layers.update(list);
+    };
+    int k = 0;
+    StaticLayers::Use use;
+    while (!(use = frame(++k)).compose) {
+        ASSERT_EQ(use.quads, 0u) << "frame " << k;
+        ASSERT_LT(k, 100);
+    }
+    EXPECT_EQ(k, StaticLayers::kSteadyFrames + 1);
+    EXPECT_EQ(use.quads, moving);
+    for (int i = 0; i < 5; ++i) {
+        use = frame(++k);
+        EXPECT_FALSE(use.compose);
+        EXPECT_EQ(use.quads, moving);
+    }
+    // A steady quad changes: the quads before it, steady all along, make the picture at once; the ones
+    // after it make it again once they have been steady long enough.
+    list.quads[5].color = {1, 0, 0, 1};
+    use = frame(++k);
+    EXPECT_TRUE(use.compose);
+    EXPECT_EQ(use.quads, 5u);
+    int waited = 0;
+    while (!(use = frame(++k)).compose) {
+        ASSERT_EQ(use.quads, 5u);
+        ASSERT_LT(++waited, 100);
+    }
+    EXPECT_EQ(waited, StaticLayers::kSteadyFrames - 1);
+    EXPECT_EQ(use.quads, moving);
+    // Another frame size starts again; a single quad is not worth a picture.
+    list.width = 100;
+    EXPECT_EQ(frame(++k).quads, 0u);
+    list.quads.resize(1);
+    for (int i = 0; i < 3 * StaticLayers::kSteadyFrames; ++i) EXPECT_EQ(layers.update(list).quads, 0u);
+}
+
+}  // namespace
+}  // namespace vx

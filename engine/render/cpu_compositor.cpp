@@ -1,0 +1,31 @@
+#include "engine/render/cpu_compositor.h"
+
+#include "engine/render/software_renderer.h"
+
+namespace vx {
+
+void CpuCompositor::setStaticLayers(bool on) {
+    useLayers_ = on;
+    layers_.forget();
+}
+
+const std::vector<PixelRect>& CpuCompositor::compose(const DrawList& list, int threads) {
+    const std::vector<PixelRect>& changed = damage_.update(list);
+    if (changed.empty()) return changed;
+    ComposedBase base;
+    baseQuads_ = 0;
+    if (useLayers_) {
+        const StaticLayers::Use use = layers_.update(list);
+        if (use.compose) {
+            baseList_.width = list.width, baseList_.height = list.height, baseList_.clear = list.clear;
+            baseList_.quads.assign(list.quads.begin(), list.quads.begin() + std::ptrdiff_t(use.quads));
+            renderDrawList(baseList_, basePicture_, threads);
+        }
+        if (use.quads > 0) base = {&basePicture_, use.quads};
+        baseQuads_ = use.quads;
+    }
+    renderDrawListIn(list, frame_, changed, threads, base);  // a frame of another size is drawn whole
+    return changed;
+}
+
+}  // namespace vx
