@@ -6,7 +6,8 @@
 // "View_N_end": the script played to the final popup, over the experiment's last state. Each measured
 // round is up to 120 frames; a screen that moves on by itself (the splash, the loading screen) or whose
 // burst ends is started again for the next round, until 600 frames are measured. Prints median and 99th
-// percentile in ms.
+// percentile in ms. The last column draws the same lists as the window without a GPU does (CpuCompositor:
+// only where a frame changed, from a picture of its steady bottom layers), one compositor per round.
 //
 //   taskset -c 0 ./build/bench/bench_frame            # every screen
 //   taskset -c 0 ./build/bench/bench_frame View_2     # the screens named
@@ -19,13 +20,14 @@
 #include <thread>
 #include <vector>
 
-#include "game/shell/screen_table.h"
 #include "bench/game_session.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/cpu_compositor.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/software_renderer.h"
 #include "engine/resources/picture_decoder.h"
 #include "game/frame/ExperimentScene.h"
+#include "game/shell/screen_table.h"
 
 namespace {
 
@@ -101,6 +103,7 @@ std::size_t particlesIn(const vx::Node& node) {
 
 struct Samples {
     std::vector<double> update, drawList, raster, updateAndList, total;
+    std::vector<double> windowRaster;  // the same lists as the window without a GPU draws them
     std::size_t maxNodes = 0, maxQuads = 0, maxParticles = 0;
 };
 
@@ -113,6 +116,7 @@ Samples measure(bench::GameSession& game, const Scenario& scenario) {
         scenario.bringToBusy(game);
         // Pictures still being decoded in the background would share the pinned core with the frames.
         while (vx::pictureDecoder().pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        vx::CpuCompositor window;
         for (int i = 0; i < kRoundFrames && int(s.total.size()) < kMeasuredFrames; ++i) {
             if (game.screenName() != scenario.screen) break;  // it moved on by itself: start again
             const auto t0 = Clock::now();
@@ -123,6 +127,8 @@ Samples measure(bench::GameSession& game, const Scenario& scenario) {
             const auto t2 = Clock::now();
             vx::renderDrawList(list, target);
             const auto t3 = Clock::now();
+            window.compose(list, 1);
+            s.windowRaster.push_back(msSince(t3, Clock::now()));
             s.update.push_back(msSince(t0, t1));
             s.drawList.push_back(msSince(t1, t2));
             s.raster.push_back(msSince(t2, t3));
@@ -143,8 +149,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> wanted(argv + 1, argv + argc);
     bench::GameSession game;
     std::printf("frame cost in ms over %d frames per screen: median / 99th percentile\n", kMeasuredFrames);
-    std::printf("%-15s %6s %6s %9s | %13s %13s %13s | %13s %13s\n", "screen", "nodes", "quads", "particles",
-                "update", "draw list", "update+list", "raster", "all three");
+    std::printf("%-15s %6s %6s %9s | %13s %13s %13s | %13s %13s | %13s\n", "screen", "nodes", "quads",
+                "particles", "update", "draw list", "update+list", "raster", "all three", "window raster");
     bool allMet = true;
     for (const Scenario& scenario : scenarios()) {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), scenario.screen) == wanted.end() &&
@@ -159,10 +165,10 @@ int main(int argc, char** argv) {
         };
         const bool met = bench::quantile(s.updateAndList, 0.99) < 1.0 && bench::quantile(s.total, 0.99) < 4.0;
         allMet = allMet && met;
-        std::printf("%-15s %6zu %6zu %9zu | %s %s %s | %s %s %s\n", scenario.label.c_str(), s.maxNodes,
+        std::printf("%-15s %6zu %6zu %9zu | %s %s %s | %s %s | %s%s\n", scenario.label.c_str(), s.maxNodes,
                     s.maxQuads, s.maxParticles, cell(s.update).c_str(), cell(s.drawList).c_str(),
                     cell(s.updateAndList).c_str(), cell(s.raster).c_str(), cell(s.total).c_str(),
-                    met ? "" : " (goal missed)");
+                    cell(s.windowRaster).c_str(), met ? "" : " (goal missed)");
         std::fflush(stdout);
     }
     std::printf("goals (99th percentile): update + draw list < 1 ms, with the raster < 4 ms: %s\n",

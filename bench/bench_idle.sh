@@ -5,8 +5,9 @@
 #
 #   bench/bench_idle.sh [--seconds S] [--settle S] [--driver software|opengl] [--program PATH] SCREEN...
 #
-# SCREEN is a screen name for --start (Main_Scrren, Level_Screen, View_3, ...). Defaults: 30 s measured
-# after 6 s of settling, both drivers, build/programs/desktop/vexlora.
+# SCREEN is a screen name for --start (Main_Scrren, Level_Screen, View_3, ...), or "demo" for the demo
+# program beside it (a scene where nothing moves). Defaults: 30 s measured after 6 s of settling, both
+# drivers, build/programs/desktop/vexlora, the screens Main_Scrren View_1 Level_Screen demo.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,11 +22,11 @@ while (($#)); do
         --settle) settle="$2"; shift 2 ;;
         --driver) drivers=("$2"); shift 2 ;;
         --program) program="$2"; shift 2 ;;
-        -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
         *) screens+=("$1"); shift ;;
     esac
 done
-((${#screens[@]})) || screens=(Main_Scrren View_1 Level_Screen)
+((${#screens[@]})) || screens=(Main_Scrren View_1 Level_Screen demo)
 command -v Xvfb >/dev/null || { echo "bench_idle: Xvfb is not installed" >&2; exit 1; }
 [[ -x "$program" ]] || { echo "bench_idle: no program at $program" >&2; exit 1; }
 
@@ -52,8 +53,13 @@ printf '%-14s %-9s %8s\n' screen driver "% core"
 for driver in "${drivers[@]}"; do
     for screen in "${screens[@]}"; do
         rm -rf "$scratch/data"
+        if [[ "$screen" == demo ]]; then
+            command=("$(dirname "$program")/vexlora-demo")
+        else
+            command=("$program" --start "$screen")
+        fi
         DISPLAY=":$display" SDL_RENDER_DRIVER="$driver" SDL_AUDIODRIVER=dummy \
-            "$program" --start "$screen" --data-dir "$scratch/data" >"$scratch/game.log" 2>&1 &
+            "${command[@]}" --data-dir "$scratch/data" >"$scratch/game.log" 2>&1 &
         game=$!
         sleep "$settle"
         kill -0 "$game" 2>/dev/null || { echo "bench_idle: $screen ended early:" >&2; cat "$scratch/game.log" >&2; exit 1; }

@@ -1,5 +1,7 @@
 #include "engine/render/cpu_compositor.h"
 
+#include <cstdint>
+
 #include "engine/render/software_renderer.h"
 
 namespace vx {
@@ -12,6 +14,11 @@ void CpuCompositor::setStaticLayers(bool on) {
 const std::vector<PixelRect>& CpuCompositor::compose(const DrawList& list, int threads) {
     const std::vector<PixelRect>& changed = damage_.update(list);
     if (changed.empty()) return changed;
+    // Most of the frame changed (particles all over it): one pass over the whole frame costs less than
+    // going through the list once for every rectangle.
+    std::int64_t area = 0;
+    for (const PixelRect& r : changed) area += std::int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+    const bool whole = area * 10 >= std::int64_t(list.width) * list.height * kWholeFrameTenths;
     ComposedBase base;
     baseQuads_ = 0;
     if (useLayers_) {
@@ -23,6 +30,11 @@ const std::vector<PixelRect>& CpuCompositor::compose(const DrawList& list, int t
         }
         if (use.quads > 0) base = {&basePicture_, use.quads};
         baseQuads_ = use.quads;
+    }
+    if (whole) {
+        renderDrawList(list, frame_, threads, base);
+        whole_ = {PixelRect{0, 0, frame_.width, frame_.height}};
+        return whole_;
     }
     renderDrawListIn(list, frame_, changed, threads, base);  // a frame of another size is drawn whole
     return changed;

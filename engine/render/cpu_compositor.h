@@ -25,8 +25,12 @@ class CpuCompositor {
     // How many of the last list's first quads came from that picture.
     std::size_t composedQuads() const { return baseQuads_; }
 
+    // A frame that changed on this many tenths of its area or more is drawn whole.
+    static constexpr int kWholeFrameTenths = 6;
+
   private:
     FrameDamage damage_;
+    std::vector<PixelRect> whole_;
     StaticLayers layers_;
     bool useLayers_ = true;
     Image frame_, basePicture_;
