@@ -135,7 +135,8 @@ std::optional<std::filesystem::path> FileSystem::assetPath(std::string_view name
 }
 
 bool FileSystem::assetExists(std::string_view name) const {
-    if (assetArchive_) return nameStaysInside(name, "asset folders") && assetArchive_->contains(std::string(name));
+    if (assetArchive_)
+        return nameStaysInside(name, "asset folders") && assetArchive_->contains(std::string(name));
     return assetPath(name).has_value();
 }
 

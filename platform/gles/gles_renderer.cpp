@@ -159,8 +159,14 @@ void GlesRenderer::draw(const DrawList& list) {
             batchBlend = q.blend;
         }
         auto corner = [&](int i) {
-            return Vertex{q.corners[std::size_t(i)].x, q.corners[std::size_t(i)].y, q.uvs[std::size_t(i)].x,
-                          q.uvs[std::size_t(i)].y, q.color.r, q.color.g, q.color.b, q.color.a};
+            return Vertex{q.corners[std::size_t(i)].x,
+                          q.corners[std::size_t(i)].y,
+                          q.uvs[std::size_t(i)].x,
+                          q.uvs[std::size_t(i)].y,
+                          q.color.r,
+                          q.color.g,
+                          q.color.b,
+                          q.color.a};
         };
         for (int i : {0, 1, 2, 0, 2, 3}) batch_.push_back(corner(i));
     }

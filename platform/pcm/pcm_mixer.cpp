@@ -107,7 +107,8 @@ void PcmMixer::applyMusicVolume(float volume) {
     musicVolume_ = volume;
 }
 
-void PcmMixer::startEffect(unsigned id, std::string_view file, bool loop, float pitch, float pan, float gain) {
+void PcmMixer::startEffect(unsigned id, std::string_view file, bool loop, float pitch, float pan,
+                           float gain) {
     auto sound = clip(std::string(file));
     if (!sound) return;
     auto voice = std::make_unique<Voice>();

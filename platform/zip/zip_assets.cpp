@@ -60,9 +60,11 @@ std::optional<AssetBytes> ZipAssets::read(const std::string& name, std::string* 
     if (!entryFile) return fail(std::string("unreadable entry: ") + zip_strerror(archive_));
     AssetBytes bytes(std::size_t(stat.size));
     const zip_int64_t got = zip_fread(entryFile, bytes.data(), bytes.size());
-    // A damaged entry fails its checksum on the last read or on close.
+    // The checksum is tested when a read reaches the end: one more read must find nothing, not an error.
+    char past = 0;
+    const bool atEnd = got == zip_int64_t(bytes.size()) && zip_fread(entryFile, &past, 1) == 0;
     const bool closed = zip_fclose(entryFile) == 0;
-    if (got != zip_int64_t(bytes.size()) || !closed) return fail("damaged entry in the package");
+    if (!atEnd || !closed) return fail("damaged entry in the package");
     return bytes;
 }
 
