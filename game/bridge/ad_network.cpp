@@ -160,7 +160,7 @@ class NoAdKit final : public AdKit, AdMobKit, UnityAdsKit {
   public:
     AdMobKit& adMob() override { return *this; }
     UnityAdsKit& unityAds() override { return *this; }
-    void initialise() override {}
+    void initialise(const AdAudience&) override {}
     void setListener(AdMobListener*) override {}
     void setListener(UnityAdsListener*) override {}
     void preload(const std::string&) override {}
@@ -360,8 +360,8 @@ void AdNetwork::logSequences(bool withRewarded) const {
 // --- plug-ins ---
 
 void AdNetwork::initPlugins() {
-    kit_.adMob().initialise();
-    kit_.unityAds().initialise();
+    kit_.adMob().initialise(setup_.audience);
+    kit_.unityAds().initialise(setup_.audience);
 }
 
 void AdNetwork::loadPlugins() {

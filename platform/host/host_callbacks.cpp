@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "engine/base/hand_over.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 
@@ -13,22 +14,32 @@ namespace {
 // thread.
 std::atomic<HostCallbacks*> registered{nullptr};
 
-template <typename Act>
-void handOver(const char* name, Act act) {
-    vx::mainThreadQueue().post([name, act] {
-        HostCallbacks* callbacks = registered.load();
-        if (!callbacks) {
-            vx::logWarning("host",
-                           std::string("callback ") + name + " arrived with no game registered; dropped");
-            return;
-        }
-        act(*callbacks);
-    });
+// Kinds of callbacks that supersede each other.
+enum Kind { kScale = 1, kVolume = 2 };
+
+vx::HandOver& waiting() {
+    static vx::HandOver queue("host callbacks", HostCallbackDispatcher::kMaxWaiting);
+    return queue;
 }
 
-// The log is main-thread only, so the line is posted.
+template <typename Act>
+void handOver(const char* name, Act act, int kind = vx::HandOver::kNoKind) {
+    waiting().post(
+        [name, act] {
+            HostCallbacks* callbacks = registered.load();
+            if (!callbacks) {
+                vx::logWarning("host",
+                               std::string("callback ") + name + " arrived with no game registered; dropped");
+                return;
+            }
+            act(*callbacks);
+        },
+        kind);
+}
+
+// The log is main-thread only, so the line is handed over too.
 void reportUnanswered(const char* name) {
-    vx::mainThreadQueue().post([name] {
+    waiting().post([name] {
         vx::logWarning("host",
                        std::string("callback ") + name + " arrived with no game registered; answered empty");
     });
@@ -39,19 +50,23 @@ void reportUnanswered(const char* name) {
 void setHostCallbacks(HostCallbacks* callbacks) { registered.store(callbacks); }
 
 void HostCallbackDispatcher::volumeOn() {
-    handOver("volumeOn", [](HostCallbacks& c) { c.volumeOn(); });
+    handOver(
+        "volumeOn", [](HostCallbacks& c) { c.volumeOn(); }, kVolume);
 }
 void HostCallbackDispatcher::volumeOff() {
-    handOver("volumeOff", [](HostCallbacks& c) { c.volumeOff(); });
+    handOver(
+        "volumeOff", [](HostCallbacks& c) { c.volumeOff(); }, kVolume);
 }
 void HostCallbackDispatcher::saveShareCallback() {
     handOver("saveShareCallback", [](HostCallbacks& c) { c.saveShareCallback(); });
 }
 void HostCallbackDispatcher::resetviewscale(float heightPx) {
-    handOver("resetviewscale", [heightPx](HostCallbacks& c) { c.resetviewscale(heightPx); });
+    handOver(
+        "resetviewscale", [heightPx](HostCallbacks& c) { c.resetviewscale(heightPx); }, kScale);
 }
 void HostCallbackDispatcher::resetviewscale1() {
-    handOver("resetviewscale1", [](HostCallbacks& c) { c.resetviewscale1(); });
+    handOver(
+        "resetviewscale1", [](HostCallbacks& c) { c.resetviewscale1(); }, kScale);
 }
 void HostCallbackDispatcher::failedToLoadBanner() {
     handOver("failedToLoadBanner", [](HostCallbacks& c) { c.failedToLoadBanner(); });
@@ -76,6 +91,11 @@ std::string HostCallbackDispatcher::initStartApp() {
     if (HostCallbacks* callbacks = registered.load()) return callbacks->initStartApp();
     reportUnanswered("initStartApp");
     return {};
+}
+
+bool HostCallbackDispatcher::isChildDirected() {
+    if (HostCallbacks* callbacks = registered.load()) return callbacks->isChildDirected();
+    return true;
 }
 
 }  // namespace game

@@ -87,6 +87,7 @@ class RecordingCallbacks final : public game::HostCallbacks {
     void saveShareCallback() override { calls.push_back("saveShareCallback"); }
     std::string initScaleVal() override { return "key"; }
     std::string initStartApp() override { return "123456789"; }
+    bool isChildDirected() override { return false; }
     void resetviewscale(float heightPx) override {
         calls.push_back("resetviewscale " + std::to_string(heightPx));
     }

@@ -262,6 +262,7 @@ class RecordingCallbacks final : public game::HostCallbacks {
     void saveShareCallback() override { note("saveShareCallback"); }
     std::string initScaleVal() override { return note("initScaleVal"), "sdk-key"; }
     std::string initStartApp() override { return note("initStartApp"), "204815732"; }
+    bool isChildDirected() override { return note("isChildDirected"), true; }
     void resetviewscale(float heightPx) override { note("resetviewscale " + std::to_string(heightPx)); }
     void resetviewscale1() override { note("resetviewscale1"); }
     void failedToLoadBanner() override { note("failedToLoadBanner"); }
@@ -289,9 +290,11 @@ TEST_F(JniHost, CallbacksActOnlyWhenTheMainThreadDrainsTheQueue) {
     game::setHostCallbacks(&callbacks);
     vx::mainThreadQueue().drain();
     const std::thread::id mainThread = std::this_thread::get_id();
+    // volumeOff supersedes the volumeOn still waiting, resetviewscale1 the resetviewscale, each taking its
+    // turn where it arrived.
     const std::vector<std::string> handedOver = {
-        "volumeOn",        "volumeOff",          "saveShareCallback",       "resetviewscale 96.500000",
-        "resetviewscale1", "failedToLoadBanner", "rewardAdSuccessCallback", "rewardAdFailedCallback",
+        "volumeOff",          "saveShareCallback",       "resetviewscale1",
+        "failedToLoadBanner", "rewardAdSuccessCallback", "rewardAdFailedCallback",
         "whenCloseFullAd"};
 
     struct Case {

@@ -396,8 +396,8 @@ public final class HostPlaythrough {
 
     /**
      * The sound against the headless program's trace of the same play: silence until the music starts, the music
-     * from then on, every effect louder than what played just before it, and after the last effect is stopped only
-     * the music again.
+     * from then on, each sound clearly above the music alone as it starts, and a sound that has been playing for a
+     * while gone as soon as it is stopped.
      */
     private static void checkSound(List<String> trace, List<String> failures) {
         List<String> starts = new ArrayList<>();
@@ -415,33 +415,34 @@ public final class HostPlaythrough {
             return;
         }
         if (loudest(1, musicFrame) != 0) failures.add("sound before the music starts at frame " + musicFrame);
-        int firstEffect = frameOf(starts.get(0));
-        double music = mean(musicFrame + 6, firstEffect);
+        double music = mean(musicFrame + 6, frameOf(starts.get(0)));
         if (music < 0.002) failures.add("the music is not heard: loudness " + music);
-        int heard = 0;
+        // A spoken text begins with a breath of silence, so each start is given a sixth of a second.
         for (String start : starts) {
             int frame = frameOf(start);
-            double before = loudest(frame - 3, frame);
-            double after = loudest(frame, frame + 4);
-            if (after > before * 1.2 && after > music * 1.5) {
-                ++heard;
-            } else {
-                failures.add("not heard when it starts (" + before + " then " + after + "): " + start);
-            }
+            double heard = loudest(frame, frame + 10);
+            if (heard < music * 2) failures.add("not heard when it starts (" + heard + "): " + start);
         }
-        String lastStop = stops.get(stops.size() - 1);
-        int stopFrame = frameOf(lastStop);
-        if (frameOf(starts.get(starts.size() - 1)) < stopFrame) {
-            double playing = mean(stopFrame - 6, stopFrame);
-            double afterwards = mean(stopFrame + 2, stopFrame + 30);
-            if (!(afterwards < playing * 0.6 && afterwards < music * 2 && afterwards > music * 0.5)) {
-                failures.add("after '" + lastStop + "' the loudness went from " + playing + " to " + afterwards
-                        + " (the music alone: " + music + ")");
+        int checkedStops = 0;
+        for (String stop : stops) {
+            String id = stop.split(" ")[2];
+            int frame = frameOf(stop);
+            int started = starts.stream().filter(s -> s.endsWith(" " + id)).mapToInt(HostPlaythrough::frameOf)
+                    .findFirst().orElse(frame);
+            if (frame - started < 30) continue;  // too short to tell its end from its start
+            // What starts with the stop (a tap) is over within a tenth of a second; until the next start only the
+            // music is left.
+            int next = starts.stream().mapToInt(HostPlaythrough::frameOf).filter(f -> f > frame).min()
+                    .orElse(frame + 30);
+            double playing = loudest(frame - 30, frame);
+            double after = mean(frame + 6, Math.min(frame + 30, next));
+            if (playing < music * 4 || after > music * 2) {
+                failures.add("'" + stop + "': " + playing + " before the stop, " + after + " after (the music: "
+                        + music + ")");
             }
-        } else {
-            failures.add("the trace's last effect starts after its last stop; nothing to check the stop by");
+            ++checkedStops;
         }
-        if (heard == 0) failures.add("no effect was heard");
+        if (checkedStops == 0) failures.add("no stop-sound of the trace could be checked");
     }
 
     /** Paused, the game is silent; resumed, the music comes back. */
