@@ -126,9 +126,9 @@ TEST_F(Dispatcher, CallbacksFromAnyThreadActInOrderWhenTheQueueIsDrained) {
     std::thread(fireHandedOverCallbacks).join();
     EXPECT_TRUE(callbacks.calls.empty());
 
+    // A later volume or scale change supersedes the one still waiting.
     vx::mainThreadQueue().drain();
-    EXPECT_EQ(callbacks.calls, (std::vector<std::string>{"volumeOn", "volumeOff", "saveShareCallback",
-                                                         "resetviewscale 120.000000", "resetviewscale1",
+    EXPECT_EQ(callbacks.calls, (std::vector<std::string>{"volumeOff", "saveShareCallback", "resetviewscale1",
                                                          "failedToLoadBanner", "rewardAdSuccessCallback",
                                                          "rewardAdFailedCallback", "whenCloseFullAd"}));
     EXPECT_EQ(game::HostCallbackDispatcher::initScaleVal(), "key");
@@ -154,9 +154,11 @@ TEST_F(Dispatcher, WithNothingRegisteredEachCallbackLogsOneLineAndGettersAnswerE
     fireHandedOverCallbacks();
     EXPECT_EQ(game::HostCallbackDispatcher::initScaleVal(), "");
     EXPECT_EQ(game::HostCallbackDispatcher::initStartApp(), "");
+    EXPECT_TRUE(game::HostCallbackDispatcher::isChildDirected())
+        << "without settings the players are children";
     vx::mainThreadQueue().drain();
-    ASSERT_EQ(captured.logs.size(), 11u);
-    EXPECT_NE(captured.logs[3].find("resetviewscale"), std::string::npos);
+    ASSERT_EQ(captured.logs.size(), 9u);  // seven callbacks after the merge, two getters
+    EXPECT_NE(captured.logs[2].find("resetviewscale1"), std::string::npos);
 }
 
 }  // namespace
