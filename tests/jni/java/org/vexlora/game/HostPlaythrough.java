@@ -70,7 +70,6 @@ public final class HostPlaythrough {
         List<String> soundEvents = Files.exists(headless.resolve("trace.txt"))
                 ? Files.readAllLines(headless.resolve("trace.txt")) : List.of();
         Path pack = zipPack(assets, work.resolve("vexlora.apk"));
-        AppActivity.setAnswer("openLink", true);
 
         // The host callbacks from another thread, all the time the game runs.
         AtomicBoolean running = new AtomicBoolean(true);
@@ -107,6 +106,7 @@ public final class HostPlaythrough {
             failures.add("the game could not be created from " + pack);
         } else {
             if (!AppActivity.nativeAttachSurface(null)) failures.add("no GPU surface could be attached");
+            if (!AppActivity.isChildDirected()) failures.add("the host was not told the players are children");
             play(script, hosted, failures);
             measuring = false;
             writeLoudness(work.resolve("loudness.txt"));
@@ -502,7 +502,7 @@ public final class HostPlaythrough {
         AppActivity.nativeStep();
         List<String> lines = AppActivity.takeLogLines();
         long ignoredHeights = lines.stream().filter(l -> l.contains("banner height of nan")).count();
-        long dropped = lines.stream().filter(l -> l.contains("dropped")).count();
+        long dropped = lines.stream().filter(l -> l.contains("host callbacks: ") && l.contains(" dropped")).count();
         long refused = lines.stream().filter(l -> l.contains("nativeStep") && l.contains("thread")).count();
         // Scale changes supersede each other: at most one acts per frame.
         if (ignoredHeights == 0 || ignoredHeights > 122) {
