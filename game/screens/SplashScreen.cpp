@@ -15,8 +15,11 @@ namespace game {
 namespace {
 
 struct PreloadGroup {
-    std::string pattern;
+    const char* pattern;  // with the frame number e, or for a step text the experiment's number and e
     int count;
+    int experiment = 0;  // whose step texts; 0 for a light
+
+    std::string frame(int e) const { return experiment ? numbered(pattern, experiment, e) : numbered(pattern, e); }
 };
 
 // The groups in load order: within each frame number e the groups load in this order, each while its count
@@ -26,7 +29,7 @@ std::vector<PreloadGroup> preloadGroups() {
     std::vector<PreloadGroup> groups = {
         {"Common_light_Out_Side_%d.png", 5}, {"Common_light_Up_%d.png", 5}, {"Common_light_Side_%d.png", 7}};
     for (const ExperimentRow& row : kExperimentTable)
-        groups.push_back({"Common_Step_Text_" + std::to_string(row.number) + "_%d.png", row.steps});
+        groups.push_back({"Common_Step_Text_%d_%d.png", row.steps, row.number});
     std::stable_sort(groups.begin(), groups.end(),
                      [](const PreloadGroup& a, const PreloadGroup& b) { return a.count < b.count; });
     return groups;
@@ -48,7 +51,7 @@ void SplashScreen::Load_Spine_Data() {
     const std::vector<PreloadGroup> groups = preloadGroups();
     for (int e = 1; e <= groups.back().count; ++e)
         for (const PreloadGroup& group : groups)
-            if (group.count >= e) vx::textures().preload(numbered(group.pattern.c_str(), e));
+            if (group.count >= e) vx::textures().preload(group.frame(e));
 }
 
 void SplashScreen::setPackageName() { CommanBridge::getInstance()->setPackageName(); }
