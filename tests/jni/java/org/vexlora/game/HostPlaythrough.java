@@ -137,7 +137,20 @@ public final class HostPlaythrough {
             compare(headless.resolve(shot), hosted.resolve(shot), failures);
             compareGpu(hosted.resolve(shot), hosted.resolve("gpu_" + shot), failures);
         }
+        // An audio thread that pulls on its own all the while a second game is made and ended.
+        AtomicBoolean pulling = new AtomicBoolean(true);
+        AtomicInteger pulled = new AtomicInteger();
+        Thread freeAudio = new Thread(() -> {
+            ByteBuffer buffer = ByteBuffer.allocateDirect(256 * 4).order(ByteOrder.nativeOrder());
+            while (pulling.get()) {
+                if (AppActivity.nativeFillAudio(buffer, 256, 44100)) pulled.incrementAndGet();
+            }
+        }, "free-audio");
+        freeAudio.start();
         checkTheContractsEdges(work, assets, failures);
+        pulling.set(false);
+        freeAudio.join();
+        if (pulled.get() == 0) failures.add("the free-running audio thread never pulled from the second game");
         checkLogLines(AppActivity.takeLogLines(), failures);
 
         for (String failure : failures) System.err.println("FAILED: " + failure);
