@@ -5,7 +5,6 @@
 
 #include "engine/base/hand_over.h"
 #include "engine/base/log.h"
-#include "engine/base/main_thread.h"
 
 namespace game {
 namespace {
@@ -22,19 +21,24 @@ vx::HandOver& waiting() {
     return queue;
 }
 
+// `kind`: the kind the callback supersedes the waiting one of, or none.
 template <typename Act>
-void handOver(const char* name, Act act, int kind = vx::HandOver::kNoKind) {
-    waiting().post(
-        [name, act] {
-            HostCallbacks* callbacks = registered.load();
-            if (!callbacks) {
-                vx::logWarning("host",
-                               std::string("callback ") + name + " arrived with no game registered; dropped");
-                return;
-            }
-            act(*callbacks);
-        },
-        kind);
+void handOver(int kind, const char* name, Act act) {
+    auto run = [name, act] {
+        HostCallbacks* callbacks = registered.load();
+        if (!callbacks) {
+            vx::logWarning("host",
+                           std::string("callback ") + name + " arrived with no game registered; dropped");
+            return;
+        }
+        act(*callbacks);
+    };
+    waiting().post(run, kind);
+}
+
+template <typename Act>
+void handOver(const char* name, Act act) {
+    handOver(vx::HandOver::kNoKind, name, act);
 }
 
 // The log is main-thread only, so the line is handed over too.
@@ -50,23 +54,19 @@ void reportUnanswered(const char* name) {
 void setHostCallbacks(HostCallbacks* callbacks) { registered.store(callbacks); }
 
 void HostCallbackDispatcher::volumeOn() {
-    handOver(
-        "volumeOn", [](HostCallbacks& c) { c.volumeOn(); }, kVolume);
+    handOver(kVolume, "volumeOn", [](HostCallbacks& c) { c.volumeOn(); });
 }
 void HostCallbackDispatcher::volumeOff() {
-    handOver(
-        "volumeOff", [](HostCallbacks& c) { c.volumeOff(); }, kVolume);
+    handOver(kVolume, "volumeOff", [](HostCallbacks& c) { c.volumeOff(); });
 }
 void HostCallbackDispatcher::saveShareCallback() {
     handOver("saveShareCallback", [](HostCallbacks& c) { c.saveShareCallback(); });
 }
 void HostCallbackDispatcher::resetviewscale(float heightPx) {
-    handOver(
-        "resetviewscale", [heightPx](HostCallbacks& c) { c.resetviewscale(heightPx); }, kScale);
+    handOver(kScale, "resetviewscale", [heightPx](HostCallbacks& c) { c.resetviewscale(heightPx); });
 }
 void HostCallbackDispatcher::resetviewscale1() {
-    handOver(
-        "resetviewscale1", [](HostCallbacks& c) { c.resetviewscale1(); }, kScale);
+    handOver(kScale, "resetviewscale1", [](HostCallbacks& c) { c.resetviewscale1(); });
 }
 void HostCallbackDispatcher::failedToLoadBanner() {
     handOver("failedToLoadBanner", [](HostCallbacks& c) { c.failedToLoadBanner(); });

@@ -127,7 +127,8 @@ jstring newString(JNIEnv* env, std::string_view text) {
         }
         i += std::size_t(length);
     }
-    jstring made = env->NewString(units.data(), jsize(units.size()));
+    static const jchar none = 0;
+    jstring made = env->NewString(units.empty() ? &none : units.data(), jsize(units.size()));
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
         return nullptr;
