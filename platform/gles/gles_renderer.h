@@ -18,9 +18,9 @@ class GlesRenderer {
   public:
     // Needs a current ES 2 context; false, with the reason in `error`, when its shaders cannot be built.
     bool create(std::string& error);
-    // Frees what it holds in the current context (the same one it was created in).
+    // Frees what it holds in the current context (the same one it was created in). Call it before that
+    // context goes: the destructor touches no GL, since no context may be current by then.
     void destroy();
-    ~GlesRenderer() { destroy(); }
 
     // Draws `list` over the whole viewport of list.width x list.height pixels.
     void draw(const DrawList& list);
