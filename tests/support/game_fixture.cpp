@@ -179,7 +179,7 @@ void GameFixture::play(const std::filesystem::path& file) {
             case Kind::Move: move(c.from.x, c.from.y); break;
             case Kind::Up: up(c.from.x, c.from.y); break;
             case Kind::Drag: drag(c.from, c.to, int(c.frames)); break;
-            case Kind::KeyBack: backKey(); break;
+            case Kind::Key: vx::director().keyReleased(c.key); break;
             case Kind::Background: vexloraInit().onBackground(); break;
             case Kind::Foreground: vexloraInit().onForeground(); break;
             case Kind::Shot:
