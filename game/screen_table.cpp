@@ -4,14 +4,16 @@
 #include "game/shell/screen_table.h"
 
 #include <charconv>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
-#include "game/shell/globals.h"
-#include "game/bridge/CommanBridge.h"
 #include "engine/base/log.h"
+#include "game/bridge/CommanBridge.h"
 #include "game/experiments/View_1.h"
+#include "game/experiments/View_10.h"
 #include "game/experiments/View_2.h"
 #include "game/experiments/View_3.h"
 #include "game/experiments/View_4.h"
@@ -20,12 +22,14 @@
 #include "game/experiments/View_7.h"
 #include "game/experiments/View_8.h"
 #include "game/experiments/View_9.h"
-#include "game/experiments/View_10.h"
+#include "game/screens/ExitQuestion.h"
 #include "game/screens/Level_Screen.h"
 #include "game/screens/Loading_Screen.h"
 #include "game/screens/Main_Scrren.h"
 #include "game/screens/RatePopup.h"
 #include "game/screens/SplashScreen.h"
+#include "game/shell/globals.h"
+#include "platform/host/drawn_dialogs.h"
 
 namespace game {
 
@@ -68,6 +72,12 @@ Factory experimentFactory(int number) {
 // The bridge sits beneath the screens, so it is told here how to make the rate-us popup it opens.
 const bool ratePopupInstalled = [] {
     CommanBridge::setRatePopupFactory([]() -> std::shared_ptr<vx::Node> { return RatePopup::create(); });
+    return true;
+}();
+
+// The desktop's host has no exit question of its own; it asks the game's.
+const bool exitQuestionInstalled = [] {
+    setDrawnExitQuestion([](std::function<void()> leave) { ExitQuestion::ask(std::move(leave)); });
     return true;
 }();
 
