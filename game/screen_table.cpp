@@ -10,10 +10,11 @@
 #include <string>
 #include <utility>
 
-#include "engine/base/log.h"
+#include "game/shell/globals.h"
 #include "game/bridge/CommanBridge.h"
+#include "engine/base/log.h"
+#include "platform/host/drawn_dialogs.h"
 #include "game/experiments/View_1.h"
-#include "game/experiments/View_10.h"
 #include "game/experiments/View_2.h"
 #include "game/experiments/View_3.h"
 #include "game/experiments/View_4.h"
@@ -22,14 +23,13 @@
 #include "game/experiments/View_7.h"
 #include "game/experiments/View_8.h"
 #include "game/experiments/View_9.h"
+#include "game/experiments/View_10.h"
 #include "game/screens/ExitQuestion.h"
 #include "game/screens/Level_Screen.h"
 #include "game/screens/Loading_Screen.h"
 #include "game/screens/Main_Scrren.h"
 #include "game/screens/RatePopup.h"
 #include "game/screens/SplashScreen.h"
-#include "game/shell/globals.h"
-#include "platform/host/drawn_dialogs.h"
 
 namespace game {
 

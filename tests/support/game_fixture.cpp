@@ -5,16 +5,16 @@
 #include <string_view>
 #include <utility>
 
+#include "game/shell/globals.h"
+#include "game/shell/store_keys.h"
+#include "game/shell/vexlora_app.h"
+#include "game/bridge/CommanBridge.h"
+#include "game/screens/GrownUpGate.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/resources/asset_source.h"
 #include "engine/services/services.h"
 #include "engine/start_options.h"
-#include "game/bridge/CommanBridge.h"
-#include "game/screens/GrownUpGate.h"
-#include "game/shell/globals.h"
-#include "game/shell/store_keys.h"
-#include "game/shell/vexlora_app.h"
 #include "platform/headless/script_runner.h"
 
 namespace game::testing {
