@@ -533,6 +533,13 @@ TEST_P(PopupPlacementTest, PopupAndGateAreCentredAndDimTheWholeScreen) {
                                      vx::renderDrawList(list)));
         };
         shot("gate");
+        // Two of the three numbers typed; then a wrong third, and the gate asked again only says to wait.
+        GrownUpGate& gate = *GrownUpGate::current();
+        for (std::size_t i = 0; i < 2; ++i) tapNode(*gate.keys[std::size_t(gate.asked()[i])]);
+        shot("gate_typing");
+        tapNode(*gate.keys[std::size_t((gate.asked()[2] + 1) % 10)]);
+        GrownUpGate::ask([] {});
+        shot("gate_wait");
         backKey();
         tapNode(*popup->starButtons[4]);
         shot("rate_us");
