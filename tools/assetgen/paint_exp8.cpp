@@ -3,7 +3,6 @@
 // doodle friend on the dish lifting up in the water before the skeleton takes over.
 
 #include <cmath>
-#include <functional>
 
 #include "objects.h"
 #include "painters.h"
@@ -189,11 +188,12 @@ const DishDrawing kDishDrawings[] = {
 constexpr int kLiftFrames = 2, kFloatFrames = 12, kStandFrames = 20, kAfloatFrames = 28, kLoopLength = 8;
 
 // Where one drawing is: how far it has lifted (0 flat on the dish, 1 afloat), and its bobbing offset.
+// `order` staggers the lifting, the first lifting first.
 struct Afloat {
     double lift, dx, dy, turn;
 };
 Afloat afloat(int frame, int order, double phase) {
-    const double lifted = std::clamp((frame - 1) / double(kFloatFrames - 1 - 1), 0.0, 1.0);
+    const double lifted = std::clamp((frame - kLiftFrames + 1) / double(kFloatFrames - kLiftFrames), 0.0, 1.0);
     double lift = std::clamp((lifted - order * 0.08) / 0.55, 0.0, 1.0);
     lift = lift * lift * (3 - 2 * lift);
     const double round = frame < kFloatFrames ? 0 : 2 * M_PI * (frame - kFloatFrames) / kLoopLength;
@@ -202,34 +202,34 @@ Afloat afloat(int frame, int order, double phase) {
     return {lift, 5 * bob(0), 3 * bob(1.3), 0.07 * bob(2.2)};
 }
 
-// A drawing's ink at its place: a shadow on the dish floor below it once it has lifted, a ring of ripples
-// on the water round it, and while it peels off, an edge curling up and a few bubbles slipping under.
-void floatingInk(cairo_t* cr, double x, double y, const Afloat& a, double drift, double size,
-                 const std::function<void()>& path, const Color& ink) {
+// One small drawing at (x, y): once it has lifted, a shadow on the dish floor below it and a ring of
+// ripples on the water round it; while it peels off, an edge curling up and a few bubbles slipping under.
+void floatingDrawing(cairo_t* cr, double x, double y, const DishDrawing& d, const Afloat& a) {
+    constexpr double kSize = 40;
     const double rise = 20 * a.lift, peel = std::sin(a.lift * M_PI);
     for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 0 && a.lift <= 0) continue;
+        const bool shadow = pass == 0;
+        if (shadow && a.lift <= 0) continue;
         cairo_save(cr);
-        cairo_translate(cr, x + drift * a.lift + a.dx * (pass ? 1 : 0.6),
-                        y - rise * pass + a.dy + (pass ? 0 : 4));
-        cairo_rotate(cr, drift * 0.02 * a.lift + a.turn - 0.25 * peel * pass);
-        cairo_scale(cr, 1, pass ? 1 - 0.3 * peel : 0.75);
-        path();
+        cairo_translate(cr, x + d.drift * a.lift + a.dx * (shadow ? 0.6 : 1), y + a.dy + (shadow ? 4 : -rise));
+        cairo_rotate(cr, d.drift * 0.02 * a.lift + a.turn - (shadow ? 0 : 0.25 * peel));
+        cairo_scale(cr, 0.24, 0.24 * (shadow ? 0.75 : 1 - 0.3 * peel));
+        shapePath(cr, d.shape, 0, 0);
         cairo_restore(cr);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_set_line_width(cr, pass == 0 ? 6 : 4);
-        setColor(cr, pass == 0 ? Color{0.1, 0.25, 0.45, 0.3 * a.lift} : ink);
+        cairo_set_line_width(cr, shadow ? 6 : 4);
+        setColor(cr, shadow ? Color{0.1, 0.25, 0.45, 0.3 * a.lift} : cycleColor(d.shape - 1));
         cairo_stroke(cr);
     }
     if (a.lift <= 0) return;
-    const double cx = x + drift * a.lift + a.dx, cy = y - rise + a.dy + size * 0.35;
-    ellipsePath(cr, cx, cy, size * (0.75 + 0.05 * a.dx / 5), size * 0.22);
+    const double cx = x + d.drift * a.lift + a.dx, cy = y - rise + a.dy + kSize * 0.35;
+    ellipsePath(cr, cx, cy, kSize * 0.75, kSize * 0.22);
     setColor(cr, {1, 1, 1, 0.55 * a.lift});
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
     for (int i = 0; i < 3 && peel > 0.2; ++i) {
-        ellipsePath(cr, cx - size * 0.4 + i * size * 0.4, cy - 2 - i % 2 * 4, 2.5, 2.5);
+        ellipsePath(cr, cx - kSize * 0.4 + i * kSize * 0.4, cy - 2 - i % 2 * 4, 2.5, 2.5);
         setColor(cr, {1, 1, 1, 0.8 * peel});
         cairo_fill(cr);
     }
@@ -238,15 +238,8 @@ void floatingInk(cairo_t* cr, double x, double y, const Afloat& a, double drift,
 // The small drawings at (cx, cy) of the canvas (the dish's centre) in the given frame.
 void dishDrawings(cairo_t* cr, double cx, double cy, int frame) {
     int order = 1;
-    for (const DishDrawing& d : kDishDrawings) {
-        floatingInk(
-            cr, cx + d.x, cy - d.y, afloat(frame, order++, d.phase), d.drift, 40,
-            [&] {
-                cairo_scale(cr, 0.24, 0.24);
-                shapePath(cr, d.shape, 0, 0);
-            },
-            cycleColor(d.shape - 1));
-    }
+    for (const DishDrawing& d : kDishDrawings)
+        floatingDrawing(cr, cx + d.x, cy - d.y, d, afloat(frame, order++, d.phase));
 }
 
 void jugPour(Canvas& c) {
@@ -290,7 +283,7 @@ void water(Canvas& c) {
 }
 
 void dishShape(Canvas& c) {
-    // The drawings on the dish as the water comes (the frames are laid out above kLiftFrames): the ink
+    // The drawings on the dish as the water comes (the frames as laid out above): the ink
     // does not dissolve, so each drawing lifts off whole and floats; then the friend stands up in the
     // water to where the skeleton figure appears (its feet at about (563, 225)), and the small drawings
     // float on round it.
