@@ -11,7 +11,9 @@
 //   ... SDL_RENDER_DRIVER=opengl ...      (Mesa's llvmpipe under Xvfb: the backend's batched geometry path)
 //   ./build/bench/bench_sdl_ratio 100 1000   # other N
 //
-// Goal: the engine within 1.2x of the direct drawing.
+// Goal: the engine at most 0.8x of the direct drawing's time at N = 100 and at most 1.0x from N = 1000 on
+// (the window draws the two full-screen layers once, as static layers; VX_NO_STATIC_LAYERS=1 draws them
+// every frame).
 
 #include <SDL.h>
 
@@ -220,12 +222,13 @@ int main(int argc, char** argv) {
         const Figures engine = throughEngine(window, renderer, images, n);
         const Figures direct = directly(renderer, images, n);
         const double ratio = engine.median / direct.median;
-        met = met && ratio <= 1.2;
+        met = met && ratio <= (n < 1000 ? 0.8 : 1.0);
         std::printf("%6d | %8.3f / %8.3f  %10.0f/s | %8.3f / %8.3f  %10.0f/s | %5.2fx %5.2fx\n", n,
                     engine.median, engine.p99, n / (engine.median / 1000), direct.median, direct.p99,
                     n / (direct.median / 1000), ratio, engine.p99 / direct.p99);
         std::fflush(stdout);
     }
-    std::printf("goal: the engine within 1.2x of direct SDL at the median: %s\n", met ? "met" : "MISSED");
+    std::printf("goal: the engine at most 0.8x of direct SDL's median at N < 1000, 1.0x from 1000 on: %s\n",
+                met ? "met" : "MISSED");
     return 0;
 }

@@ -141,6 +141,11 @@ TEST_P(WindowUnderXvfb, DrawsTakesInputFollowsFocusAndClosesCleanly) {
     EXPECT_EQ(rgbAt(200, 225), DemoLayout::kRed);  // design (284, 320)
     EXPECT_EQ(rgbAt(20, 20), DemoLayout::kField);
 
+    EXPECT_TRUE(eventually([&] {
+        return testing_support::windowPixel(display->name(), std::stoul(window), 600, 225) ==
+               DemoLayout::kYellow;
+    })) << "the window does not show the yellow square";
+
     // A click on the red square is the first touch, at the square's design point.
     xdotool({"mousemove", "--window", window, "200", "225", "click", "1"});
     EXPECT_TRUE(eventually([&] {
@@ -149,6 +154,15 @@ TEST_P(WindowUnderXvfb, DrawsTakesInputFollowsFocusAndClosesCleanly) {
     EXPECT_TRUE(eventually([&] {
         return readText(dir / "trace.txt").find(" log demo touch ended 284 320\n") != std::string::npos;
     }));
+    // What the window shows follows: the yellow square is drawn where it went and the field again where it
+    // stood (frames are only drawn, and without a GPU only sent, where they changed).
+    const unsigned long id = std::stoul(window);
+    EXPECT_TRUE(eventually([&] {
+        return testing_support::windowPixel(display->name(), id, 200, 225) == DemoLayout::kYellow &&
+               testing_support::windowPixel(display->name(), id, 600, 225) == DemoLayout::kField;
+    })) << std::hex
+        << testing_support::windowPixel(display->name(), id, 200, 225) << " "
+        << testing_support::windowPixel(display->name(), id, 600, 225);
 
     auto count = [&](const std::string& line) {
         const std::string trace = readText(dir / "trace.txt");
