@@ -82,15 +82,15 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
 bool writePng(const std::filesystem::path& path, const Image& image) {
     const std::vector<std::uint8_t> bytes = encodePng(image);
     if (bytes.empty()) {
-        logError("png", "cannot encode " + path.string() + " (" + std::to_string(image.width) + "x" +
-                            std::to_string(image.height) + ")");
+        logError("png", "cannot encode " + quotedInput(path.string(), 200) + " (" +
+                            std::to_string(image.width) + "x" + std::to_string(image.height) + ")");
         return false;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     out.close();
     if (!out) {
-        logError("png", "cannot write " + path.string());
+        logError("png", "cannot write " + quotedInput(path.string(), 200));
         return false;
     }
     return true;

@@ -155,6 +155,15 @@ TEST_F(HeadlessRun, ErrorMessagesQuoteAShortEscapedPrefixOfBadInput) {
     EXPECT_THAT(run.output, HasSubstr("malformed number '1\\x1b[2J\\x01'"));
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+
+    // A file name that cannot be written is quoted in part wherever it is named.
+    writeText(dir / "shot.txt", "wait 0.1\nshot " + std::string(10'000'000, 'n') + "\n");
+    const auto shot = vexlora(
+        {"--headless", "--script", (dir / "shot.txt").string(), "--data-dir", (dir / "data").string()});
+    EXPECT_EQ(shot.exitCode, 1);
+    EXPECT_LT(shot.output.size(), 1000u) << shot.output.substr(0, 1000);
+    EXPECT_THAT(shot.output, HasSubstr("cannot write the screenshot 'nnnn"));
+    EXPECT_THAT(shot.output, HasSubstr("...' (10000000 bytes)\n"));
 }
 
 TEST_F(HeadlessRun, WithoutADisplayTheWindowSaysSoInOneLine) {
