@@ -11,11 +11,37 @@ namespace vx {
 
 namespace {
 
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// libpng takes a chunk's length as given and allocates (and clears) that much for a text or profile chunk
+// before it finds the data missing: its size limit is only a warning when reading this way, so a file of a
+// hundred bytes could cost gigabytes. Every chunk up to IEND must fit in the bytes there are; "" when so.
+std::string chunkPastTheEnd(std::span<const std::uint8_t> bytes) {
+    std::size_t at = 8;
+    while (bytes.size() - at >= 8) {
+        const std::uint32_t length = bigEndian32(&bytes[at]);
+        const std::string type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+        const std::size_t room = bytes.size() - at - 8;
+        if (room < 4 || length > room - 4)
+            return "chunk " + quotedInput(type) + " claims " + std::to_string(length) + " bytes, " +
+                   std::to_string(room < 4 ? 0 : room - 4) + " are left";
+        if (type == "IEND") break;
+        at += 12 + std::size_t(length);
+    }
+    return {};
+}
+
 // Reads the header into `png` and checks it; false with `error` set when the bytes are not a usable PNG.
 bool beginRead(png_image& png, std::span<const std::uint8_t> bytes, std::string& error) {
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
         error = "not a PNG file";
+        return false;
+    }
+    if (std::string past = chunkPastTheEnd(bytes); !past.empty()) {
+        error = "truncated PNG: " + past;
         return false;
     }
     std::memset(&png, 0, sizeof png);
