@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libcpp-httplib-dev
   openjdk-17-jdk-headless
   xvfb xdotool x11-utils libx11-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
 )
 
 missing=()
