@@ -17,12 +17,14 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
 
 // libpng takes a chunk's length as given and allocates (and clears) that much for a text or profile chunk
 // before it finds the data missing: its size limit is only a warning when reading this way, so a file of a
-// hundred bytes could cost gigabytes. Every chunk up to IEND must fit in the bytes there are; "" when so.
-std::string chunkPastTheEnd(std::span<const std::uint8_t> bytes) {
+// hundred bytes could cost gigabytes. Every chunk libpng will read (those before the pixels for the header,
+// all up to IEND for the whole picture) must fit in the bytes there are; "" when so.
+std::string chunkPastTheEnd(std::span<const std::uint8_t> bytes, bool throughPixels) {
     std::size_t at = 8;
     while (bytes.size() - at >= 8) {
         const std::uint32_t length = bigEndian32(&bytes[at]);
         const std::string type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+        if (!throughPixels && type == "IDAT") break;
         const std::size_t room = bytes.size() - at - 8;
         if (room < 4 || length > room - 4)
             return "chunk " + quotedInput(type) + " claims " + std::to_string(length) + " bytes, " +
@@ -33,14 +35,15 @@ std::string chunkPastTheEnd(std::span<const std::uint8_t> bytes) {
     return {};
 }
 
-// Reads the header into `png` and checks it; false with `error` set when the bytes are not a usable PNG.
-bool beginRead(png_image& png, std::span<const std::uint8_t> bytes, std::string& error) {
+// Reads the header into `png` and checks it; false with `error` set when the bytes are not a usable PNG
+// (or, `throughPixels`, cannot be one as a whole).
+bool beginRead(png_image& png, std::span<const std::uint8_t> bytes, bool throughPixels, std::string& error) {
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
         error = "not a PNG file";
         return false;
     }
-    if (std::string past = chunkPastTheEnd(bytes); !past.empty()) {
+    if (std::string past = chunkPastTheEnd(bytes, throughPixels); !past.empty()) {
         error = "truncated PNG: " + past;
         return false;
     }
@@ -64,7 +67,7 @@ bool beginRead(png_image& png, std::span<const std::uint8_t> bytes, std::string&
 PngSize readPngSize(std::span<const std::uint8_t> bytes) {
     PngSize size;
     png_image png;
-    if (!beginRead(png, bytes, size.error)) return size;
+    if (!beginRead(png, bytes, false, size.error)) return size;
     size.width = int(png.width);
     size.height = int(png.height);
     png_image_free(&png);
@@ -74,7 +77,7 @@ PngSize readPngSize(std::span<const std::uint8_t> bytes) {
 PngReadResult decodePng(std::span<const std::uint8_t> bytes) {
     PngReadResult result;
     png_image png;
-    if (!beginRead(png, bytes, result.error)) return result;
+    if (!beginRead(png, bytes, true, result.error)) return result;
     png.format = PNG_FORMAT_RGBA;
     Image image;
     image.width = int(png.width);

@@ -121,6 +121,7 @@ TEST(Png, RoundTripsAndRefusesHostileHeaders) {
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.error.rfind("truncated PNG: chunk 'tEXt' claims 1946157056 bytes, ", 0), 0u)
         << refused.error;
+    EXPECT_FALSE(readPngSize(claim)) << "the header is read past the text chunk too";
 }
 
 }  // namespace
