@@ -165,7 +165,7 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
     std::string problem;
     if (const std::string readOnly = whyReadOnly(file_); !readOnly.empty()) {
         if (openCopy(file_, problem)) {
-            logWarning(kTag, file_.string() + " cannot be written (" + readOnly +
+            logWarning(kTag, quotedInput(file_.string(), 200) + " cannot be written (" + readOnly +
                                  "); its settings are used, but changes made in this run will not be kept");
             file_.clear();
             return;
@@ -175,8 +175,8 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
         if (opened == Opened::MovedAside) opened = open(file_, problem);
         if (opened == Opened::Ok) return;
     }
-    logError(kTag,
-             "cannot use " + file_.string() + " (" + problem + "); settings are kept in memory for this run");
+    logError(kTag, "cannot use " + quotedInput(file_.string(), 200) + " (" + problem +
+                       "); settings are kept in memory for this run");
     file_.clear();
     open(":memory:", problem);
 }
@@ -329,7 +329,7 @@ bool SettingsStore::moveAside(const std::string& reason) {
     }
     std::filesystem::rename(file_, target, ec);
     if (ec) {
-        logError(kTag, file_.string() + " is not a settings store (" + reason +
+        logError(kTag, quotedInput(file_.string(), 200) + " is not a settings store (" + reason +
                            ") and cannot be moved aside: " + ec.message());
         return false;
     }
@@ -339,8 +339,8 @@ bool SettingsStore::moveAside(const std::string& reason) {
         if (std::filesystem::exists(withSuffix(file_, suffix), ignored))
             std::filesystem::rename(withSuffix(file_, suffix), withSuffix(target, suffix), ignored);
     }
-    logError(kTag, file_.string() + " is not a settings store (" + reason + "); kept as " + target.string() +
-                       ", starting a fresh store");
+    logError(kTag, quotedInput(file_.string(), 200) + " is not a settings store (" + reason + "); kept as " +
+                       quotedInput(target.string(), 200) + ", starting a fresh store");
     return true;
 }
 

@@ -235,7 +235,7 @@ TEST(SettingsStore, AStoreThatCannotBeWrittenIsReadAndChangesStayInTheRun) {
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "read 1, then 1, file ''; 1 log line: store: .*settings.sqlite cannot be written \\(.*\\); its "
+        "read 1, then 1, file ''; 1 log line: store: '.*settings.sqlite' cannot be written \\(.*\\); its "
         "settings are used, but changes made in this run will not be kept");
     fs::permissions(data, fs::perms::owner_all);
     std::vector<std::string> left;
