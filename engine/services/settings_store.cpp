@@ -205,8 +205,7 @@ SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, std
         problem = std::filesystem::is_directory(file, ec) ? "a folder" : "not a regular file";
         return moveAside(problem) ? Opened::MovedAside : Opened::Unusable;
     }
-    if (!memory && std::filesystem::is_regular_file(file, ec) && sizeOrZero(file) == 0 &&
-        sizeOrZero(withSuffix(file, "-wal")) == 0) {
+    if (!memory && sizeOrZero(file) == 0 && sizeOrZero(withSuffix(file, "-wal")) == 0) {
         problem = "the file is empty";
         return moveAside(problem) ? Opened::MovedAside : Opened::Unusable;
     }

@@ -266,8 +266,8 @@ void AdNetwork::getAdValues() {
     debugLine("Get Ad Values Call");
     if (!isAllowedAdServerAddress(setup_.serverAddress)) {
         vx::logError(kTag,
-                     "ad_config_server '" + setup_.serverAddress +
-                         "' is neither https nor http to this machine; no configuration request is sent");
+                     "ad_config_server " + vx::quotedInput(setup_.serverAddress, 200) +
+                         " is neither https nor http to this machine; no configuration request is sent");
         onHttpRequestCompleted(0, {});
         return;
     }
