@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libsdl2-mixer-dev
+  libmpg123-dev libzip-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev zlib1g-dev
   libpugixml-dev nlohmann-json3-dev
   libcurl4-openssl-dev libsqlite3-dev

@@ -34,6 +34,8 @@ TEST_F(SplashLoadingTest, SplashOpensTheMainMenuAtThreePointOneSecondsAndStartsT
     EXPECT_FALSE(vx::director().inTransition());
     EXPECT_EQ(adKit().count("admob.initialise"), 1);
     EXPECT_EQ(adKit().count("unity.initialise"), 1);
+    EXPECT_TRUE(adKit().audience.childDirected && adKit().audience.nonPersonalised)
+        << "the ad networks learn at start that the players are children";
     EXPECT_EQ(host->count("appLovinBannerLoad"), 1) << "the default banner sequence starts with AppLovin";
 }
 

@@ -37,6 +37,7 @@ TEST_F(SettingsFile, TheShippedFileIsCompleteAndValid) {
     EXPECT_EQ(s.packageId, "com.vexlora.kids");
     EXPECT_TRUE(s.guideNarration);
     EXPECT_TRUE(s.grownUpGate) << "the shipped game asks a grown-up before a link out";
+    EXPECT_TRUE(s.childDirectedAds) << "the shipped game tells the ad networks its players are children";
 }
 
 // Once for the program: the desktop ad kit reads the same file and leaves the report to the bridge.
@@ -71,6 +72,8 @@ TEST_F(SettingsFile, ValuesAreTrimmedAndCommentsBlankLinesAndCrlfIgnored) {
     EXPECT_TRUE(s.grownUpGate);
     EXPECT_FALSE(game::BridgeSettings::parse("grown_up_gate = off", "memory").grownUpGate);
     EXPECT_TRUE(game::BridgeSettings::parse("grown_up_gate = on", "memory").grownUpGate);
+    EXPECT_TRUE(s.childDirectedAds) << "children unless the file says otherwise";
+    EXPECT_FALSE(game::BridgeSettings::parse("child_directed_ads = off", "memory").childDirectedAds);
 }
 
 TEST_F(SettingsFile, EachBadLineLogsOnceAndKeepsTheDefault) {

@@ -36,7 +36,8 @@ TEST(ScriptParse, NamesTheLineAndTheProblem) {
          "script.txt:3: 'wait' takes a duration in seconds; extra argument '" + std::string(40, 'w') +
              "...' (10000000 bytes)"},
         {"drag 0 0 10 10 3 4", "script.txt:3: 'drag' takes X1 Y1 X2 Y2 [N]; extra argument '4'"},
-        {"key back now", "script.txt:3: 'key' takes a key name (back); extra argument 'now'"},
+        {"key back now",
+         "script.txt:3: 'key' takes a key name (back, enter, left, right); extra argument 'now'"},
         {"wait -1", "script.txt:3: 'wait' needs a duration of 0 or more seconds"},
         {"wait 1e308", "script.txt:3: 'wait' takes at most 10000000 seconds"},
         {"tap 1e39 0", "script.txt:3: coordinate out of range '1e39'"},
@@ -61,18 +62,23 @@ TEST(ScriptParse, ReadsCommandsCommentsAndFileNames) {
         "drag 1 2 3 4\n"
         "drag 1 2 3 4 3\n"
         "shot out dir/first shot.png  # spaces kept inside the name\n"
-        "key back\n",
+        "key back\n"
+        "key enter\nkey left\nkey right\n",
         "s");
     ASSERT_TRUE(result) << result.error;
     const auto& c = result.script->commands;
-    ASSERT_EQ(c.size(), 6u);
+    ASSERT_EQ(c.size(), 9u);
     EXPECT_EQ(c[0].frames, 30);
     EXPECT_EQ(c[1].line, 2);
     EXPECT_EQ(c[1].from, (Vec2{10, 20}));
     EXPECT_EQ(c[2].frames, 10);  // the default number of moves
     EXPECT_EQ(c[3].frames, 3);
     EXPECT_EQ(c[4].file, "out dir/first shot.png");
-    EXPECT_EQ(c[5].kind, ScriptCommand::Kind::KeyBack);
+    const int keys[] = {kKeyBack, kKeyEnter, kKeyLeft, kKeyRight};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(c[5 + i].kind, ScriptCommand::Kind::Key);
+        EXPECT_EQ(c[5 + i].key, keys[i]);
+    }
 }
 
 // Records what the script does, stamped with the number of frames stepped so far.
