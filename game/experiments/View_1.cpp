@@ -50,7 +50,7 @@ bool View_1::toolTouched(int n, vx::Vec2 p) {
 void View_1::arrived(const Carry& c) {
     if (c.code == kCutTop) {
         potatoCutSprite->setPosition(946, 206);
-        hintLayer->parti_main({946, 206}, 0);
+        burstOn(potatoCutSprite);
         stepIndex = 4;
         highlight(panelItems[3]);
         return;
@@ -60,9 +60,8 @@ void View_1::arrived(const Carry& c) {
     panelItems[std::size_t(n)]->setLocalZOrder(n);
     switch (n) {
         case 1:
-            potatoSprite->setVisible(true);
             potatoTopSprite->setVisible(true);
-            hintLayer->parti_main(potatoSprite->position(), 0);
+            showWithBurst(potatoSprite);
             highlight(panelItems[2]);
             stepIndex = 2;
             break;
@@ -70,14 +69,11 @@ void View_1::arrived(const Carry& c) {
         case 3:
         case 4:
         case 5:
-        case 6: {
-            vx::Sprite* placed = target(n);
-            placed->setVisible(true);
-            hintLayer->parti_main(placed->position(), 0);
+        case 6:
+            showWithBurst(target(n));
             highlight(panelItems[std::size_t(n + 1)]);
             stepIndex = n == 6 ? 7 : n + 2;
             break;
-        }
         case 7: lightTheBulb(); break;
     }
 }
@@ -93,16 +89,16 @@ void View_1::cutThePotato() {
     })));
     setToucheOff(1.05f);
     hintLayer->blink_hint(1, 561, 303);
-    hintLayer->parti_main(potatoSprite->position(), 1);
+    burstOn(potatoSprite, 1);
     stepIndex = 3;
 }
 
 void View_1::lightTheBulb() {
-    bulbSprite->setVisible(true);
+    // The burst comes where the bulb starts, as it lights.
+    showWithBurst(bulbSprite, 1.5f);
     bulbSprite->runAction(vx::sequence(vx::moveTo(1.5, {563, 381}),
                                        vx::callBack([this] { setImage(*bulbSprite, "View_1_Use_Bulb_on.png"); })));
-    hintLayer->parti_main({563, 427}, 1.5f);
-    completeExperiment(6.6f, 2.5f, 5.5f);
+    completeExperiment({.touchesOff = 6.6f, .celebration = 2.5f, .finalPopup = 5.5f});
     stepIndex = 8;
 }
 

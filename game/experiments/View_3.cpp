@@ -45,17 +45,27 @@ void View_3::Create_Zoom_Knife() {
 }
 
 void View_3::Create_Zoom_Coin() {
-    openCloseUp(kTagCloseUp + 1, {"View_3_Zoom_Knife_Ani_10.png", kCloseUpSubjectAt, "View_3_Zoom_Panel_Coin.png",
-                                  {550, 75}, "View_3_Zoom_Move_Coin.png", {700, 483}});
+    openCloseUp(kTagSecondCloseUp, {"View_3_Zoom_Knife_Ani_10.png",
+                                    kCloseUpSubjectAt,
+                                    "View_3_Zoom_Panel_Coin.png",
+                                    {550, 75},
+                                    "View_3_Zoom_Move_Coin.png",
+                                    {700, 483}});
 }
 
 void View_3::Create_Zoom_Nail() {
-    openCloseUp(kTagCloseUp + 2, {"View_3_Zoom_Coin_Lemon.png", kCloseUpSubjectAt, "View_3_Zoom_Panel_Nail.png",
-                                  {550, 75}, "View_3_Zoom_Move_Nail.png", {377, 495}});
+    openCloseUp(kTagThirdCloseUp, {"View_3_Zoom_Coin_Lemon.png",
+                                   kCloseUpSubjectAt,
+                                   "View_3_Zoom_Panel_Nail.png",
+                                   {550, 75},
+                                   "View_3_Zoom_Move_Nail.png",
+                                   {377, 495}});
 }
 
 void View_3::closeUpTouched(CloseUp& c, vx::Vec2 p) {
-    if (touches(c.tool, p)) pickUpCloseUpTool(c, p, kKnife + (c.tag() - kTagCloseUp));
+    if (!touches(c.tool, p)) return;
+    const int code = c.tag() == kTagCloseUp ? kKnife : c.tag() == kTagSecondCloseUp ? kCoin : kNail;
+    pickUpCloseUpTool(c, p, code);
 }
 
 bool View_3::toolTouched(int i, vx::Vec2 p) {
@@ -95,9 +105,7 @@ void View_3::arrived(const Carry& c) {
 }
 
 void View_3::lemonPlaced(vx::Vec2 toolAt) {
-    vx::Sprite* lemon = lemonSlots[std::size_t(lemonCount)];
-    lemon->setVisible(true);
-    hintLayer->parti_main(lemon->position(), 0);
+    showWithBurst(lemonSlots[std::size_t(lemonCount)]);
     // The lemon tool stays in the panel for the next lemon.
     panelItems[1]->setPosition(toolAt);
     panelItems[1]->setLocalZOrder(1);
@@ -110,7 +118,7 @@ void View_3::knifeCut(CloseUp& c) {
     c.subject->runAction(vx::sequence(numberedAnimation(Pictures::Images, "View_3_Zoom_Knife_Ani_%d.png", 1, 10, 0.2),
                                       vx::callBack([tool] { tool->setVisible(true); })));
     setToucheOff(3);
-    c.hintLayer->parti_main(c.subject->position(), 2);
+    burstOn(c.subject, 2);
     c.removeAfter(3);
     lemonCuts[std::size_t(lemonCount)]->setVisible(true);
     handOn(2, 3);
@@ -121,7 +129,7 @@ void View_3::coinIn(CloseUp& c) {
     c.tool->setVisible(true);
     lemonCoins[std::size_t(lemonCount)]->setVisible(true);
     handOn(3, 4);
-    c.hintLayer->parti_main(c.subject->position(), 0);
+    burstOn(c.subject);
     c.removeAfter(1);
     setToucheOff(1);
 }
@@ -139,23 +147,20 @@ void View_3::nailIn(CloseUp& c) {
     } else {
         highlight(panelItems[1]);
     }
-    c.hintLayer->parti_main(c.subject->position(), 0);
+    burstOn(c.subject);
     c.removeAfter(1);
     setToucheOff(1);
 }
 
 void View_3::connectorPlaced(int i) {
-    vx::Sprite* placed = connectorSprites[std::size_t(i - 4)];
-    placed->setVisible(true);
-    hintLayer->parti_main(placed->position(), 0);
+    showWithBurst(connectorSprites[std::size_t(i - 4)]);
     handOn(i, i + 1);
     if (i == 9) showPanelPage(kLamp, kLamp);
 }
 
 void View_3::lampLit() {
-    lampOn->setVisible(true);
-    hintLayer->parti_main(lampOn->position(), 0);
-    completeExperiment(8, 2, 5);
+    showWithBurst(lampOn);
+    completeExperiment({.touchesOff = 8, .celebration = 2, .finalPopup = 5});
 }
 
 }  // namespace game

@@ -24,11 +24,6 @@ const vx::Vec2 kBalloonPen{888, 380};
 constexpr int kLiftedZ = 5;
 constexpr int kPutBackZ = 1;
 
-vx::Sprite* hiddenSprite(vx::Sprite* s) {
-    s->setVisible(false);
-    return s;
-}
-
 }  // namespace
 
 void View_4::Create_play_Area() {
@@ -47,17 +42,17 @@ void View_4::Create_play_Area() {
     addDragPicture(7, "View_4_Incense_Off.png", 10);
     addDragPicture(8, "View_4_Lighter_Ani_1.png", 10);
 
-    bottle = hiddenSprite(addSprite(*gameLayer, "View_4_Move_Bottle_Full.png", {543, 271}));
+    bottle = hidden(addSprite(*gameLayer, "View_4_Move_Bottle_Full.png", {543, 271}));
     const vx::Vec2 centre{bottle->contentSize().width / 2, bottle->contentSize().height / 2};
-    balloonOnBottle = hiddenSprite(addSprite(*bottle, "View_4_Move_Ballon_On_Bottle.png", centre));
-    tapeOnBottle = hiddenSprite(addSprite(*bottle, "View_4_Move_Bottle_Tap.png", centre));
-    cutBalloon = hiddenSprite(addSprite(*gameLayer, "View_4_Move_Ballon_Full.png", {741, 258}));
-    paperThrowBottle = hiddenSprite(addFrameSprite(*gameLayer, "View_4_Paper_Throw_Bottle_Ani_1.png", {851, 291}));
-    paper = hiddenSprite(addSprite(*gameLayer, "View_4_Paper_Throw_1.png", {629, 247}));
-    incense = hiddenSprite(addSprite(*gameLayer, "View_4_Incense_Off.png", {327, 338}));
-    lighter = hiddenSprite(addFrameSprite(*gameLayer, "View_4_Lighter_Ani_1.png", {486, 277}));
-    smokeRingBottle = hiddenSprite(addSprite(*gameLayer, "View_4_Smoke_Ring_Throw_Ani_1.png", {647, 287}));
-    smoke = hiddenSprite(addSprite(*gameLayer, "View_4_Smoke_Ani_1.png", {382, 441}));
+    balloonOnBottle = hidden(addSprite(*bottle, "View_4_Move_Ballon_On_Bottle.png", centre));
+    tapeOnBottle = hidden(addSprite(*bottle, "View_4_Move_Bottle_Tap.png", centre));
+    cutBalloon = hidden(addSprite(*gameLayer, "View_4_Move_Ballon_Full.png", {741, 258}));
+    paperThrowBottle = hidden(addFrameSprite(*gameLayer, "View_4_Paper_Throw_Bottle_Ani_1.png", {851, 291}));
+    paper = hidden(addSprite(*gameLayer, "View_4_Paper_Throw_1.png", {629, 247}));
+    incense = hidden(addSprite(*gameLayer, "View_4_Incense_Off.png", {327, 338}));
+    lighter = hidden(addFrameSprite(*gameLayer, "View_4_Lighter_Ani_1.png", {486, 277}));
+    smokeRingBottle = hidden(addSprite(*gameLayer, "View_4_Smoke_Ring_Throw_Ani_1.png", {647, 287}));
+    smoke = hidden(addSprite(*gameLayer, "View_4_Smoke_Ani_1.png", {382, 441}));
     dustbin = addDustbin(*gameLayer, kBinClosed, kBinBack);
 }
 
@@ -67,8 +62,8 @@ void View_4::Create_Zoom_Bottle() {
     addSprite(*c, "Play_Area_Common_Zoom_Bg.png", {568, 320});
     c->tool = addSprite(*c, "View_4_Zoom_Bottle_Cutter_Panel.png", {544, 66});
     c->subject = addFrameSprite(*c, "View_4_Zoom_Bottle_Ani_1.png", {538, 319});
-    zoomBottleFront = hiddenSprite(addSprite(*c, "View_4_Zoom_Bottle_Front.png", {373, 352}));
-    zoomBottleBack = hiddenSprite(addSprite(*c, "View_4_Zoom_Bottle_Back.png", {697, 348}));
+    zoomBottleFront = hidden(addSprite(*c, "View_4_Zoom_Bottle_Front.png", {373, 352}));
+    zoomBottleBack = hidden(addSprite(*c, "View_4_Zoom_Bottle_Back.png", {697, 348}));
     lowerPartSprite = addSprite(*c, "View_4_DustBeen_Bottle.png", {0, 0});
     park(lowerPartSprite);
     c->toolPicture = addSprite(*c, "View_4_Zoom_Bottle_Cutter_Move.png", {0, 0}, kCarriedZ);
@@ -85,8 +80,8 @@ void View_4::Create_Zoom_Ballon() {
     // The scissors wait until the cut is marked.
     dim(c->tool);
     c->dustbin = addDustbin(*c, kBinClosed, kBinBack);
-    zoomBalloonPartFront = hiddenSprite(addSprite(*c, "View_4_Zoom_Ballon_Part_Front.png", {718, 383}));
-    zoomBalloonPartBack = hiddenSprite(addSprite(*c, "View_4_Zoom_Ballon_Part_Back.png", {383, 395}));
+    zoomBalloonPartFront = hidden(addSprite(*c, "View_4_Zoom_Ballon_Part_Front.png", {718, 383}));
+    zoomBalloonPartBack = hidden(addSprite(*c, "View_4_Zoom_Ballon_Part_Back.png", {383, 395}));
     c->hintLayer->blink_hint(0, kBalloonPen.x, kBalloonPen.y);
 }
 
@@ -213,27 +208,23 @@ void View_4::intoTheBin(vx::Sprite* piece, vx::Sprite* bin, helper_class& hints)
 }
 
 void View_4::toolArrived(int i) {
-    // What the tool puts in the work area shows with a burst (the tape's burst is on the bottle it holds).
-    auto appear = [this](vx::Sprite* placed, vx::Node* burstAt) {
-        placed->setVisible(true);
-        hintLayer->parti_main(burstAt->position(), 0);
-    };
     // The bottle, the balloon and the incense stick each hand the highlight on to the next tool.
     if (i == 1 || i == 3 || i == 7) {
-        vx::Sprite* placed = i == 1 ? bottle : i == 3 ? cutBalloon : incense;
-        appear(placed, placed);
+        showWithBurst(i == 1 ? bottle : i == 3 ? cutBalloon : incense);
         handOn(i, i + 1);
         return;
     }
     switch (i) {
         case 5:
-            appear(tapeOnBottle, bottle);
+            // The tape holds the balloon on the bottle: the burst is on the bottle.
+            tapeOnBottle->setVisible(true);
+            burstOn(bottle);
             hintLayer->blink_hint(0, bottle->position().x - 100, bottle->position().y);
             dim(panelItems[5]);
             stepIndex = 3;
             break;
         case 6:
-            appear(paper, paper);
+            showWithBurst(paper);
             hintLayer->blink_hint(0, kLauncherBalloon.x, kLauncherBalloon.y);
             dim(panelItems[6]);
             showPanelPage(7, 8);
@@ -263,7 +254,7 @@ void View_4::bottleCut(CloseUp& c) {
     zoomBottleCap->setOpacity(kActiveMark);
     cutInTwo(c, numberedAnimation(Pictures::SheetFrames, "View_4_Zoom_Bottle_Ani_%d.png", 2, 17, 0.2), zoomBottleFront,
              zoomBottleBack, kDimmed);
-    c.hintLayer->parti_main(zoomBottleFront->position(), 3.2f);
+    burstOn(zoomBottleFront, 3.2f);
     c.hintLayer->blink_hint(3.4f, zoomBottleCap->position().x, zoomBottleFront->position().y);
     setToucheOff(3.4f);
 }
@@ -271,7 +262,7 @@ void View_4::bottleCut(CloseUp& c) {
 void View_4::capBinned(CloseUp& c) {
     zoomBottleCap->setLocalZOrder(kPutBackZ);
     intoTheBin(zoomBottleCap, c.dustbin, *c.hintLayer);
-    c.hintLayer->blink_hint(0.5f, zoomBottleBack->position().x, zoomBottleBack->position().y);
+    showMarkerOn(zoomBottleBack, 0.5f);
     setImage(*bottle, "View_4_Move_Bottle_Cutting.png");
     zoomBottleBack->setOpacity(kActiveMark);
     setToucheOff(0.5f);
@@ -289,8 +280,8 @@ void View_4::balloonCut(CloseUp& c) {
     // Used scissors show at 149, not 150, so a tap on the pen's place does not mark the balloon again.
     cutInTwo(c, numberedAnimation(Pictures::Images, "View_4_Zoom_Ballon_Ani_%d.png", 3, 5, 0.33), zoomBalloonPartFront,
              zoomBalloonPartBack, kDimmedMark);
-    c.hintLayer->parti_main(c.subject->position(), 1);
-    c.hintLayer->blink_hint(1, zoomBalloonPartBack->position().x, zoomBalloonPartBack->position().y);
+    burstOn(c.subject, 1);
+    showMarkerOn(zoomBalloonPartBack, 1);
     zoomBalloonPartBack->setOpacity(kActiveMark);
     setToucheOff(1);
 }
@@ -302,7 +293,7 @@ void View_4::balloonPartBinned(CloseUp& c) {
     dim(panelItems[4]);
     showPanelPage(5, 6);
     setImage(*cutBalloon, "View_4_Move_Ballon_Cutting.png");
-    hintLayer->blink_hint(1.25f, cutBalloon->position().x, cutBalloon->position().y);
+    showMarkerOn(cutBalloon, 1.25f);
     stepIndex = 2;
     setToucheOff(1.25f);
 }
@@ -310,7 +301,7 @@ void View_4::balloonPartBinned(CloseUp& c) {
 void View_4::balloonOver() {
     park(cutBalloon);
     balloonOnBottle->setVisible(true);
-    hintLayer->parti_main(bottle->position(), 0);
+    burstOn(bottle);
     highlight(panelItems[5]);
 }
 
@@ -347,12 +338,10 @@ void View_4::paperBinned() {
 }
 
 void View_4::incenseLit() {
-    lighter->setVisible(true);
-    hintLayer->parti_main(lighter->position(), 0);
-    vx::Sprite* tool = panelItems[8];
-    lighter->runAction(vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_4_Lighter_Ani_%d.png", 1, 13, 0.1),
-                                    vx::callBack([tool] { tool->setVisible(true); }),
-                                    vx::callBack([this] { park(lighter); })));
+    showWithBurst(lighter);
+    lighter->runAction(
+        vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_4_Lighter_Ani_%d.png", 1, 13, 0.1),
+                     vx::callBack([this] { putBack(8); }), vx::callBack([this] { park(lighter); })));
     // The stick catches a moment after the flame reaches it, then glows and smokes.
     stopAllActions();
     runAction(vx::sequence(vx::delay(0.7), vx::callBack([this] {
@@ -381,7 +370,7 @@ void View_4::fire() {
     smoke->setVisible(true);
     smoke->runAction(numberedLoop(Pictures::Images, "View_4_Smoke_Ani_%d.png", 1, 23, 0.1));
     stepIndex = 9;
-    completeExperiment(8, 2, 5);
+    completeExperiment({.touchesOff = 8, .celebration = 2, .finalPopup = 5});
 }
 
 }  // namespace game

@@ -128,9 +128,7 @@ void View_6::arrived(const Carry& c) {
 }
 
 void View_6::glassPlaced(int k) {
-    vx::Sprite* glass = k == kFirstGlass ? firstGlass : secondGlass;
-    glass->setVisible(true);
-    hintLayer->parti_main(glass->position(), 0);
+    showWithBurst(k == kFirstGlass ? firstGlass : secondGlass);
     retireTool(k);
     highlight(panelItems[std::size_t(k + 1)]);
     stepIndex = k + 1;
@@ -144,13 +142,11 @@ void View_6::pourInto(vx::Sprite* glass, vx::Sprite* jug, vx::Sprite* water, int
     water->runAction(vx::sequence(
         numberedAnimation(Pictures::SheetFrames, "View_6_Use_Glass_Water_Ani_%d.png", 1, 25, 0.1),
         vx::callBack([this, next] {
-            vx::Sprite* tool = panelItems[kJug];
-            tool->setVisible(true);
-            dim(tool);
+            putBack(kJug);
             highlight(panelItems[std::size_t(next)]);
         })));
     setToucheOff(2.5f);
-    hintLayer->parti_main(glass->position(), 2.5f);
+    burstOn(glass, 2.5f);
     stepIndex += 1;
 }
 
@@ -166,7 +162,7 @@ void View_6::grapeSinks() {
                                   })));
     grape->runAction(
         vx::sequence(vx::delay(0.25), vx::callBack([grape] { setImage(*grape, "View_6_Use_Grape_2.png"); })));
-    hintLayer->parti_main(firstGlass->position(), 0.75f);
+    burstOn(firstGlass, 0.75f);
     setToucheOff(0.75f);
     stepIndex = 5;
 }
@@ -198,15 +194,13 @@ void View_6::saltStirredIn() {
                                       secondGlassSalt->setVisible(true);
                                   }),
                                   vx::rotateTo(0.75, 0), vx::callBack([this, spoon] {
-                                      vx::Sprite* tool = panelItems[kSpoon];
-                                      tool->setVisible(true);
-                                      dim(tool);
+                                      putBack(kSpoon);
                                       saltBowlBack->setOpacity(kDimmed);
                                       saltBowlFront->setOpacity(kDimmed);
                                       highlight(panelItems[kSecondGrape]);
                                       park(spoon);
                                   })));
-    hintLayer->parti_main(secondGlass->position(), 0.75f);
+    burstOn(secondGlass, 0.75f);
     setToucheOff(1.5f);
     stepIndex = 7;
 }
@@ -219,16 +213,14 @@ void View_6::grapeFloats() {
     grape->runAction(vx::moveTo(0.5, {82, 150}));
     frontBackground->runAction(vx::sequence(
         vx::delay(0.55), vx::callBack([grape] {
-            grape->runAction(vx::repeat(vx::sequence(vx::moveTo(1.5, {51, 150}), vx::moveTo(1.5, {80, 150}),
-                                                     vx::moveTo(1.5, {117, 150}), vx::moveTo(1.5, {80, 150})),
-                                        10000));
-            grape->runAction(vx::repeat(vx::sequence(vx::rotateBy(0.5, -10), vx::rotateBy(0.5, 10),
-                                                     vx::rotateBy(0.5, 10), vx::rotateBy(0.5, -10)),
-                                        10000));
+            grape->runAction(
+                vx::repeatForever(vx::sequence(vx::moveTo(1.5, {51, 150}), vx::moveTo(1.5, {80, 150}),
+                                               vx::moveTo(1.5, {117, 150}), vx::moveTo(1.5, {80, 150}))));
+            grape->runAction(rocking());
         })));
-    hintLayer->parti_main(secondGlass->position(), 0.75f);
+    burstOn(secondGlass, 0.75f);
     retireTool(kSecondGrape);
-    completeExperiment(12, 4, 8);
+    completeExperiment({.touchesOff = 12, .celebration = 4, .finalPopup = 8});
     stepIndex = 8;
 }
 

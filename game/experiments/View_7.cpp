@@ -70,10 +70,8 @@ void View_7::addRaisins() {
         const vx::Vec2 aside{slot.x + (i % 2 ? -20.0f : 20.0f), slot.y};
         const double there = 1.5 + 0.5 * unitRandom();
         const double back = 1.5 + 0.5 * unitRandom();
-        raisin->runAction(vx::repeat(vx::sequence(vx::moveTo(there, aside), vx::moveTo(back, slot)), 100000));
-        raisin->runAction(vx::repeat(vx::sequence(vx::rotateBy(0.5, -10), vx::rotateBy(0.5, 10),
-                                                  vx::rotateBy(0.5, 10), vx::rotateBy(0.5, -10)),
-                                     10000));
+        raisin->runAction(vx::repeatForever(vx::sequence(vx::moveTo(there, aside), vx::moveTo(back, slot))));
+        raisin->runAction(rocking());
         glassRaisins[std::size_t(i)] = raisin;
     }
 }
@@ -102,7 +100,7 @@ bool View_7::toolTouched(int i, vx::Vec2 p) {
         hintLayer->hide_hint();
         helper_class::Tap_sound();
         setImage(*tool, "View_7_Panel_Item_3_1.png");
-        hintLayer->parti_main(tool->position(), 0);
+        burstOn(tool);
         stepIndex = 6;
         return true;
     }
@@ -118,26 +116,23 @@ bool View_7::toolTouched(int i, vx::Vec2 p) {
 void View_7::arrived(const Carry& c) {
     switch (c.code) {
         case 1:
-            glass->setVisible(true);
-            hintLayer->parti_main(glass->position(), 0);
-            panelItems[1]->setVisible(true);
-            park(panelItems[1]);
-            handOn(1, 2);
+            showWithBurst(glass);
+            retireTool(1);
+            highlight(panelItems[2]);
             stepIndex = 2;
             break;
         case 2:
-            bottle->setVisible(true);
             bottleCap->setVisible(true);
-            hintLayer->blink_hint(0, bottleCap->position().x, bottleCap->position().y);
-            hintLayer->parti_main(bottle->position(), 0);
+            showMarkerOn(bottleCap);
+            showWithBurst(bottle);
             // The bottle's tool stays out of the panel until the pour is over.
             dim(panelItems[2]);
             stepIndex = 3;
             break;
         case kCap:
             bottleCap->setPosition(kCapAside);
-            hintLayer->parti_main(kCapAside, 0);
-            hintLayer->blink_hint(0, bottle->position().x, bottle->position().y);
+            burstOn(bottleCap);
+            showMarkerOn(bottle);
             stepIndex = 4;
             break;
         case 3: raisinDropped(); break;
@@ -168,8 +163,8 @@ void View_7::pour() {
     glassWaterStream->runAction(vx::sequence(
         vx::repeat(numberedAnimation(Pictures::Images, "View_7_Use_Water_Ani_%d.png", 1, 2, 0.19), 7),
         vx::callBack([this] { park(glassWaterStream); })));
-    hintLayer->parti_main(glass->position(), 2.66f);
-    hintLayer->blink_hint(2.7f, panelItems[3]->position().x, panelItems[3]->position().y);
+    burstOn(glass, 2.66f);
+    showMarkerOn(panelItems[3], 2.7f);
     setToucheOff(2.7f);
     stepIndex = 5;
 }
@@ -189,7 +184,7 @@ void View_7::raisinDropped() {
                                         falling->setLocalZOrder(kDragZ);
                                     })));
     falling->runAction(vx::sequence(vx::delay(0.3), vx::callBack([falling] { falling->setLocalZOrder(1); })));
-    hintLayer->parti_main(glass->position(), 0.75f);
+    burstOn(glass, 0.75f);
     scheduleOnce("Check_View_Done", 0.8f, [this] { Check_View_Done(); });
     setToucheOff(0.8f);
 }
@@ -214,7 +209,7 @@ void View_7::danceFrom(vx::Sprite& raisin, vx::Vec2 slot) {
 void View_7::Check_View_Done() {
     if (raisinIndex != 7) return;
     dim(panelItems[3]);
-    completeExperiment(10, 2, 6);
+    completeExperiment({.touchesOff = 10, .celebration = 2, .finalPopup = 6});
 }
 
 }  // namespace game

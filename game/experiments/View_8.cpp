@@ -128,11 +128,9 @@ void View_8::arrived(const Carry& c) {
 void View_8::released(const Carry&) { carriedShape = 0; }
 
 void View_8::dishPlaced() {
-    dish->setVisible(true);
-    hintLayer->parti_main(dish->position(), 0);
-    panelItems[1]->setVisible(true);
-    park(panelItems[1]);
-    handOn(1, 2);
+    showWithBurst(dish);
+    retireTool(1);
+    highlight(panelItems[2]);
 }
 
 void View_8::shapeDrawn(int k) {
@@ -151,28 +149,24 @@ void View_8::shapeDrawn(int k) {
     if (k < 6) return;
     // All six are drawn: the drawing is on the dish, the jug is next and the close-up closes by itself.
     dishShape->setVisible(true);
-    dim(panelItems[2]);
-    park(panelItems[2]);
+    retire(panelItems[2]);
     highlight(panelItems[3]);
     zoomLayer()->removeAfter(kZoomCloses);
 }
 
 void View_8::waterPoured() {
-    vx::Sprite* jugTool = panelItems[3];
     vx::Sprite* pour = jugPour;
     jugPour->setVisible(true);
     runWithSound(jugPour, numberedAnimation(Pictures::SheetFrames, "View_8_Jug_Ani_%d.png", 1, 14, 0.15),
-                 "pour_water.mp3", [this, jugTool, pour] {
-                     jugTool->setVisible(true);
-                     dim(jugTool);
+                 "pour_water.mp3", [this, pour] {
+                     putBack(3);
                      park(pour);
                  });
     // The water spreads over the dish, then shimmers for as long as the scene lives.
     dishWater->setVisible(true);
     dishWater->runAction(numberedAnimation(Pictures::SheetFrames, "View_8_Water_Ani_%d.png", 1, 14, 0.15));
     dishWater->runAction(vx::sequence(
-        vx::delay(2.1),
-        vx::repeat(numberedAnimation(Pictures::SheetFrames, "View_8_Water_Ani_%d.png", 13, 14, 0.25), 100000)));
+        vx::delay(2.1), numberedLoop(Pictures::SheetFrames, "View_8_Water_Ani_%d.png", 13, 14, 0.25)));
     // The ink lifts off the dish and floats up, and the drawing comes alive.
     vx::Node* figure = character;
     vx::Sprite* drawing = dishShape;
@@ -180,8 +174,8 @@ void View_8::waterPoured() {
     dishShape->runAction(vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_8_Shape_Ani_%d.png", 1, 16, 0.13),
                                       vx::callBack([figure] { figure->setVisible(true); }),
                                       vx::callBack([this, drawing] { park(drawing); })));
-    hintLayer->parti_main(dish->position(), 2.1f);
-    completeExperiment(12, 4, 8);
+    burstOn(dish, 2.1f);
+    completeExperiment({.touchesOff = 12, .celebration = 4, .finalPopup = 8});
 }
 
 }  // namespace game

@@ -143,12 +143,8 @@ void View_9::arrived(const Carry& c) {
     switch (c.code) {
         case 1:
         case 2: {
-            workSprite(c.code)->setVisible(true);
-            hintLayer->parti_main(workSprite(c.code)->position(), 0);
-            vx::Sprite* used = panelItems[std::size_t(c.code)];
-            used->setVisible(true);
-            park(used);
-            dim(used);
+            showWithBurst(workSprite(c.code));
+            retireTool(c.code);
             if (c.code == 1) {
                 highlight(panelItems[2]);
             } else {
@@ -181,17 +177,14 @@ void View_9::sandPoured() {
     sand->setVisible(true);
     sandPours += 1;
     setImage(*sand, numbered("View_9_Send_Ani_%d.png", sandPours));
-    hintLayer->parti_main(sand->position(), 0);
+    burstOn(sand);
     if (sandPours < 7) {
         cupState = 1;  // fill it again
         return;
     }
     // The glass has its sand: the panel turns to the liquids.
     sandFront->setVisible(true);
-    for (vx::Sprite* s : {cup, panelItems[3], sandTubBack}) {
-        park(s);
-        dim(s);
-    }
+    for (vx::Sprite* s : {cup, panelItems[3], sandTubBack}) retire(s);
     for (vx::Sprite* s : {spoonBoxBack, panelSpoon}) {
         s->setScale(1);
         dim(s);
@@ -211,8 +204,7 @@ void View_9::poured(int tool) {
     runWithSound(sprite, vx::repeat(numberedAnimation(Pictures::Images, pour->frames, 1, 2, 0.15), 6),
                  "pour_water.mp3", [this, sprite, tool] {
                      park(sprite);
-                     panelItems[std::size_t(tool)]->setVisible(true);
-                     dim(panelItems[std::size_t(tool)]);
+                     putBack(tool);
                      if (tool == 5) {
                          // The spoon box is next: the spoon standing in it pulses.
                          for (vx::Sprite* s : {panelItems[6], spoonBoxBack, panelSpoon}) s->setOpacity(kActive);
@@ -222,7 +214,7 @@ void View_9::poured(int tool) {
                      }
                  });
     addLayer(pour->layer, 0.6f);
-    hintLayer->parti_main(sand->position(), 1.8f);
+    burstOn(sand, 1.8f);
     setToucheOff(1.8f);
 }
 
@@ -234,7 +226,7 @@ void View_9::spoonLoaded() {
     spoon->runAction(vx::sequence(vx::rotateTo(0.75, -15), vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_2.png"); }),
                                   vx::rotateTo(0.75, 0), vx::callBack([this] { spoon->setLocalZOrder(kDragZ); })));
     setToucheOff(1.5f);
-    hintLayer->parti_main(panelItems[6]->position(), 1.5f);
+    burstOn(panelItems[6], 1.5f);
     hintLayer->blink_hint(1.5f, kSpoonOverGlass.x, kSpoonOverGlass.y);
     spoon->setOpacity(kActiveMark);
     startSilentCarry(spoonCarry(), {kSpoonRestsAtBox.x, kSpoonRestsAtBox.y - kDragLift});
@@ -253,7 +245,7 @@ void View_9::spoonEmptied() {
                                       park(spoon);
                                   })));
     addLayer("View_9_Layers_Soda.png", 0.75f);
-    hintLayer->parti_main(sand->position(), 1.5f);
+    burstOn(sand, 1.5f);
     setToucheOff(1.5f);
 }
 
@@ -262,10 +254,9 @@ void View_9::vinegarPoured() {
     runWithSound(vinegar, numberedAnimation(Pictures::SheetFrames, "View_9_Vineger_Ani_%d.png", 1, 13, 0.15),
                  "pour_water.mp3", [this] {
                      park(vinegar);
-                     panelItems[8]->setVisible(true);
-                     dim(panelItems[8]);
+                     putBack(8);
                  });
-    hintLayer->parti_main(sand->position(), 2);
+    burstOn(sand, 2);
     scheduleOnce("Create_Last_Ani", 3, [this] { Create_Last_Ani(); });
     setToucheOff(3);
 }
@@ -273,9 +264,9 @@ void View_9::vinegarPoured() {
 void View_9::Create_Last_Ani() {
     lava->setVisible(true);
     lava->runAction(numberedAnimation(Pictures::SheetFrames, "View_9_Lava_Ani_%d.png", 1, 5, 0.3));
-    lava->runAction(vx::sequence(
-        vx::delay(1.5), vx::repeat(numberedAnimation(Pictures::SheetFrames, "View_9_Lava_Ani_%d.png", 6, 7, 0.25), 100000)));
-    completeExperiment(11, 3, 7);
+    lava->runAction(vx::sequence(vx::delay(1.5),
+                                 numberedLoop(Pictures::SheetFrames, "View_9_Lava_Ani_%d.png", 6, 7, 0.25)));
+    completeExperiment({.touchesOff = 11, .celebration = 3, .finalPopup = 7});
 }
 
 }  // namespace game

@@ -35,6 +35,11 @@ vx::Rect worldBox(const vx::Node& node) {
 
 }  // namespace
 
+vx::ActionPtr rocking() {
+    return vx::repeatForever(vx::sequence(vx::rotateBy(0.5, -10), vx::rotateBy(0.5, 10),
+                                          vx::rotateBy(0.5, 10), vx::rotateBy(0.5, -10)));
+}
+
 ExperimentScene::ExperimentScene(int number) : number_(number) {}
 
 bool ExperimentScene::init() {
@@ -383,7 +388,17 @@ void ExperimentScene::handOn(int i, int next) {
 void ExperimentScene::retireTool(int i) {
     vx::Sprite* tool = panelItems[std::size_t(i)];
     tool->setVisible(true);
-    park(tool);
+    retire(tool);
+}
+
+void ExperimentScene::retire(vx::Node* node) {
+    park(node);
+    dim(node);
+}
+
+void ExperimentScene::putBack(int i) {
+    vx::Sprite* tool = panelItems[std::size_t(i)];
+    tool->setVisible(true);
     dim(tool);
 }
 
@@ -426,6 +441,26 @@ void ExperimentScene::park(vx::Node* node) {
     node->setPosition(x, y);
 }
 
+// --- hints and bursts ---
+
+helper_class* ExperimentScene::effectsOf(const vx::Node* node) const {
+    if (const auto* closeUp = dynamic_cast<const CloseUp*>(node->parent())) return closeUp->hintLayer;
+    return hintLayer;
+}
+
+void ExperimentScene::burstOn(const vx::Node* node, float delay) {
+    effectsOf(node)->parti_main(node->position(), delay);
+}
+
+void ExperimentScene::showWithBurst(vx::Node* sprite, float delay) {
+    sprite->setVisible(true);
+    burstOn(sprite, delay);
+}
+
+void ExperimentScene::showMarkerOn(const vx::Node* node, float delay) {
+    effectsOf(node)->blink_hint(delay, node->position().x, node->position().y);
+}
+
 // --- sounds of the steps ---
 
 unsigned ExperimentScene::playStepSound(const char* file) {
@@ -450,12 +485,13 @@ void ExperimentScene::runWithSound(vx::Node* node, vx::ActionPtr animation, cons
 
 // --- the end ---
 
-void ExperimentScene::completeExperiment(float touchOffSeconds, float celebrationDelay, float popupDelay) {
-    setToucheOff(touchOffSeconds);
-    hintLayer->parti_full_main(celebrationDelay);
+void ExperimentScene::completeExperiment(const Completion& timing) {
+    setToucheOff(timing.touchesOff);
+    hintLayer->parti_full_main(timing.celebration);
     storeInt(levelKey(std::min(number_ + 1, kExperimentCount)), 1);
     stopAllActions();
-    runAction(vx::sequence(vx::delay(popupDelay), vx::callBack([this] { addGuidePopup()->Create_Last_Popup(); })));
+    runAction(vx::sequence(vx::delay(timing.finalPopup),
+                           vx::callBack([this] { addGuidePopup()->Create_Last_Popup(); })));
 }
 
 // --- close-ups ---

@@ -83,6 +83,16 @@ struct Carry {
     vx::Vec2 start = {};
 };
 
+// When the end of an experiment comes, in seconds from its last step.
+struct Completion {
+    float touchesOff = 0;   // the touch gate stays closed this long
+    float celebration = 0;  // the confetti and the cheer start
+    float finalPopup = 0;   // the final popup opens
+};
+
+// A gentle rock, forever: a floating grape or a raisin in the drink.
+vx::ActionPtr rocking();
+
 // What a close-up shows: a backdrop, the subject in the middle, one tool in its panel, the picture of that
 // tool that follows the finger, and where the marker goes when the tool is picked.
 struct CloseUpDesign {
@@ -189,8 +199,13 @@ protected:
     void showPanelPage(int first, int last);
     // Tool i hands the highlight to tool `next`: i dimmed, next at full opacity and pulsing.
     void handOn(int i, int next);
-    // Tool i has done its work and leaves the panel for good: shown again, parked out of view, dimmed.
+    // Tool i has done its work and leaves the panel for good: shown again (its picture was carried),
+    // parked out of view, dimmed.
     void retireTool(int i);
+    // A piece or tool leaves play for good as it is (a hidden one stays hidden): parked, dimmed.
+    void retire(vx::Node* node);
+    // Tool i is back in its place in the panel after its step, dimmed.
+    void putBack(int i);
     // Full opacity and the endless tool pulse / back to dimmed.
     static void highlight(vx::Node* tool);
     static void dim(vx::Node* tool);
@@ -207,6 +222,16 @@ protected:
     bool hitsMarker(const vx::Node* node, helper_class* hints = nullptr) const;
     // Moves a used sprite out of view (9000 + r mod 1000 on each axis) without removing it.
     void park(vx::Node* node);
+
+    // --- hints and bursts, on the effects layer of the layer the node stands in (the scene's or a
+    // close-up's); the node is a child of the game layer or of a close-up ---
+    helper_class* effectsOf(const vx::Node* node) const;
+    // A burst at the node's place, `delay` seconds from now.
+    void burstOn(const vx::Node* node, float delay = 0);
+    // A work-area sprite shows, with a burst at its place.
+    void showWithBurst(vx::Node* sprite, float delay = 0);
+    // The marker on the node's place, shown `delay` seconds from now.
+    void showMarkerOn(const vx::Node* node, float delay = 0);
 
     // --- sounds of the steps ---
     // Plays an effect that a step may stop later (a pour, a tick); every such sound stops when the scene
@@ -230,10 +255,10 @@ protected:
     CloseUp* openTimedOverlay(int tag, float seconds);
 
     // The end of the last step: closes the touch gate, starts the celebration, stores the next level's
-    // key, and opens the final popup after `popupDelay`.
-    void completeExperiment(float touchOffSeconds, float celebrationDelay, float popupDelay);
+    // key, and opens the final popup, as `timing` says.
+    void completeExperiment(const Completion& timing);
 
-private:
+  private:
     void onTouchBegan(vx::Vec2 point) final;
     void onTouchMoved(vx::Vec2 point) final;
     void onTouchEnded(vx::Vec2 point) final;

@@ -55,6 +55,12 @@ protected:
     void dropOn(vx::Vec2 from, vx::Vec2 target, float lift = 50) { drag(from, {target.x, target.y - lift}); }
     // How many times the effect `file` started (startsOf() says when).
     int played(const std::string& file) const { return int(startsOf(file).size()); }
+    // The hints the child sees: the scene's marker, and a tool at full opacity that pulses.
+    bool markerShown() const { return scene()->hintLayer->blinkMarker->isVisible(); }
+    vx::Vec2 markerAt() const { return scene()->hintLayer->blinkMarker->position(); }
+    static bool highlighted(const vx::Node* tool) {
+        return tool->opacity() == kActive && tool->isRunningAnyAction();
+    }
 };
 
 }  // namespace game::testing

@@ -190,7 +190,7 @@ TEST_F(Frame, ACancelledTouchReturnsWhatWasCarriedAndTheNextDragWorks) {
     EXPECT_EQ(v->panelItems[1]->localZOrder(), 1);
     EXPECT_FALSE(v->hintLayer->blinkMarker->isVisible());
     dropOn({178, 85}, {567, 239});
-    EXPECT_EQ(v->stepIndex, 2);
+    EXPECT_TRUE(v->potatoSprite->isVisible());
 }
 
 TEST_F(Frame, ASecondFingerDoesNotTakeOverTheCarry) {

@@ -17,6 +17,8 @@
 namespace game {
 namespace {
 
+using testing::parked;
+
 // Where the bins' marker waits, just above a risen bin's mouth.
 const vx::Vec2 kBin{953, 274};
 
@@ -134,7 +136,7 @@ TEST_F(SmokeRings, TheBalloonIsMarkedOnceThenCutAndTheNextPanelPageShows) {
 
     playTo(10);
     EXPECT_EQ(zoom(kTagSecondCloseUp), nullptr);
-    EXPECT_EQ(v->stepIndex, 2);
+    EXPECT_EQ(markerAt(), v->cutBalloon->position());
     EXPECT_EQ(v->cutBalloon->imageName(), "View_4_Move_Ballon_Cutting.png");
     for (int i = 1; i <= 8; ++i) EXPECT_EQ(tool(i)->scale(), i == 5 || i == 6 ? 1.0f : 0.0f) << i;
 }
@@ -160,11 +162,11 @@ TEST_F(SmokeRings, APieceOrAToolDroppedAwayGoesBack) {
 
 TEST_F(SmokeRings, ThePuffIsATapOnTheMarkersPlaceAndBlowsThePaperAway) {
     playTo(14);
-    ASSERT_EQ(v->stepIndex, 4);
+    ASSERT_EQ(markerAt(), (vx::Vec2{904, 267}));
     audio.clearCalls();
     tap(904, 267);
-    EXPECT_EQ(v->stepIndex, 5);
     EXPECT_EQ(played("tap button.mp3"), 1);
+    EXPECT_TRUE(v->paperThrowBottle->isRunningAnyAction());
     // The air reaches the paper after a second and it tumbles 150 to the left.
     wait(0.9);
     EXPECT_EQ(v->paper->position(), vx::Vec2(629, 247));
@@ -174,7 +176,7 @@ TEST_F(SmokeRings, ThePuffIsATapOnTheMarkersPlaceAndBlowsThePaperAway) {
     intoBin({479, 247});
     wait(1.1);
     EXPECT_EQ(v->dustbin->position(), vx::Vec2(973, -300));
-    EXPECT_EQ(v->stepIndex, 6);
+    EXPECT_TRUE(highlighted(tool(7)));
 }
 
 TEST_F(SmokeRings, TheIncenseHitsWithItsTipAndTheLastTapFiresAndOpensLevelFive) {
@@ -183,7 +185,7 @@ TEST_F(SmokeRings, TheIncenseHitsWithItsTipAndTheLastTapFiresAndOpensLevelFive) 
     for (int i : {1, 3, 5, 6, 7}) EXPECT_FALSE(tool(i)->isVisible()) << i;
     EXPECT_TRUE(tool(8)->isVisible());
     EXPECT_EQ(tool(8)->opacity(), kDimmed);
-    ASSERT_EQ(v->stepIndex, 7);
+    ASSERT_EQ(markerAt(), (vx::Vec2{327, 298}));  // the stick's tip
 
     // Held with the point 50 above the finger on the mouth, the tip is far past it: a miss. (The finger
     // comes from above, so the tip never passes the mouth on the way.)
@@ -191,16 +193,15 @@ TEST_F(SmokeRings, TheIncenseHitsWithItsTipAndTheLastTapFiresAndOpensLevelFive) 
     move(680, 450);
     move(680, 222);
     up(680, 222);
-    EXPECT_EQ(v->stepIndex, 7);
     EXPECT_EQ(v->incense->position(), vx::Vec2(327, 338));
     EXPECT_EQ(v->incense->localZOrder(), 1);
 
     playTo(19);
-    ASSERT_EQ(v->stepIndex, 8);
+    ASSERT_TRUE(parked(v->incense));
+    ASSERT_EQ(markerAt(), (vx::Vec2{904, 267}));
     audio.clearCalls();
     const double fired = vx::director().time();
     tap(904, 267);
-    EXPECT_EQ(v->stepIndex, 9);
     EXPECT_EQ(store().getInteger(levelKey(5)), 1);
     EXPECT_TRUE(v->smoke->isVisible());
     wait(5.1);
@@ -272,7 +273,6 @@ TEST_F(SmokeRings, ReplayStartsItAfreshAndFinishingAgainKeepsLevelFiveOpen) {
     wait(1.0);
     v = screen<View_4>();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->stepIndex, 1);
     EXPECT_FALSE(v->bottle->isVisible());
     skipGuide();
     stepsDone = 0;

@@ -46,23 +46,19 @@ class FloatingGrape : public testing::ExperimentFixture {
         pour({636, 439});
     }
     vx::Sprite* spoon() const { return v->dragSprites[5]; }
-    bool markerShown() const { return v->hintLayer->blinkMarker->isVisible(); }
-    vx::Vec2 marker() const { return v->hintLayer->blinkMarker->position(); }
 };
 
 TEST_F(FloatingGrape, TheJugFillsTheFirstGlassThenTheSecond) {
     placeGlasses();
     EXPECT_TRUE(v->firstGlass->isVisible());
     EXPECT_TRUE(v->secondGlass->isVisible());
-    EXPECT_EQ(v->stepIndex, 3);
-    EXPECT_EQ(v->panelItems[3]->opacity(), kActive);
+    EXPECT_TRUE(highlighted(v->panelItems[3]));
 
     down(kJugTool.x, kJugTool.y);
     wait(0.02);
-    EXPECT_EQ(marker(), (vx::Vec2{879, 439}));
+    EXPECT_EQ(markerAt(), (vx::Vec2{879, 439}));
     move(879, 389);
     const double first = vx::director().time();
-    EXPECT_EQ(v->stepIndex, 4);
     up(879, 389);
     EXPECT_TRUE(v->firstGlassJug->isVisible());
     EXPECT_FALSE(v->secondGlassJug->isVisible());
@@ -81,19 +77,17 @@ TEST_F(FloatingGrape, TheJugFillsTheFirstGlassThenTheSecond) {
     wait(0.8);
     EXPECT_EQ(v->firstGlassGrape->position(), (vx::Vec2{82, 48})) << "the grape lies on the bottom";
     EXPECT_EQ(v->firstGlassGrape->imageName(), "View_6_Use_Grape_2.png");
-    EXPECT_EQ(v->stepIndex, 5);
-    EXPECT_EQ(v->panelItems[3]->opacity(), kActive) << "the jug is lit a second time";
+    EXPECT_TRUE(highlighted(v->panelItems[3])) << "the jug is lit a second time";
 
     down(kJugTool.x, kJugTool.y);
     wait(0.02);
-    EXPECT_EQ(marker(), (vx::Vec2{636, 439}));
+    EXPECT_EQ(markerAt(), (vx::Vec2{636, 439}));
     up(kJugTool.x, kJugTool.y);
     pour({636, 439});
     EXPECT_TRUE(v->secondGlassWater->isVisible());
     EXPECT_EQ(played("pour_water.mp3"), 2);
     EXPECT_EQ(stopsOf("pour_water.mp3").size(), 2u);
-    EXPECT_EQ(v->stepIndex, 6);
-    EXPECT_EQ(v->panelItems[5]->opacity(), kActive);
+    EXPECT_TRUE(highlighted(v->panelItems[5]));
 }
 
 TEST_F(FloatingGrape, AMissReturnsTheToolStillLitAndADimmedToolIgnoresTouches) {
@@ -106,7 +100,7 @@ TEST_F(FloatingGrape, AMissReturnsTheToolStillLitAndADimmedToolIgnoresTouches) {
     EXPECT_EQ(v->panelItems[1]->opacity(), kActive);
     EXPECT_TRUE(parked(v->dragSprites[1]));
     EXPECT_FALSE(markerShown());
-    EXPECT_EQ(v->stepIndex, 1);
+    EXPECT_FALSE(v->firstGlass->isVisible());
 }
 
 TEST_F(FloatingGrape, TheGrapesAreDroppedWithTheirOwnPicture) {
@@ -115,9 +109,9 @@ TEST_F(FloatingGrape, TheGrapesAreDroppedWithTheirOwnPicture) {
     // The grape rides 50 above the finger: its picture over the marker counts, the finger below it.
     down(kFirstGrapeTool.x, kFirstGrapeTool.y);
     move(714, 442 - 50 - 90);
-    EXPECT_EQ(v->stepIndex, 4) << "the picture is not yet on the marker";
+    EXPECT_FALSE(v->firstGlassGrape->isVisible()) << "the picture is not yet on the marker";
     move(714, 442 - 50);
-    EXPECT_EQ(v->stepIndex, 5);
+    EXPECT_TRUE(v->firstGlassGrape->isVisible());
     up(714, 392);
 }
 
@@ -125,7 +119,7 @@ TEST_F(FloatingGrape, TheSpoonScoopsSaltRestsAtTheBowlAndTheNextDragTakesItToThe
     playToTheSpoon();
     down(kSpoonTool.x, kSpoonTool.y);
     wait(0.02);
-    EXPECT_EQ(marker(), kSpoonAtBowl);
+    EXPECT_EQ(markerAt(), kSpoonAtBowl);
     move(kSpoonAtBowl.x, kSpoonAtBowl.y - 50);
     EXPECT_EQ(spoon()->position(), kSpoonAtBowl);
     EXPECT_EQ(spoon()->opacity(), kActiveMark);
@@ -134,7 +128,7 @@ TEST_F(FloatingGrape, TheSpoonScoopsSaltRestsAtTheBowlAndTheNextDragTakesItToThe
     EXPECT_FALSE(markerShown()) << "the glass's marker waits 0.75 s";
     wait(0.3);
     EXPECT_TRUE(markerShown());
-    EXPECT_EQ(marker(), kSpoonAtGlass);
+    EXPECT_EQ(markerAt(), kSpoonAtGlass);
     up(kSpoonAtBowl.x, kSpoonAtBowl.y - 50);  // lost to the closed gate
     wait(0.8);
     EXPECT_EQ(spoon()->imageName(), "View_6_Move_5_1.png");
@@ -159,9 +153,9 @@ TEST_F(FloatingGrape, TheSpoonScoopsSaltRestsAtTheBowlAndTheNextDragTakesItToThe
     // Picked again, it goes straight to the glass.
     down(kSpoonTool.x, kSpoonTool.y);
     wait(0.8);
-    EXPECT_EQ(marker(), kSpoonAtGlass);
+    EXPECT_EQ(markerAt(), kSpoonAtGlass);
     move(kSpoonAtGlass.x, kSpoonAtGlass.y - 50);
-    EXPECT_EQ(v->stepIndex, 7);
+    EXPECT_TRUE(v->secondGlassSpoon->isVisible());
     up(kSpoonAtGlass.x, kSpoonAtGlass.y - 50);
     wait(1.6);
     EXPECT_TRUE(v->secondGlassSalt->isVisible());
@@ -179,7 +173,7 @@ TEST_F(FloatingGrape, TheSecondGrapeFloatsAndBobsAndTheNextLevelOpens) {
     wait(1.6);
     dropOn(kSecondGrapeTool, {487, 442});
     const double dropped = vx::director().time();
-    EXPECT_EQ(v->stepIndex, 8);
+    EXPECT_TRUE(v->secondGlassGrape->isVisible());
     EXPECT_EQ(store().getInteger("Level_7_Open"), 1);
     EXPECT_FALSE(v->touchesEnabled());
     wait(0.5);
@@ -201,7 +195,8 @@ TEST_F(FloatingGrape, TheSecondGrapeFloatsAndBobsAndTheNextLevelOpens) {
     wait(1.0);
     auto* again = screen<View_6>();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->stepIndex, 1);
+    EXPECT_FALSE(again->firstGlass->isVisible());
+    EXPECT_TRUE(highlighted(again->panelItems[1]));
     EXPECT_EQ(store().getInteger("Level_7_Open"), 1);
 }
 

@@ -29,7 +29,7 @@ protected:
     void glassAndBottle() {
         dropOn(kGlassTool, {546, 287});
         dropOn(kBottleTool, {707, 314});
-        ASSERT_EQ(v->stepIndex, 3);
+        ASSERT_TRUE(v->bottleCap->isVisible());
     }
     void openedBox() {
         glassAndBottle();
@@ -37,7 +37,7 @@ protected:
         tap(707, 314);
         wait(2.75);
         tap(kBox);
-        ASSERT_EQ(v->stepIndex, 6);
+        ASSERT_EQ(v->panelItems[3]->imageName(), "View_7_Panel_Item_3_1.png");
     }
     void dropRaisin() {
         dropOn(kBox, kRaisinDrop);
@@ -53,8 +53,8 @@ TEST_F(DancingRaisins, TheCapComesOffOnlyFromAPlacedBottleAndGoesBackWhereItWasP
     dropOn(kBottleTool, {707, 314});
     // The bottle does not pour with its cap on.
     tap(707, 314);
-    EXPECT_EQ(v->stepIndex, 3);
     EXPECT_EQ(played("pour_water.mp3"), 0);
+    EXPECT_FALSE(parked(v->bottle));
 
     // Picked a little off its middle, carried, released away from the marker: back on the bottle.
     down(700, 470);
@@ -62,11 +62,9 @@ TEST_F(DancingRaisins, TheCapComesOffOnlyFromAPlacedBottleAndGoesBackWhereItWasP
     up(760, 420);
     EXPECT_EQ(v->bottleCap->position(), kCapOn);
     EXPECT_EQ(v->carriedItem, 0);
-    EXPECT_EQ(v->stepIndex, 3);
 
     dropOn(kCapOn, kCapAside);
     EXPECT_EQ(v->bottleCap->position(), kCapAside);
-    EXPECT_EQ(v->stepIndex, 4);
     EXPECT_EQ(v->hintLayer->blinkMarker->position(), v->bottle->position());
 }
 
@@ -75,7 +73,6 @@ TEST_F(DancingRaisins, ATapOnTheBottlePoursWithItsSoundForTheLengthOfTheFilling)
     dropOn(kCapOn, kCapAside);
     tap(707, 314);
     const double tapped = vx::director().time();
-    EXPECT_EQ(v->stepIndex, 5);
     EXPECT_TRUE(parked(v->bottle));
     EXPECT_TRUE(v->glassWater->isVisible());
     EXPECT_FALSE(v->touchesEnabled());
@@ -108,7 +105,6 @@ TEST_F(DancingRaisins, TheBoxOpensOnTheFirstTapAndGivesARaisinOnTheNext) {
     move(300, 400);
     up(300, 400);
     EXPECT_TRUE(parked(v->dragSprites[3]));
-    EXPECT_EQ(v->raisinIndex, 1);
     EXPECT_FALSE(v->glassRaisins[1]->isVisible());
 
     dropOn(kBox, kRaisinDrop);
@@ -117,8 +113,8 @@ TEST_F(DancingRaisins, TheBoxOpensOnTheFirstTapAndGivesARaisinOnTheNext) {
     // On its way down the raisin passes behind the glass's front.
     EXPECT_EQ(v->dragSprites[3]->localZOrder(), 1);
     wait(0.5);
-    EXPECT_EQ(v->raisinIndex, 2);
     EXPECT_TRUE(v->glassRaisins[1]->isVisible());
+    EXPECT_FALSE(v->glassRaisins[2]->isVisible());
     EXPECT_TRUE(parked(v->dragSprites[3]));
     EXPECT_EQ(v->dragSprites[3]->localZOrder(), 22);
 }
@@ -165,7 +161,8 @@ TEST_F(DancingRaisins, TheRaisinsSwayFromTheStartAndTheSixthFinishesTheGlass) {
 
     openedBox();
     for (int i = 1; i <= 5; ++i) dropRaisin();
-    EXPECT_EQ(v->raisinIndex, 6);
+    EXPECT_TRUE(v->glassRaisins[5]->isVisible());
+    EXPECT_FALSE(v->glassRaisins[6]->isVisible());
     EXPECT_EQ(store().getInteger("Level_8_Open"), 0);
 
     dropOn(kBox, kRaisinDrop);
@@ -174,7 +171,6 @@ TEST_F(DancingRaisins, TheRaisinsSwayFromTheStartAndTheSixthFinishesTheGlass) {
     EXPECT_EQ(store().getInteger("Level_8_Open"), 0);
     wait(0.1);
     // The check 0.8 s after the drop sees the sixth raisin in the glass.
-    EXPECT_EQ(v->raisinIndex, 7);
     EXPECT_EQ(store().getInteger("Level_8_Open"), 1);
     EXPECT_EQ(v->panelItems[3]->opacity(), kDimmed);
     for (int i = 1; i <= 6; ++i) EXPECT_TRUE(v->glassRaisins[std::size_t(i)]->isVisible());
@@ -192,8 +188,9 @@ TEST_F(DancingRaisins, TheRaisinsSwayFromTheStartAndTheSixthFinishesTheGlass) {
     wait(1.5);
     auto* again = screen<View_7>();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->raisinIndex, 1);
-    EXPECT_EQ(again->stepIndex, 6);
+    EXPECT_FALSE(again->glass->isVisible());
+    EXPECT_FALSE(again->glassRaisins[1]->isVisible());
+    EXPECT_TRUE(highlighted(again->panelItems[1]));
 }
 
 }  // namespace

@@ -143,7 +143,6 @@ TEST_F(ShapesInWater, AMarkerReleasedAwayGoesBackAndTheCloseUpHoldsTheCornerButt
     EXPECT_EQ(v->zoomItems[1]->opacity(), kActive);
     EXPECT_TRUE(parked(v->zoomDragSprites[1]));
     EXPECT_FALSE(v->zoomEffects()->blinkMarker->isVisible());
-    EXPECT_EQ(v->carriedShape, 0);
     // A dimmed marker does not react; neither do the corner buttons under the close-up.
     audio.clearCalls();
     tap(kItems[2]);
@@ -180,11 +179,11 @@ TEST_F(ShapesInWater, TheCloseUpTestsThePensTipNotThePicture) {
     const vx::Vec2 beside = kMarkers[1] + vx::Vec2{60, -66};
     down(kItems[1].x, kItems[1].y);
     move(beside.x, beside.y);
-    EXPECT_EQ(v->carriedShape, 1);
+    EXPECT_FALSE(parked(v->zoomDragSprites[1]));
     EXPECT_TRUE(v->zoomDragSprites[1]->boundingBox().contains(kMarkers[1]));
     // The tip, 60 left of and 10 below the finger, on the marker: drawn.
     move(kMarkers[1].x + 60, kMarkers[1].y + 10);
-    EXPECT_EQ(v->carriedShape, 0);
+    EXPECT_TRUE(v->zoomTargets[1]->isRunningAnyAction());
     EXPECT_TRUE(parked(v->zoomDragSprites[1]));
     up(kMarkers[1].x + 60, kMarkers[1].y + 10);
 }

@@ -48,12 +48,12 @@ TEST_F(LavaGlass, TheCupFillsOnATapAndIsEmptyAgainAfterEachPour) {
     plateAndGlass();
     EXPECT_EQ(v->cup->opacity(), kActive);
     // The tub itself does nothing.
+    audio.clearCalls();
     tap(879, 140);
-    EXPECT_EQ(v->cupState, 1);
-    EXPECT_EQ(v->carriedItem, 0);
+    EXPECT_EQ(played("tap button.mp3"), 0);
+    EXPECT_EQ(v->cup->position(), kCupHome);
 
     tap(kCupHome);
-    EXPECT_EQ(v->cupState, 2);
     EXPECT_FALSE(v->touchesEnabled());
     wait(1.05);
     EXPECT_EQ(v->cup->imageName(), "View_9_Move_Item_3_Full.png");
@@ -66,20 +66,19 @@ TEST_F(LavaGlass, TheCupFillsOnATapAndIsEmptyAgainAfterEachPour) {
     wait(0.05);
     EXPECT_EQ(v->cup->position(), kCupHome);
     EXPECT_EQ(v->cup->localZOrder(), 4);
-    EXPECT_EQ(v->cupState, 2);
+    EXPECT_EQ(v->cup->imageName(), "View_9_Move_Item_3_Full.png");
     EXPECT_TRUE(v->hintLayer->blinkMarker->isVisible());
     EXPECT_EQ(v->hintLayer->blinkMarker->position(), kGlassMouth);
 
     dropOn(kCupHome, kGlassMouth);
-    EXPECT_EQ(v->sandPours, 1);
     EXPECT_EQ(v->sand->imageName(), "View_9_Send_Ani_1.png");
     EXPECT_EQ(v->cup->imageName(), "View_9_Move_Item_3_Empty.png");
-    EXPECT_EQ(v->cupState, 1);
     // Empty again: a drag only fills it, nothing is carried to the glass.
     dropOn(kCupHome, kGlassMouth);
-    EXPECT_EQ(v->sandPours, 1);
-    EXPECT_EQ(v->cupState, 2);
+    EXPECT_EQ(v->sand->imageName(), "View_9_Send_Ani_1.png");
     EXPECT_EQ(v->carriedItem, 0);
+    wait(1.05);
+    EXPECT_EQ(v->cup->imageName(), "View_9_Move_Item_3_Full.png");
 }
 
 TEST_F(LavaGlass, TheLiquidsWaitForTheSeventhCupThenPourWithTheirSound) {
@@ -89,7 +88,7 @@ TEST_F(LavaGlass, TheLiquidsWaitForTheSeventhCupThenPourWithTheirSound) {
     dropOn({198, 155}, {664, 474});
     EXPECT_EQ(played("pour_water.mp3"), 0);
     pourSand(1);
-    EXPECT_EQ(v->sandPours, 0);
+    EXPECT_EQ(v->sand->imageName(), "View_9_Send_Ani_7.png");
     EXPECT_TRUE(v->sandFront->isVisible());
     EXPECT_TRUE(parked(v->cup));
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(v->panelItems[std::size_t(i)]->scale(), 0.0f);
@@ -201,7 +200,7 @@ TEST_F(LavaGlass, TheVinegarMakesTheLavaAndOpensTheLastLevel) {
     wait(1.5);
     auto* again = screen<View_9>();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->cupState, 1);
+    EXPECT_EQ(again->cup->imageName(), "View_9_Move_Item_3_Empty.png");
     EXPECT_FALSE(again->lava->isVisible());
 }
 
