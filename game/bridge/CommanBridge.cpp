@@ -92,7 +92,7 @@ class ReviewFlagRelease final : public vx::Node {
     bool pending_ = true;
 };
 
-vx::Audio* audio() { return vx::services().audio; }
+vx::Audio& audio() { return *vx::services().audio; }
 
 }  // namespace
 
@@ -156,10 +156,8 @@ void CommanBridge::closeReviewPopUp() {
 }
 
 bool CommanBridge::openFirstOf(std::initializer_list<std::string> links) {
-    vx::UrlOpener* opener = vx::services().url;
-    if (!opener) return false;
     for (const std::string& link : links) {
-        if (!opener->open(link)) continue;
+        if (!vx::services().url->open(link)) continue;
         closeReviewPopUp();
         storeInt(kKeyReviewCancel, 1);
         return true;
@@ -183,17 +181,13 @@ void CommanBridge::initPlugins() { AdNetwork::getInstance()->initPlugins(); }
 void CommanBridge::loadPlugins() { AdNetwork::getInstance()->loadPlugins(); }
 
 void CommanBridge::volumeOn() {
-    vx::Audio* a = audio();
-    if (!a) return;
-    if (isMusicOn) a->setMusicVolume(kMusicVolumeOn);
-    if (isSoundOn) a->setEffectsVolume(kEffectsVolumeForeground);
+    if (isMusicOn) audio().setMusicVolume(kMusicVolumeOn);
+    if (isSoundOn) audio().setEffectsVolume(kEffectsVolumeForeground);
 }
 
 void CommanBridge::volumeOff() {
-    vx::Audio* a = audio();
-    if (!a) return;
-    a->setMusicVolume(0);
-    a->setEffectsVolume(0);
+    audio().setMusicVolume(0);
+    audio().setEffectsVolume(0);
 }
 
 void CommanBridge::saveShareCallback() { isShareRunning = false; }

@@ -63,7 +63,7 @@ bool Main_Scrren::init() {
     musicButton = addFlyingButton(*gameLayer, kMusicOnImage, {-300, 77}, {390, 77}, 0.75);
     if (isMusicOn) {
         // The only place the track starts; the switches only change its volume.
-        if (vx::Audio* audio = vx::services().audio) audio->playMusic("bg_sound.mp3", true);
+        vx::services().audio->playMusic("bg_sound.mp3", true);
         VexloraApp::setMusicStatus(1);
     } else {
         setImage(*musicButton, kMusicOffImage);
