@@ -20,6 +20,9 @@ void View_1::Create_play_Area() {
     potatoSprite = hiddenSprite("View_1_Use_Potato.png", {567, 239});
     potatoCenterSprite = hiddenSprite("View_1_Use_Potato_Center.png", {567, 239});
     potatoCutSprite = hiddenSprite("View_1_Use_Potato_Cut.png", {567, 239});
+    // The cut-off top is drawn in the upper part of its picture, over the potato.
+    const vx::Size cut = potatoCutSprite->contentSize();
+    setWorkingEnd("View_1_Use_Potato_Cut.png", {cut.width / 2, cut.height / 2 + 30});
     potatoTopSprite = hiddenSprite("View_1_Use_Potato_Up_Part.png", {567, 239}, 5);
     knifeSprite = hiddenSprite("View_1_Use_Knife.png", {542, 382});
     bulbSprite = hiddenSprite("View_1_Use_Bulb_off.png", {563, 427});
@@ -37,8 +40,8 @@ vx::Sprite* View_1::target(int tool) const {
 bool View_1::pieceTouched(vx::Vec2 p) {
     if (stepIndex != 3 || !touches(potatoCutSprite, p)) return false;
     // The cut-off top is tested with a probe 80 above the finger and lands beside the potato.
-    startCarry({.code = kCutTop, .picture = potatoCutSprite, .carriedZ = kCarriedZ, .probeOffset = {0, 80}, .returnZ = 1},
-               p, {939, 237});
+    startCarry({.code = kCutTop, .picture = potatoCutSprite, .carriedZ = kCarriedZ, .returnZ = 1}, p,
+               {939, 237});
     return true;
 }
 

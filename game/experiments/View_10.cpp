@@ -12,7 +12,8 @@ namespace game {
 
 namespace {
 
-const vx::Vec2 kCapAside{818, 289};
+// The cap is put down on the table in front, beside the bottle.
+const vx::Vec2 kCapAside{770, 175};
 const vx::Vec2 kBottleMouth{547, 482};
 
 // The paper burning in the bottle: frames 3..5 and back again, so the flame flickers without a jump.

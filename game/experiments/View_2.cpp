@@ -14,6 +14,8 @@ void View_2::Create_play_Area() {
     addPanelItems("View_2_Panel_Item_%d.png", {{205, 183}, {377, 172}, {569, 122}, {776, 93}, {950, 97}});
     addDragPicture(1, "View_2_Move_Obj_1_Main.png");
     for (int i = 2; i <= 5; ++i) addDragPicture(i, numbered("View_2_Move_Obj_%d.png", i));
+    setWorkingEnd("View_2_Move_Obj_2.png", {50, 160});    // the vinegar bottle's mouth
+    setWorkingEnd("View_2_Use_Ballon_2.png", {60, 120});  // the balloon's neck
 
     vinegarPiece = addSprite(*gameLayer, "View_2_Panel_Item_2_1.png", {377, 265}, 10);
     vinegarPiece->setOpacity(kDimmed);

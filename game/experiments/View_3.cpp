@@ -35,8 +35,18 @@ void View_3::Create_play_Area() {
         connectorSprites[std::size_t(c)] = hidden(addSprite(*gameLayer, image, connectorAt[c - 1]));
         addDragPicture(c + 4, image, 20);
     }
+    // Each connector is dropped by what clips on: the outer end of a long wire, the middle of a short one.
+    for (int c = 1; c <= 5; ++c) {
+        const vx::Size size = dragSprites[std::size_t(c + 4)]->contentSize();
+        const float side = c == 1 ? -160.0f : c == 5 ? 160.0f : 0.0f;
+        const float up = c == 1 || c == 5 ? 50.0f : 40.0f;
+        setWorkingEnd(numbered("View_3_Move_Item_%d.png", c), {size.width / 2 + side, size.height / 2 + up});
+    }
+    setWorkingEnd("View_3_Zoom_Move_Knife.png", {26, 24});  // the blade's tip
+    setWorkingEnd("View_3_Zoom_Move_Nail.png", {208, 43});  // the nail's point
     addDragPicture(kLamp, "View_3_Use_Light_Off.png", 20);
-    lampOn = hidden(addSprite(*gameLayer, "View_3_Use_Light_On.png", {560, 286}));
+    // The lit lamp stands between the middle lemons, behind them, so its glow does not cover them.
+    lampOn = hidden(addSprite(*gameLayer, "View_3_Use_Light_On.png", {560, 286}, -1));
 }
 
 void View_3::Create_Zoom_Knife() {
@@ -78,17 +88,9 @@ bool View_3::toolTouched(int i, vx::Vec2 p) {
         if (i == 3) Create_Zoom_Coin();
         if (i == 4) Create_Zoom_Nail();
     } else {
-        // The connectors' probes sit beside the finger where the picture's ends are; from the first
-        // connector on the probe is half size.
-        Carry c = pictureCarry(i);
-        if (i == 5 || i == 9) {
-            c.probeOffset = {i == 5 ? -160.0f : 160.0f, 100};
-            particleHint->setScale(0.5f);
-        } else if (i != kLamp) {
-            c.probeOffset = {0, 90};
-        }
-        stopPulse(panelItems[std::size_t(i)]);
-        startCarry(c, p, i == kLamp ? kLampTarget : kConnectorTargets[i - 5]);
+        // From the first long connector on the probe is half size.
+        if (i == 5 || i == 9) particleHint->setScale(0.5f);
+        startCarry(pictureCarry(i), p, i == kLamp ? kLampTarget : kConnectorTargets[i - 5]);
     }
     return true;
 }

@@ -50,6 +50,11 @@ void View_4::Create_play_Area() {
     paperThrowBottle = hidden(addFrameSprite(*gameLayer, "View_4_Paper_Throw_Bottle_Ani_1.png", {851, 291}));
     paper = hidden(addSprite(*gameLayer, "View_4_Paper_Throw_1.png", {629, 247}));
     incense = hidden(addSprite(*gameLayer, "View_4_Incense_Off.png", {327, 338}));
+    // The stick is held by its holder; its glowing tip, far to the right, is what does the job.
+    const vx::Size stick = incense->contentSize();
+    for (const char* image :
+         {"View_4_Incense_Off.png", "View_4_Incense_ON_Ani_1.png", "View_4_Incense_ON_Ani_2.png"})
+        setWorkingEnd(image, {stick.width / 2 + 110, stick.height / 2 - 10});
     lighter = hidden(addFrameSprite(*gameLayer, "View_4_Lighter_Ani_1.png", {486, 277}));
     smokeRingBottle = hidden(addSprite(*gameLayer, "View_4_Smoke_Ring_Throw_Ani_1.png", {647, 287}));
     smoke = hidden(addSprite(*gameLayer, "View_4_Smoke_Ani_1.png", {382, 441}));
@@ -97,13 +102,8 @@ bool View_4::pieceTouched(vx::Vec2 p) {
     } else if (stepIndex == 5 && touches(paper, p)) {
         pickUpForBin(paper, kPaper, p, dustbin, nullptr);
     } else if (stepIndex == 7 && touches(incense, p)) {
-        // The stick is held by its holder; its glowing tip, far to the right, is what meets the bottle.
-        startCarry({.code = kIncense,
-                    .picture = incense,
-                    .carriedZ = kLiftedZ,
-                    .probeOffset = {110, 40},
-                    .returnZ = kPutBackZ},
-                   p, {680, 272});
+        startCarry({.code = kIncense, .picture = incense, .carriedZ = kLiftedZ, .returnZ = kPutBackZ}, p,
+                   {680, 272});
     } else if (stepIndex == 8 && tapsMarker(p)) {
         fire();
     } else {
@@ -120,8 +120,9 @@ bool View_4::toolTouched(int i, vx::Vec2 p) {
         else Create_Zoom_Ballon();
         return true;
     }
-    static const vx::Vec2 kTargets[] = {{}, {543, 271}, {}, {741, 258}, {}, {505, 268}, {629, 247}, {327, 338},
-                                        {486, 277}};
+    // The stick is put in its holder by its tip, which ends up 110 right of its middle.
+    static const vx::Vec2 kTargets[] = {{},         {543, 271}, {},         {741, 258}, {},
+                                        {505, 268}, {629, 247}, {437, 328}, {486, 277}};
     Carry c = pictureCarry(i);
     // The paper is big and flat: it counts where its sheet touches the marker.
     if (i == 6) c.test = HitTest::OwnBox;

@@ -59,6 +59,7 @@ void View_5::Create_play_Area() {
 
     dishDragSprite = addDragPicture(kDishTool, "View_5_Use_DIsh.png", 22);
     jugDragSprite = addDragPicture(kJugTool, "View_5_Use_Jug_Full.png", 22);
+    setWorkingEnd("View_5_Use_Jug_Full.png", {134, 144});  // the spout
 }
 
 void View_5::setBowlOpacity(std::uint8_t opacity) {
@@ -73,7 +74,6 @@ bool View_5::toolTouched(int i, vx::Vec2 p) {
     } else if (i == kBowlTool) {
         // Whichever candy the finger is on, the next one in turn comes out of the bowl.
         if (candiesLeft < 1) return true;
-        stopPulse(panelItems[kBowlTool]);
         vx::Sprite* slot = ringSlots[std::size_t(candiesLeft)];
         startCarry({.code = kCandyCarried,
                     .picture = bowlCandies[std::size_t(candiesLeft)],
@@ -81,14 +81,12 @@ bool View_5::toolTouched(int i, vx::Vec2 p) {
                     .test = HitTest::SlotBox,
                     .slot = slot,
                     .returnZ = candiesLeft + 4,
+                    .highlight = panelItems[kBowlTool],
                     .parkOnHit = true},
                    p, slot->position());
     } else {
-        // The jug's marker keeps blinking over the dish until the jug is poured.
         Carry c = pictureCarry(kJugTool);
         c.code = kJugCarried;
-        c.keepsMarker = true;
-        stopPulse(panelItems[kJugTool]);
         startCarry(c, p, kJugMarker);
     }
     return true;
@@ -123,6 +121,8 @@ void View_5::candyPlaced() {
 }
 
 void View_5::pour() {
+    // The pour is the last step: the rest runs by itself, and the next level opens now.
+    unlockNextLevel();
     frontBackground->stopAllActions();
     frontBackground->runAction(
         vx::sequence(vx::delay(0.15), vx::callBack([this] { soundId = playStepSound("pour_water.mp3"); })));

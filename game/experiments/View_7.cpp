@@ -14,7 +14,8 @@ namespace game {
 namespace {
 
 const vx::Vec2 kGlassAt{546, 287};
-const vx::Vec2 kCapAside{856, 305};
+// The cap is put down on the table beside the bottle.
+const vx::Vec2 kCapAside{790, 195};
 // Over the mouth of the glass, where a raisin is let go.
 const vx::Vec2 kRaisinDrop{554, 447};
 const vx::Vec2 kRaisinSlots[6] = {{576, 236}, {526, 236}, {585, 276}, {511, 308}, {538, 281}, {568, 314}};
@@ -58,6 +59,7 @@ void View_7::Create_play_Area() {
     addRaisins();
     bottle = hidden(addSprite(*gameLayer, "View_7_Use_Bottle_Full.png", {707, 314}));
     bottleCap = hidden(addSprite(*gameLayer, "View_7_Use_Bottle_Cap.png", {708, 466}));
+    setWorkingEnd("View_7_Use_Bottle_Cap.png", {45, 15});  // the cap is drawn low in its picture
 }
 
 void View_7::addRaisins() {
@@ -106,8 +108,12 @@ bool View_7::toolTouched(int i, vx::Vec2 p) {
     }
     if (stepIndex == 6 && raisinIndex <= 6) {
         // A raisin comes out of the box; the box stays where it is.
-        startCarry({.code = 3, .picture = dragSprites[3], .test = HitTest::OwnBox, .back = ReturnTo::Nothing}, p,
-                   kRaisinDrop);
+        startCarry({.code = 3,
+                    .picture = dragSprites[3],
+                    .test = HitTest::OwnBox,
+                    .back = ReturnTo::Nothing,
+                    .highlight = tool},
+                   p, kRaisinDrop);
         return true;
     }
     return false;
@@ -176,6 +182,8 @@ void View_7::raisinDropped() {
     falling->setPosition(kRaisinDrop);
     falling->stopAllActions();
     const int n = raisinIndex;
+    // The sixth raisin is the last step: the next level opens as it falls.
+    if (n == 6) unlockNextLevel();
     falling->runAction(vx::sequence(vx::moveTo(0.75, kRaisinSlots[n - 1]), vx::callBack([this, falling, n] {
                                         glassRaisins[std::size_t(n)]->setVisible(true);
                                         danceFrom(*glassRaisins[std::size_t(n)], kRaisinSlots[n - 1]);

@@ -30,8 +30,6 @@ const std::array<Shape, 7> kShapes = {{
     {{656, 80}, {612, 330}, {548, 269}, "View_8_Zoom_Ani_5_%d.png", 25, 3.75f, 3.75f},
     {{733, 80}, {908, 333}, {848, 272}, "View_8_Zoom_Ani_6_%d.png", 23, 4.75f, 3.45f},
 }};
-// The drawn shapes are tested at the pen's tip, down and to the left of the finger.
-const vx::Vec2 kPenTip{-60, -10};
 // The close-up goes this long after the sixth shape.
 constexpr float kZoomCloses = 4.75f;
 
@@ -45,6 +43,7 @@ void View_8::Create_play_Area() {
     addPanelItems("View_8_Panel_Item_%d.png", {{277, 91}, {581, 92}, {878, 151}});
     addDragPicture(1, "View_8_Move_1.png", 20);
     addDragPicture(3, "View_8_Move_2.png", 20);
+    setWorkingEnd("View_8_Move_2.png", {143, 162});  // the jug's spout
 
     dish = hidden(addSprite(*gameLayer, "View_8_Use_Dish.png", {563, 258}));
     dishWater = hidden(addFrameSprite(*gameLayer, "View_8_Water_Ani_1.png", {563, 258}));
@@ -76,6 +75,9 @@ void View_8::Create_Zoom_Shape() {
         zoomItems[std::size_t(k)] = addSprite(*zoom, numbered("View_8_Zoom_Panel_%d.png", k), shape.item);
         dim(zoomItems[std::size_t(k)]);
         zoomDragSprites[std::size_t(k)] = addSprite(*zoom, numbered("View_8_Zoom_Move_%d.png", k), {0, 0}, 20);
+        // A pen draws with its tip, down and to the left of the finger.
+        const vx::Size pen = zoomDragSprites[std::size_t(k)]->contentSize();
+        setWorkingEnd(numbered("View_8_Zoom_Move_%d.png", k), {pen.width / 2 - 60, pen.height / 2 - 60});
         park(zoomDragSprites[std::size_t(k)]);
         zoomTargets[std::size_t(k)] =
             addFrameSprite(*zoom, numbered("View_8_Zoom_Ani_%d_0.png", k), shape.target);
@@ -100,14 +102,13 @@ void View_8::closeUpTouched(CloseUp& c, vx::Vec2 p) {
     for (int k = 1; k <= 6; ++k) {
         vx::Sprite* item = zoomItems[std::size_t(k)];
         if (item->opacity() != kActive || !touches(item, p)) continue;
-        stopPulse(item);
         carriedShape = k;
         startCarry({.code = kShape + k,
                     .picture = zoomDragSprites[std::size_t(k)],
-                    .probeOffset = kPenTip,
                     .hints = c.hintLayer,
                     .back = ReturnTo::Panel,
                     .source = item,
+                    .highlight = item,
                     .parkOnHit = true},
                    p, kShapes[std::size_t(k)].marker);
         return;

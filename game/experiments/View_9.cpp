@@ -12,8 +12,10 @@ namespace {
 const vx::Vec2 kCupHome{906, 319};
 const vx::Vec2 kCupInTub{889, 259};
 const vx::Vec2 kGlassMouth{569, 424};
-// The spoon's handle end when its bowl is in the spoon box, and when its bowl is over the glass.
-const vx::Vec2 kSpoonAtBox{686, 349};
+// Where the spoon's bowl goes: into the spoon box, then over the glass.
+const vx::Vec2 kBowlIntoBox{525, 118};
+const vx::Vec2 kBowlOverGlass{541, 319};
+// The spoon's handle end (its anchor) as it rests, full, in the box and as it tips over the glass.
 const vx::Vec2 kSpoonRestsAtBox{720, 349};
 const vx::Vec2 kSpoonOverGlass{702, 550};
 
@@ -45,6 +47,15 @@ void View_9::Create_play_Area() {
     showPanelPage(1, 3);
     for (int i : {1, 2, 5, 7, 8}) addDragPicture(i, numbered("View_9_Move_Item_%d.png", i), kDragZ);
     addDragPicture(4, "View_9_Panel_Item_4_1.png", kDragZ);
+    // What pours does it by its spout or mouth; the spoon works with its bowl.
+    for (const char* jug : {"View_9_Panel_Item_4_1.png", "View_9_Panel_Item_4_2.png"})
+        setWorkingEnd(jug, {18, 112});
+    setWorkingEnd("View_9_Move_Item_3_Full.png", {50, 87});
+    setWorkingEnd("View_9_Move_Item_5.png", {44, 141});
+    setWorkingEnd("View_9_Move_Item_7.png", {40, 112});
+    setWorkingEnd("View_9_Move_Item_8.png", {44, 150});
+    for (const char* bowl : {"View_9_Use_Spoon_1.png", "View_9_Use_Spoon_2.png"})
+        setWorkingEnd(bowl, {39, 39});
     // The water jug sloshes, in the panel and on the finger.
     for (vx::Sprite* jug : {panelItems[4], dragSprites[4]})
         jug->runAction(numberedLoop(Pictures::Images, "View_9_Panel_Item_4_%d.png", 1, 2, 0.2));
@@ -81,8 +92,7 @@ bool View_9::pieceTouched(vx::Vec2 p) {
         if (cupState == 1) {
             fillCup();
         } else {
-            stopPulse(cup);
-            startCarry({.code = kCup, .picture = cup, .returnZ = kCupZ, .keepsMarker = true}, p, kGlassMouth);
+            startCarry({.code = kCup, .picture = cup, .returnZ = kCupZ, .highlight = cup}, p, kGlassMouth);
         }
         return true;
     }
@@ -108,13 +118,16 @@ void View_9::fillCup() {
 }
 
 Carry View_9::spoonCarry() const {
-    return {.code = kSpoon, .picture = spoon, .back = ReturnTo::Panel, .source = panelSpoon, .keepsMarker = true};
+    return {.code = kSpoon,
+            .picture = spoon,
+            .back = ReturnTo::Panel,
+            .source = panelSpoon,
+            .highlight = panelSpoon};
 }
 
 void View_9::pickUpSpoon(vx::Vec2 p) {
-    stopPulse(panelSpoon);
     // A loaded spoon goes on to the glass; an empty one to the box first.
-    startCarry(spoonCarry(), p, spoon->opacity() == kActiveMark ? kSpoonOverGlass : kSpoonAtBox);
+    startCarry(spoonCarry(), p, spoon->opacity() == kActiveMark ? kBowlOverGlass : kBowlIntoBox);
 }
 
 bool View_9::toolTouched(int i, vx::Vec2 p) {
@@ -227,7 +240,7 @@ void View_9::spoonLoaded() {
                                   vx::rotateTo(0.75, 0), vx::callBack([this] { spoon->setLocalZOrder(kDragZ); })));
     setToucheOff(1.5f);
     burstOn(panelItems[6], 1.5f);
-    hintLayer->blink_hint(1.5f, kSpoonOverGlass.x, kSpoonOverGlass.y);
+    hintLayer->blink_hint(1.5f, kBowlOverGlass.x, kBowlOverGlass.y);
     spoon->setOpacity(kActiveMark);
     startSilentCarry(spoonCarry(), {kSpoonRestsAtBox.x, kSpoonRestsAtBox.y - kDragLift});
 }
@@ -250,6 +263,8 @@ void View_9::spoonEmptied() {
 }
 
 void View_9::vinegarPoured() {
+    // The vinegar is the last step: the next level opens now, before the foam has risen.
+    unlockNextLevel();
     vinegar->setVisible(true);
     runWithSound(vinegar, numberedAnimation(Pictures::SheetFrames, "View_9_Vineger_Ani_%d.png", 1, 13, 0.15),
                  "pour_water.mp3", [this] {

@@ -128,7 +128,7 @@ void ExperimentScene::onTouchMoved(vx::Vec2 point) {
     }
     carry_.picture->setPosition(point.x, point.y + carry_.lift);
     if (carry_.carriedZ != kKeepZ) carry_.picture->setLocalZOrder(carry_.carriedZ);
-    if (!carryHits(point)) return;
+    if (!carryHits()) return;
 
     const Carry done = carry_;
     carry_ = Carry{};
@@ -249,21 +249,41 @@ void ExperimentScene::settingsTouch(vx::Vec2 p) {
 
 // --- the carry ---
 
-std::function<void(const ExperimentScene&, const Carry&)> ExperimentScene::onCarryTested;
+std::function<void(const ExperimentScene&, const Carry&, bool)> ExperimentScene::onCarryTested;
+
+void ExperimentScene::setWorkingEnd(const std::string& image, vx::Vec2 point) { workingEnds_[image] = point; }
+
+vx::Vec2 ExperimentScene::workingEndOf(const vx::Node& picture) const {
+    if (const auto* sprite = dynamic_cast<const vx::Sprite*>(&picture))
+        if (auto found = workingEnds_.find(sprite->imageName()); found != workingEnds_.end())
+            return found->second;
+    return {picture.contentSize().width / 2, picture.contentSize().height / 2};
+}
+
+vx::Vec2 ExperimentScene::workingEndInGameLayer(const Carry& carry) const {
+    return gameLayer->convertToNodeSpace(carry.picture->convertToWorldSpace(workingEndOf(*carry.picture)));
+}
+
+vx::Vec2 ExperimentScene::fingerToWorkingEnd() const {
+    if (carry_.code == 0) return {};
+    // The picture rides at finger + (0, lift); a close-up's space is the game layer's.
+    const vx::Vec2 finger = carry_.picture->position() - vx::Vec2{0, carry_.lift};
+    return workingEndInGameLayer(carry_) - finger;
+}
 
 helper_class& ExperimentScene::hintsOf(const Carry& carry) const { return carry.hints ? *carry.hints : *hintLayer; }
 
-bool ExperimentScene::carryHits(vx::Vec2 point) {
+bool ExperimentScene::carryHits() {
     bool hit = false;
     switch (carry_.test) {
         case HitTest::Probe:
-            particleHint->setPosition(point + carry_.probeOffset);
+            particleHint->setPosition(workingEndInGameLayer(carry_));
             hit = hitsMarker(particleHint, &hintsOf(carry_));
             break;
         case HitTest::OwnBox: hit = hitsMarker(carry_.picture, &hintsOf(carry_)); break;
         case HitTest::SlotBox: hit = worldBox(*carry_.picture).intersects(worldBox(*carry_.slot)); break;
     }
-    if (onCarryTested) onCarryTested(*this, carry_);
+    if (onCarryTested) onCarryTested(*this, carry_, hit);
     return hit;
 }
 
@@ -271,7 +291,9 @@ void ExperimentScene::returnCarry() {
     const Carry c = carry_;
     carry_ = Carry{};
     carriedItem = 0;
-    if (!c.keepsMarker) hintsOf(c).hide_hint();
+    // The hint comes back, so the child sees again what to take and where it goes.
+    hintsOf(c).blink_hint(0, c.target.x, c.target.y);
+    if (c.highlight) helper_class::Scale_in_out(c.highlight);
     switch (c.back) {
         case ReturnTo::Start:
             c.picture->setPosition(c.start);
@@ -289,6 +311,8 @@ void ExperimentScene::returnCarry() {
 
 void ExperimentScene::startSilentCarry(Carry carry, vx::Vec2 point) {
     carry.start = carry.picture->position();
+    carry.target = hintsOf(carry).blinkMarker->position();
+    if (carry.highlight) stopPulse(carry.highlight);
     if (carry.back == ReturnTo::Panel && carry.source) carry.source->setVisible(false);
     if (carry.carriedZ != kKeepZ) carry.picture->setLocalZOrder(carry.carriedZ);
     carry.picture->setPosition(point.x, point.y + carry.lift);
@@ -301,6 +325,7 @@ void ExperimentScene::startCarry(Carry carry, vx::Vec2 point, vx::Vec2 target, f
     helper_class::Tap_sound();
     helper_class& hints = hintsOf(carry);
     startSilentCarry(carry, point);
+    carry_.target = target;
     hints.blink_hint(markerDelay, target.x, target.y);
 }
 
@@ -312,8 +337,13 @@ void ExperimentScene::stopPulse(vx::Node* tool) {
 void ExperimentScene::pickUpTool(int i, vx::Vec2 point, vx::Vec2 target, bool leavesPanel) {
     vx::Sprite* tool = panelItems[std::size_t(i)];
     stopPulse(tool);
-    startCarry({.code = i, .picture = tool, .carriedZ = kCarriedZ, .returnZ = i, .parkOnHit = leavesPanel}, point,
-               target);
+    startCarry({.code = i,
+                .picture = tool,
+                .carriedZ = kCarriedZ,
+                .returnZ = i,
+                .highlight = tool,
+                .parkOnHit = leavesPanel},
+               point, target);
 }
 
 Carry ExperimentScene::pictureCarry(int i) const {
@@ -321,6 +351,7 @@ Carry ExperimentScene::pictureCarry(int i) const {
             .picture = dragSprites[std::size_t(i)],
             .back = ReturnTo::Panel,
             .source = panelItems[std::size_t(i)],
+            .highlight = panelItems[std::size_t(i)],
             .parkOnHit = true};
 }
 
@@ -341,6 +372,7 @@ void ExperimentScene::pickUpCloseUpTool(CloseUp& closeUp, vx::Vec2 point, int co
                 .hints = closeUp.hintLayer,
                 .back = ReturnTo::Panel,
                 .source = closeUp.tool,
+                .highlight = closeUp.tool,
                 .parkOnHit = true},
                point, closeUp.marker);
 }
@@ -420,17 +452,31 @@ vx::Sprite* ExperimentScene::hidden(vx::Sprite* sprite) {
     return sprite;
 }
 
+vx::Rect ExperimentScene::touchBox(const vx::Node& node) {
+    // The tool pulse, the press pulse and the marker's blink shrink a node to 90 % at the least.
+    const float scale = node.scaleX();
+    if (scale < 0.9f || scale >= 1 || node.scaleY() != scale || node.rotation() != 0)
+        return node.boundingBox();
+    const vx::Size size = node.contentSize();
+    const vx::Vec2 anchor = node.anchorPoint();
+    return {node.position() - vx::Vec2{anchor.x * size.width, anchor.y * size.height}, size};
+}
+
 bool ExperimentScene::touches(const vx::Node* node, vx::Vec2 point) {
-    return node && node->boundingBox().contains(point);
+    return node && touchBox(*node).contains(point);
 }
 
 bool ExperimentScene::tapsMarker(vx::Vec2 point, helper_class* hints) const {
-    return (hints ? hints : hintLayer)->blinkMarker->boundingBox().contains(point);
+    vx::Rect box = touchBox(*(hints ? hints : hintLayer)->blinkMarker);
+    const float grow = std::max(0.0f, kSmallestTouch - box.size.width) / 2;
+    const float growUp = std::max(0.0f, kSmallestTouch - box.size.height) / 2;
+    box = {box.origin - vx::Vec2{grow, growUp}, {box.size.width + 2 * grow, box.size.height + 2 * growUp}};
+    return box.contains(point);
 }
 
 bool ExperimentScene::hitsMarker(const vx::Node* node, helper_class* hints) const {
     const helper_class* h = hints ? hints : hintLayer;
-    return node->boundingBox().intersects(h->blinkMarker->boundingBox());
+    return node->boundingBox().intersects(touchBox(*h->blinkMarker));
 }
 
 void ExperimentScene::park(vx::Node* node) {
@@ -484,10 +530,16 @@ void ExperimentScene::runWithSound(vx::Node* node, vx::ActionPtr animation, cons
 
 // --- the end ---
 
+void ExperimentScene::unlockNextLevel() {
+    if (unlocked_) return;
+    unlocked_ = true;
+    storeInt(levelKey(std::min(number_ + 1, kExperimentCount)), 1);
+}
+
 void ExperimentScene::completeExperiment(const Completion& timing) {
     setToucheOff(timing.touchesOff);
     hintLayer->parti_full_main(timing.celebration);
-    storeInt(levelKey(std::min(number_ + 1, kExperimentCount)), 1);
+    unlockNextLevel();
     stopAllActions();
     runAction(vx::sequence(vx::delay(timing.finalPopup),
                            vx::callBack([this] { addGuidePopup()->Create_Last_Popup(); })));

@@ -12,11 +12,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/actions/action.h"
 #include "game/shell/experiment_table.h"
 #include "game/shell/screen.h"
-#include "engine/actions/action.h"
 
 namespace game {
 
@@ -46,6 +47,8 @@ constexpr std::uint8_t kDimmedMark = 149;
 
 // A carried picture rides this far above the finger, so the child sees it.
 constexpr float kDragLift = 50;
+// The smallest box a child is asked to touch, in design units (about 8 mm on a phone).
+constexpr float kSmallestTouch = 80;
 // The z-order a carried tool or piece is raised to unless its carry says otherwise.
 constexpr int kCarriedZ = 15;
 // "Leave the z-order as it is."
@@ -53,7 +56,7 @@ constexpr int kKeepZ = -100000;
 
 // How a carried thing is tested.
 enum class HitTest {
-    Probe,    // the invisible probe `particleHint`, moved to finger + probeOffset, against the marker
+    Probe,    // the invisible probe `particleHint`, moved to the picture's working end, against the marker
     OwnBox,   // the carried picture's own box against the marker
     SlotBox,  // the carried picture's own box against the box of `slot` (the marker is not used)
 };
@@ -72,16 +75,16 @@ struct Carry {
     float lift = kDragLift;         // the picture rides at finger + (0, lift)
     int carriedZ = kKeepZ;          // z-order while carried
     HitTest test = HitTest::Probe;
-    vx::Vec2 probeOffset{0, kDragLift};
     vx::Node* slot = nullptr;       // for HitTest::SlotBox
     helper_class* hints = nullptr;  // whose marker: null is the scene's effects layer
     ReturnTo back = ReturnTo::Start;
     int returnZ = kKeepZ;           // z-order after a return to the start
     vx::Node* source = nullptr;     // the tool the picture stands for (shown again on a Panel return)
+    vx::Node* highlight = nullptr;  // what showed the child what to take: it pulses again after a miss
     bool parkOnHit = false;         // the picture leaves play when it arrives
-    bool keepsMarker = false;       // a miss leaves the marker blinking on the target
-    // Filled in by the frame when the carry starts.
+    // Filled in by the frame when the carry starts: where it was, and where the marker is.
     vx::Vec2 start = {};
+    vx::Vec2 target = {};
 };
 
 // When the end of an experiment comes, in seconds from its last step.
@@ -139,11 +142,19 @@ public:
     const std::vector<unsigned>& stepSoundsPlaying() const { return stepSounds_; }
     // The carry in progress (code 0: none).
     const Carry& carrying() const { return carry_; }
-    // Every carry test the frame makes, with the carry and the point that was tested (the probe's or the
-    // picture's box centre); a test hook, null in the game.
-    static std::function<void(const ExperimentScene&, const Carry&)> onCarryTested;
+    // Every carry test the frame makes, with the carry and whether it hit; a test hook, null in the game.
+    static std::function<void(const ExperimentScene&, const Carry&, bool hit)> onCarryTested;
 
-protected:
+    // The working end of a carried picture: the point of its drawing that does the job (a spout, a
+    // bottle's mouth, a spoon's bowl, a blade's tip), in the picture's own space. The middle unless the
+    // experiment gave one.
+    vx::Vec2 workingEndOf(const vx::Node& picture) const;
+    // Where the working end of what is carried now sits from the finger, in the game layer's units.
+    vx::Vec2 fingerToWorkingEnd() const;
+    // The box a child touches on `node`: a pulse (down to 90 % and back) does not shrink it.
+    static vx::Rect touchBox(const vx::Node& node);
+
+  protected:
     virtual void Create_play_Area() = 0;
 
     // --- the experiment's hooks; the frame has already filtered popups, the overlay and the first second ---
@@ -165,10 +176,14 @@ protected:
     virtual void touchMovedFree(vx::Vec2 point) { (void)point; }
 
     // --- picking up ---
+    // The working end of the picture `image` in its own space (points from its bottom-left corner), as
+    // its drawing shows it.
+    void setWorkingEnd(const std::string& image, vx::Vec2 point);
     // Starts a carry: tap sound, carriedItem = carry.code, the start position remembered, the picture put
-    // at the finger (raised to carriedZ), and the marker shown on `target` after `markerDelay`.
+    // at the finger (raised to carriedZ), the highlight's pulse stopped, and the marker shown on `target`
+    // after `markerDelay`. On a miss the highlight pulses again and the marker shows again.
     void startCarry(Carry carry, vx::Vec2 point, vx::Vec2 target, float markerDelay = 0);
-    // Starts a carry without the tap sound or a marker (the experiment has already given both).
+    // Starts a carry without the tap sound or a marker (the experiment has already put the marker).
     void startSilentCarry(Carry carry, vx::Vec2 point);
     // Panel tool i itself follows the finger (raised to 15) and returns to its place and z-order on a
     // miss; it stops pulsing. On a hit it is parked.
@@ -216,10 +231,12 @@ protected:
     // --- tests and moves ---
     // Hides a work-area sprite as it is added: hidden(addSprite(...)).
     static vx::Sprite* hidden(vx::Sprite* sprite);
+    // The point lies in the node's touch box.
     static bool touches(const vx::Node* node, vx::Vec2 point);
-    // A tap on the marker's place (shown, hidden or still waiting for its delay).
+    // A tap on the marker's place (shown, hidden or still waiting for its delay), in a box of at least
+    // 80 x 80 around it.
     bool tapsMarker(vx::Vec2 point, helper_class* hints = nullptr) const;
-    // The node's own box against the marker.
+    // The node's own box against the marker's box at rest.
     bool hitsMarker(const vx::Node* node, helper_class* hints = nullptr) const;
     // Moves a used sprite out of view (9000 + r mod 1000 on each axis) without removing it.
     void park(vx::Node* node);
@@ -255,8 +272,10 @@ protected:
     // A layer over the scene that ignores every touch for `seconds` and then removes itself.
     CloseUp* openTimedOverlay(int tag, float seconds);
 
-    // The end of the last step: closes the touch gate, starts the celebration, stores the next level's
-    // key, and opens the final popup, as `timing` says.
+    // The last step is done: the next level opens (its key is stored), whatever comes after.
+    void unlockNextLevel();
+    // The end of the experiment: closes the touch gate, starts the celebration, stores the next level's
+    // key unless the last step did, and opens the final popup, as `timing` says.
     void completeExperiment(const Completion& timing);
 
   private:
@@ -275,12 +294,16 @@ protected:
     void settingsTouch(vx::Vec2 point);
     void leaveAfter(float seconds, const char* screen);
     helper_class& hintsOf(const Carry& carry) const;
-    bool carryHits(vx::Vec2 point);
+    bool carryHits();
     void returnCarry();
+    // Where the working end of the carried picture is, in the game layer's space.
+    vx::Vec2 workingEndInGameLayer(const Carry& carry) const;
 
     int number_;
     Carry carry_;
     std::vector<unsigned> stepSounds_;
+    std::unordered_map<std::string, vx::Vec2> workingEnds_;  // by picture
+    bool unlocked_ = false;
 };
 
 // The base of every View_N: its number and its scene factory, written once.

@@ -128,13 +128,15 @@ TEST_F(PotatoBattery, BackKeyDuringTheCompletionDelayKeepsTheUnlock) {
     EXPECT_EQ(store().getInteger("Level_2_Open"), 1);
 }
 
-TEST_F(PotatoBattery, AMissedDropReturnsTheToolWhichStaysActiveButStill) {
+TEST_F(PotatoBattery, AMissedDropReturnsTheToolAndTheHintComesBack) {
     drag({178, 85}, {900, 450});
     EXPECT_EQ(v->panelItems[1]->position(), (vx::Vec2{178, 85}));
-    EXPECT_EQ(v->panelItems[1]->opacity(), kActive);
-    EXPECT_FALSE(v->panelItems[1]->isRunningAnyAction());
-    EXPECT_FALSE(v->hintLayer->blinkMarker->isVisible());
     EXPECT_FALSE(v->potatoSprite->isVisible());
+    // The tool pulses again and the marker shows again where it goes.
+    EXPECT_TRUE(highlighted(v->panelItems[1]));
+    wait(0.05);
+    EXPECT_TRUE(markerShown());
+    EXPECT_EQ(markerAt(), (vx::Vec2{567, 239}));
     // It can still be used.
     dropOn({178, 85}, {567, 239});
     EXPECT_TRUE(v->potatoSprite->isVisible());
@@ -237,7 +239,7 @@ TEST_F(VinegarBalloon, AMissReturnsWhatWasCarried) {
     EXPECT_EQ(v->vinegarPiece->position(), pieceAt);
     // A panel tool shows again in the panel and its picture leaves play.
     dropOn(pieceAt, {202, 79});
-    drag({377, 172}, {900, 500});
+    drag({377, 172}, {900, 200});
     EXPECT_TRUE(v->panelItems[2]->isVisible());
     EXPECT_TRUE(parked(v->dragSprites[2]));
     EXPECT_FALSE(v->pourSprite->isVisible());

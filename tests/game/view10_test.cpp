@@ -14,7 +14,7 @@ namespace {
 using testing::parked;
 
 const vx::Vec2 kBottleTool{216, 175}, kPaperTool{446, 96}, kLighterTool{672, 123}, kEggTool{875, 104};
-const vx::Vec2 kCapAside{818, 289}, kMouth{547, 482};
+const vx::Vec2 kCapAside{770, 175}, kMouth{547, 482};
 
 class EggInABottle : public testing::ExperimentFixture {
 protected:

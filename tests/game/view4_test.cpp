@@ -39,25 +39,66 @@ protected:
     // The experiment's steps in order, as the player does them; playTo(n) plays on until n are done.
     void playTo(std::size_t n) {
         const std::vector<std::function<void()>> steps = {
-            [&] { dropOn({183, 203}, {543, 271}); },            // 1 the bottle
-            [&] { tap(430, 95); },                               // 2 the bottle close-up opens
-            [&] { dropOn({544, 66}, {494, 422}); wait(3.5); },   // 3 the cutter
-            [&] { intoBin({225, 353}); wait(0.6); },             // 4 the cap into the bin
-            [&] { dropOn({697, 348}, kBin); wait(1.3); },        // 5 the lower part into the bin
-            [&] { dropOn({717, 90}, {741, 258}); },              // 6 the balloon
-            [&] { tap(936, 113); },                              // 7 the balloon close-up opens
-            [&] { tap(888, 380); },                              // 8 the pen marks the cut
-            [&] { dropOn({568, 120}, {435, 396}); wait(1.1); },  // 9 the scissors
-            [&] { intoBin({383, 395}); wait(1.3); },             // 10 the cut-off top into the bin
-            [&] { dropOn({741, 258}, {541, 268}); },             // 11 the balloon over the bottle
-            [&] { dropOn({375, 122}, {505, 268}); },             // 12 the tape
-            [&] { dropOn({543, 271}, {900, 274}); },             // 13 firing position
-            [&] { drag({727, 102}, {629, 197}); },               // 14 the paper
-            [&] { tap(904, 267); wait(1.9); },                   // 15 the puff
-            [&] { intoBin({479, 247}); wait(1.1); },             // 16 the paper into the bin
-            [&] { dropOn({339, 88}, {327, 338}); },              // 17 the incense stick
-            [&] { dropOn({790, 113}, {486, 277}); wait(1.4); },  // 18 the lighter
-            [&] { drag({327, 338}, {570, 232}); wait(2.3); },    // 19 the smoke into the bottle
+            [&] {
+                dropOn({183, 203}, {543, 271});
+            },                      // 1 the bottle
+            [&] { tap(430, 95); },  // 2 the bottle close-up opens
+            [&] {
+                dropOn({544, 66}, {494, 422});
+                wait(3.5);
+            },  // 3 the cutter
+            [&] {
+                intoBin({225, 353});
+                wait(0.6);
+            },  // 4 the cap into the bin
+            [&] {
+                dropOn({697, 348}, kBin);
+                wait(1.3);
+            },  // 5 the lower part into the bin
+            [&] {
+                dropOn({717, 90}, {741, 258});
+            },                       // 6 the balloon
+            [&] { tap(936, 113); },  // 7 the balloon close-up opens
+            [&] { tap(888, 380); },  // 8 the pen marks the cut
+            [&] {
+                dropOn({568, 120}, {435, 396});
+                wait(1.1);
+            },  // 9 the scissors
+            [&] {
+                intoBin({383, 395});
+                wait(1.3);
+            },  // 10 the cut-off top into the bin
+            [&] {
+                dropOn({741, 258}, {541, 268});
+            },  // 11 the balloon over the bottle
+            [&] {
+                dropOn({375, 122}, {505, 268});
+            },  // 12 the tape
+            [&] {
+                dropOn({543, 271}, {900, 274});
+            },  // 13 firing position
+            [&] {
+                drag({727, 102}, {629, 197});
+            },  // 14 the paper
+            [&] {
+                tap(904, 267);
+                wait(1.9);
+            },  // 15 the puff
+            [&] {
+                intoBin({479, 247});
+                wait(1.1);
+            },  // 16 the paper into the bin
+            [&] {
+                dropOn({339, 88}, {437, 328});
+            },  // 17 the incense stick, by its tip
+            [&] {
+                dropOn({790, 113}, {486, 277});
+                wait(1.4);
+            },  // 18 the lighter
+            [&] {
+                drag({327, 338}, {570, 232});
+                wait(2.3);
+            },  // 19 the smoke into the bottle
         };
         for (; stepsDone < n && stepsDone < steps.size(); ++stepsDone) steps[stepsDone]();
     }
@@ -164,7 +205,8 @@ TEST_F(SmokeRings, ThePuffIsATapOnTheMarkersPlaceAndBlowsThePaperAway) {
     playTo(14);
     ASSERT_EQ(markerAt(), (vx::Vec2{904, 267}));
     audio.clearCalls();
-    tap(904, 267);
+    // The marker is 64 units wide; a tap counts in 80 x 80 around it.
+    tap(904 + 38, 267 - 38);
     EXPECT_EQ(played("tap button.mp3"), 1);
     EXPECT_TRUE(v->paperThrowBottle->isRunningAnyAction());
     // The air reaches the paper after a second and it tumbles 150 to the left.

@@ -16,7 +16,7 @@ namespace {
 using testing::parked;
 
 const vx::Vec2 kGlassTool{404, 136}, kBottleTool{199, 212}, kBox{897, 164};
-const vx::Vec2 kCapOn{708, 466}, kCapAside{856, 305}, kRaisinDrop{554, 447};
+const vx::Vec2 kCapOn{708, 466}, kCapAside{790, 195}, kRaisinDrop{554, 447};
 
 class DancingRaisins : public testing::ExperimentFixture {
 protected:
@@ -167,11 +167,9 @@ TEST_F(DancingRaisins, TheRaisinsSwayFromTheStartAndTheSixthFinishesTheGlass) {
 
     dropOn(kBox, kRaisinDrop);
     const double dropped = vx::director().time();
-    wait(0.75);
-    EXPECT_EQ(store().getInteger("Level_8_Open"), 0);
-    wait(0.1);
-    // The check 0.8 s after the drop sees the sixth raisin in the glass.
+    // The sixth raisin is the last step: the next level opens as it is let go.
     EXPECT_EQ(store().getInteger("Level_8_Open"), 1);
+    wait(0.85);
     EXPECT_EQ(v->panelItems[3]->opacity(), kDimmed);
     for (int i = 1; i <= 6; ++i) EXPECT_TRUE(v->glassRaisins[std::size_t(i)]->isVisible());
     // A seventh raisin cannot be taken, even once the gate is open again.

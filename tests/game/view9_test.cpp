@@ -13,7 +13,10 @@ namespace {
 using testing::parked;
 
 const vx::Vec2 kCupHome{906, 319}, kGlassMouth{569, 424};
-const vx::Vec2 kPanelSpoon{552, 130}, kSpoonAtBox{686, 349}, kSpoonOverGlass{702, 550};
+// Where the spoon's bowl goes, into the box and over the glass; the finger holds the spoon 161 right of
+// its bowl and 181 above it. Over the glass the spoon tips with its handle's end here:
+const vx::Vec2 kPanelSpoon{552, 130}, kIntoBox{525, 118}, kOverGlass{541, 319}, kSpoonHeld{161, 181};
+const vx::Vec2 kSpoonTipsAt{702, 550};
 
 class LavaGlass : public testing::ExperimentFixture {
 protected:
@@ -124,16 +127,17 @@ TEST_F(LavaGlass, TheSpoonScoopsAtTheBoxRestsLoadedAndEmptiesOverTheGlass) {
     // The first drop: the finger stays down through the scoop.
     down(kPanelSpoon.x, kPanelSpoon.y);
     EXPECT_FALSE(v->panelSpoon->isVisible());
-    EXPECT_EQ(v->hintLayer->blinkMarker->position(), kSpoonAtBox);
+    EXPECT_EQ(v->hintLayer->blinkMarker->position(), kIntoBox);
+    const vx::Vec2 scoop = kIntoBox + kSpoonHeld;
     for (int i = 1; i <= 10; ++i) {
-        move(kPanelSpoon.x + (kSpoonAtBox.x - kPanelSpoon.x) * i / 10.0f,
-             kPanelSpoon.y + (kSpoonAtBox.y - 50 - kPanelSpoon.y) * i / 10.0f);
+        move(kPanelSpoon.x + (scoop.x - kPanelSpoon.x) * i / 10.0f,
+             kPanelSpoon.y + (scoop.y - kPanelSpoon.y) * i / 10.0f);
         wait(1.0 / 60);
     }
     EXPECT_EQ(v->spoon->position(), (vx::Vec2{720, 349}));
     EXPECT_EQ(v->spoon->opacity(), kActiveMark);
     EXPECT_EQ(v->carriedItem, 6);
-    up(kSpoonAtBox.x, kSpoonAtBox.y - 50);  // lifted while the gate is closed: it stays carried
+    up(scoop.x, scoop.y);  // lifted while the gate is closed: it stays carried
     wait(1.55);
     EXPECT_EQ(v->spoon->imageName(), "View_9_Use_Spoon_2.png");
     EXPECT_EQ(v->spoon->position(), (vx::Vec2{720, 349}));
@@ -149,10 +153,10 @@ TEST_F(LavaGlass, TheSpoonScoopsAtTheBoxRestsLoadedAndEmptiesOverTheGlass) {
 
     // Picked again, it goes straight to the glass.
     down(kPanelSpoon.x, kPanelSpoon.y);
-    EXPECT_EQ(v->hintLayer->blinkMarker->position(), kSpoonOverGlass);
+    EXPECT_EQ(v->hintLayer->blinkMarker->position(), kOverGlass);
     up(kPanelSpoon.x, kPanelSpoon.y);
-    dropOn(kPanelSpoon, kSpoonOverGlass);
-    EXPECT_EQ(v->spoon->position(), kSpoonOverGlass);
+    dropOn(kPanelSpoon, kOverGlass);
+    EXPECT_EQ(v->spoon->position(), kSpoonTipsAt);
     EXPECT_EQ(v->spoon->localZOrder(), 2);
     wait(1.55);
     EXPECT_EQ(v->sand->imageName(), "View_9_Layers_Soda.png");
@@ -164,17 +168,20 @@ TEST_F(LavaGlass, TheSpoonScoopsAtTheBoxRestsLoadedAndEmptiesOverTheGlass) {
 
 TEST_F(LavaGlass, TheVinegarMakesTheLavaAndOpensTheLastLevel) {
     toTheSpoon();
-    dropOn(kPanelSpoon, kSpoonAtBox);
+    dropOn(kPanelSpoon, kIntoBox);
     wait(1.55);
-    dropOn({720, 300}, kSpoonOverGlass);
+    dropOn({720, 300}, kOverGlass);
     wait(1.55);
     dropOn({814, 135}, {648, 443});
     wait(1.85);
     EXPECT_EQ(v->sand->imageName(), "View_9_Layers_Colour.png");
     EXPECT_EQ(v->panelItems[8]->opacity(), kActive);
 
+    EXPECT_EQ(store().getInteger("Level_10_Open"), 0);
     dropOn({960, 162}, {466, 433});
     const double poured = vx::director().time();
+    // The vinegar is the last step: the last level opens now, and a back key from here on keeps it.
+    EXPECT_EQ(store().getInteger("Level_10_Open"), 1);
     EXPECT_TRUE(v->vinegar->isVisible());
     EXPECT_EQ(played("pour_water.mp3"), 4);
     wait(2.0);
@@ -182,10 +189,8 @@ TEST_F(LavaGlass, TheVinegarMakesTheLavaAndOpensTheLastLevel) {
     EXPECT_NEAR(stopsOf("pour_water.mp3")[3] - poured, 1.95, 0.03);
     EXPECT_TRUE(parked(v->vinegar));
     EXPECT_FALSE(v->lava->isVisible());
-    EXPECT_EQ(store().getInteger("Level_10_Open"), 0);
     wait(1.05);
     EXPECT_TRUE(v->lava->isVisible());
-    EXPECT_EQ(store().getInteger("Level_10_Open"), 1);
     wait(2.0);
     const std::string frame = v->lava->imageName();
     EXPECT_TRUE(frame == "View_9_Lava_Ani_6.png" || frame == "View_9_Lava_Ani_7.png") << frame;
