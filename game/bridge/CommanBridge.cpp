@@ -120,6 +120,7 @@ void CommanBridge::installAdMediation(AdKit& kit, std::function<std::int64_t()> 
     setup.kit = &kit;
     setup.serverAddress = bridgeSettings().adConfigServer;
     setup.packageId = bridgeSettings().packageId;
+    setup.audience = {bridgeSettings().childDirectedAds, bridgeSettings().childDirectedAds};
     setup.offerReview = [] { CommanBridge::getInstance()->showReviewPopUp(); };
     setup.wallClock = std::move(wallClock);
     AdNetwork::install(std::move(setup));
@@ -194,6 +195,7 @@ void CommanBridge::saveShareCallback() { isShareRunning = false; }
 
 std::string CommanBridge::initScaleVal() { return bridgeSettings().appLovinSdkKey; }
 std::string CommanBridge::initStartApp() { return bridgeSettings().startAppAppId; }
+bool CommanBridge::isChildDirected() { return bridgeSettings().childDirectedAds; }
 
 void CommanBridge::resetviewscale(float heightPx) { AdNetwork::getInstance()->resetviewscale(heightPx); }
 void CommanBridge::resetviewscale1() { AdNetwork::getInstance()->resetviewscale1(); }

@@ -330,8 +330,8 @@ void AdNetwork::logSequences(bool withRewarded) const {
 // --- plug-ins ---
 
 void AdNetwork::initPlugins() {
-    kit_.adMob().initialise();
-    kit_.unityAds().initialise();
+    kit_.adMob().initialise(setup_.audience);
+    kit_.unityAds().initialise(setup_.audience);
 }
 
 void AdNetwork::loadPlugins() {

@@ -309,7 +309,8 @@ public:
 // The base of every View_N: its number and its scene factory, written once.
 template <class View, int Number>
 class Experiment : public ExperimentScene {
-    static_assert(experimentRow(Number), "every experiment has its row in game/shell/experiment_table.h");
+    static_assert(Number >= 1 && Number <= kExperimentCount,
+                  "every experiment has its row in game/shell/experiment_table.h");
 
 public:
     Experiment() : ExperimentScene(Number) {}

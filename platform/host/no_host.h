@@ -26,7 +26,7 @@ class NoAdKit final : public AdKit, AdMobKit, UnityAdsKit {
   public:
     AdMobKit& adMob() override { return *this; }
     UnityAdsKit& unityAds() override { return *this; }
-    void initialise() override {}
+    void initialise(const AdAudience&) override {}
     void setListener(AdMobListener*) override {}
     void setListener(UnityAdsListener*) override {}
     void preload(const std::string&) override {}
