@@ -1,8 +1,8 @@
 #include "game/experiments/View_1.h"
 
+#include "engine/actions/action.h"
 #include "game/shell/helper_class.h"
 #include "game/shell/nodes.h"
-#include "engine/actions/action.h"
 
 namespace game {
 
@@ -31,7 +31,7 @@ void View_1::Create_play_Area() {
 }
 
 vx::Sprite* View_1::target(int tool) const {
-    const std::array<vx::Sprite*, 8> targets = {nullptr,          potatoSprite,     knifeSprite,
+    const std::array<vx::Sprite*, 8> targets = {nullptr,          potatoSprite,      knifeSprite,
                                                 magnetLeftSprite, magnetRightSprite, wireLeftSprite,
                                                 wireRightSprite,  bulbSprite};
     return targets[std::size_t(tool)];
@@ -68,7 +68,9 @@ void View_1::arrived(const Carry& c) {
             highlight(panelItems[2]);
             stepIndex = 2;
             break;
-        case 2: cutThePotato(); break;
+        case 2:
+            cutThePotato();
+            break;
         case 3:
         case 4:
         case 5:
@@ -77,19 +79,22 @@ void View_1::arrived(const Carry& c) {
             highlight(panelItems[std::size_t(n + 1)]);
             stepIndex = n == 6 ? 7 : n + 2;
             break;
-        case 7: lightTheBulb(); break;
+        case 7:
+            lightTheBulb();
+            break;
     }
 }
 
 void View_1::cutThePotato() {
     knifeSprite->setVisible(true);
-    knifeSprite->runAction(vx::sequence(vx::moveTo(1.0, {599, 382}), vx::callBack([this] { park(knifeSprite); })));
+    knifeSprite->runAction(
+        vx::sequence(vx::moveTo(1.0, {599, 382}), vx::callBack([this] { park(knifeSprite); })));
     stopAllActions();
     runAction(vx::sequence(vx::delay(1.0), vx::callBack([this] {
-        potatoCutSprite->setVisible(true);
-        potatoCenterSprite->setVisible(true);
-        potatoCutSprite->setPosition(potatoCutSprite->position() + vx::Vec2{0, 30});
-    })));
+                               potatoCutSprite->setVisible(true);
+                               potatoCenterSprite->setVisible(true);
+                               potatoCutSprite->setPosition(potatoCutSprite->position() + vx::Vec2{0, 30});
+                           })));
     setToucheOff(1.05f);
     hintLayer->blink_hint(1, 561, 303);
     burstOn(potatoSprite, 1);
@@ -99,8 +104,9 @@ void View_1::cutThePotato() {
 void View_1::lightTheBulb() {
     // The burst comes where the bulb starts, as it lights.
     showWithBurst(bulbSprite, 1.5f);
-    bulbSprite->runAction(vx::sequence(vx::moveTo(1.5, {563, 381}),
-                                       vx::callBack([this] { setImage(*bulbSprite, "View_1_Use_Bulb_on.png"); })));
+    bulbSprite->runAction(vx::sequence(vx::moveTo(1.5, {563, 381}), vx::callBack([this] {
+                                           setImage(*bulbSprite, "View_1_Use_Bulb_on.png");
+                                       })));
     completeExperiment({.touchesOff = 6.6f, .celebration = 2.5f, .finalPopup = 5.5f});
     stepIndex = 8;
 }

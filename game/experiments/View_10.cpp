@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/resources/animation.h"
 #include "engine/resources/frame_sheet.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
@@ -60,7 +60,8 @@ bool View_10::pieceTouched(vx::Vec2 p) {
 }
 
 bool View_10::toolTouched(int i, vx::Vec2 p) {
-    const vx::Vec2 markers[] = {bottleBack->position(), floorPaper->position(), lighter->position(), kBottleMouth};
+    const vx::Vec2 markers[] = {bottleBack->position(), floorPaper->position(), lighter->position(),
+                                kBottleMouth};
     hintLayer->hide_hint();
     pickUpPicture(i, p, markers[i - 1]);
     return true;
@@ -74,11 +75,21 @@ void View_10::arrived(const Carry& c) {
             highlight(panelItems[2]);
             stepIndex = 3;
             break;
-        case kBurningPaper: paperInBottle(); break;
-        case 1: bottlePlaced(); break;
-        case 2: paperLaid(); break;
-        case 3: paperLit(); break;
-        case 4: eggOnTheMouth(); break;
+        case kBurningPaper:
+            paperInBottle();
+            break;
+        case 1:
+            bottlePlaced();
+            break;
+        case 2:
+            paperLaid();
+            break;
+        case 3:
+            paperLit();
+            break;
+        case 4:
+            eggOnTheMouth();
+            break;
     }
 }
 
@@ -99,7 +110,8 @@ void View_10::paperLaid() {
 }
 
 void View_10::paperLit() {
-    floorPaper->runAction(numberedAnimation(Pictures::SheetFrames, "View_10_Use_Floor_Paper_Ani_%d.png", 1, 6, 0.25));
+    floorPaper->runAction(
+        numberedAnimation(Pictures::SheetFrames, "View_10_Use_Floor_Paper_Ani_%d.png", 1, 6, 0.25));
     floorPaper->runAction(
         vx::sequence(vx::delay(1.5),
                      numberedLoop(Pictures::SheetFrames, "View_10_Use_Floor_Paper_Ani_%d.png", 7, 8, 0.19)));
@@ -121,8 +133,9 @@ void View_10::paperLit() {
 void View_10::paperInBottle() {
     park(floorPaper);
     bottlePaper->setVisible(true);
-    bottlePaper->runAction(vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_10_Paper_Bottle_Ani_%d.png", 1, 3, 0.2),
-                                        vx::callBack([this] { highlight(panelItems[4]); })));
+    bottlePaper->runAction(
+        vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_10_Paper_Bottle_Ani_%d.png", 1, 3, 0.2),
+                     vx::callBack([this] { highlight(panelItems[4]); })));
     bottlePaper->runAction(vx::sequence(vx::delay(0.6), flicker()));
     burstOn(bottleBack, 0.6f);
     setToucheOff(0.8f);
@@ -133,10 +146,12 @@ void View_10::eggOnTheMouth() {
     // The egg shuts the bottle: the flame goes out, the air inside cools and the egg is pushed in.
     bottlePaper->stopAllActions();
     bottlePaper->runAction(vx::sequence(
-        vx::delay(0.75), numberedAnimation(Pictures::SheetFrames, "View_10_Paper_Bottle_Ani_%d.png", 6, 21, 0.26)));
+        vx::delay(0.75),
+        numberedAnimation(Pictures::SheetFrames, "View_10_Paper_Bottle_Ani_%d.png", 6, 21, 0.26)));
     bottleEgg->setVisible(true);
-    bottleEgg->runAction(vx::sequence(
-        vx::delay(0.75), numberedAnimation(Pictures::SheetFrames, "View_10_Use_Egg_Ani_%d.png", 1, 12, 0.34)));
+    bottleEgg->runAction(
+        vx::sequence(vx::delay(0.75),
+                     numberedAnimation(Pictures::SheetFrames, "View_10_Use_Egg_Ani_%d.png", 1, 12, 0.34)));
     completeExperiment({.touchesOff = 14, .celebration = 6, .finalPopup = 10});
     stepIndex = 7;
 }

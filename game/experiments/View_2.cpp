@@ -1,14 +1,15 @@
 #include "game/experiments/View_2.h"
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/resources/frame_sheet.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
 void View_2::Create_play_Area() {
-    for (const char* sheet : {"View_2_Vinegar_Ani.plist", "View_2_Funnel_Ani.plist", "View_2_Ballon_Ani.plist"})
+    for (const char* sheet :
+         {"View_2_Vinegar_Ani.plist", "View_2_Funnel_Ani.plist", "View_2_Ballon_Ani.plist"})
         vx::frames().addSheet(sheet);
 
     addPanelItems("View_2_Panel_Item_%d.png", {{205, 183}, {377, 172}, {569, 122}, {776, 93}, {950, 97}});
@@ -30,11 +31,16 @@ void View_2::Create_play_Area() {
 
 vx::Vec2 View_2::markerFor(int tool) const {
     switch (tool) {
-        case 1: return containerSprite->position();
-        case 2: return {458, 398};
-        case 3: return thirdToolSprite->position();
-        case 4: return fourthToolSprite->position();
-        default: return {206, 442};
+        case 1:
+            return containerSprite->position();
+        case 2:
+            return {458, 398};
+        case 3:
+            return thirdToolSprite->position();
+        case 4:
+            return fourthToolSprite->position();
+        default:
+            return {206, 442};
     }
 }
 
@@ -66,9 +72,15 @@ bool View_2::toolTouched(int i, vx::Vec2 p) {
 void View_2::arrived(const Carry& c) {
     switch (c.code) {
         case kLid:
-        case kVinegarPiece: pieceArrived(c.code); break;
-        case kBalloon: inflate(); break;
-        default: toolArrived(c.code); break;
+        case kVinegarPiece:
+            pieceArrived(c.code);
+            break;
+        case kBalloon:
+            inflate();
+            break;
+        default:
+            toolArrived(c.code);
+            break;
     }
 }
 
@@ -100,7 +112,8 @@ void View_2::toolArrived(int i) {
             break;
         case 2: {
             pourSprite->setVisible(true);
-            runWithSound(pourSprite, numberedAnimation(Pictures::SheetFrames, "View_2_Vinegar_Ani_%d.png", 1, 15, 0.15),
+            runWithSound(pourSprite,
+                         numberedAnimation(Pictures::SheetFrames, "View_2_Vinegar_Ani_%d.png", 1, 15, 0.15),
                          "pour_water.mp3", [this] {
                              panelItems[2]->setVisible(true);
                              handOn(2, 3);

@@ -1,8 +1,8 @@
 #include "game/experiments/View_3.h"
 
+#include "engine/actions/action.h"
 #include "game/shell/helper_class.h"
 #include "game/shell/nodes.h"
-#include "engine/actions/action.h"
 
 namespace game {
 
@@ -15,8 +15,16 @@ const vx::Vec2 kCloseUpSubjectAt{647, 446};
 }  // namespace
 
 void View_3::Create_play_Area() {
-    addPanelItems("View_3_Panel_Item_%d.png", {{206, 111}, {447, 90}, {705, 90}, {892, 82}, {292, 96}, {341, 68},
-                                              {634, 106}, {683, 70}, {857, 86}, {571, 93}});
+    addPanelItems("View_3_Panel_Item_%d.png", {{206, 111},
+                                               {447, 90},
+                                               {705, 90},
+                                               {892, 82},
+                                               {292, 96},
+                                               {341, 68},
+                                               {634, 106},
+                                               {683, 70},
+                                               {857, 86},
+                                               {571, 93}});
     showPanelPage(1, 4);
 
     const vx::Vec2 lemonAt[] = {{237, 327}, {448, 327}, {663, 327}, {876, 327}};
@@ -50,8 +58,12 @@ void View_3::Create_play_Area() {
 }
 
 void View_3::Create_Zoom_Knife() {
-    openCloseUp(kTagCloseUp, {"View_3_Zoom_Lemon.png", kCloseUpSubjectAt, "View_3_Zoom_Panel_Knife.png",
-                              {544, 66}, "View_3_Zoom_Move_Knife.png", {707, 568}});
+    openCloseUp(kTagCloseUp, {"View_3_Zoom_Lemon.png",
+                              kCloseUpSubjectAt,
+                              "View_3_Zoom_Panel_Knife.png",
+                              {544, 66},
+                              "View_3_Zoom_Move_Knife.png",
+                              {707, 568}});
 }
 
 void View_3::Create_Zoom_Coin() {
@@ -97,12 +109,24 @@ bool View_3::toolTouched(int i, vx::Vec2 p) {
 
 void View_3::arrived(const Carry& c) {
     switch (c.code) {
-        case 1: lemonPlaced(c.start); break;
-        case kKnife: knifeCut(*anyCloseUp()); break;
-        case kCoin: coinIn(*anyCloseUp()); break;
-        case kNail: nailIn(*anyCloseUp()); break;
-        case kLamp: lampLit(); break;
-        default: connectorPlaced(c.code); break;
+        case 1:
+            lemonPlaced(c.start);
+            break;
+        case kKnife:
+            knifeCut(*anyCloseUp());
+            break;
+        case kCoin:
+            coinIn(*anyCloseUp());
+            break;
+        case kNail:
+            nailIn(*anyCloseUp());
+            break;
+        case kLamp:
+            lampLit();
+            break;
+        default:
+            connectorPlaced(c.code);
+            break;
     }
 }
 
@@ -117,8 +141,9 @@ void View_3::lemonPlaced(vx::Vec2 toolAt) {
 void View_3::knifeCut(CloseUp& c) {
     setImage(*c.subject, "View_3_Zoom_Knife_Ani_1.png");
     vx::Sprite* tool = c.tool;
-    c.subject->runAction(vx::sequence(numberedAnimation(Pictures::Images, "View_3_Zoom_Knife_Ani_%d.png", 1, 10, 0.2),
-                                      vx::callBack([tool] { tool->setVisible(true); })));
+    c.subject->runAction(
+        vx::sequence(numberedAnimation(Pictures::Images, "View_3_Zoom_Knife_Ani_%d.png", 1, 10, 0.2),
+                     vx::callBack([tool] { tool->setVisible(true); })));
     setToucheOff(3);
     burstOn(c.subject, 2);
     c.removeAfter(3);

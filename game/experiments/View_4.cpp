@@ -1,9 +1,9 @@
 #include "game/experiments/View_4.h"
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/resources/frame_sheet.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
@@ -32,8 +32,9 @@ void View_4::Create_play_Area() {
                               "View_4_Paper_Throw_Bottle_Ani.plist", "View_4_Zoom_Bottle_Ani.plist"})
         vx::frames().addSheet(sheet);
 
-    addPanelItems("View_4_Panel_Item_%d.png", {{183, 203}, {430, 95}, {717, 90}, {936, 113}, {375, 122},
-                                              {727, 102}, {339, 88}, {790, 113}});
+    addPanelItems(
+        "View_4_Panel_Item_%d.png",
+        {{183, 203}, {430, 95}, {717, 90}, {936, 113}, {375, 122}, {727, 102}, {339, 88}, {790, 113}});
     showPanelPage(1, 4);
     addDragPicture(1, "View_4_Move_Bottle_Full.png", 10);
     addDragPicture(3, "View_4_Move_Ballon_Full.png", 10);
@@ -79,9 +80,12 @@ void View_4::Create_Zoom_Bottle() {
 }
 
 void View_4::Create_Zoom_Ballon() {
-    CloseUp* c = openCloseUp(kTagSecondCloseUp, {"View_4_Zoom_Ballon_Ani_1.png", {518, 379},
-                                                 "View_4_Zoom_Ballon_Scissor_Panel.png", {568, 120},
-                                                 "View_4_Zoom_Ballon_Scissor_Panel.png", {435, 396}});
+    CloseUp* c = openCloseUp(kTagSecondCloseUp, {"View_4_Zoom_Ballon_Ani_1.png",
+                                                 {518, 379},
+                                                 "View_4_Zoom_Ballon_Scissor_Panel.png",
+                                                 {568, 120},
+                                                 "View_4_Zoom_Ballon_Scissor_Panel.png",
+                                                 {435, 396}});
     // The scissors wait until the cut is marked.
     dim(c->tool);
     c->dustbin = addDustbin(*c, kBinClosed, kBinBack);
@@ -116,8 +120,10 @@ bool View_4::toolTouched(int i, vx::Vec2 p) {
     if (i == 2 || i == 4) {
         helper_class::Tap_sound();
         stopPulse(panelItems[std::size_t(i)]);
-        if (i == 2) Create_Zoom_Bottle();
-        else Create_Zoom_Ballon();
+        if (i == 2)
+            Create_Zoom_Bottle();
+        else
+            Create_Zoom_Ballon();
         return true;
     }
     // The stick is put in its holder by its tip, which ends up 110 right of its middle.
@@ -132,8 +138,10 @@ bool View_4::toolTouched(int i, vx::Vec2 p) {
 }
 
 void View_4::closeUpTouched(CloseUp& c, vx::Vec2 p) {
-    if (c.tag() == kTagCloseUp) bottleCloseUpTouched(c, p);
-    else balloonCloseUpTouched(c, p);
+    if (c.tag() == kTagCloseUp)
+        bottleCloseUpTouched(c, p);
+    else
+        balloonCloseUpTouched(c, p);
 }
 
 void View_4::bottleCloseUpTouched(CloseUp& c, vx::Vec2 p) {
@@ -186,16 +194,36 @@ void View_4::pickUpForBin(vx::Sprite* piece, int code, vx::Vec2 p, vx::Sprite* b
 
 void View_4::arrived(const Carry& c) {
     switch (c.code) {
-        case kCutter: bottleCut(*closeUp(kTagCloseUp)); break;
-        case kCap: capBinned(*closeUp(kTagCloseUp)); break;
-        case kLowerPart: lowerPartBinned(*closeUp(kTagCloseUp)); break;
-        case kScissors: balloonCut(*closeUp(kTagSecondCloseUp)); break;
-        case kBalloonPart: balloonPartBinned(*closeUp(kTagSecondCloseUp)); break;
-        case kCutBalloon: balloonOver(); break;
-        case kBottle: firingPosition(); break;
-        case kPaper: paperBinned(); break;
-        case kIncense: smokeIn(); break;
-        default: toolArrived(c.code); break;
+        case kCutter:
+            bottleCut(*closeUp(kTagCloseUp));
+            break;
+        case kCap:
+            capBinned(*closeUp(kTagCloseUp));
+            break;
+        case kLowerPart:
+            lowerPartBinned(*closeUp(kTagCloseUp));
+            break;
+        case kScissors:
+            balloonCut(*closeUp(kTagSecondCloseUp));
+            break;
+        case kBalloonPart:
+            balloonPartBinned(*closeUp(kTagSecondCloseUp));
+            break;
+        case kCutBalloon:
+            balloonOver();
+            break;
+        case kBottle:
+            firingPosition();
+            break;
+        case kPaper:
+            paperBinned();
+            break;
+        case kIncense:
+            smokeIn();
+            break;
+        default:
+            toolArrived(c.code);
+            break;
     }
 }
 
@@ -203,7 +231,8 @@ void View_4::arrived(const Carry& c) {
 void View_4::intoTheBin(vx::Sprite* piece, vx::Sprite* bin, helper_class& hints) {
     piece->setPosition(952, 250);
     piece->stopAllActions();
-    piece->runAction(vx::sequence(vx::moveTo(0.5, {952, 100}), vx::callBack([bin] { setImage(*bin, kBinClosed); }),
+    piece->runAction(vx::sequence(vx::moveTo(0.5, {952, 100}),
+                                  vx::callBack([bin] { setImage(*bin, kBinClosed); }),
                                   vx::callBack([this, piece] { park(piece); })));
     hints.parti_main({952, 100}, 0.5f);
 }
@@ -239,22 +268,24 @@ void View_4::toolArrived(int i) {
 
 // The close-up's tool cuts its subject in two: the cut plays, then the two parts lie there instead of the
 // subject and the tool is back in its panel at `toolOpacity`, no longer to be picked.
-void View_4::cutInTwo(CloseUp& c, vx::ActionPtr cut, vx::Sprite* partA, vx::Sprite* partB, std::uint8_t toolOpacity) {
+void View_4::cutInTwo(CloseUp& c, vx::ActionPtr cut, vx::Sprite* partA, vx::Sprite* partB,
+                      std::uint8_t toolOpacity) {
     vx::Sprite* subject = c.subject;
     vx::Sprite* tool = c.tool;
-    subject->runAction(vx::sequence(std::move(cut), vx::callBack([this, subject, tool, partA, partB, toolOpacity] {
-        partA->setVisible(true);
-        partB->setVisible(true);
-        tool->setVisible(true);
-        tool->setOpacity(toolOpacity);
-        park(subject);
-    })));
+    subject->runAction(
+        vx::sequence(std::move(cut), vx::callBack([this, subject, tool, partA, partB, toolOpacity] {
+                         partA->setVisible(true);
+                         partB->setVisible(true);
+                         tool->setVisible(true);
+                         tool->setOpacity(toolOpacity);
+                         park(subject);
+                     })));
 }
 
 void View_4::bottleCut(CloseUp& c) {
     zoomBottleCap->setOpacity(kActiveMark);
-    cutInTwo(c, numberedAnimation(Pictures::SheetFrames, "View_4_Zoom_Bottle_Ani_%d.png", 2, 17, 0.2), zoomBottleFront,
-             zoomBottleBack, kDimmed);
+    cutInTwo(c, numberedAnimation(Pictures::SheetFrames, "View_4_Zoom_Bottle_Ani_%d.png", 2, 17, 0.2),
+             zoomBottleFront, zoomBottleBack, kDimmed);
     burstOn(zoomBottleFront, 3.2f);
     c.hintLayer->blink_hint(3.4f, zoomBottleCap->position().x, zoomBottleFront->position().y);
     setToucheOff(3.4f);
@@ -279,8 +310,8 @@ void View_4::lowerPartBinned(CloseUp& c) {
 
 void View_4::balloonCut(CloseUp& c) {
     // Used scissors show at 149, not 150, so a tap on the pen's place does not mark the balloon again.
-    cutInTwo(c, numberedAnimation(Pictures::Images, "View_4_Zoom_Ballon_Ani_%d.png", 3, 5, 0.33), zoomBalloonPartFront,
-             zoomBalloonPartBack, kDimmedMark);
+    cutInTwo(c, numberedAnimation(Pictures::Images, "View_4_Zoom_Ballon_Ani_%d.png", 3, 5, 0.33),
+             zoomBalloonPartFront, zoomBalloonPartBack, kDimmedMark);
     burstOn(c.subject, 1);
     showMarkerOn(zoomBalloonPartBack, 1);
     zoomBalloonPartBack->setOpacity(kActiveMark);
@@ -346,8 +377,9 @@ void View_4::incenseLit() {
     // The stick catches a moment after the flame reaches it, then glows and smokes.
     stopAllActions();
     runAction(vx::sequence(vx::delay(0.7), vx::callBack([this] {
-        incense->runAction(numberedLoop(Pictures::Images, "View_4_Incense_ON_Ani_%d.png", 1, 2, 0.25));
-    })));
+                               incense->runAction(numberedLoop(Pictures::Images,
+                                                               "View_4_Incense_ON_Ani_%d.png", 1, 2, 0.25));
+                           })));
     hintLayer->blink_hint(1.3f, incense->position().x, incense->position().y - 40);
     dim(panelItems[8]);
     stepIndex = 7;
@@ -367,7 +399,8 @@ void View_4::smokeIn() {
 void View_4::fire() {
     helper_class::Tap_sound();
     hintLayer->hide_hint();
-    smokeRingBottle->runAction(numberedLoop(Pictures::SheetFrames, "View_4_Incense_Bottle_Ani_%d.png", 15, 21, 0.2));
+    smokeRingBottle->runAction(
+        numberedLoop(Pictures::SheetFrames, "View_4_Incense_Bottle_Ani_%d.png", 15, 21, 0.2));
     smoke->setVisible(true);
     smoke->runAction(numberedLoop(Pictures::Images, "View_4_Smoke_Ani_%d.png", 1, 23, 0.1));
     stepIndex = 9;

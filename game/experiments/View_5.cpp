@@ -1,9 +1,9 @@
 #include "game/experiments/View_5.h"
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/resources/frame_sheet.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/director.h"
 #include "engine/resources/frame_sheet.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
@@ -68,7 +68,8 @@ void View_7::addRaisins() {
         const vx::Vec2 slot = kRaisinSlots[i - 1];
         vx::Sprite* raisin = hidden(addSprite(*gameLayer, "View_7_Use_Raisine_Glass.png", slot, kGlassZ));
         raisin->setScale(kRaisinScale);
-        raisin->setAnchorPoint({0.5f, (slot.y - kGlassFloor) / (raisin->contentSize().height * kRaisinScale)});
+        raisin->setAnchorPoint(
+            {0.5f, (slot.y - kGlassFloor) / (raisin->contentSize().height * kRaisinScale)});
         const vx::Vec2 aside{slot.x + (i % 2 ? -20.0f : 20.0f), slot.y};
         const double there = 1.5 + 0.5 * unitRandom();
         const double back = 1.5 + 0.5 * unitRandom();
@@ -141,7 +142,9 @@ void View_7::arrived(const Carry& c) {
             showMarkerOn(bottle);
             stepIndex = 4;
             break;
-        case 3: raisinDropped(); break;
+        case 3:
+            raisinDropped();
+            break;
     }
 }
 
@@ -209,7 +212,8 @@ void View_7::danceFrom(vx::Sprite& raisin, vx::Vec2 slot) {
     const int first = std::max(kFirstSinkingFrame, kFirstSinkingFrame - 1 + int(std::lround(down * sinking)));
     vx::Sprite* dancer = &raisin;
     raisin.runAction(vx::sequence(
-        numberedAnimation(Pictures::Images, kDance, first, kDanceFrames, kDanceFrameSeconds), vx::callBack([dancer] {
+        numberedAnimation(Pictures::Images, kDance, first, kDanceFrames, kDanceFrameSeconds),
+        vx::callBack([dancer] {
             dancer->runAction(numberedLoop(Pictures::Images, kDance, 1, kDanceFrames, kDanceFrameSeconds));
         })));
 }

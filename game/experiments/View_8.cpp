@@ -1,11 +1,11 @@
 #include "game/experiments/View_8.h"
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
-#include "game/shell/skeletons.h"
 #include "engine/actions/action.h"
 #include "engine/resources/frame_sheet.h"
 #include "engine/skeleton/skeleton_node.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
+#include "game/shell/skeletons.h"
 
 namespace game {
 
@@ -74,7 +74,8 @@ void View_8::Create_Zoom_Shape() {
         const Shape& shape = kShapes[std::size_t(k)];
         zoomItems[std::size_t(k)] = addSprite(*zoom, numbered("View_8_Zoom_Panel_%d.png", k), shape.item);
         dim(zoomItems[std::size_t(k)]);
-        zoomDragSprites[std::size_t(k)] = addSprite(*zoom, numbered("View_8_Zoom_Move_%d.png", k), {0, 0}, 20);
+        zoomDragSprites[std::size_t(k)] =
+            addSprite(*zoom, numbered("View_8_Zoom_Move_%d.png", k), {0, 0}, 20);
         // A pen draws with its tip, down and to the left of the finger.
         const vx::Size pen = zoomDragSprites[std::size_t(k)]->contentSize();
         setWorkingEnd(numbered("View_8_Zoom_Move_%d.png", k), {pen.width / 2 - 60, pen.height / 2 - 60});
@@ -138,13 +139,13 @@ void View_8::shapeDrawn(int k) {
     const Shape& shape = kShapes[std::size_t(k)];
     vx::Sprite* item = zoomItems[std::size_t(k)];
     vx::Sprite* next = k < 6 ? zoomItems[std::size_t(k + 1)] : nullptr;
-    zoomTargets[std::size_t(k)]->runAction(vx::sequence(
-        numberedAnimation(Pictures::SheetFrames, shape.drawing, 1, shape.frames, 0.15),
-        vx::callBack([item, next] {
-            item->setVisible(true);
-            dim(item);
-            if (next) highlight(next);
-        })));
+    zoomTargets[std::size_t(k)]->runAction(
+        vx::sequence(numberedAnimation(Pictures::SheetFrames, shape.drawing, 1, shape.frames, 0.15),
+                     vx::callBack([item, next] {
+                         item->setVisible(true);
+                         dim(item);
+                         if (next) highlight(next);
+                     })));
     setToucheOff(shape.touchOff);
     zoomEffects()->parti_main(shape.marker, shape.burstDelay);
     if (k < 6) return;
@@ -172,9 +173,10 @@ void View_8::waterPoured() {
     vx::Node* figure = character;
     vx::Sprite* drawing = dishShape;
     dishShape->setVisible(true);
-    dishShape->runAction(vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_8_Shape_Ani_%d.png", 1, 16, 0.13),
-                                      vx::callBack([figure] { figure->setVisible(true); }),
-                                      vx::callBack([this, drawing] { park(drawing); })));
+    dishShape->runAction(
+        vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_8_Shape_Ani_%d.png", 1, 16, 0.13),
+                     vx::callBack([figure] { figure->setVisible(true); }),
+                     vx::callBack([this, drawing] { park(drawing); })));
     burstOn(dish, 2.1f);
     completeExperiment({.touchesOff = 12, .celebration = 4, .finalPopup = 8});
 }

@@ -1,9 +1,9 @@
 #include "game/experiments/View_9.h"
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/resources/frame_sheet.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
@@ -37,13 +37,14 @@ const Pour kPours[] = {
 }  // namespace
 
 void View_9::Create_play_Area() {
-    for (const char* sheet : {"View_9_Lava_Ani.plist", "View_9_Vineger_Ani.plist"}) vx::frames().addSheet(sheet);
+    for (const char* sheet : {"View_9_Lava_Ani.plist", "View_9_Vineger_Ani.plist"})
+        vx::frames().addSheet(sheet);
 
-    addPanelItems({"View_9_Panel_Item_1.png", "View_9_Panel_Item_2.png", "View_9_Panel_Item_3.png",
-                   "View_9_Panel_Item_4_1.png", "View_9_Panel_Item_5.png", "View_9_Panel_Item_6_Front.png",
-                   "View_9_Panel_Item_7.png", "View_9_Panel_Item_8.png"},
-                  {{290, 85}, {585, 125}, {879, 155}, {198, 155}, {389, 147}, {592, 126}, {814, 135}, {960, 162}},
-                  2);
+    addPanelItems(
+        {"View_9_Panel_Item_1.png", "View_9_Panel_Item_2.png", "View_9_Panel_Item_3.png",
+         "View_9_Panel_Item_4_1.png", "View_9_Panel_Item_5.png", "View_9_Panel_Item_6_Front.png",
+         "View_9_Panel_Item_7.png", "View_9_Panel_Item_8.png"},
+        {{290, 85}, {585, 125}, {879, 155}, {198, 155}, {389, 147}, {592, 126}, {814, 135}, {960, 162}}, 2);
     showPanelPage(1, 3);
     for (int i : {1, 2, 5, 7, 8}) addDragPicture(i, numbered("View_9_Move_Item_%d.png", i), kDragZ);
     addDragPicture(4, "View_9_Panel_Item_4_1.png", kDragZ);
@@ -108,10 +109,9 @@ void View_9::fillCup() {
     helper_class::Tap_sound();
     hintLayer->hide_hint();
     stopPulse(cup);
-    cup->runAction(vx::sequence(vx::moveTo(0.5, kCupInTub), vx::callBack([this] {
-                                    setImage(*cup, "View_9_Move_Item_3_Full.png");
-                                }),
-                                vx::moveTo(0.5, kCupHome), vx::callBack([this] { cup->setLocalZOrder(kDragZ); })));
+    cup->runAction(vx::sequence(
+        vx::moveTo(0.5, kCupInTub), vx::callBack([this] { setImage(*cup, "View_9_Move_Item_3_Full.png"); }),
+        vx::moveTo(0.5, kCupHome), vx::callBack([this] { cup->setLocalZOrder(kDragZ); })));
     hintLayer->blink_hint(1, kCupHome.x, kCupHome.y);
     setToucheOff(1);
     cupState = 2;
@@ -132,21 +132,31 @@ void View_9::pickUpSpoon(vx::Vec2 p) {
 
 bool View_9::toolTouched(int i, vx::Vec2 p) {
     switch (i) {
-        case 3: break;  // the tub is used through its cup
-        case 6: pickUpSpoon(p); break;  // the front of the spoon box means its spoon
-        default: pickUpPicture(i, p, workSprite(i)->position());
+        case 3:
+            break;  // the tub is used through its cup
+        case 6:
+            pickUpSpoon(p);
+            break;  // the front of the spoon box means its spoon
+        default:
+            pickUpPicture(i, p, workSprite(i)->position());
     }
     return true;
 }
 
 vx::Sprite* View_9::workSprite(int tool) const {
     switch (tool) {
-        case 1: return plate;
-        case 2: return glass;
-        case 4: return waterJug;
-        case 5: return dishLiquid;
-        case 7: return foodColour;
-        default: return vinegar;
+        case 1:
+            return plate;
+        case 2:
+            return glass;
+        case 4:
+            return waterJug;
+        case 5:
+            return dishLiquid;
+        case 7:
+            return foodColour;
+        default:
+            return vinegar;
     }
 }
 
@@ -167,15 +177,21 @@ void View_9::arrived(const Carry& c) {
             }
             break;
         }
-        case kCup: sandPoured(); break;
+        case kCup:
+            sandPoured();
+            break;
         case kSpoon:
             if (spoon->opacity() == kActiveMark)
                 spoonEmptied();
             else
                 spoonLoaded();
             break;
-        case 8: vinegarPoured(); break;
-        default: poured(c.code); break;
+        case 8:
+            vinegarPoured();
+            break;
+        default:
+            poured(c.code);
+            break;
     }
 }
 
@@ -220,7 +236,8 @@ void View_9::poured(int tool) {
                      putBack(tool);
                      if (tool == 5) {
                          // The spoon box is next: the spoon standing in it pulses.
-                         for (vx::Sprite* s : {panelItems[6], spoonBoxBack, panelSpoon}) s->setOpacity(kActive);
+                         for (vx::Sprite* s : {panelItems[6], spoonBoxBack, panelSpoon})
+                             s->setOpacity(kActive);
                          helper_class::Scale_in_out(panelSpoon);
                      } else {
                          highlight(panelItems[std::size_t(tool == 4 ? 5 : 8)]);
@@ -236,8 +253,9 @@ void View_9::spoonLoaded() {
     // it on to the glass.
     spoon->setLocalZOrder(6);
     spoon->stopAllActions();
-    spoon->runAction(vx::sequence(vx::rotateTo(0.75, -15), vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_2.png"); }),
-                                  vx::rotateTo(0.75, 0), vx::callBack([this] { spoon->setLocalZOrder(kDragZ); })));
+    spoon->runAction(vx::sequence(
+        vx::rotateTo(0.75, -15), vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_2.png"); }),
+        vx::rotateTo(0.75, 0), vx::callBack([this] { spoon->setLocalZOrder(kDragZ); })));
     setToucheOff(1.5f);
     burstOn(panelItems[6], 1.5f);
     hintLayer->blink_hint(1.5f, kBowlOverGlass.x, kBowlOverGlass.y);
@@ -249,7 +267,8 @@ void View_9::spoonEmptied() {
     spoon->setPosition(kSpoonOverGlass);
     spoon->setLocalZOrder(2);
     spoon->stopAllActions();
-    spoon->runAction(vx::sequence(vx::rotateTo(0.75, -20), vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_1.png"); }),
+    spoon->runAction(vx::sequence(vx::rotateTo(0.75, -20),
+                                  vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_1.png"); }),
                                   vx::rotateTo(0.75, 0), vx::callBack([this] {
                                       spoon->setLocalZOrder(kDragZ);
                                       for (vx::Sprite* s : {panelItems[6], spoonBoxBack, panelSpoon}) dim(s);

@@ -8,7 +8,7 @@
 namespace game {
 
 class View_9 : public Experiment<View_9, 9> {
-public:
+  public:
     // 1: the cup is empty and must be filled at the tub; 2: it is full and can be carried.
     int cupState = 1;
     int sandPours = 0;
@@ -31,13 +31,13 @@ public:
     // The foam rises and bubbles on; the final popup follows.
     void Create_Last_Ani();
 
-protected:
+  protected:
     void Create_play_Area() override;
     bool pieceTouched(vx::Vec2 point) override;
     bool toolTouched(int tool, vx::Vec2 point) override;
     void arrived(const Carry& carry) override;
 
-private:
+  private:
     static constexpr int kCup = 3;
     static constexpr int kSpoon = 6;
     void fillCup();

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
-#include "game/shell/screen_table.h"
-#include "game/shell/store_keys.h"
-#include "game/shell/vexlora_app.h"
 #include "engine/actions/action.h"
 #include "engine/director.h"
 #include "engine/services/audio.h"
 #include "engine/services/services.h"
 #include "game/frame/Common_Class.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
+#include "game/shell/screen_table.h"
+#include "game/shell/store_keys.h"
+#include "game/shell/vexlora_app.h"
 
 namespace game {
 
@@ -165,9 +165,8 @@ void ExperimentScene::leaveAfter(float seconds, const char* screen) {
     setToucheOff(seconds);
     stopAllActions();
     const std::string name = screen;
-    runAction(vx::sequence(vx::delay(seconds), vx::callBack([name] {
-        vx::director().replaceScene(createScreen(name), 0.25);
-    })));
+    runAction(vx::sequence(vx::delay(seconds),
+                           vx::callBack([name] { vx::director().replaceScene(createScreen(name), 0.25); })));
 }
 
 bool ExperimentScene::testCornerButton(int n, vx::Vec2 point) {
@@ -176,10 +175,18 @@ bool ExperimentScene::testCornerButton(int n, vx::Vec2 point) {
     helper_class::Tap_sound();
     helper_class::Scale_in_out_once(button);
     switch (n) {
-        case 1: leaveAfter(0.5f, "Loading_Screen"); break;
-        case 2: Create_Setting_Layer(); break;
-        case 3: addGuidePopup()->Create_Step(); break;
-        case 4: addGuidePopup()->Create_Material(); break;
+        case 1:
+            leaveAfter(0.5f, "Loading_Screen");
+            break;
+        case 2:
+            Create_Setting_Layer();
+            break;
+        case 3:
+            addGuidePopup()->Create_Step();
+            break;
+        case 4:
+            addGuidePopup()->Create_Material();
+            break;
     }
     return true;
 }
@@ -196,8 +203,10 @@ void ExperimentScene::Create_Setting_Layer() {
     addSprite(*overlay, "Shop_Close.png", {880, 494})->setName("close");
     addSprite(*overlay, "Setting_Sound.png", {486, 407});
     addSprite(*overlay, "Setting_Effect.png", {486, 327});
-    addSprite(*overlay, isMusicOn ? "Setting_Sound_On.png" : "Setting_Sound_Off.png", {635, 408})->setName("music");
-    addSprite(*overlay, isSoundOn ? "Setting_Sound_On.png" : "Setting_Sound_Off.png", {635, 326})->setName("effects");
+    addSprite(*overlay, isMusicOn ? "Setting_Sound_On.png" : "Setting_Sound_Off.png", {635, 408})
+        ->setName("music");
+    addSprite(*overlay, isSoundOn ? "Setting_Sound_On.png" : "Setting_Sound_Off.png", {635, 326})
+        ->setName("effects");
     addSprite(*overlay, "setting_Home.png", {401, 205})->setName("home");
     addSprite(*overlay, "setting_2.png", {563, 205})->setName("levels");
 }
@@ -271,7 +280,9 @@ vx::Vec2 ExperimentScene::fingerToWorkingEnd() const {
     return workingEndInGameLayer(carry_) - finger;
 }
 
-helper_class& ExperimentScene::hintsOf(const Carry& carry) const { return carry.hints ? *carry.hints : *hintLayer; }
+helper_class& ExperimentScene::hintsOf(const Carry& carry) const {
+    return carry.hints ? *carry.hints : *hintLayer;
+}
 
 bool ExperimentScene::carryHits() {
     bool hit = false;
@@ -280,8 +291,12 @@ bool ExperimentScene::carryHits() {
             particleHint->setPosition(workingEndInGameLayer(carry_));
             hit = hitsMarker(particleHint, &hintsOf(carry_));
             break;
-        case HitTest::OwnBox: hit = hitsMarker(carry_.picture, &hintsOf(carry_)); break;
-        case HitTest::SlotBox: hit = worldBox(*carry_.picture).intersects(worldBox(*carry_.slot)); break;
+        case HitTest::OwnBox:
+            hit = hitsMarker(carry_.picture, &hintsOf(carry_));
+            break;
+        case HitTest::SlotBox:
+            hit = worldBox(*carry_.picture).intersects(worldBox(*carry_.slot));
+            break;
     }
     if (onCarryTested) onCarryTested(*this, carry_, hit);
     return hit;
@@ -304,7 +319,8 @@ void ExperimentScene::returnCarry() {
             park(particleHint);
             if (c.source) c.source->setVisible(true);
             break;
-        case ReturnTo::Nothing: break;
+        case ReturnTo::Nothing:
+            break;
     }
     released(c);
 }
@@ -362,8 +378,8 @@ void ExperimentScene::pickUpPicture(int i, vx::Vec2 point, vx::Vec2 target) {
 
 void ExperimentScene::pickUpPiece(vx::Node* piece, int code, vx::Vec2 point, vx::Vec2 target, HitTest test,
                                   int carriedZ, int returnZ, float markerDelay) {
-    startCarry({.code = code, .picture = piece, .carriedZ = carriedZ, .test = test, .returnZ = returnZ}, point, target,
-               markerDelay);
+    startCarry({.code = code, .picture = piece, .carriedZ = carriedZ, .test = test, .returnZ = returnZ},
+               point, target, markerDelay);
 }
 
 void ExperimentScene::pickUpCloseUpTool(CloseUp& closeUp, vx::Vec2 point, int code) {
@@ -387,8 +403,8 @@ void ExperimentScene::addPanelItems(const char* pattern, const std::vector<vx::V
     addPanelItems(images, positions);
 }
 
-void ExperimentScene::addPanelItems(const std::vector<std::string>& images, const std::vector<vx::Vec2>& positions,
-                                    int zOrderBase) {
+void ExperimentScene::addPanelItems(const std::vector<std::string>& images,
+                                    const std::vector<vx::Vec2>& positions, int zOrderBase) {
     for (std::size_t i = 0; i < positions.size() && i < images.size(); ++i) {
         const int number = int(i) + 1;
         vx::Sprite* tool = addSprite(*gameLayer, images[i], positions[i], zOrderBase + number);
@@ -523,9 +539,9 @@ void ExperimentScene::runWithSound(vx::Node* node, vx::ActionPtr animation, cons
                                    std::function<void()> then) {
     const unsigned id = playStepSound(sound);
     node->runAction(vx::sequence(std::move(animation), vx::callBack([this, id, then = std::move(then)] {
-        stopStepSound(id);
-        if (then) then();
-    })));
+                                     stopStepSound(id);
+                                     if (then) then();
+                                 })));
 }
 
 // --- the end ---

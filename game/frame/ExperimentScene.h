@@ -70,10 +70,10 @@ enum class ReturnTo {
 
 // What the frame carries: one record from pick-up to arrival or return.
 struct Carry {
-    int code = 0;                   // carriedItem while it is carried
-    vx::Node* picture = nullptr;    // what follows the finger
-    float lift = kDragLift;         // the picture rides at finger + (0, lift)
-    int carriedZ = kKeepZ;          // z-order while carried
+    int code = 0;                 // carriedItem while it is carried
+    vx::Node* picture = nullptr;  // what follows the finger
+    float lift = kDragLift;       // the picture rides at finger + (0, lift)
+    int carriedZ = kKeepZ;        // z-order while carried
     HitTest test = HitTest::Probe;
     vx::Node* slot = nullptr;       // for HitTest::SlotBox
     helper_class* hints = nullptr;  // whose marker: null is the scene's effects layer
@@ -110,7 +110,7 @@ struct CloseUpDesign {
 };
 
 class ExperimentScene : public Screen {
-public:
+  public:
     explicit ExperimentScene(int number);
     std::string className() const override { return "View_" + std::to_string(number_); }
     bool init() final;
@@ -160,7 +160,10 @@ public:
     // --- the experiment's hooks; the frame has already filtered popups, the overlay and the first second ---
     // A touch began in the work area, before the panel and the corner buttons are tested: the experiment's
     // own pieces and markers. True ends the handler.
-    virtual bool pieceTouched(vx::Vec2 point) { (void)point; return false; }
+    virtual bool pieceTouched(vx::Vec2 point) {
+        (void)point;
+        return false;
+    }
     // Panel tool i, at full opacity, contains the touch. True ends the handler; false goes on to the next
     // tool (the corner buttons are tested in between, 1..4 before tools 1..4).
     virtual bool toolTouched(int i, vx::Vec2 point) = 0;
@@ -195,8 +198,9 @@ public:
     // The record pickUpPicture starts, for a tool whose picture is tested another way.
     Carry pictureCarry(int i) const;
     // A work-area piece follows the finger; on a miss it goes back to where it stood.
-    void pickUpPiece(vx::Node* piece, int code, vx::Vec2 point, vx::Vec2 target, HitTest test = HitTest::Probe,
-                     int carriedZ = kKeepZ, int returnZ = kKeepZ, float markerDelay = 0);
+    void pickUpPiece(vx::Node* piece, int code, vx::Vec2 point, vx::Vec2 target,
+                     HitTest test = HitTest::Probe, int carriedZ = kKeepZ, int returnZ = kKeepZ,
+                     float markerDelay = 0);
     // The tool of a close-up: its picture follows the finger, tested against the close-up's marker.
     void pickUpCloseUpTool(CloseUp& closeUp, vx::Vec2 point, int code);
     // Stops a tool's pulse (the highlight) and sets it back to scale 1, as every pick-up does.
@@ -257,7 +261,8 @@ public:
     unsigned playStepSound(const char* file);
     void stopStepSound(unsigned id);
     // Runs `animation` on `node` with `sound` playing, stops the sound when it ends, then calls `then`.
-    void runWithSound(vx::Node* node, vx::ActionPtr animation, const char* sound, std::function<void()> then = {});
+    void runWithSound(vx::Node* node, vx::ActionPtr animation, const char* sound,
+                      std::function<void()> then = {});
 
     // --- close-ups ---
     // The open close-up with this tag, or null; the first open one of the three tags.
@@ -312,7 +317,7 @@ class Experiment : public ExperimentScene {
     static_assert(Number >= 1 && Number <= kExperimentCount,
                   "every experiment has its row in game/shell/experiment_table.h");
 
-public:
+  public:
     Experiment() : ExperimentScene(Number) {}
     static std::shared_ptr<vx::Scene> createScene() { return Screen::createScene<View>(); }
 };
@@ -320,7 +325,7 @@ public:
 // A layer over the scene for a close-up: its own effects layer, optionally one tool with its picture, a
 // subject and a dustbin; the experiment adds any further pieces (their opacity can carry their state).
 class CloseUp : public vx::Layer {
-public:
+  public:
     std::string className() const override { return "CloseUp"; }
     helper_class* hintLayer = nullptr;
     vx::Sprite* subject = nullptr;

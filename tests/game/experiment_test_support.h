@@ -29,14 +29,14 @@ inline std::uint8_t pictureAlphaAt(const vx::Sprite& sprite, vx::Vec2 local) {
     const float bottom = frame.originalSize.height / 2 + held.offset.y - r.size.height / 2;
     const float col = r.origin.x + (local.x - left);
     const float row = r.origin.y + r.size.height - (local.y - bottom);
-    if (col < r.origin.x || col >= r.maxX() || row < r.origin.y || row >= r.maxY() || col >= float(image.width) ||
-        row >= float(image.height))
+    if (col < r.origin.x || col >= r.maxX() || row < r.origin.y || row >= r.maxY() ||
+        col >= float(image.width) || row >= float(image.height))
         return 0;
     return image.rgba[(std::size_t(row) * std::size_t(image.width) + std::size_t(col)) * 4 + 3];
 }
 
 class ExperimentFixture : public GameFixture {
-protected:
+  protected:
     template <class T>
     T* open(const std::string& name) {
         start(name);

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/shell/globals.h"
 #include "engine/director.h"
 #include "game/experiments/View_1.h"
 #include "game/experiments/View_2.h"
 #include "game/experiments/View_3.h"
+#include "game/shell/globals.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -17,7 +17,7 @@ using testing::parked;
 // --- the potato battery ---
 
 class PotatoBattery : public testing::ExperimentFixture {
-protected:
+  protected:
     View_1* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
@@ -26,7 +26,8 @@ protected:
     }
     void placeMagnetsAndWires() {
         const vx::Vec2 tools[] = {{530, 97}, {632, 96}, {733, 89}, {835, 86}};
-        vx::Sprite* placed[] = {v->magnetLeftSprite, v->magnetRightSprite, v->wireLeftSprite, v->wireRightSprite};
+        vx::Sprite* placed[] = {v->magnetLeftSprite, v->magnetRightSprite, v->wireLeftSprite,
+                                v->wireRightSprite};
         for (int i = 0; i < 4; ++i) {
             dropOn(tools[i], placed[i]->position());
             EXPECT_TRUE(placed[i]->isVisible()) << "tool " << i + 3;
@@ -166,7 +167,7 @@ TEST_F(PotatoBattery, TheCutTopIsTestedWithABox80AboveTheFinger) {
 // --- the vinegar balloon ---
 
 class VinegarBalloon : public testing::ExperimentFixture {
-protected:
+  protected:
     View_2* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
@@ -248,7 +249,7 @@ TEST_F(VinegarBalloon, AMissReturnsWhatWasCarried) {
 // --- the lemon battery ---
 
 class LemonBattery : public testing::ExperimentFixture {
-protected:
+  protected:
     View_3* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();

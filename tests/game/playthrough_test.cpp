@@ -29,13 +29,14 @@ bool opaqueNear(const vx::Sprite& sprite, vx::Vec2 at, float radius) {
     const vx::Vec2 local = sprite.convertToNodeSpace(at);
     for (float dy = -radius; dy <= radius; dy += 1)
         for (float dx = -radius; dx <= radius; dx += 1)
-            if (dx * dx + dy * dy <= radius * radius && testing::pictureAlphaAt(sprite, {local.x + dx, local.y + dy}) > 0)
+            if (dx * dx + dy * dy <= radius * radius &&
+                testing::pictureAlphaAt(sprite, {local.x + dx, local.y + dy}) > 0)
                 return true;
     return false;
 }
 
 class Playthrough : public testing::ExperimentFixture, public ::testing::WithParamInterface<int> {
-protected:
+  protected:
     void TearDown() override {
         ExperimentScene::onCarryTested = nullptr;
         ExperimentFixture::TearDown();
@@ -229,7 +230,8 @@ TEST_F(PlaythroughScripts, AllOfThemInARowOnOneStoreOpenEveryLevel) {
         expectedOpen.insert(std::min(n + 1, kExperimentCount));
     }
     for (int level = 1; level <= kExperimentCount; ++level)
-        EXPECT_EQ(store().getInteger(levelKey(level)), expectedOpen.count(level) ? 1 : 0) << "level " << level;
+        EXPECT_EQ(store().getInteger(levelKey(level)), expectedOpen.count(level) ? 1 : 0)
+            << "level " << level;
 }
 
 TEST_F(PlaythroughScripts, EveryExperimentHasOne) {

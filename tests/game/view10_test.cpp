@@ -18,7 +18,7 @@ const vx::Vec2 kBottleTool{216, 175}, kPaperTool{446, 96}, kLighterTool{672, 123
 const vx::Vec2 kCapAside{770, 175}, kMouth{547, 482};
 
 class EggInABottle : public testing::ExperimentFixture {
-protected:
+  protected:
     View_10* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
@@ -83,7 +83,8 @@ TEST_F(EggInABottle, PlaysFromTheBottleToTheEggDrawnIn) {
     wait(20);
     EXPECT_TRUE(v->bottlePaper->isRunningAnyAction());
     const std::string flickering = v->bottlePaper->imageName();
-    EXPECT_TRUE(flickering == "View_10_Paper_Bottle_Ani_3.png" || flickering == "View_10_Paper_Bottle_Ani_4.png" ||
+    EXPECT_TRUE(flickering == "View_10_Paper_Bottle_Ani_3.png" ||
+                flickering == "View_10_Paper_Bottle_Ani_4.png" ||
                 flickering == "View_10_Paper_Bottle_Ani_5.png")
         << flickering;
     // The next level's key, or as the last experiment its own.

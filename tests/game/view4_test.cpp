@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/store_keys.h"
 #include "engine/director.h"
 #include "game/experiments/View_4.h"
 #include "game/screens/Level_Screen.h"
+#include "game/shell/store_keys.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -23,7 +23,7 @@ using testing::parked;
 const vx::Vec2 kBin{953, 274};
 
 class SmokeRings : public testing::ExperimentFixture {
-protected:
+  protected:
     View_4* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
@@ -271,7 +271,9 @@ TEST_P(SmokeRingsLeaving, TheBackKeyLeavesThroughTheLoadingScreen) {
             dropOn({544, 66}, {494, 422});
             wait(1);
             break;
-        case Moment::BalloonMarked: playTo(8); break;
+        case Moment::BalloonMarked:
+            playTo(8);
+            break;
         case Moment::MidPuff:
             playTo(14);
             tap(904, 267);
@@ -295,8 +297,8 @@ TEST_P(SmokeRingsLeaving, TheBackKeyLeavesThroughTheLoadingScreen) {
 }
 
 std::string nameOf(const ::testing::TestParamInfo<Moment>& info) {
-    static const char* const names[] = {"CutterCarried", "MidCut", "BalloonMarked", "MidPuff", "IncenseCarried",
-                                        "Finished"};
+    static const char* const names[] = {"CutterCarried", "MidCut",         "BalloonMarked",
+                                        "MidPuff",       "IncenseCarried", "Finished"};
     return names[int(info.param)];
 }
 

@@ -19,7 +19,7 @@ const vx::Vec2 kGlassTool{404, 136}, kBottleTool{199, 212}, kBox{897, 164};
 const vx::Vec2 kCapOn{708, 466}, kCapAside{790, 195}, kRaisinDrop{554, 447};
 
 class DancingRaisins : public testing::ExperimentFixture {
-protected:
+  protected:
     View_7* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
@@ -124,7 +124,10 @@ enum class Dance { Gathering, Lifted, Popping, Sinking };
 Dance danceOf(const std::string& image) {
     int frame = 0;
     EXPECT_EQ(std::sscanf(image.c_str(), "View_7_Use_Raisine_Glass_Ani_%d.png", &frame), 1) << image;
-    return frame <= 6 ? Dance::Gathering : frame <= 16 ? Dance::Lifted : frame <= 20 ? Dance::Popping : Dance::Sinking;
+    return frame <= 6    ? Dance::Gathering
+           : frame <= 16 ? Dance::Lifted
+           : frame <= 20 ? Dance::Popping
+                         : Dance::Sinking;
 }
 
 TEST_F(DancingRaisins, ADroppedRaisinSinksThenIsLiftedByItsBubblesAndSinksAgain) {
@@ -142,7 +145,8 @@ TEST_F(DancingRaisins, ADroppedRaisinSinksThenIsLiftedByItsBubblesAndSinksAgain)
         if (now != seen.back()) seen.push_back(now);
     }
     // In 8 s: down to the floor, bubbles gather, up, they pop, down again, and round once more.
-    const std::vector<Dance> order{Dance::Sinking, Dance::Gathering, Dance::Lifted, Dance::Popping, Dance::Sinking};
+    const std::vector<Dance> order{Dance::Sinking, Dance::Gathering, Dance::Lifted, Dance::Popping,
+                                   Dance::Sinking};
     ASSERT_GE(seen.size(), order.size());
     EXPECT_EQ(std::vector<Dance>(seen.begin(), seen.begin() + long(order.size())), order);
     // The raisins still in the box are not dancing in the glass.

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 
-#include "game/shell/skeletons.h"
 #include "engine/director.h"
 #include "engine/render/draw_list.h"
 #include "engine/resources/texture_cache.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "game/experiments/View_8.h"
+#include "game/shell/skeletons.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -26,7 +26,7 @@ const vx::Vec2 kMarkers[7] = {{}, {203, 488}, {568, 489}, {859, 481}, {221, 265}
 const double kDrawing[7] = {0, 1.95, 2.25, 1.95, 1.95, 3.75, 3.45};
 
 class ShapesInWater : public testing::ExperimentFixture {
-protected:
+  protected:
     View_8* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();

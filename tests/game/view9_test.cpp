@@ -19,7 +19,7 @@ const vx::Vec2 kPanelSpoon{552, 130}, kIntoBox{525, 118}, kOverGlass{541, 319}, 
 const vx::Vec2 kSpoonTipsAt{702, 550};
 
 class LavaGlass : public testing::ExperimentFixture {
-protected:
+  protected:
     View_9* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
