@@ -6,6 +6,14 @@
 
 namespace game {
 
+namespace {
+
+// The knife cuts with its tip: it starts at the potato's side, where the tip of the knife that shows
+// then stands.
+const vx::Vec2 kKnifeTipAt{419, 304};
+
+}  // namespace
+
 void View_1::Create_play_Area() {
     addPanelItems("View_1_Panel_Item_%d.png",
                   {{178, 85}, {364, 82}, {530, 97}, {632, 96}, {733, 89}, {835, 86}, {953, 95}});
@@ -23,6 +31,7 @@ void View_1::Create_play_Area() {
     // The cut-off top is drawn in the upper part of its picture, over the potato.
     const vx::Size cut = potatoCutSprite->contentSize();
     setWorkingEnd("View_1_Use_Potato_Cut.png", {cut.width / 2, cut.height / 2 + 30});
+    setWorkingEnd("View_1_Panel_Item_2.png", {20, 20});  // the knife's tip
     potatoTopSprite = hiddenSprite("View_1_Use_Potato_Up_Part.png", {567, 239}, 5);
     knifeSprite = hiddenSprite("View_1_Use_Knife.png", {542, 382});
     bulbSprite = hiddenSprite("View_1_Use_Bulb_off.png", {563, 427});
@@ -39,14 +48,14 @@ vx::Sprite* View_1::target(int tool) const {
 
 bool View_1::pieceTouched(vx::Vec2 p) {
     if (stepIndex != 3 || !touches(potatoCutSprite, p)) return false;
-    // The cut-off top is tested with a probe 80 above the finger and lands beside the potato.
+    // The cut-off top lands beside the potato.
     startCarry({.code = kCutTop, .picture = potatoCutSprite, .carriedZ = kCarriedZ, .returnZ = 1}, p,
                {939, 237});
     return true;
 }
 
 bool View_1::toolTouched(int n, vx::Vec2 p) {
-    pickUpTool(n, p, target(n)->position());
+    pickUpTool(n, p, n == 2 ? kKnifeTipAt : target(n)->position());
     return false;
 }
 

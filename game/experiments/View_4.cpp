@@ -73,6 +73,7 @@ void View_4::Create_Zoom_Bottle() {
     lowerPartSprite = addSprite(*c, "View_4_DustBeen_Bottle.png", {0, 0});
     park(lowerPartSprite);
     c->toolPicture = addSprite(*c, "View_4_Zoom_Bottle_Cutter_Move.png", {0, 0}, kCarriedZ);
+    setWorkingEnd("View_4_Zoom_Bottle_Cutter_Move.png", {116, 34});  // the blade's tip
     park(c->toolPicture);
     c->marker = {494, 422};
     c->dustbin = addDustbin(*c, kBinClosed, kBinBack);
@@ -86,6 +87,7 @@ void View_4::Create_Zoom_Ballon() {
                                                  {568, 120},
                                                  "View_4_Zoom_Ballon_Scissor_Panel.png",
                                                  {435, 396}});
+    setWorkingEnd("View_4_Zoom_Ballon_Scissor_Panel.png", {129, 102});  // the blades
     // The scissors wait until the cut is marked.
     dim(c->tool);
     c->dustbin = addDustbin(*c, kBinClosed, kBinBack);
@@ -132,7 +134,6 @@ bool View_4::toolTouched(int i, vx::Vec2 p) {
     Carry c = pictureCarry(i);
     // The paper is big and flat: it counts where its sheet touches the marker.
     if (i == 6) c.test = HitTest::OwnBox;
-    stopPulse(panelItems[std::size_t(i)]);
     startCarry(c, p, kTargets[i]);
     return true;
 }
@@ -170,7 +171,6 @@ void View_4::balloonCloseUpTouched(CloseUp& c, vx::Vec2 p) {
         setImage(*c.subject, "View_4_Zoom_Ballon_Ani_2.png");
         c.hintLayer->parti_main(kBalloonPen, 0);
     } else if (touches(c.tool, p) && c.tool->opacity() == kActive) {
-        stopPulse(c.tool);
         pickUpCloseUpTool(c, p, kScissors);
     } else if (touches(zoomBalloonPartBack, p) && zoomBalloonPartBack->opacity() == kActiveMark) {
         pickUpForBin(zoomBalloonPartBack, kBalloonPart, p, c.dustbin, c.hintLayer);

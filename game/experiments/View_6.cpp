@@ -81,7 +81,6 @@ Carry View_6::spoonCarry() const {
 }
 
 bool View_6::toolTouched(int k, vx::Vec2 p) {
-    stopPulse(panelItems[std::size_t(k)]);
     switch (k) {
         case kFirstGlass:
             startCarry(pictureCarry(k), p, firstGlass->position());

@@ -352,7 +352,6 @@ void ExperimentScene::stopPulse(vx::Node* tool) {
 
 void ExperimentScene::pickUpTool(int i, vx::Vec2 point, vx::Vec2 target, bool leavesPanel) {
     vx::Sprite* tool = panelItems[std::size_t(i)];
-    stopPulse(tool);
     startCarry({.code = i,
                 .picture = tool,
                 .carriedZ = kCarriedZ,
@@ -372,7 +371,6 @@ Carry ExperimentScene::pictureCarry(int i) const {
 }
 
 void ExperimentScene::pickUpPicture(int i, vx::Vec2 point, vx::Vec2 target) {
-    stopPulse(panelItems[std::size_t(i)]);
     startCarry(pictureCarry(i), point, target);
 }
 

@@ -189,11 +189,11 @@ class ExperimentScene : public Screen {
     // Starts a carry without the tap sound or a marker (the experiment has already put the marker).
     void startSilentCarry(Carry carry, vx::Vec2 point);
     // Panel tool i itself follows the finger (raised to 15) and returns to its place and z-order on a
-    // miss; it stops pulsing. On a hit it is parked.
+    // miss; it pulses again only then. On a hit it is parked.
     // With `leavesPanel` false it stays in the panel after the hit (a tool used several times).
     void pickUpTool(int i, vx::Vec2 point, vx::Vec2 target, bool leavesPanel = true);
     // Panel tool i stays hidden in the panel while its drag picture follows the finger; on a hit the
-    // picture is parked, on a miss the tool shows again. It stops pulsing.
+    // picture is parked, on a miss the tool shows again, pulsing.
     void pickUpPicture(int i, vx::Vec2 point, vx::Vec2 target);
     // The record pickUpPicture starts, for a tool whose picture is tested another way.
     Carry pictureCarry(int i) const;

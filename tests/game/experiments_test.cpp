@@ -16,6 +16,9 @@ using testing::parked;
 
 // --- the potato battery ---
 
+// The knife cuts with its tip, which goes on the potato's side.
+const vx::Vec2 kKnifeTip{419, 304};
+
 class PotatoBattery : public testing::ExperimentFixture {
   protected:
     View_1* v = nullptr;
@@ -36,7 +39,7 @@ class PotatoBattery : public testing::ExperimentFixture {
     }
     void playToTheBulb() {
         dropOn({178, 85}, {567, 239});
-        dropOn({364, 82}, {542, 382});
+        dropOn({364, 82}, kKnifeTip);
         wait(1.1);
         dropOn(v->potatoCutSprite->position(), {939, 237}, 80);
         placeMagnetsAndWires();
@@ -57,7 +60,7 @@ TEST_F(PotatoBattery, PlaysFromThePotatoToTheLitBulb) {
     EXPECT_EQ(v->panelItems[2]->opacity(), kActive);
     EXPECT_TRUE(v->panelItems[2]->isRunningAnyAction());
 
-    dropOn({364, 82}, {542, 382});
+    dropOn({364, 82}, kKnifeTip);
     EXPECT_TRUE(v->knifeSprite->isVisible());
     EXPECT_FALSE(v->touchesEnabled());
     wait(1.1);
@@ -154,7 +157,7 @@ TEST_F(PotatoBattery, ADimmedToolIgnoresATap) {
 
 TEST_F(PotatoBattery, TheCutTopIsTestedWithABox80AboveTheFinger) {
     dropOn({178, 85}, {567, 239});
-    dropOn({364, 82}, {542, 382});
+    dropOn({364, 82}, kKnifeTip);
     wait(1.1);
     // A finger where a probe 50 above it would meet the marker, but one 80 above does not.
     const float h = v->hintLayer->blinkMarker->contentSize().height;
