@@ -3,14 +3,18 @@
 
 #include "game/shell/screen_table.h"
 
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/shell/globals.h"
 #include "game/bridge/CommanBridge.h"
 #include "engine/base/log.h"
+#include "platform/host/drawn_dialogs.h"
 #include "game/experiments/all_experiments.h"
+#include "game/screens/ExitQuestion.h"
 #include "game/screens/Level_Screen.h"
 #include "game/screens/Loading_Screen.h"
 #include "game/screens/Main_Scrren.h"
@@ -48,6 +52,12 @@ Factory experimentFactory(int number) { return experimentRow(number) ? kExperime
 // The bridge sits beneath the screens, so it is told here how to make the rate-us popup it opens.
 const bool ratePopupInstalled = [] {
     CommanBridge::setRatePopupFactory([]() -> std::shared_ptr<vx::Node> { return RatePopup::create(); });
+    return true;
+}();
+
+// The desktop's host has no exit question of its own; it asks the game's.
+const bool exitQuestionInstalled = [] {
+    setDrawnExitQuestion([](std::function<void()> leave) { ExitQuestion::ask(std::move(leave)); });
     return true;
 }();
 

@@ -102,7 +102,8 @@ void Main_Scrren::blockTouchesFor(double seconds) {
 }
 
 void Main_Scrren::onTouchBegan(vx::Vec2 point) {
-    if (touchBlocked) return;
+    // The exit question over the menu takes the touches while it is up.
+    if (touchBlocked || isReviewRunning) return;
 
     if (hit(playButton, point)) {
         touchBlocked = true;  // for good: the scene is replaced

@@ -80,8 +80,8 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
                     }
                     release(c.to);
                     break;
-                case Kind::KeyBack:
-                    backKey();
+                case Kind::Key:
+                    vx::director().keyReleased(c.key);
                     break;
                 default:
                     break;
