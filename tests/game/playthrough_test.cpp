@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/director.h"
+#include "game/shell/nodes.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
 #include "platform/headless/script_runner.h"
@@ -206,6 +207,41 @@ INSTANTIATE_TEST_SUITE_P(Experiments, Playthrough, ::testing::ValuesIn(everyExpe
                          [](const auto& info) { return "View_" + std::to_string(info.param); });
 
 using PlaythroughScripts = testing::ExperimentFixture;
+
+// The tools a child works with by one end: the working end each experiment gives lies in that part of the
+// picture (fractions of its box, from the bottom-left corner).
+TEST_F(PlaythroughScripts, ToolsWorkWithTheEndTheirDrawingShows) {
+    struct End {
+        int experiment;
+        const char* image;
+        const char* what;
+        float left, right, bottom, top;
+    };
+    const End ends[] = {
+        {2, "View_2_Move_Obj_2.png", "the vinegar bottle's mouth", 0.25f, 0.75f, 0.75f, 1},
+        {3, "View_3_Zoom_Move_Knife.png", "the knife's tip", 0, 0.2f, 0, 0.5f},
+        {3, "View_3_Zoom_Move_Nail.png", "the nail's point", 0.8f, 1, 0.25f, 0.75f},
+        {5, "View_5_Use_Jug_Full.png", "the jug's spout", 0.75f, 1, 0.75f, 1},
+        {6, "View_6_Move_3.png", "the jug's spout", 0, 0.25f, 0.75f, 1},
+        {6, "View_6_Move_5.png", "the empty spoon's bowl", 0, 0.3f, 0, 0.5f},
+        {6, "View_6_Move_5_1.png", "the full spoon's bowl", 0, 0.3f, 0, 0.5f},
+        {8, "View_8_Move_2.png", "the jug's spout", 0.75f, 1, 0.75f, 1},
+        {9, "View_9_Move_Item_5.png", "the dish liquid's mouth", 0.25f, 0.75f, 0.75f, 1},
+        {9, "View_9_Move_Item_8.png", "the vinegar bottle's mouth", 0.25f, 0.75f, 0.75f, 1},
+        {9, "View_9_Use_Spoon_1.png", "the spoon's bowl", 0, 0.35f, 0, 0.35f},
+    };
+    for (const End& e : ends) {
+        SCOPED_TRACE(std::string(e.image) + ": " + e.what);
+        start("View_" + std::to_string(e.experiment));
+        const auto picture = sprite(e.image);
+        const vx::Vec2 end = scene()->workingEndOf(*picture);
+        const vx::Size size = picture->contentSize();
+        EXPECT_GE(end.x, e.left * size.width);
+        EXPECT_LE(end.x, e.right * size.width);
+        EXPECT_GE(end.y, e.bottom * size.height);
+        EXPECT_LE(end.y, e.top * size.height);
+    }
+}
 
 TEST_F(PlaythroughScripts, AllOfThemInARowOnOneStoreOpenEveryLevel) {
     // From a first launch, each experiment in turn, leaving each through Menu on its final popup to the
