@@ -34,7 +34,7 @@ vx::Vec2 View_2::markerFor(int tool) const {
         case 1:
             return containerSprite->position();
         case 2:
-            return {458, 398};
+            return {510, 445};  // where the bottle's mouth pours
         case 3:
             return thirdToolSprite->position();
         case 4:

@@ -11,7 +11,7 @@ namespace {
 
 const vx::Vec2 kDishAt{575, 187};
 const vx::Vec2 kDishMarker{574, 257};
-const vx::Vec2 kJugMarker{467, 421};
+const vx::Vec2 kJugMarker{495, 412};  // where the spout pours
 const vx::Vec2 kClockAt{568, 320};
 
 // Candy n's place in the bowl and in the ring (index n - 1).

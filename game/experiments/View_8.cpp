@@ -11,7 +11,7 @@ namespace game {
 
 namespace {
 
-const vx::Vec2 kJugTarget{421, 411};
+const vx::Vec2 kJugTarget{470, 388};  // where the spout pours
 
 // Each shape of the close-up: its marker in the tray, the shape being drawn, where the marker is dropped,
 // the frames of its drawing and how long touches wait and when its burst comes.

@@ -22,17 +22,20 @@ const vx::Vec2 kSpoonOverGlass{702, 550};
 constexpr int kDragZ = 22;
 constexpr int kCupZ = 4;
 
-// The three pours from the panel: its two pictures and the layer it adds to the glass.
+// The three pours from the panel: its two pictures, the layer it adds to the glass, and where its spout or
+// mouth pours.
 struct Pour {
     int tool;
     const char* frames;
     const char* layer;
+    vx::Vec2 mouth;
 };
 const Pour kPours[] = {
-    {4, "View_9_Water_Jug_Ani_%d.png", "View_9_Layers_Water.png"},
-    {5, "View_9_Dish_Liqvid_Ani_%d.png", "View_9_Layers_Soap.png"},
-    {7, "View_9_Food_Color_Ani_%d.png", "View_9_Layers_Colour.png"},
+    {4, "View_9_Water_Jug_Ani_%d.png", "View_9_Layers_Water.png", {622, 505}},
+    {5, "View_9_Dish_Liqvid_Ani_%d.png", "View_9_Layers_Soap.png", {616, 470}},
+    {7, "View_9_Food_Color_Ani_%d.png", "View_9_Layers_Colour.png", {601, 460}},
 };
+const vx::Vec2 kVinegarMouth{515, 435};
 
 }  // namespace
 
@@ -138,9 +141,16 @@ bool View_9::toolTouched(int i, vx::Vec2 p) {
             pickUpSpoon(p);
             break;  // the front of the spoon box means its spoon
         default:
-            pickUpPicture(i, p, workSprite(i)->position());
+            pickUpPicture(i, p, markerFor(i));
     }
     return true;
+}
+
+vx::Vec2 View_9::markerFor(int tool) const {
+    if (tool == 8) return kVinegarMouth;
+    for (const Pour& pour : kPours)
+        if (pour.tool == tool) return pour.mouth;
+    return workSprite(tool)->position();
 }
 
 vx::Sprite* View_9::workSprite(int tool) const {

@@ -43,8 +43,9 @@ class View_9 : public Experiment<View_9, 9> {
     void fillCup();
     void pickUpSpoon(vx::Vec2 point);
     Carry spoonCarry() const;
-    // Where panel tool i (not 3 or 6) is placed or pours.
+    // Where panel tool i (not 3 or 6) is placed or pours, and where its marker goes.
     vx::Sprite* workSprite(int tool) const;
+    vx::Vec2 markerFor(int tool) const;
     void sandPoured();
     void poured(int tool);
     void spoonLoaded();

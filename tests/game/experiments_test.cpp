@@ -191,7 +191,7 @@ TEST_F(VinegarBalloon, PlaysToTheFilledBalloon) {
     EXPECT_EQ(v->vinegarPiece->position(), (vx::Vec2{202, 79}));
     EXPECT_TRUE(highlighted(v->panelItems[2]));
 
-    dropOn({377, 172}, {458, 398});
+    dropOn({377, 172}, {510, 445});
     ASSERT_EQ(startsOf("pour_water.mp3").size(), 1u);
     const double poured = startsOf("pour_water.mp3")[0];
     EXPECT_TRUE(v->pourSprite->isVisible());

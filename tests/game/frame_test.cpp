@@ -238,7 +238,7 @@ TEST_F(Frame, AStepSoundStopsWhenTheSceneLeaves) {
     dropOn({205, 183}, {563, 276});
     dropOn(v->containerLidSprite->position(), {762, 174});
     dropOn(v->vinegarPiece->position(), {202, 79});
-    dropOn({377, 172}, {458, 398});  // the pour: 2.25 s of sound
+    dropOn({377, 172}, {510, 445});  // the pour: 2.25 s of sound
     ASSERT_EQ(startsOf("pour_water.mp3").size(), 1u);
     const double poured = startsOf("pour_water.mp3")[0];
     wait(0.2);

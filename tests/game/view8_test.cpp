@@ -94,7 +94,7 @@ TEST_F(ShapesInWater, PlaysFromTheDishToTheDrawingThatComesAlive) {
     EXPECT_EQ(v->childByTag(kTagCloseUp), nullptr);
     EXPECT_EQ(store().getInteger("Level_9_Open"), 0);
 
-    dropOn(kJugTool, {421, 411});
+    dropOn(kJugTool, {470, 388});
     const double poured = vx::director().time();
     EXPECT_EQ(store().getInteger("Level_9_Open"), 1);
     EXPECT_EQ(store().getInteger("Level_10_Open"), 0);
@@ -175,7 +175,7 @@ TEST_F(ShapesInWater, AMarkerReleasedAwayGoesBackAndTheCloseUpHoldsTheCornerButt
 
 TEST_F(ShapesInWater, TheBackKeyDuringThePourStopsItsSoundAndKeepsTheLevel) {
     playToTheJug();
-    dropOn(kJugTool, {421, 411});
+    dropOn(kJugTool, {470, 388});
     wait(0.5);
     backKey();
     wait(1.0);
@@ -219,7 +219,7 @@ TEST_F(ShapesInWater, TheCharacterIdlesLoopsDrawsAndLeavesWithTheScene) {
     EXPECT_NEAR(heights.front(), heights.back(), 0.05);
 
     playToTheJug();
-    dropOn(kJugTool, {421, 411});
+    dropOn(kJugTool, {470, 388});
     wait(4.6);
     // Shown and drawn, one quad per part; its box stands on the dish and is big enough to tap.
     EXPECT_EQ(characterQuads(), 6u);

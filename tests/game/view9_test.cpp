@@ -40,9 +40,9 @@ class LavaGlass : public testing::ExperimentFixture {
     void toTheSpoon() {
         plateAndGlass();
         pourSand(7);
-        dropOn({198, 155}, {664, 474});
+        dropOn({198, 155}, {622, 505});
         wait(1.85);
-        dropOn({389, 147}, {663, 453});
+        dropOn({389, 147}, {616, 470});
         wait(1.85);
     }
 };
@@ -88,7 +88,7 @@ TEST_F(LavaGlass, TheLiquidsWaitForTheSeventhCupThenPourWithTheirSound) {
     plateAndGlass();
     pourSand(6);
     // Items 4 to 8 are folded away and dimmed before the seventh pour.
-    dropOn({198, 155}, {664, 474});
+    dropOn({198, 155}, {622, 505});
     EXPECT_EQ(played("pour_water.mp3"), 0);
     pourSand(1);
     EXPECT_EQ(v->sand->imageName(), "View_9_Send_Ani_7.png");
@@ -98,7 +98,7 @@ TEST_F(LavaGlass, TheLiquidsWaitForTheSeventhCupThenPourWithTheirSound) {
     for (int i = 5; i <= 8; ++i) EXPECT_EQ(v->panelItems[std::size_t(i)]->scale(), 1.0f);
     EXPECT_EQ(v->panelItems[4]->opacity(), kActive);
 
-    dropOn({198, 155}, {664, 474});
+    dropOn({198, 155}, {622, 505});
     const double poured = vx::director().time();
     ASSERT_EQ(played("pour_water.mp3"), 1);
     EXPECT_FALSE(v->touchesEnabled());
@@ -172,13 +172,13 @@ TEST_F(LavaGlass, TheVinegarMakesTheLavaAndOpensTheLastLevel) {
     wait(1.55);
     dropOn({720, 300}, kOverGlass);
     wait(1.55);
-    dropOn({814, 135}, {648, 443});
+    dropOn({814, 135}, {601, 460});
     wait(1.85);
     EXPECT_EQ(v->sand->imageName(), "View_9_Layers_Colour.png");
     EXPECT_EQ(v->panelItems[8]->opacity(), kActive);
 
     EXPECT_EQ(store().getInteger("Level_10_Open"), 0);
-    dropOn({960, 162}, {466, 433});
+    dropOn({960, 162}, {515, 435});
     const double poured = vx::director().time();
     // The vinegar is the last step: the last level opens now, and a back key from here on keeps it.
     EXPECT_EQ(store().getInteger("Level_10_Open"), 1);
