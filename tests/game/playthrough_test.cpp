@@ -51,62 +51,34 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
     // go on), a finger off the screen, the next level's key written later than the step that finished
     // the experiment. `onCarryTested` must call carryTested().
     void playByWorkingEnds(const std::filesystem::path& file) {
-        const vx::ScriptParseResult parsed = vx::loadScript(file);
-        ASSERT_TRUE(parsed) << parsed.error;
-        using Kind = vx::ScriptCommand::Kind;
-        for (const vx::ScriptCommand& c : parsed.script->commands) {
-            switch (c.kind) {
-                case Kind::Wait:
-                    for (std::int64_t i = 0; i < c.frames; ++i) vx::director().step();
-                    break;
-                case Kind::Tap:
-                    tap(c.from);
-                    acted();
-                    break;
-                case Kind::Down:
-                    press(c.from);
-                    break;
-                case Kind::Move:
-                    moveTo(c.from);
-                    break;
-                case Kind::Up:
-                    release(c.from);
-                    break;
-                case Kind::Drag:
-                    press(c.from);
-                    for (std::int64_t i = 1; i <= c.frames; ++i) {
-                        vx::director().step();
-                        const float t = float(i) / float(c.frames);
-                        moveTo(c.from + vx::Vec2{(c.to.x - c.from.x) * t, (c.to.y - c.from.y) * t});
-                    }
-                    release(c.to);
-                    break;
-                case Kind::Key:
-                    vx::director().keyReleased(c.key);
-                    break;
-                default:
-                    break;
-            }
-            watchTheKey();
-        }
+        byWorkingEnds_ = true;
+        play(file);
+        byWorkingEnds_ = false;
     }
     void carryTested(bool hit) { lastHit_ = hit; }
     std::ostringstream faults_;
 
   private:
-    void press(vx::Vec2 p) {
+    void scriptPress(vx::Vec2 p) override {
         putDown_ = false;
         down(p.x, p.y);
     }
-    void release(vx::Vec2 p) {
+    void scriptRelease(vx::Vec2 p) override {
         if (putDown_) p = finger_;
         up(p.x, p.y);
         putDown_ = false;
     }
-    void moveTo(vx::Vec2 p) {
+    void scriptTap(vx::Vec2 p) override {
+        tap(p);
+        if (byWorkingEnds_) acted();
+    }
+    void scriptCommandDone() override {
+        if (byWorkingEnds_) watchTheKey();
+    }
+    void scriptMove(vx::Vec2 p) override {
         if (putDown_) return;
         ExperimentScene* s = scene();
-        if (s && s->carrying().code != 0) {
+        if (byWorkingEnds_ && s && s->carrying().code != 0) {
             const Carry c = s->carrying();
             const vx::Vec2 finger = targetOf(*s, c) - s->fingerToWorkingEnd();
             const auto* sprite = dynamic_cast<const vx::Sprite*>(c.picture);
@@ -147,6 +119,7 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
                     << " s after the step that finished the experiment\n";
     }
 
+    bool byWorkingEnds_ = false;
     bool lastHit_ = false;
     bool putDown_ = false;  // this gesture's carry has arrived: the rest of its moves are left out
     vx::Vec2 finger_;
