@@ -331,6 +331,10 @@ TEST_F(LemonBattery, AMissedCloseUpDropPutsTheToolBackAndTheCloseUpStays) {
     EXPECT_TRUE(parked(closeUp->toolPicture));
     wait(2.0);
     EXPECT_EQ(v->childByTag(kTagCloseUp), closeUp);
+    // The close-up's own marker shows again where the knife goes, and the knife pulses.
+    EXPECT_TRUE(closeUp->hintLayer->blinkMarker->isVisible());
+    EXPECT_EQ(closeUp->hintLayer->blinkMarker->position(), (vx::Vec2{707, 568}));
+    EXPECT_TRUE(highlighted(closeUp->tool));
     dropOn({544, 66}, {707, 568});
     wait(3.1);
     EXPECT_EQ(v->childByTag(kTagCloseUp), nullptr);
