@@ -481,11 +481,11 @@ bool ExperimentScene::touches(const vx::Node* node, vx::Vec2 point) {
 }
 
 bool ExperimentScene::tapsMarker(vx::Vec2 point, helper_class* hints) const {
-    vx::Rect box = touchBox(*(hints ? hints : hintLayer)->blinkMarker);
-    const float grow = std::max(0.0f, kSmallestTouch - box.size.width) / 2;
-    const float growUp = std::max(0.0f, kSmallestTouch - box.size.height) / 2;
-    box = {box.origin - vx::Vec2{grow, growUp}, {box.size.width + 2 * grow, box.size.height + 2 * growUp}};
-    return box.contains(point);
+    const vx::Rect box = touchBox(*(hints ? hints : hintLayer)->blinkMarker);
+    const float width = std::max(box.size.width, kSmallestTouch),
+                height = std::max(box.size.height, kSmallestTouch);
+    const vx::Vec2 middle = box.origin + vx::Vec2{box.size.width / 2, box.size.height / 2};
+    return vx::Rect{middle - vx::Vec2{width / 2, height / 2}, {width, height}}.contains(point);
 }
 
 bool ExperimentScene::hitsMarker(const vx::Node* node, helper_class* hints) const {
