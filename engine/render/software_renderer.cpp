@@ -687,25 +687,33 @@ void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, const PixelRec
     }
 }
 
-// Draws the part of one quad inside `area` (which lies inside the target).
-void drawQuadIn(Image& target, const DrawQuad& q, const PixelRect& area) {
-    if (!q.texture) return;
+// The pixels a quad can draw: those whose centres lie inside its corners' box (widened by a pixel for
+// rounding), within the target. Corners that are not all finite leave it to buildMap and the spans; a quad
+// without a texture draws nothing.
+PixelRect quadBox(const DrawQuad& q, const Image& target) {
+    if (!q.texture) return {};
     float left = q.corners[0].x, right = left, top = q.corners[0].y, bottom = top;
     for (const Vec2& c : q.corners) {
         left = std::min(left, c.x), right = std::max(right, c.x);
         top = std::min(top, c.y), bottom = std::max(bottom, c.y);
     }
-    // Every pixel the quad draws has its centre inside the corners' box (widened by a pixel for rounding);
-    // corners that are not all finite leave it to buildMap and the spans.
-    PixelRect clip = area;
-    if (std::isfinite(left) && std::isfinite(right) && std::isfinite(top) && std::isfinite(bottom)) {
-        const float w = float(target.width), h = float(target.height);
-        clip = {std::max(area.x0, int(std::floor(std::clamp(left, -2.0f, w))) - 1),
-                std::max(area.y0, int(std::floor(std::clamp(top, -1.0f, h)))),
-                std::min(area.x1, int(std::ceil(std::clamp(right, -2.0f, w))) + 1),
-                std::min(area.y1, int(std::ceil(std::clamp(bottom, -1.0f, h))))};
-    }
-    if (clip.empty() || !q.texture->image().valid() || !target.valid()) return;
+    const PixelRect frame{0, 0, target.width, target.height};
+    if (!(std::isfinite(left) && std::isfinite(right) && std::isfinite(top) && std::isfinite(bottom)))
+        return frame;
+    const float w = float(target.width), h = float(target.height);
+    return {std::max(0, int(std::floor(std::clamp(left, -2.0f, w))) - 1),
+            std::max(0, int(std::floor(std::clamp(top, -1.0f, h)))),
+            std::min(frame.x1, int(std::ceil(std::clamp(right, -2.0f, w))) + 1),
+            std::min(frame.y1, int(std::ceil(std::clamp(bottom, -1.0f, h))))};
+}
+
+PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// Draws the part `clip` of one quad (inside its quadBox).
+void drawQuadIn(Image& target, const DrawQuad& q, const PixelRect& clip) {
+    if (clip.empty() || !q.texture || !q.texture->image().valid() || !target.valid()) return;
     QuadMap m;
     if (!buildMap(q, q.texture->width(), q.texture->height(), m)) return;
     const BlendFunc b = q.blend;
@@ -723,8 +731,8 @@ void drawQuadIn(Image& target, const DrawQuad& q, const PixelRect& area) {
 
 // Clears `area` (or copies the composed base picture into it) and draws every quad on it (the ones after
 // the base's).
-void renderArea(const DrawList& list, Image& target, const u8 clear[4], const ComposedBase& base,
-                const PixelRect& area) {
+void renderArea(const DrawList& list, const std::vector<PixelRect>& boxes, Image& target, const u8 clear[4],
+                const ComposedBase& base, const PixelRect& area) {
     const std::size_t rowBytes = std::size_t(target.width) * 4;
     if (area.empty() || rowBytes == 0) return;
     const std::size_t areaBytes = std::size_t(area.x1 - area.x0) * 4;
@@ -739,7 +747,7 @@ void renderArea(const DrawList& list, Image& target, const u8 clear[4], const Co
         for (int y = 1; y < area.y1 - area.y0; ++y) std::memcpy(first + y * rowBytes, first, areaBytes);
     }
     for (std::size_t i = base.picture ? base.quads : 0; i < list.quads.size(); ++i)
-        drawQuadIn(target, list.quads[i], area);
+        drawQuadIn(target, list.quads[i], intersection(boxes[i], area));
 }
 
 // Threads that draw bands of a frame: the caller and the workers take bands until none is left, so a worker
@@ -809,9 +817,7 @@ BandWorkers& bandWorkers() {
 
 }  // namespace
 
-void drawQuad(Image& target, const DrawQuad& q) {
-    drawQuadIn(target, q, {0, 0, target.width, target.height});
-}
+void drawQuad(Image& target, const DrawQuad& q) { drawQuadIn(target, q, quadBox(q, target)); }
 
 bool rasterHasAvx2() {
 #if defined(VX_RASTER_AVX2)
@@ -848,15 +854,19 @@ void renderAreas(const DrawList& list, Image& target, const std::vector<PixelRec
     if (base.picture && (base.picture->width != target.width || base.picture->height != target.height ||
                          !base.picture->valid() || base.quads > list.quads.size()))
         base = {};
+    thread_local std::vector<PixelRect> ownBoxes;  // each quad's, found once for all the areas
+    ownBoxes.clear();
+    for (const DrawQuad& q : list.quads) ownBoxes.push_back(quadBox(q, target));
+    const std::vector<PixelRect>& boxes = ownBoxes;  // the workers read this thread's
     if (threads == 1 || areas.size() == 1) {
-        for (const PixelRect& area : areas) renderArea(list, target, clear.data(), base, area);
+        for (const PixelRect& area : areas) renderArea(list, boxes, target, clear.data(), base, area);
         return;
     }
     // Pictures still being decoded are waited for here, before the threads start.
     for (const DrawQuad& q : list.quads)
         if (q.texture) q.texture->image();
     const std::function<void(int)> drawArea = [&](int i) {
-        renderArea(list, target, clear.data(), base, areas[std::size_t(i)]);
+        renderArea(list, boxes, target, clear.data(), base, areas[std::size_t(i)]);
     };
     bandWorkers().run(threads - 1, int(areas.size()), drawArea);
 }

@@ -416,6 +416,7 @@ void WindowBackend::showComposed(const std::vector<PixelRect>& changed) {
 
 void WindowBackend::drawListOnCpu(const DrawList& list) {
     compositor_.compose(list, cpuThreads());
+    redrawNeeded_ = true;  // drawn for the caller: the frame loop sends the next frame whole
     const Image& frame = compositor_.frame();
     int width = 0, height = 0;
     if (cpuFrameTexture_) SDL_QueryTexture(cpuFrameTexture_, nullptr, nullptr, &width, &height);
