@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -151,6 +152,12 @@ bool& useAvx2() {
 #else
     static bool use = false;
 #endif
+    return use;
+}
+
+// Whether pictures of one texel value are drawn as fills (off only for comparing).
+bool& useFlatFills() {
+    static bool use = true;
     return use;
 }
 
@@ -667,6 +674,23 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, const Pix
     }
 }
 
+// Every pixel of the quad's spans inside `clip` takes the same source pixel.
+template <class Blend>
+void drawFlat(Image& target, const QuadMap& m, const PixelRect& clip, u32 pixel, const BlendFunc& f) {
+    const int W = target.width;
+    thread_local std::vector<u32> row;
+    if (row.size() < std::size_t(W)) row.resize(std::size_t(W));
+    std::fill_n(row.begin(), clip.x1 - clip.x0, pixel);
+    for (int y = clip.y0; y < clip.y1; ++y) {
+        int x0, x1;
+        if (!rowSpan(m, y, W, x0, x1)) continue;
+        x0 = std::max(x0, clip.x0), x1 = std::min(x1, clip.x1);
+        if (x0 < x1)
+            blendRow<Blend>(&target.rgba[(std::size_t(y) * W + x0) * 4],
+                            reinterpret_cast<const u8*>(row.data()), x1 - x0, f);
+    }
+}
+
 template <class Blend>
 void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, const PixelRect& clip) {
     const Texture& tex = *q.texture;
@@ -682,9 +706,15 @@ void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, const PixelRec
     if (integral) {
         drawIntegral<Blend>(target, tex, m, clip, int(std::lround(u0)), int(std::lround(v0)), tint, tinted,
                             q.blend);
-    } else {
-        drawFiltered<Blend>(target, tex, m, clip, tint, tinted, q.blend);
+        return;
     }
+    // Filtering a picture of one texel value gives that value at every sample (the mix of equal texels is
+    // exact), so it is a fill. Not at alpha 0, where groups of transparent samples come out as zeros.
+    const std::optional<u32> flat = useFlatFills() ? tex.uniformTexel() : std::nullopt;
+    if (flat && *flat >> 24 != 0)
+        drawFlat<Blend>(target, m, clip, tinted ? tintPixel(*flat, tint) : *flat, q.blend);
+    else
+        drawFiltered<Blend>(target, tex, m, clip, tint, tinted, q.blend);
 }
 
 // The pixels a quad can draw: those whose centres lie inside its corners' box (widened by a pixel for
@@ -830,6 +860,11 @@ bool rasterHasAvx2() {
 bool setRasterAvx2(bool on) {
     useAvx2() = on && rasterHasAvx2();
     return useAvx2();
+}
+
+bool setRasterFlatFills(bool on) {
+    useFlatFills() = on;
+    return on;
 }
 
 bool setRasterStepRows(bool on) {

@@ -43,6 +43,11 @@ bool setRasterAvx2(bool on);
 // them sample by sample (for comparing); returns whether the shortcut is on.
 bool setRasterStepRows(bool on);
 
+// A picture whose texels are all the same (a dimming veil, the fade's curtain) is drawn as a fill of that
+// colour where it is scaled or turned, with the pixels filtering gives; setRasterFlatFills(false) filters
+// it (for comparing); returns whether fills are on.
+bool setRasterFlatFills(bool on);
+
 // Draws one quad onto `target` (which must be valid).
 void drawQuad(Image& target, const DrawQuad& quad);
 

@@ -50,6 +50,19 @@ void Texture::settle() const {
     ready_.store(true, std::memory_order_release);
 }
 
+std::optional<std::uint32_t> Texture::uniformTexel() const {
+    std::call_once(uniformFound_, [this] {
+        const Image& pixels = image();
+        if (!pixels.valid()) return;
+        std::uint32_t first;
+        std::memcpy(&first, pixels.rgba.data(), 4);
+        for (std::size_t at = 4; at < pixels.rgba.size(); at += 4)
+            if (std::memcmp(&first, &pixels.rgba[at], 4) != 0) return;
+        uniformTexel_ = first;
+    });
+    return uniformTexel_;
+}
+
 std::size_t Texture::bytes() const {
     if (ready()) return image_.rgba.size();
     std::lock_guard lock(settling_);

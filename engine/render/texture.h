@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ struct PendingPixels {
     bool placeholder = false;
 };
 class PixelSource {
-public:
+  public:
     virtual ~PixelSource() = default;
     virtual PendingPixels take() = 0;
     // Bytes held for the picture meanwhile (its file, then its decoded pixels).
@@ -57,7 +58,7 @@ public:
 // pixels (image, held size, crop, placeholder) waits until they are there, so nothing is ever drawn from
 // pixels that are not ready. Thread-safe for reading.
 class Texture {
-public:
+  public:
     Texture(std::string name, Image image, bool placeholder = false);
     // A texture holding the part `trim` describes of a larger image.
     Texture(std::string name, Image image, const ImageTrim& trim);
@@ -87,8 +88,11 @@ public:
     // False while the pixels are still being made.
     bool ready() const { return ready_.load(std::memory_order_acquire); }
     bool premultipliedAlpha = false;
+    // The texel every texel is (packed as the four bytes lie), when they are all the same: a flat picture,
+    // such as a dimming veil, that can be drawn as a fill. Found once, on first asking; waits for pixels.
+    std::optional<std::uint32_t> uniformTexel() const;
 
-private:
+  private:
     const Texture& settled() const {
         if (!ready()) settle();
         return *this;
@@ -105,6 +109,8 @@ private:
     mutable std::unique_ptr<PixelSource> source_;
     mutable std::mutex settling_;
     mutable std::atomic<bool> ready_;
+    mutable std::once_flag uniformFound_;
+    mutable std::optional<std::uint32_t> uniformTexel_;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -300,6 +300,34 @@ DrawList unturnedFrame() {
     return target.list;
 }
 
+TEST(SoftwareRenderer, PicturesOfOneColourAreFilledWithTheFiltersPixels) {
+    // Veils of one colour, translucent and opaque, turned, scaled, tinted, in every blend mode and over the
+    // edges, on the busy frame; and a 1 x 1 picture (the fade's curtain).
+    DrawList frame = busyFrame();
+    static const auto veil = std::make_shared<Texture>("veil", testing::solidImage(37, 23, 19, 11, 37, 158));
+    static const auto opaque = std::make_shared<Texture>("opaque", testing::solidImage(5, 3, 200, 40, 90));
+    static const auto dot = std::make_shared<Texture>("dot", testing::solidImage(1, 1, 255, 255, 255));
+    Target target(frame.width, frame.height, frame.clear);
+    const BlendFunc blends[] = {BlendFunc::normal(), BlendFunc::additive(), BlendFunc::premultiplied(),
+                                BlendFunc{1, 1}, BlendFunc{774, 0}};
+    const TexturePtr pictures[] = {veil, opaque, dot};
+    for (int i = 0; i < 15; ++i) {
+        Sprite s(SpriteFrame::wholeTexture(pictures[i % 3], "flat"));
+        s.setPosition(float((i * 61) % 230) - 10.3f, float((i * 23) % 110) - 5.7f);
+        s.setRotation(float(i * 29));
+        s.setScale(i % 3 == 2 ? 30.0f + float(i) : 0.7f + float(i % 4) * 1.3f);
+        s.setOpacity(std::uint8_t(120 + i * 9));
+        s.setColor({1, 0.4f + float(i % 3) * 0.3f, 1, 1});
+        s.setBlendFunc(blends[i % 5]);
+        target.draw(s);
+    }
+    frame.quads.insert(frame.quads.end(), target.list.quads.begin(), target.list.quads.end());
+    setRasterFlatFills(false);
+    const Image filtered = renderDrawList(frame);
+    setRasterFlatFills(true);
+    EXPECT_EQ(renderDrawList(frame).rgba, filtered.rgba);
+}
+
 TEST(SoftwareRenderer, DrawingOnlyChangedRectanglesGivesTheWholeRedrawsPixels) {
     // Rectangles that start and end at every remainder of four, over a target whose pixels there are
     // wrong: each quad's spans cut at odd columns must come out as in one pass over the frame.
