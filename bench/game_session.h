@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/helper_class.h"
-#include "app/screen.h"
-#include "app/store_keys.h"
-#include "app/vexlora_app.h"
-#include "bridge/CommanBridge.h"
+#include "game/shell/globals.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/screen.h"
+#include "game/shell/store_keys.h"
+#include "game/shell/vexlora_app.h"
+#include "game/bridge/CommanBridge.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/director.h"
@@ -68,10 +68,10 @@ class GameSession {
     GameSession& operator=(const GameSession&) = delete;
 
     // A fresh director and store, then the start-up handler with `screen` (a screen table name) first.
-    // With `allLevelsOpen`, the store already says every level is open.
-    void start(const std::string& screen, bool allLevelsOpen = false) {
+    // With `allLevelsOpen`, the store already says every level is open. `window`: the screen in pixels.
+    void start(const std::string& screen, bool allLevelsOpen = false, vx::Size window = {1136, 640}) {
         vx::director().reset(1);
-        vx::director().setWindowSize({1136, 640});
+        vx::director().setWindowSize(window);
         vx::mainThreadQueue().drain();
         audio_.clearCalls();
         store_.reset();
