@@ -3,10 +3,61 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory_resource>
+#include <mutex>
 
 #include "engine/scene/node.h"
 
 namespace vx {
+
+// Under AddressSanitizer actions come from the ordinary heap, so that it still sees an action used after
+// it was freed (a pool would hand the memory on without a word).
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_ACTION_POOLS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_ACTION_POOLS 0
+#endif
+#endif
+#ifndef VX_ACTION_POOLS
+#define VX_ACTION_POOLS 1
+#endif
+
+#if VX_ACTION_POOLS
+namespace {
+// One pool per block size, behind a lock: actions are made on the main thread, but nothing stops a test
+// or a host from making a game elsewhere.
+class ActionPools {
+  public:
+    void* allocate(std::size_t size) {
+        std::lock_guard lock(mutex_);
+        return pools_.allocate(size);
+    }
+    void deallocate(void* memory, std::size_t size) {
+        std::lock_guard lock(mutex_);
+        pools_.deallocate(memory, size);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::pmr::unsynchronized_pool_resource pools_;
+};
+
+// Never destroyed: actions held by process-wide objects may be freed after static destruction began.
+ActionPools& actionPools() {
+    static auto* pools = new ActionPools();
+    return *pools;
+}
+}  // namespace
+
+void* Action::operator new(std::size_t size) { return actionPools().allocate(size); }
+
+void Action::operator delete(void* memory, std::size_t size) { actionPools().deallocate(memory, size); }
+#else
+void* Action::operator new(std::size_t size) { return ::operator new(size); }
+
+void Action::operator delete(void* memory, std::size_t size) { ::operator delete(memory, size); }
+#endif
 
 void IntervalAction::start(Node* target) {
     Action::start(target);

@@ -2,6 +2,7 @@
 // Timed actions on nodes. An action consumes the time it is given and hands back what it did not use,
 // so a sequence moves on inside the same frame and durations stay exact on the 1/60 s clock.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,10 @@ class Node;
 class Action {
   public:
     virtual ~Action() = default;
+    // Actions come from pools of one size each, so that the actions of a large scene lie side by side in
+    // the order they were made, which is the order the tree walk steps them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
     // (Re)starts the action on `target`; called when the node runs it and again by repeats.
     virtual void start(Node* target) {
         target_ = target;
