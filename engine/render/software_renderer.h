@@ -16,15 +16,15 @@ namespace vx {
 // order. `target` may be reused from frame to frame to avoid reallocation.
 void renderDrawList(const DrawList& list, Image& target);
 Image renderDrawList(const DrawList& list);
-// The same with the frame cut into `threads` horizontal bands drawn at once on as many threads (the
-// caller's among them), for hosts that show the software frames. The pixels are the same as with one.
-// One frame at a time: the band threads are shared.
-// A picture of the first `quads` quads of the list composed beforehand (StaticLayers tells when): frames are
-// drawn from it and the quads after them, with the pixels of drawing every quad.
+// A picture of the first `quads` quads of a list composed beforehand (StaticLayers tells when): a frame is
+// then drawn from it and the quads after them, with the pixels of drawing every quad.
 struct ComposedBase {
     const Image* picture = nullptr;
     std::size_t quads = 0;
 };
+// The same with the frame cut into `threads` horizontal bands drawn at once on as many threads (the
+// caller's among them), for hosts that show the software frames. The pixels are the same as with one.
+// One frame at a time: the band threads are shared.
 void renderDrawList(const DrawList& list, Image& target, int threads, ComposedBase base = {});
 // Draws `list` again only inside the `changed` rectangles of `target`, which holds the frame of an earlier
 // list: where the two lists differ, as FrameDamage tells (rectangles that do not overlap). The pixels are
