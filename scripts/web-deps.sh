@@ -94,6 +94,8 @@ cp "$work"/pugixml/src/pugixml.hpp "$work"/pugixml/src/pugiconfig.hpp "$prefix/i
 
 # nlohmann-json: headers only, the same version the desktop build uses.
 cp -r /usr/include/nlohmann "$prefix/include/"
+mkdir -p "$prefix/share/cmake"
+cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"  # finds its headers relative to itself
 
 stage SDL2
 # SDL2 with only the subsystems the game uses: video (canvas, WebGL renderer), events (touch, keys),

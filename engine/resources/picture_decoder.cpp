@@ -131,6 +131,9 @@ PictureDecoder& pictureDecoder() {
         // from one playthrough to the next.
         mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        return 0;  // a browser build without threads decodes each picture where it is first needed
+#endif
         if (const char* set = std::getenv("VX_DECODE_THREADS")) return std::clamp(std::atoi(set), 0, 16);
         const int cores = int(std::thread::hardware_concurrency());
         return std::clamp(cores - 1, 0, 4);

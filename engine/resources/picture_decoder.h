@@ -51,7 +51,8 @@ class PictureDecoder {
 };
 
 // The process-wide decoder the texture cache uses: up to 4 workers, one fewer than the processor has
-// cores; VX_DECODE_THREADS sets the number (0: decode where first needed).
+// cores; VX_DECODE_THREADS sets the number (0: decode where first needed). A build without threads (the
+// browser's) always decodes where first needed.
 PictureDecoder& pictureDecoder();
 
 }  // namespace vx

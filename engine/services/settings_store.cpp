@@ -397,6 +397,7 @@ bool SettingsStore::flush() {
         logError(kTag, std::string("cannot commit: ") + (message ? message : sqlite3_errstr(rc)));
     sqlite3_free(message);
     inTransaction_ = !sqlite3_get_autocommit(db_);
+    if (rc == SQLITE_OK && afterFlush_) afterFlush_();
     return rc == SQLITE_OK;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,9 @@ class SettingsStore {
 
     // Commits every write since the last flush with a full sync; when it returns true they survive a crash.
     bool flush();
+    // Runs after every flush that committed writes: where the file needs a further step to be kept (the
+    // browser copies it to its own storage).
+    void setAfterFlush(std::function<void()> hook) { afterFlush_ = std::move(hook); }
 
     // The file in use; empty when the store fell back to memory.
     const std::filesystem::path& file() const { return file_; }
@@ -63,6 +67,7 @@ class SettingsStore {
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     bool inTransaction_ = false;
+    std::function<void()> afterFlush_;
 };
 
 }  // namespace vx
