@@ -19,13 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/screen_table.h"
+#include "game/shell/screen_table.h"
 #include "bench/game_session.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/software_renderer.h"
 #include "engine/resources/picture_decoder.h"
-#include "experiment/ExperimentScene.h"
+#include "game/frame/ExperimentScene.h"
 
 namespace {
 

@@ -36,15 +36,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/screen_table.h"
+#include "game/shell/screen_table.h"
 #include "bench/game_session.h"
 #include "engine/render/draw_list.h"
 #include "engine/resources/picture_decoder.h"
 #include "engine/resources/texture_cache.h"
-#include "experiment/Common_Class.h"
-#include "experiment/ExperimentScene.h"
-#include "screens/Level_Screen.h"
-#include "screens/Main_Scrren.h"
+#include "game/frame/Common_Class.h"
+#include "game/frame/ExperimentScene.h"
+#include "game/screens/Level_Screen.h"
+#include "game/screens/Main_Scrren.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/helper_class.h"
-#include "app/screen.h"
-#include "app/store_keys.h"
-#include "app/vexlora_app.h"
-#include "bridge/CommanBridge.h"
+#include "game/shell/globals.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/screen.h"
+#include "game/shell/store_keys.h"
+#include "game/shell/vexlora_app.h"
+#include "game/bridge/CommanBridge.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/director.h"

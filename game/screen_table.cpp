@@ -1,31 +1,31 @@
 // The one table of screens: every screen and experiment the game opens by name. It sits above screens/ and
 // experiments/, which reach it through app/screen_table.h.
 
-#include "app/screen_table.h"
+#include "game/shell/screen_table.h"
 
 #include <charconv>
 #include <iterator>
 #include <memory>
 #include <string>
 
-#include "app/globals.h"
-#include "bridge/CommanBridge.h"
+#include "game/shell/globals.h"
+#include "game/bridge/CommanBridge.h"
 #include "engine/base/log.h"
-#include "experiments/View_1.h"
-#include "experiments/View_2.h"
-#include "experiments/View_3.h"
-#include "experiments/View_4.h"
-#include "experiments/View_5.h"
-#include "experiments/View_6.h"
-#include "experiments/View_7.h"
-#include "experiments/View_8.h"
-#include "experiments/View_9.h"
-#include "experiments/View_10.h"
-#include "screens/Level_Screen.h"
-#include "screens/Loading_Screen.h"
-#include "screens/Main_Scrren.h"
-#include "screens/RatePopup.h"
-#include "screens/SplashScreen.h"
+#include "game/experiments/View_1.h"
+#include "game/experiments/View_2.h"
+#include "game/experiments/View_3.h"
+#include "game/experiments/View_4.h"
+#include "game/experiments/View_5.h"
+#include "game/experiments/View_6.h"
+#include "game/experiments/View_7.h"
+#include "game/experiments/View_8.h"
+#include "game/experiments/View_9.h"
+#include "game/experiments/View_10.h"
+#include "game/screens/Level_Screen.h"
+#include "game/screens/Loading_Screen.h"
+#include "game/screens/Main_Scrren.h"
+#include "game/screens/RatePopup.h"
+#include "game/screens/SplashScreen.h"
 
 namespace game {
 

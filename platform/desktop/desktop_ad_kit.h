@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/ad_kit.h"
+#include "platform/host/ad_kit.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "host/host_activity.h"
+#include "platform/host/host_activity.h"
 
 namespace vx {
 

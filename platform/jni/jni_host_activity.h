@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/host_activity.h"
+#include "platform/host/host_activity.h"
 #include "platform/jni/host_class.h"
 
 namespace vx {

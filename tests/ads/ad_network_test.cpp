@@ -1,7 +1,7 @@
 // The ad mediation against a real HTTP server on 127.0.0.1, a real settings store in a temporary folder, the
 // test host, the test ad kit and a wall clock the test moves by hand.
 
-#include "bridge/ad_network.h"
+#include "game/bridge/ad_network.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/globals.h"
+#include "game/shell/globals.h"
 #include "engine/base/log.h"
 #include "engine/base/trace.h"
 #include "engine/director.h"
@@ -27,6 +27,7 @@
 #include "engine/services/settings_store.h"
 #include "tests/support/test_ad_kit.h"
 #include "tests/support/test_host.h"
+#include "tests/support/local_server.h"
 
 namespace game {
 namespace {
@@ -54,8 +55,7 @@ class ConfigServer {
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
     ~ConfigServer() {
-        server_.stop();
-        thread_.join();
+        vx::test::stopListening(server_, thread_);
     }
 
     void answer(int status, std::string body) {

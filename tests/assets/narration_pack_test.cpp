@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/data/plist.h"
-#include "experiment/Common_Class.h"
+#include "game/frame/Common_Class.h"
 
 namespace fs = std::filesystem;
 

@@ -22,7 +22,7 @@ namespace {
 const fs::path kSourceRoot = VX_GAME_SOURCE_DIR;
 const fs::path kManifest = VX_ASSET_MANIFEST;
 // The folders of the game's own code, relative to the source root.
-const char* const kGameFolders[] = {"app", "screens", "experiment", "experiments", "bridge"};
+const char* const kGameFolders[] = {"game"};
 const char* const kAssetExtensions[] = {".png", ".plist", ".mp3", ".json", ".atlas"};
 
 struct Literal {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/program/child_process.h"
+#include "tests/support/local_server.h"
 
 namespace {
 
@@ -83,8 +84,7 @@ class ConfigServer {
             stopping_ = true;
         }
         released_.notify_all();
-        server_.stop();
-        thread_.join();
+        vx::test::stopListening(server_, thread_);
     }
 
     int port() const { return port_; }

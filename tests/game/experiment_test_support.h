@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/helper_class.h"
-#include "experiment/Common_Class.h"
-#include "experiment/ExperimentScene.h"
+#include "game/shell/helper_class.h"
+#include "game/frame/Common_Class.h"
+#include "game/frame/ExperimentScene.h"
 #include "tests/support/game_fixture.h"
 
 namespace game::testing {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
+#include "game/shell/globals.h"
 #include "engine/director.h"
-#include "experiments/View_1.h"
-#include "experiments/View_2.h"
-#include "experiments/View_9.h"
-#include "experiments/View_5.h"
+#include "game/experiments/View_1.h"
+#include "game/experiments/View_2.h"
+#include "game/experiments/View_9.h"
+#include "game/experiments/View_5.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {

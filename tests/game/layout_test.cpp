@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "experiments/View_1.h"
-#include "experiments/View_2.h"
-#include "experiments/View_3.h"
+#include "game/experiments/View_1.h"
+#include "game/experiments/View_2.h"
+#include "game/experiments/View_3.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {

@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/screen_table.h"
-#include "app/store_keys.h"
+#include "game/shell/screen_table.h"
+#include "game/shell/store_keys.h"
 #include "engine/director.h"
 #include "tests/game/experiment_test_support.h"
 

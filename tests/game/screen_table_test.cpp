@@ -1,7 +1,7 @@
 // The table of screens: every name opens its screen, and a mistyped name is a logged error that fails the
 // test that asked for it.
 
-#include "app/screen_table.h"
+#include "game/shell/screen_table.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "app/globals.h"
-#include "app/store_keys.h"
-#include "app/vexlora_app.h"
+#include "game/shell/globals.h"
+#include "game/shell/store_keys.h"
+#include "game/shell/vexlora_app.h"
 #include "engine/director.h"
 #include "engine/services/settings_store.h"
 #include "tests/support/game_fixture.h"

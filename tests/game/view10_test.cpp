@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/director.h"
-#include "experiments/View_10.h"
+#include "game/experiments/View_10.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/store_keys.h"
+#include "game/shell/store_keys.h"
 #include "engine/director.h"
-#include "experiments/View_4.h"
-#include "screens/Level_Screen.h"
+#include "game/experiments/View_4.h"
+#include "game/screens/Level_Screen.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {

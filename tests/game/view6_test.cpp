@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
+#include "game/shell/globals.h"
 #include "engine/director.h"
-#include "experiments/View_6.h"
+#include "game/experiments/View_6.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/director.h"
-#include "experiments/View_7.h"
+#include "game/experiments/View_7.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 
-#include "app/skeletons.h"
+#include "game/shell/skeletons.h"
 #include "engine/director.h"
 #include "engine/render/draw_list.h"
 #include "engine/resources/texture_cache.h"
 #include "engine/skeleton/skeleton_node.h"
-#include "experiments/View_8.h"
+#include "game/experiments/View_8.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/director.h"
-#include "experiments/View_9.h"
+#include "game/experiments/View_9.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {

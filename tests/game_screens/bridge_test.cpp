@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "app/globals.h"
-#include "bridge/CommanBridge.h"
-#include "host/host_callbacks.h"
+#include "game/shell/globals.h"
+#include "game/bridge/CommanBridge.h"
+#include "platform/host/host_callbacks.h"
 #include "tests/support/game_fixture.h"
 
 namespace game::testing {

@@ -1,14 +1,14 @@
 // Level selection as the player meets it: which card it opens on, paging, the entry guard, the touch
 // gate, the illustrations, and the ways out.
 
-#include "screens/Level_Screen.h"
+#include "game/screens/Level_Screen.h"
 
 #include <algorithm>
 #include <map>
 #include <string>
 
-#include "app/globals.h"
-#include "app/store_keys.h"
+#include "game/shell/globals.h"
+#include "game/shell/store_keys.h"
 #include "tests/support/game_fixture.h"
 
 namespace game::testing {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "app/globals.h"
+#include "game/shell/globals.h"
 #include "engine/director.h"
-#include "screens/Level_Screen.h"
-#include "screens/Main_Scrren.h"
+#include "game/screens/Level_Screen.h"
+#include "game/screens/Main_Scrren.h"
 #include "tests/support/game_fixture.h"
 
 namespace game::testing {

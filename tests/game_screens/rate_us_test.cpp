@@ -9,16 +9,16 @@
 #include <tuple>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/store_keys.h"
-#include "bridge/CommanBridge.h"
+#include "game/shell/globals.h"
+#include "game/shell/store_keys.h"
+#include "game/bridge/CommanBridge.h"
 #include "engine/base/log.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/png.h"
 #include "engine/render/software_renderer.h"
-#include "screens/GrownUpGate.h"
-#include "screens/Level_Screen.h"
-#include "screens/RatePopup.h"
+#include "game/screens/GrownUpGate.h"
+#include "game/screens/Level_Screen.h"
+#include "game/screens/RatePopup.h"
 #include "tests/support/game_fixture.h"
 
 namespace game::testing {

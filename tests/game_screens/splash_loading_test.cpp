@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/store_keys.h"
-#include "bridge/CommanBridge.h"
+#include "game/shell/globals.h"
+#include "game/shell/store_keys.h"
+#include "game/bridge/CommanBridge.h"
 #include "engine/resources/asset_source.h"
 #include "engine/resources/texture_cache.h"
-#include "screens/Level_Screen.h"
-#include "screens/Loading_Screen.h"
-#include "screens/RatePopup.h"
-#include "screens/SplashScreen.h"
+#include "game/screens/Level_Screen.h"
+#include "game/screens/Loading_Screen.h"
+#include "game/screens/RatePopup.h"
+#include "game/screens/SplashScreen.h"
 #include "tests/support/game_fixture.h"
 
 namespace game::testing {

@@ -9,8 +9,8 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/base/trace.h"
-#include "host/host_activity.h"
-#include "host/host_callbacks.h"
+#include "platform/host/host_activity.h"
+#include "platform/host/host_callbacks.h"
 #include "tests/support/test_host.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
-#include "host/host_callbacks.h"
+#include "platform/host/host_callbacks.h"
 #include "platform/jni/jni_host_activity.h"
 
 // In sanitizer builds: the JVM keeps its own allocations until the process ends; they are not ours to report.

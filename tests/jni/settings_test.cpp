@@ -1,6 +1,6 @@
 // The bridge settings file: the shipped file, defaults, and one log line per bad line.
 
-#include "bridge/settings.h"
+#include "game/bridge/settings.h"
 
 #include <gtest/gtest.h>
 

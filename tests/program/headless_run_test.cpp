@@ -9,7 +9,7 @@
 #include "child_process.h"
 #include "engine/math/geometry.h"
 #include "engine/render/png.h"
-#include "program/demo_app.h"
+#include "programs/desktop/demo_app.h"
 
 namespace vx {
 namespace {

@@ -10,7 +10,7 @@
 #include "child_process.h"
 #include "engine/math/geometry.h"
 #include "engine/render/png.h"
-#include "program/demo_app.h"
+#include "programs/desktop/demo_app.h"
 #include "x_display.h"
 
 namespace vx {

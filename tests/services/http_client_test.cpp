@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/services/test_support.h"
+#include "tests/support/local_server.h"
 
 namespace vx {
 namespace {
@@ -82,8 +83,7 @@ struct HttpClientTest : ::testing::Test {
         serverThread = std::thread([this] { server.listen_after_bind(); });
     }
     ~HttpClientTest() override {
-        server.stop();
-        serverThread.join();
+        vx::test::stopListening(server, serverThread);
     }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port) + path;
@@ -186,8 +186,7 @@ TEST(HttpClient, RefusesAServerWhoseCertificateCannotBeVerified) {
     client.post("https://127.0.0.1:" + std::to_string(port) + "/advertisement/ads/list", "a=b",
                 [&](const HttpReply& r) { reply = r; });
     runFramesUntil(client, [&] { return reply.has_value(); });
-    server.stop();
-    serving.join();
+    vx::test::stopListening(server, serving);
     X509_free(cert);
     EVP_PKEY_free(key);
 

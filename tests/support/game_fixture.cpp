@@ -5,10 +5,10 @@
 #include <string_view>
 #include <utility>
 
-#include "app/globals.h"
-#include "app/store_keys.h"
-#include "app/vexlora_app.h"
-#include "bridge/CommanBridge.h"
+#include "game/shell/globals.h"
+#include "game/shell/store_keys.h"
+#include "game/shell/vexlora_app.h"
+#include "game/bridge/CommanBridge.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/resources/asset_source.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/screen.h"
-#include "bridge/settings.h"
+#include "game/shell/screen.h"
+#include "game/bridge/settings.h"
 #include "engine/director.h"
 #include "engine/services/files.h"
 #include "engine/services/settings_store.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/ad_kit.h"
+#include "platform/host/ad_kit.h"
 
 namespace game {
 

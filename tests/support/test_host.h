@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_activity.h"
+#include "platform/host/host_activity.h"
 
 namespace game {
 

@@ -1,0 +1,176 @@
+#include "game/experiments/View_5.h"
+
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
+#include "engine/actions/action.h"
+#include "engine/resources/frame_sheet.h"
+
+namespace game {
+
+namespace {
+
+const vx::Vec2 kDishAt{575, 187};
+const vx::Vec2 kDishMarker{574, 257};
+const vx::Vec2 kJugMarker{467, 421};
+const vx::Vec2 kClockAt{568, 320};
+
+// Candy n's place in the bowl and in the ring (index n - 1).
+const vx::Vec2 kBowlPlaces[View_5::kCandies] = {{545, 141}, {581, 153}, {619, 152}, {657, 147}, {577, 125},
+                                                {614, 127}, {648, 127}, {638, 151}, {602, 151}, {562, 150},
+                                                {582, 127}, {624, 127}, {648, 142}, {609, 147}};
+const vx::Vec2 kRingPlaces[View_5::kCandies] = {{513, 305}, {452, 295}, {397, 267}, {407, 226}, {472, 204},
+                                                {529, 198}, {589, 196}, {652, 200}, {716, 210}, {771, 234},
+                                                {758, 269}, {704, 294}, {645, 307}, {583, 310}};
+// A carried candy is drawn over the bowl's front and the dish.
+constexpr int kCarriedCandyZ = 22;
+
+}  // namespace
+
+void View_5::Create_play_Area() {
+    for (const char* sheet : {"View_5_Color_Mix_Ani.plist", "View_5_Jug_Ani.plist", "View_5_Water_Ani.plist"})
+        vx::frames().addSheet(sheet);
+
+    // The work area first, so the candies lie on the dish and in its water.
+    dish = addSprite(*gameLayer, "View_5_Use_DIsh.png", kDishAt);
+    water = addFrameSprite(*gameLayer, "View_5_Water_Ani_1.png", kDishAt);
+    colourMix = addFrameSprite(*gameLayer, "View_5_Color_Mix_Ani_1.png", kDishAt);
+    for (int n = 1; n <= kCandies; ++n) {
+        // Each ring candy is a whole dish picture with that one candy in its place, so they add up.
+        ringSlots[std::size_t(n)] =
+            addSprite(*gameLayer, numbered("View_5_Use_Color_Dummy_%d.png", n), kRingPlaces[n - 1]);
+        ringCandies[std::size_t(n)] =
+            addSprite(*gameLayer, numbered("View_5_Use_Color_Main_%d.png", n), kDishAt);
+        ringSlots[std::size_t(n)]->setVisible(false);
+        ringCandies[std::size_t(n)]->setVisible(false);
+    }
+    jugPour = addFrameSprite(*gameLayer, "View_5_Jug_Ani_1.png", {447, 408});
+    for (vx::Sprite* later : {dish, water, colourMix, jugPour}) later->setVisible(false);
+
+    panelItems.push_back(addSprite(*gameLayer, "View_5_Panel_Item_1.png", {292, 70}, 1));
+    panelItems.push_back(addSprite(*gameLayer, "View_5_Panel_Item_2_Front.png", {599, 117}, 19));
+    panelItems.push_back(addSprite(*gameLayer, "View_5_Panel_Item_3_1.png", {871, 156}, 3));
+    bowlBack = addSprite(*gameLayer, "View_5_Panel_Item_2_Back.png", {599, 117}, 0);
+    for (int n = 1; n <= kCandies; ++n)
+        bowlCandies[std::size_t(n)] =
+            addSprite(*gameLayer, numbered("View_5_Panel_Item_2_Color_%d.png", n), kBowlPlaces[n - 1], n + 4);
+    for (std::size_t i = 2; i < panelItems.size(); ++i) dim(panelItems[i]);
+    setBowlOpacity(kDimmed);
+    highlight(panelItems[kDish]);
+
+    dishDragSprite = addDragPicture(kDish, "View_5_Use_DIsh.png", 22);
+    jugDragSprite = addDragPicture(kJugTool, "View_5_Use_Jug_Full.png", 22);
+}
+
+void View_5::setBowlOpacity(std::uint8_t opacity) {
+    panelItems[kBowl]->setOpacity(opacity);
+    bowlBack->setOpacity(opacity);
+    for (int n = 1; n <= kCandies; ++n) bowlCandies[std::size_t(n)]->setOpacity(opacity);
+}
+
+bool View_5::toolTouched(int i, vx::Vec2 p) {
+    if (i == kDish) {
+        pickUpPicture(kDish, p, kDishMarker);
+    } else if (i == kBowl) {
+        // Whichever candy the finger is on, the next one in turn comes out of the bowl.
+        if (candiesLeft < 1) return true;
+        stopPulse(panelItems[kBowl]);
+        vx::Sprite* slot = ringSlots[std::size_t(candiesLeft)];
+        startCarry({.code = kCandy,
+                    .picture = bowlCandies[std::size_t(candiesLeft)],
+                    .carriedZ = kCarriedCandyZ,
+                    .test = HitTest::SlotBox,
+                    .slot = slot,
+                    .returnZ = candiesLeft + 4,
+                    .parkOnHit = true},
+                   p, slot->position());
+    } else {
+        // The jug's marker keeps blinking over the dish until the jug is poured.
+        Carry c = pictureCarry(kJugTool);
+        c.code = kJug;
+        c.keepsMarker = true;
+        stopPulse(panelItems[kJugTool]);
+        startCarry(c, p, kJugMarker);
+    }
+    return true;
+}
+
+void View_5::arrived(const Carry& c) {
+    if (c.code == kCandy) {
+        candyPlaced();
+    } else if (c.code == kJug) {
+        pour();
+    } else {
+        dishPlaced();
+    }
+}
+
+void View_5::dishPlaced() {
+    dish->setVisible(true);
+    hintLayer->parti_main(dish->position(), 0);
+    retireTool(kDish);
+    setBowlOpacity(kActive);
+}
+
+void View_5::candyPlaced() {
+    vx::Sprite* slot = ringSlots[std::size_t(candiesLeft)];
+    ringCandies[std::size_t(candiesLeft)]->setVisible(true);
+    hintLayer->parti_main(slot->position(), 0);
+    park(slot);
+    candiesLeft -= 1;
+    if (candiesLeft == 0) {
+        setBowlOpacity(kDimmed);
+        highlight(panelItems[kJugTool]);
+    }
+}
+
+void View_5::pour() {
+    frontBackground->stopAllActions();
+    frontBackground->runAction(
+        vx::sequence(vx::delay(0.15), vx::callBack([this] { soundId = playStepSound("pour_water.mp3"); })));
+
+    jugPour->setVisible(true);
+    jugPour->runAction(vx::sequence(
+        numberedAnimation(Pictures::SheetFrames, "View_5_Jug_Ani_%d.png", 2, 15, 0.2), vx::callBack([this] {
+            vx::Sprite* jug = panelItems[kJugTool];
+            dim(jug);
+            jug->setVisible(true);
+            setImage(*jug, "View_5_Panel_Item_3_2.png");
+            stopStepSound(soundId);
+            park(jugPour);
+        })));
+    water->runAction(
+        vx::sequence(vx::delay(0.6), vx::show(),
+                     numberedAnimation(Pictures::SheetFrames, "View_5_Water_Ani_%d.png", 1, 11, 0.2)));
+    setToucheOff(3.7f);
+    hintLayer->parti_main(dish->position(), 2.8f);
+    runAction(vx::sequence(vx::delay(3.8), vx::callBack([this] { Create_Clock_Layer(); })));
+}
+
+void View_5::Create_Clock_Layer() {
+    clockLayer = openTimedOverlay(kTagCloseUp, 4.5f);
+    addSprite(*clockLayer, "BG_BLACK.png", kClockAt);
+    addSprite(*clockLayer, "View_5_Use_Clock_Back.png", kClockAt);
+    minuteHand = addSprite(*clockLayer, "View_5_Use_Clock_Minute.png", kClockAt);
+    minuteHand->setAnchorPoint({0.5f, 0});
+    hourHand = addSprite(*clockLayer, "View_5_Use_Clock_Hour.png", kClockAt);
+    hourHand->setAnchorPoint({0.5f, 0});
+    hourHand->setRotation(90);
+    addSprite(*clockLayer, "View_5_Use_Clock_Front.png", kClockAt);
+
+    // An hour goes by: the minute hand turns once round, ticking, while the hour hand moves on.
+    hourHand->runAction(vx::sequence(vx::delay(0.5),
+                                     vx::callBack([this] { soundId = playStepSound("Clock_Tick.mp3"); }),
+                                     vx::rotateTo(3, 118)));
+    minuteHand->runAction(
+        vx::sequence(vx::delay(0.5), vx::rotateBy(3, 360), vx::callBack([this] { stopStepSound(soundId); })));
+    setToucheOff(4.5f);
+    runAction(vx::sequence(vx::delay(4.5), vx::callBack([this] { Color_Mix_Anaimation(); })));
+}
+
+void View_5::Color_Mix_Anaimation() {
+    colourMix->setVisible(true);
+    colourMix->runAction(numberedAnimation(Pictures::SheetFrames, "View_5_Color_Mix_Ani_%d.png", 1, 25, 0.2));
+    completeExperiment(11, 5, 8);
+}
+
+}  // namespace game

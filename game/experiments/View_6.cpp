@@ -1,0 +1,235 @@
+#include "game/experiments/View_6.h"
+
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
+#include "engine/actions/action.h"
+#include "engine/resources/frame_sheet.h"
+
+namespace game {
+
+namespace {
+
+const vx::Vec2 kFirstJugMarker{879, 439};
+const vx::Vec2 kSecondJugMarker{636, 439};
+const vx::Vec2 kFirstGrapeMarker{714, 442};
+const vx::Vec2 kSecondGrapeMarker{487, 442};
+// The spoon's top-right corner (where the finger holds it) over the salt bowl and over the second glass.
+const vx::Vec2 kSpoonAtBowl{1086, 267};
+const vx::Vec2 kSpoonAtGlass{626, 505};
+
+vx::Vec2 centreOf(const vx::Node& node) {
+    return {node.contentSize().width / 2, node.contentSize().height / 2};
+}
+
+}  // namespace
+
+void View_6::Create_play_Area() {
+    stepIndex = 1;
+    vx::frames().addSheet("View_6_Use_Glass_Water_Ani.plist");
+
+    addPanelItems("View_6_Panel_Item_%d.png",
+                  {{339, 130}, {466, 130}, {197, 154}, {575, 101}, {880, 116}, {673, 100}});
+    for (int k : {kFirstGlass, kSecondGlass}) addDragPicture(k, "View_6_Move_1.png", 22);
+    addDragPicture(kJug, "View_6_Move_3.png", 22);
+    for (int k : {kFirstGrape, kSecondGrape}) addDragPicture(k, "View_6_Move_4.png", 22);
+    addDragPicture(kSpoon, "View_6_Move_5.png", 22)->setAnchorPoint({1, 1});
+
+    saltBowlBack = addSprite(*gameLayer, "View_6_Panel_Item_5_Back.png", {947, 106}, 0);
+    saltBowlFront = addSprite(*gameLayer, "View_6_Panel_Item_5_Front.png", {947, 106}, 7);
+
+    // Each glass holds what goes into it, between its back and its front wall.
+    firstGlass = addSprite(*gameLayer, "View_6_Use_Glass_Back.png", {711, 306});
+    const vx::Vec2 centre = centreOf(*firstGlass);
+    firstGlassWater = addFrameSprite(*firstGlass, "View_6_Use_Glass_Water_Ani_1.png", centre);
+    firstGlassGrape = addSprite(*firstGlass, "View_6_Use_Grape_3.png", {82, 48});
+    firstGlassJug = addSprite(*firstGlass, "View_6_Jug_Ani_2.png", {239, 200});
+    firstGlassFront = addSprite(*firstGlass, "View_6_Use_Glass_Front.png", centre);
+
+    secondGlass = addSprite(*gameLayer, "View_6_Use_Glass_Back.png", {489, 306});
+    secondGlassWater = addFrameSprite(*secondGlass, "View_6_Use_Glass_Water_Ani_1.png", centre);
+    secondGlassSpoon = addSprite(*secondGlass, "View_6_Move_5_1.png", {225, 310});
+    secondGlassSpoon->setAnchorPoint({1, 1});
+    secondGlassGrape = addSprite(*secondGlass, "View_6_Use_Grape_1.png", {80, 150});
+    secondGlassJug = addSprite(*secondGlass, "View_6_Jug_Ani_2.png", {239, 200});
+    secondGlassSalt = addSprite(*secondGlass, "View_6_Use_Glass_Salt.png", centre);
+    secondGlassFront = addSprite(*secondGlass, "View_6_Use_Glass_Front.png", centre);
+    // Everything of the work area waits for its step; the glasses' fronts show with their glass.
+    for (vx::Sprite* later :
+         {firstGlass, firstGlassWater, firstGlassGrape, firstGlassJug, secondGlass, secondGlassWater,
+          secondGlassSpoon, secondGlassGrape, secondGlassJug, secondGlassSalt})
+        later->setVisible(false);
+}
+
+bool View_6::spoonHoldsSalt() const { return dragSprites[kSpoon]->opacity() == kActiveMark; }
+
+Carry View_6::spoonCarry() const {
+    Carry c = pictureCarry(kSpoon);
+    // Carried between the salt bowl's two layers, so it dips into the bowl; it rests there after the
+    // scoop and leaves play only in the glass.
+    c.carriedZ = 6;
+    c.parkOnHit = spoonHoldsSalt();
+    return c;
+}
+
+bool View_6::toolTouched(int k, vx::Vec2 p) {
+    stopPulse(panelItems[std::size_t(k)]);
+    switch (k) {
+        case kFirstGlass:
+            startCarry(pictureCarry(k), p, firstGlass->position());
+            break;
+        case kSecondGlass:
+            startCarry(pictureCarry(k), p, secondGlass->position());
+            break;
+        // The jug is lit twice, for the first glass (step 3) and for the second (step 5).
+        case kJug:
+            startCarry(pictureCarry(k), p, stepIndex == 3 ? kFirstJugMarker : kSecondJugMarker);
+            break;
+        case kFirstGrape:
+        case kSecondGrape: {
+            // A grape is dropped with its own picture.
+            Carry c = pictureCarry(k);
+            c.test = HitTest::OwnBox;
+            startCarry(c, p, k == kFirstGrape ? kFirstGrapeMarker : kSecondGrapeMarker);
+            break;
+        }
+        case kSpoon:
+            if (spoonHoldsSalt())
+                startCarry(spoonCarry(), p, kSpoonAtGlass, 0.75f);
+            else
+                startCarry(spoonCarry(), p, kSpoonAtBowl);
+            break;
+    }
+    return true;
+}
+
+void View_6::arrived(const Carry& c) {
+    switch (c.code) {
+        case kFirstGlass:
+        case kSecondGlass:
+            glassPlaced(c.code);
+            break;
+        case kJug:
+            if (stepIndex == 3) {
+                pourInto(firstGlass, firstGlassJug, firstGlassWater, kFirstGrape);
+            } else {
+                pourInto(secondGlass, secondGlassJug, secondGlassWater, kSpoon);
+            }
+            break;
+        case kFirstGrape:
+            grapeSinks();
+            break;
+        case kSpoon:
+            spoonHoldsSalt() ? saltStirredIn() : saltScooped();
+            break;
+        case kSecondGrape:
+            grapeFloats();
+            break;
+    }
+}
+
+void View_6::glassPlaced(int k) {
+    vx::Sprite* glass = k == kFirstGlass ? firstGlass : secondGlass;
+    glass->setVisible(true);
+    hintLayer->parti_main(glass->position(), 0);
+    retireTool(k);
+    highlight(panelItems[std::size_t(k + 1)]);
+    stepIndex = k + 1;
+}
+
+void View_6::pourInto(vx::Sprite* glass, vx::Sprite* jug, vx::Sprite* water, int next) {
+    jug->setVisible(true);
+    runWithSound(jug, vx::repeat(numberedAnimation(Pictures::Images, "View_6_Jug_Ani_%d.png", 2, 3, 0.18), 7),
+                 "pour_water.mp3", [this, jug] { park(jug); });
+    water->setVisible(true);
+    water->runAction(vx::sequence(
+        numberedAnimation(Pictures::SheetFrames, "View_6_Use_Glass_Water_Ani_%d.png", 1, 25, 0.1),
+        vx::callBack([this, next] {
+            vx::Sprite* tool = panelItems[kJug];
+            tool->setVisible(true);
+            dim(tool);
+            highlight(panelItems[std::size_t(next)]);
+        })));
+    setToucheOff(2.5f);
+    hintLayer->parti_main(glass->position(), 2.5f);
+    stepIndex += 1;
+}
+
+void View_6::grapeSinks() {
+    // Plain water is lighter than the grape: it falls in and lies on the bottom.
+    vx::Sprite* grape = firstGlassGrape;
+    grape->setVisible(true);
+    grape->setPosition(82, 242);
+    grape->stopAllActions();
+    grape->runAction(vx::sequence(vx::moveTo(0.75, {82, 48}), vx::callBack([this] {
+                                      retireTool(kFirstGrape);
+                                      highlight(panelItems[kJug]);
+                                  })));
+    grape->runAction(
+        vx::sequence(vx::delay(0.25), vx::callBack([grape] { setImage(*grape, "View_6_Use_Grape_2.png"); })));
+    hintLayer->parti_main(firstGlass->position(), 0.75f);
+    setToucheOff(0.75f);
+    stepIndex = 5;
+}
+
+void View_6::saltScooped() {
+    vx::Sprite* spoon = dragSprites[kSpoon];
+    spoon->setPosition(kSpoonAtBowl);
+    spoon->stopAllActions();
+    spoon->runAction(vx::sequence(
+        vx::rotateTo(0.75, -28), vx::callBack([spoon] { setImage(*spoon, "View_6_Move_5_1.png"); }),
+        vx::rotateTo(0.75, 0), vx::callBack([spoon] { spoon->setLocalZOrder(22); })));
+    hintLayer->blink_hint(0.75f, kSpoonAtGlass.x, kSpoonAtGlass.y);
+    spoon->setOpacity(kActiveMark);
+    setToucheOff(1.55f);
+}
+
+void View_6::touchMovedFree(vx::Vec2 p) {
+    // The full spoon rests at the bowl until the next drag, wherever it starts, takes it on to the glass.
+    if (spoonHoldsSalt() && dragSprites[kSpoon]->position() == kSpoonAtBowl)
+        startSilentCarry(spoonCarry(), p);
+}
+
+void View_6::saltStirredIn() {
+    vx::Sprite* spoon = secondGlassSpoon;
+    spoon->setVisible(true);
+    spoon->stopAllActions();
+    spoon->runAction(vx::sequence(vx::rotateTo(0.75, -30), vx::callBack([this, spoon] {
+                                      setImage(*spoon, "View_6_Move_5.png");
+                                      secondGlassSalt->setVisible(true);
+                                  }),
+                                  vx::rotateTo(0.75, 0), vx::callBack([this, spoon] {
+                                      vx::Sprite* tool = panelItems[kSpoon];
+                                      tool->setVisible(true);
+                                      dim(tool);
+                                      saltBowlBack->setOpacity(kDimmed);
+                                      saltBowlFront->setOpacity(kDimmed);
+                                      highlight(panelItems[kSecondGrape]);
+                                      park(spoon);
+                                  })));
+    hintLayer->parti_main(secondGlass->position(), 0.75f);
+    setToucheOff(1.5f);
+    stepIndex = 7;
+}
+
+void View_6::grapeFloats() {
+    // Salt water is heavier than the grape: it holds the grape up near the top, where it bobs.
+    vx::Sprite* grape = secondGlassGrape;
+    grape->setVisible(true);
+    grape->stopAllActions();
+    grape->runAction(vx::moveTo(0.5, {82, 150}));
+    frontBackground->runAction(vx::sequence(
+        vx::delay(0.55), vx::callBack([grape] {
+            grape->runAction(vx::repeat(vx::sequence(vx::moveTo(1.5, {51, 150}), vx::moveTo(1.5, {80, 150}),
+                                                     vx::moveTo(1.5, {117, 150}), vx::moveTo(1.5, {80, 150})),
+                                        10000));
+            grape->runAction(vx::repeat(vx::sequence(vx::rotateBy(0.5, -10), vx::rotateBy(0.5, 10),
+                                                     vx::rotateBy(0.5, 10), vx::rotateBy(0.5, -10)),
+                                        10000));
+        })));
+    hintLayer->parti_main(secondGlass->position(), 0.75f);
+    retireTool(kSecondGrape);
+    completeExperiment(12, 4, 8);
+    stepIndex = 8;
+}
+
+}  // namespace game

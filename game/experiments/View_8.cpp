@@ -1,0 +1,187 @@
+#include "game/experiments/View_8.h"
+
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
+#include "game/shell/skeletons.h"
+#include "engine/actions/action.h"
+#include "engine/resources/frame_sheet.h"
+#include "engine/skeleton/skeleton_node.h"
+
+namespace game {
+
+namespace {
+
+const vx::Vec2 kJugTarget{421, 411};
+
+// Each shape of the close-up: its marker in the tray, the shape being drawn, where the marker is dropped,
+// the frames of its drawing and how long touches wait and when its burst comes.
+struct Shape {
+    vx::Vec2 item, target, marker;
+    const char* drawing;
+    int frames;
+    float touchOff, burstDelay;
+};
+const std::array<Shape, 7> kShapes = {{
+    {},
+    {{348, 80}, {267, 543}, {203, 488}, "View_8_Zoom_Ani_1_%d.png", 13, 1.95f, 1.95f},
+    {{425, 80}, {617, 541}, {568, 489}, "View_8_Zoom_Ani_2_%d.png", 15, 2.25f, 2.25f},
+    {{502, 80}, {920, 549}, {859, 481}, "View_8_Zoom_Ani_3_%d.png", 13, 1.95f, 1.95f},
+    {{579, 80}, {287, 324}, {221, 265}, "View_8_Zoom_Ani_4_%d.png", 13, 1.95f, 1.95f},
+    {{656, 80}, {612, 330}, {548, 269}, "View_8_Zoom_Ani_5_%d.png", 25, 3.75f, 3.75f},
+    {{733, 80}, {908, 333}, {848, 272}, "View_8_Zoom_Ani_6_%d.png", 23, 4.75f, 3.45f},
+}};
+// The drawn shapes are tested at the pen's tip, down and to the left of the finger.
+const vx::Vec2 kPenTip{-60, -10};
+// The close-up goes this long after the sixth shape.
+constexpr float kZoomCloses = 4.75f;
+
+}  // namespace
+
+void View_8::Create_play_Area() {
+    for (const char* sheet : {"View_8_Jug_Ani.plist", "View_8_Shape_Ani.plist", "View_8_Water_Ani.plist"})
+        vx::frames().addSheet(sheet);
+    for (int k = 1; k <= 6; ++k) vx::frames().addSheet(numbered("View_8_Zoom_Ani_%d.plist", k));
+
+    addPanelItems("View_8_Panel_Item_%d.png", {{277, 91}, {581, 92}, {878, 151}});
+    addDragPicture(1, "View_8_Move_1.png", 20);
+    addDragPicture(3, "View_8_Move_2.png", 20);
+
+    dish = hidden(addSprite(*gameLayer, "View_8_Use_Dish.png", {563, 258}));
+    dishWater = hidden(addFrameSprite(*gameLayer, "View_8_Water_Ani_1.png", {563, 258}));
+    dishShape = hidden(addFrameSprite(*gameLayer, "View_8_Shape_Ani_1.png", {563, 258}));
+    jugPour = hidden(addFrameSprite(*gameLayer, "View_8_Jug_Ani_1.png", {429, 414}));
+
+    // The character idles from the start, so it is already moving when it appears.
+    auto figure = vx::make<vx::SkeletonNode>(view8Skeleton());
+    figure->setPosition(389, 211);
+    figure->setScale(1);
+    figure->setTimeScale(1);
+    figure->setAnimation(1, "Idle", true);
+    figure->setVisible(false);
+    gameLayer->addChild(figure, 0);
+    character = figure.get();
+}
+
+helper_class* View_8::zoomEffects() const {
+    CloseUp* zoom = zoomLayer();
+    return zoom ? zoom->hintLayer : nullptr;
+}
+
+void View_8::Create_Zoom_Shape() {
+    CloseUp* zoom = openCloseUp(kTagCloseUp);
+    zoom->hintLayer->blinkMarker->setColor({1, 0, 0, 1});
+    addSprite(*zoom, "View_8_Zoom_Bg.png", {568, 320});
+    for (int k = 1; k <= 6; ++k) {
+        const Shape& shape = kShapes[std::size_t(k)];
+        zoomItems[std::size_t(k)] = addSprite(*zoom, numbered("View_8_Zoom_Panel_%d.png", k), shape.item);
+        dim(zoomItems[std::size_t(k)]);
+        zoomDragSprites[std::size_t(k)] = addSprite(*zoom, numbered("View_8_Zoom_Move_%d.png", k), {0, 0}, 20);
+        park(zoomDragSprites[std::size_t(k)]);
+        zoomTargets[std::size_t(k)] =
+            addFrameSprite(*zoom, numbered("View_8_Zoom_Ani_%d_0.png", k), shape.target);
+    }
+    highlight(zoomItems[1]);
+}
+
+bool View_8::toolTouched(int i, vx::Vec2 p) {
+    hintLayer->hide_hint();
+    if (i == 2) {
+        // The markers' tool stays in the panel, highlighted, until the sixth shape is drawn.
+        helper_class::Tap_sound();
+        stopPulse(panelItems[2]);
+        Create_Zoom_Shape();
+    } else {
+        pickUpPicture(i, p, i == 1 ? dish->position() : kJugTarget);
+    }
+    return true;
+}
+
+void View_8::closeUpTouched(CloseUp& c, vx::Vec2 p) {
+    for (int k = 1; k <= 6; ++k) {
+        vx::Sprite* item = zoomItems[std::size_t(k)];
+        if (item->opacity() != kActive || !touches(item, p)) continue;
+        stopPulse(item);
+        carriedShape = k;
+        startCarry({.code = kShape + k,
+                    .picture = zoomDragSprites[std::size_t(k)],
+                    .probeOffset = kPenTip,
+                    .hints = c.hintLayer,
+                    .back = ReturnTo::Panel,
+                    .source = item,
+                    .parkOnHit = true},
+                   p, kShapes[std::size_t(k)].marker);
+        return;
+    }
+}
+
+void View_8::arrived(const Carry& c) {
+    carriedShape = 0;
+    if (c.code > kShape) {
+        shapeDrawn(c.code - kShape);
+    } else if (c.code == 1) {
+        dishPlaced();
+    } else {
+        waterPoured();
+    }
+}
+
+void View_8::released(const Carry&) { carriedShape = 0; }
+
+void View_8::dishPlaced() {
+    dish->setVisible(true);
+    hintLayer->parti_main(dish->position(), 0);
+    panelItems[1]->setVisible(true);
+    park(panelItems[1]);
+    handOn(1, 2);
+}
+
+void View_8::shapeDrawn(int k) {
+    const Shape& shape = kShapes[std::size_t(k)];
+    vx::Sprite* item = zoomItems[std::size_t(k)];
+    vx::Sprite* next = k < 6 ? zoomItems[std::size_t(k + 1)] : nullptr;
+    zoomTargets[std::size_t(k)]->runAction(vx::sequence(
+        numberedAnimation(Pictures::SheetFrames, shape.drawing, 1, shape.frames, 0.15),
+        vx::callBack([item, next] {
+            item->setVisible(true);
+            dim(item);
+            if (next) highlight(next);
+        })));
+    setToucheOff(shape.touchOff);
+    zoomEffects()->parti_main(shape.marker, shape.burstDelay);
+    if (k < 6) return;
+    // All six are drawn: the drawing is on the dish, the jug is next and the close-up closes by itself.
+    dishShape->setVisible(true);
+    dim(panelItems[2]);
+    park(panelItems[2]);
+    highlight(panelItems[3]);
+    zoomLayer()->removeAfter(kZoomCloses);
+}
+
+void View_8::waterPoured() {
+    vx::Sprite* jugTool = panelItems[3];
+    vx::Sprite* pour = jugPour;
+    jugPour->setVisible(true);
+    runWithSound(jugPour, numberedAnimation(Pictures::SheetFrames, "View_8_Jug_Ani_%d.png", 1, 14, 0.15),
+                 "pour_water.mp3", [this, jugTool, pour] {
+                     jugTool->setVisible(true);
+                     dim(jugTool);
+                     park(pour);
+                 });
+    // The water spreads over the dish, then shimmers for as long as the scene lives.
+    dishWater->setVisible(true);
+    dishWater->runAction(numberedAnimation(Pictures::SheetFrames, "View_8_Water_Ani_%d.png", 1, 14, 0.15));
+    dishWater->runAction(vx::sequence(
+        vx::delay(2.1),
+        vx::repeat(numberedAnimation(Pictures::SheetFrames, "View_8_Water_Ani_%d.png", 13, 14, 0.25), 100000)));
+    // The ink lifts off the dish and floats up, and the drawing comes alive.
+    vx::Node* figure = character;
+    vx::Sprite* drawing = dishShape;
+    dishShape->setVisible(true);
+    dishShape->runAction(vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_8_Shape_Ani_%d.png", 1, 16, 0.13),
+                                      vx::callBack([figure] { figure->setVisible(true); }),
+                                      vx::callBack([this, drawing] { park(drawing); })));
+    hintLayer->parti_main(dish->position(), 2.1f);
+    completeExperiment(12, 4, 8);
+}
+
+}  // namespace game

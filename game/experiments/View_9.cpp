@@ -1,0 +1,281 @@
+#include "game/experiments/View_9.h"
+
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
+#include "engine/actions/action.h"
+#include "engine/resources/frame_sheet.h"
+
+namespace game {
+
+namespace {
+
+const vx::Vec2 kCupHome{906, 319};
+const vx::Vec2 kCupInTub{889, 259};
+const vx::Vec2 kGlassMouth{569, 424};
+// The spoon's handle end when its bowl is in the spoon box, and when its bowl is over the glass.
+const vx::Vec2 kSpoonAtBox{686, 349};
+const vx::Vec2 kSpoonRestsAtBox{720, 349};
+const vx::Vec2 kSpoonOverGlass{702, 550};
+
+constexpr int kDragZ = 22;
+constexpr int kCupZ = 4;
+
+// The three pours from the panel: its two pictures and the layer it adds to the glass.
+struct Pour {
+    int tool;
+    const char* frames;
+    const char* layer;
+};
+const Pour kPours[] = {
+    {4, "View_9_Water_Jug_Ani_%d.png", "View_9_Layers_Water.png"},
+    {5, "View_9_Dish_Liqvid_Ani_%d.png", "View_9_Layers_Soap.png"},
+    {7, "View_9_Food_Color_Ani_%d.png", "View_9_Layers_Colour.png"},
+};
+
+}  // namespace
+
+void View_9::Create_play_Area() {
+    for (const char* sheet : {"View_9_Lava_Ani.plist", "View_9_Vineger_Ani.plist"}) vx::frames().addSheet(sheet);
+
+    addPanelItems({"View_9_Panel_Item_1.png", "View_9_Panel_Item_2.png", "View_9_Panel_Item_3.png",
+                   "View_9_Panel_Item_4_1.png", "View_9_Panel_Item_5.png", "View_9_Panel_Item_6_Front.png",
+                   "View_9_Panel_Item_7.png", "View_9_Panel_Item_8.png"},
+                  {{290, 85}, {585, 125}, {879, 155}, {198, 155}, {389, 147}, {592, 126}, {814, 135}, {960, 162}},
+                  2);
+    showPanelPage(1, 3);
+    for (int i : {1, 2, 5, 7, 8}) addDragPicture(i, numbered("View_9_Move_Item_%d.png", i), kDragZ);
+    addDragPicture(4, "View_9_Panel_Item_4_1.png", kDragZ);
+    // The water jug sloshes, in the panel and on the finger.
+    for (vx::Sprite* jug : {panelItems[4], dragSprites[4]})
+        jug->runAction(numberedLoop(Pictures::Images, "View_9_Panel_Item_4_%d.png", 1, 2, 0.2));
+
+    sandTubBack = addSprite(*gameLayer, "View_9_Panel_Item_3_Back.png", {879, 155}, 1);
+    sandTubBack->setOpacity(kDimmed);
+    spoonBoxBack = addSprite(*gameLayer, "View_9_Panel_Item_6_Back.png", {592, 126}, 4);
+    panelSpoon = addSprite(*gameLayer, "View_9_Panel_Item_6_Spoon.png", {552, 130}, 4);
+    for (vx::Sprite* s : {spoonBoxBack, panelSpoon}) {
+        s->setScale(0);
+        s->setOpacity(kDimmed);
+    }
+    cup = addSprite(*gameLayer, "View_9_Move_Item_3_Empty.png", kCupHome, kCupZ);
+    cup->setOpacity(kDimmed);
+
+    plate = hidden(addSprite(*gameLayer, "View_9_Use_Plat.png", {569, 239}));
+    glass = hidden(addSprite(*gameLayer, "View_9_Use_Glass.png", {565, 325}));
+    sand = hidden(addSprite(*gameLayer, "View_9_Send_Ani_7.png", {545, 286}));
+    sandFront = hidden(addSprite(*gameLayer, "View_9_Send_Ani_Front.png", {545, 286}, 3));
+    waterJug = hidden(addSprite(*gameLayer, "View_9_Water_Jug_Ani_1.png", {664, 474}));
+    dishLiquid = hidden(addSprite(*gameLayer, "View_9_Dish_Liqvid_Ani_1.png", {663, 453}));
+    spoon = addSprite(*gameLayer, "View_9_Use_Spoon_1.png", {0, 0}, 10);
+    spoon->setAnchorPoint({1, 1});
+    park(spoon);
+    foodColour = hidden(addSprite(*gameLayer, "View_9_Food_Color_Ani_1.png", {648, 443}));
+    vinegar = hidden(addFrameSprite(*gameLayer, "View_9_Vineger_Ani_1.png", {466, 433}));
+    lava = hidden(addFrameSprite(*gameLayer, "View_9_Lava_Ani_1.png", {545, 286}, 3));
+}
+
+// --- picking up ---
+
+bool View_9::pieceTouched(vx::Vec2 p) {
+    if (touches(cup, p) && panelItems[3]->opacity() == kActive) {
+        if (cupState == 1) {
+            fillCup();
+        } else {
+            stopPulse(cup);
+            startCarry({.code = kCup, .picture = cup, .returnZ = kCupZ, .keepsMarker = true}, p, kGlassMouth);
+        }
+        return true;
+    }
+    if (touches(panelSpoon, p) && panelItems[6]->opacity() == kActive) {
+        pickUpSpoon(p);
+        return true;
+    }
+    return false;
+}
+
+void View_9::fillCup() {
+    // The cup dips into the tub and comes up full; only then can it be carried.
+    helper_class::Tap_sound();
+    hintLayer->hide_hint();
+    stopPulse(cup);
+    cup->runAction(vx::sequence(vx::moveTo(0.5, kCupInTub), vx::callBack([this] {
+                                    setImage(*cup, "View_9_Move_Item_3_Full.png");
+                                }),
+                                vx::moveTo(0.5, kCupHome), vx::callBack([this] { cup->setLocalZOrder(kDragZ); })));
+    hintLayer->blink_hint(1, kCupHome.x, kCupHome.y);
+    setToucheOff(1);
+    cupState = 2;
+}
+
+Carry View_9::spoonCarry() const {
+    return {.code = kSpoon, .picture = spoon, .back = ReturnTo::Panel, .source = panelSpoon, .keepsMarker = true};
+}
+
+void View_9::pickUpSpoon(vx::Vec2 p) {
+    stopPulse(panelSpoon);
+    // A loaded spoon goes on to the glass; an empty one to the box first.
+    startCarry(spoonCarry(), p, spoon->opacity() == kActiveMark ? kSpoonOverGlass : kSpoonAtBox);
+}
+
+bool View_9::toolTouched(int i, vx::Vec2 p) {
+    switch (i) {
+        case 3: break;  // the tub is used through its cup
+        case 6: pickUpSpoon(p); break;  // the front of the spoon box means its spoon
+        default: pickUpPicture(i, p, workSprite(i)->position());
+    }
+    return true;
+}
+
+vx::Sprite* View_9::workSprite(int tool) const {
+    switch (tool) {
+        case 1: return plate;
+        case 2: return glass;
+        case 4: return waterJug;
+        case 5: return dishLiquid;
+        case 7: return foodColour;
+        default: return vinegar;
+    }
+}
+
+// --- the steps ---
+
+void View_9::arrived(const Carry& c) {
+    switch (c.code) {
+        case 1:
+        case 2: {
+            workSprite(c.code)->setVisible(true);
+            hintLayer->parti_main(workSprite(c.code)->position(), 0);
+            vx::Sprite* used = panelItems[std::size_t(c.code)];
+            used->setVisible(true);
+            park(used);
+            dim(used);
+            if (c.code == 1) {
+                highlight(panelItems[2]);
+            } else {
+                panelItems[3]->setOpacity(kActive);
+                sandTubBack->setOpacity(kActive);
+                highlight(cup);
+            }
+            break;
+        }
+        case kCup: sandPoured(); break;
+        case kSpoon:
+            if (spoon->opacity() == kActiveMark)
+                spoonEmptied();
+            else
+                spoonLoaded();
+            break;
+        case 8: vinegarPoured(); break;
+        default: poured(c.code); break;
+    }
+}
+
+void View_9::addLayer(const char* image, float after) {
+    sand->runAction(vx::sequence(vx::delay(after), vx::callBack([this, image] { setImage(*sand, image); })));
+}
+
+void View_9::sandPoured() {
+    cup->setPosition(dragStartPosition);
+    setImage(*cup, "View_9_Move_Item_3_Empty.png");
+    cup->setLocalZOrder(kCupZ);
+    sand->setVisible(true);
+    sandPours += 1;
+    setImage(*sand, numbered("View_9_Send_Ani_%d.png", sandPours));
+    hintLayer->parti_main(sand->position(), 0);
+    if (sandPours < 7) {
+        cupState = 1;  // fill it again
+        return;
+    }
+    // The glass has its sand: the panel turns to the liquids.
+    sandFront->setVisible(true);
+    for (vx::Sprite* s : {cup, panelItems[3], sandTubBack}) {
+        park(s);
+        dim(s);
+    }
+    for (vx::Sprite* s : {spoonBoxBack, panelSpoon}) {
+        s->setScale(1);
+        dim(s);
+    }
+    showPanelPage(4, 8);
+    highlight(panelItems[4]);
+    sandPours = 0;
+}
+
+void View_9::poured(int tool) {
+    const Pour* pour = nullptr;
+    for (const Pour& p : kPours)
+        if (p.tool == tool) pour = &p;
+    if (!pour) return;
+    vx::Sprite* sprite = workSprite(tool);
+    sprite->setVisible(true);
+    runWithSound(sprite, vx::repeat(numberedAnimation(Pictures::Images, pour->frames, 1, 2, 0.15), 6),
+                 "pour_water.mp3", [this, sprite, tool] {
+                     park(sprite);
+                     panelItems[std::size_t(tool)]->setVisible(true);
+                     dim(panelItems[std::size_t(tool)]);
+                     if (tool == 5) {
+                         // The spoon box is next: the spoon standing in it pulses.
+                         for (vx::Sprite* s : {panelItems[6], spoonBoxBack, panelSpoon}) s->setOpacity(kActive);
+                         helper_class::Scale_in_out(panelSpoon);
+                     } else {
+                         highlight(panelItems[std::size_t(tool == 4 ? 5 : 8)]);
+                     }
+                 });
+    addLayer(pour->layer, 0.6f);
+    hintLayer->parti_main(sand->position(), 1.8f);
+    setToucheOff(1.8f);
+}
+
+void View_9::spoonLoaded() {
+    // The spoon scoops baking soda in the box and rests there, full; the finger that brought it carries
+    // it on to the glass.
+    spoon->setLocalZOrder(6);
+    spoon->stopAllActions();
+    spoon->runAction(vx::sequence(vx::rotateTo(0.75, -15), vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_2.png"); }),
+                                  vx::rotateTo(0.75, 0), vx::callBack([this] { spoon->setLocalZOrder(kDragZ); })));
+    setToucheOff(1.5f);
+    hintLayer->parti_main(panelItems[6]->position(), 1.5f);
+    hintLayer->blink_hint(1.5f, kSpoonOverGlass.x, kSpoonOverGlass.y);
+    spoon->setOpacity(kActiveMark);
+    startSilentCarry(spoonCarry(), {kSpoonRestsAtBox.x, kSpoonRestsAtBox.y - kDragLift});
+}
+
+void View_9::spoonEmptied() {
+    spoon->setPosition(kSpoonOverGlass);
+    spoon->setLocalZOrder(2);
+    spoon->stopAllActions();
+    spoon->runAction(vx::sequence(vx::rotateTo(0.75, -20), vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_1.png"); }),
+                                  vx::rotateTo(0.75, 0), vx::callBack([this] {
+                                      spoon->setLocalZOrder(kDragZ);
+                                      for (vx::Sprite* s : {panelItems[6], spoonBoxBack, panelSpoon}) dim(s);
+                                      panelSpoon->setVisible(true);
+                                      highlight(panelItems[7]);
+                                      park(spoon);
+                                  })));
+    addLayer("View_9_Layers_Soda.png", 0.75f);
+    hintLayer->parti_main(sand->position(), 1.5f);
+    setToucheOff(1.5f);
+}
+
+void View_9::vinegarPoured() {
+    vinegar->setVisible(true);
+    runWithSound(vinegar, numberedAnimation(Pictures::SheetFrames, "View_9_Vineger_Ani_%d.png", 1, 13, 0.15),
+                 "pour_water.mp3", [this] {
+                     park(vinegar);
+                     panelItems[8]->setVisible(true);
+                     dim(panelItems[8]);
+                 });
+    hintLayer->parti_main(sand->position(), 2);
+    scheduleOnce("Create_Last_Ani", 3, [this] { Create_Last_Ani(); });
+    setToucheOff(3);
+}
+
+void View_9::Create_Last_Ani() {
+    lava->setVisible(true);
+    lava->runAction(numberedAnimation(Pictures::SheetFrames, "View_9_Lava_Ani_%d.png", 1, 5, 0.3));
+    lava->runAction(vx::sequence(
+        vx::delay(1.5), vx::repeat(numberedAnimation(Pictures::SheetFrames, "View_9_Lava_Ani_%d.png", 6, 7, 0.25), 100000)));
+    completeExperiment(11, 3, 7);
+}
+
+}  // namespace game

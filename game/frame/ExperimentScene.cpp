@@ -1,0 +1,506 @@
+#include "game/frame/ExperimentScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
+#include "game/shell/screen_table.h"
+#include "game/shell/store_keys.h"
+#include "game/shell/vexlora_app.h"
+#include "engine/actions/action.h"
+#include "engine/director.h"
+#include "engine/services/audio.h"
+#include "engine/services/services.h"
+#include "game/frame/Common_Class.h"
+
+namespace game {
+
+namespace {
+
+const vx::Vec2 kCornerPositions[4] = {{53, 598}, {1080, 598}, {18, 80}, {1110, 80}};
+
+// The lights' frame animations: numbered image files, 0.3 s per frame, repeated forever.
+vx::ActionPtr lightAnimation(const char* pattern, int frames) {
+    return numberedLoop(Pictures::Images, pattern, 1, frames, 0.3);
+}
+
+// A node's box in world space, for tests between nodes of different parents.
+vx::Rect worldBox(const vx::Node& node) {
+    const vx::Size size = node.contentSize();
+    const vx::Vec2 a = node.convertToWorldSpace({0, 0});
+    const vx::Vec2 b = node.convertToWorldSpace({size.width, size.height});
+    return vx::Rect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
+}
+
+}  // namespace
+
+ExperimentScene::ExperimentScene(int number) : number_(number) {}
+
+bool ExperimentScene::init() {
+    which_phase = number_;
+    initScreen();
+
+    backBackground = addBackground("Play_Area_Common_Bg_Back.png");
+    frontBackground = addBackground("Play_Area_Common_Bg_Front.png");
+    addGameLayer();
+    hintLayer = addHintLayer(*gameLayer, kZHintLayer);
+
+    heading = addSprite(*gameLayer, numbered("View_%d_Heading.png", number_), {554, 617});
+    addLights();
+    particleHint = addSprite(*gameLayer, "particle_hint.png", {496, 340});
+    particleHint->setVisible(false);
+
+    Create_play_Area();
+    addCornerButtons();
+
+    addGuidePopup();
+    // The first second of the scene ignores taps; the running delay is the guard.
+    backBackground->runAction(vx::delay(1.0));
+    addAdPlaceholder();
+    return true;
+}
+
+void ExperimentScene::addLights() {
+    auto* up = addSprite(*gameLayer, "Common_light_Up_1.png", {564, 564});
+    up->runAction(lightAnimation("Common_light_Up_%d.png", 5));
+    auto* side = addSprite(*gameLayer, "Common_light_Side_1.png", {568, 332});
+    side->runAction(lightAnimation("Common_light_Side_%d.png", 7));
+    auto* right = addSprite(*gameLayer, "Common_light_Out_Side_1.png", {1129, 335});
+    right->runAction(lightAnimation("Common_light_Out_Side_%d.png", 5));
+    auto* left = addSprite(*gameLayer, "Common_light_Out_Side_1.png", {2, 335});
+    left->setFlippedX(true);
+    left->runAction(lightAnimation("Common_light_Out_Side_%d.png", 5));
+}
+
+void ExperimentScene::addCornerButtons() {
+    for (int i = 0; i < 4; ++i)
+        cornerButtons[std::size_t(i)] =
+            addSprite(*gameLayer, numbered("Play_Area_Btn_%d.png", i + 1), kCornerPositions[i]);
+}
+
+Common_Class* ExperimentScene::addGuidePopup() {
+    auto popup = vx::make<Common_Class>();
+    popup->init();
+    addChild(popup, kZGuidePopup, kTagGuidePopup);
+    return popup.get();
+}
+
+// --- touches: the frame's part ---
+
+bool ExperimentScene::playing() const {
+    return !isReviewRunning && !childByTag(kTagGuidePopup) && !childByTag(kTagSettingsOverlay);
+}
+
+void ExperimentScene::onTouchBegan(vx::Vec2 point) {
+    if (isReviewRunning) return;
+    if (backBackground->isRunningAnyAction()) return;
+    if (childByTag(kTagGuidePopup)) return;
+    if (childByTag(kTagSettingsOverlay)) {
+        settingsTouch(point);
+        return;
+    }
+    // A second finger does not take over what the first one carries.
+    if (carry_.code != 0) return;
+    if (CloseUp* c = anyCloseUp()) {
+        // While a close-up is open only its own pieces react, not even the corner buttons.
+        if (!c->blocksTouches) closeUpTouched(*c, point);
+        return;
+    }
+    if (pieceTouched(point)) return;
+    const int last = std::max(4, int(panelItems.size()) - 1);
+    for (int i = 1; i <= last; ++i) {
+        if (i <= 4 && testCornerButton(i, point)) return;
+        if (i < int(panelItems.size()) && isActiveTool(i, point) && toolTouched(i, point)) return;
+    }
+}
+
+void ExperimentScene::onTouchMoved(vx::Vec2 point) {
+    if (!playing()) return;
+    if (carry_.code == 0) {
+        touchMovedFree(point);
+        return;
+    }
+    carry_.picture->setPosition(point.x, point.y + carry_.lift);
+    if (carry_.carriedZ != kKeepZ) carry_.picture->setLocalZOrder(carry_.carriedZ);
+    if (!carryHits(point)) return;
+
+    const Carry done = carry_;
+    carry_ = Carry{};
+    carriedItem = 0;
+    hintsOf(done).hide_hint();
+    if (done.test == HitTest::Probe) park(particleHint);
+    if (done.parkOnHit) park(done.picture);
+    arrived(done);
+}
+
+void ExperimentScene::onTouchEnded(vx::Vec2) {
+    // Even under a popup that came up meanwhile: nothing stays in mid-air.
+    if (carry_.code != 0) returnCarry();
+}
+
+void ExperimentScene::onTouchCancelled(vx::Vec2) {
+    if (carry_.code != 0) returnCarry();
+}
+
+void ExperimentScene::onTouchGateClosed() {
+    if (carry_.code != 0) returnCarry();
+}
+
+void ExperimentScene::onBackKey() { vx::director().replaceScene(createScreen("Loading_Screen"), 0.5); }
+
+void ExperimentScene::onExit() {
+    // A pour or a tick started by a step does not play on after the scene has gone.
+    if (auto* audio = vx::services().audio)
+        for (unsigned id : stepSounds_) audio->stopEffect(id);
+    stepSounds_.clear();
+    Screen::onExit();
+}
+
+void ExperimentScene::leaveAfter(float seconds, const char* screen) {
+    setToucheOff(seconds);
+    stopAllActions();
+    const std::string name = screen;
+    runAction(vx::sequence(vx::delay(seconds), vx::callBack([name] {
+        vx::director().replaceScene(createScreen(name), 0.25);
+    })));
+}
+
+bool ExperimentScene::testCornerButton(int n, vx::Vec2 point) {
+    vx::Sprite* button = cornerButtons[std::size_t(n - 1)];
+    if (!touches(button, point) || button->isRunningAnyAction()) return false;
+    helper_class::Tap_sound();
+    helper_class::Scale_in_out_once(button);
+    switch (n) {
+        case 1: leaveAfter(0.5f, "Loading_Screen"); break;
+        case 2: Create_Setting_Layer(); break;
+        case 3: addGuidePopup()->Create_Step(); break;
+        case 4: addGuidePopup()->Create_Material(); break;
+    }
+    return true;
+}
+
+// --- the settings overlay ---
+
+void ExperimentScene::Create_Setting_Layer() {
+    auto overlay = vx::make<vx::Layer>();
+    overlay->setPosition(gameLayerPosition());
+    addChild(overlay, kZSettingsOverlay, kTagSettingsOverlay);
+    settingsLayer = overlay.get();
+    addSprite(*overlay, "BG_BLACK.png", {568, 320});
+    addSprite(*overlay, "Setting_Popup.png", {568, 320});
+    addSprite(*overlay, "Shop_Close.png", {880, 494})->setName("close");
+    addSprite(*overlay, "Setting_Sound.png", {486, 407});
+    addSprite(*overlay, "Setting_Effect.png", {486, 327});
+    addSprite(*overlay, isMusicOn ? "Setting_Sound_On.png" : "Setting_Sound_Off.png", {635, 408})->setName("music");
+    addSprite(*overlay, isSoundOn ? "Setting_Sound_On.png" : "Setting_Sound_Off.png", {635, 326})->setName("effects");
+    addSprite(*overlay, "setting_Home.png", {401, 205})->setName("home");
+    addSprite(*overlay, "setting_2.png", {563, 205})->setName("levels");
+}
+
+void ExperimentScene::settingsTouch(vx::Vec2 p) {
+    vx::Node* overlay = settingsLayer;
+    auto button = [&](const char* name) { return static_cast<vx::Sprite*>(overlay->childByName(name)); };
+
+    vx::Sprite* close = button("close");
+    if (touches(close, p)) {
+        helper_class::Scale_in_out_once(close);
+        helper_class::Tap_sound();
+        setToucheOff(0.4f);
+        overlay->stopAllActions();
+        overlay->runAction(vx::sequence(vx::delay(0.4), vx::removeSelf()));
+        return;
+    }
+    auto ready = [&](vx::Sprite* b) { return touches(b, p) && !b->isRunningAnyAction(); };
+
+    if (vx::Sprite* music = button("music"); ready(music)) {
+        helper_class::Tap_sound();
+        helper_class::Scale_in_out_once(music);
+        setImage(*music, isMusicOn ? "Setting_Sound_Off.png" : "Setting_Sound_On.png");
+        VexloraApp::setMusicStatus(isMusicOn ? 0 : 1);
+    }
+    if (vx::Sprite* home = button("home"); ready(home)) {
+        helper_class::Tap_sound();
+        helper_class::Scale_in_out_once(home);
+        leaveAfter(0.5f, "Main_Scrren");
+    }
+    if (vx::Sprite* levels = button("levels"); ready(levels)) {
+        helper_class::Tap_sound();
+        helper_class::Scale_in_out_once(levels);
+        leaveAfter(0.5f, "Loading_Screen");
+    }
+    if (vx::Sprite* effects = button("effects"); ready(effects)) {
+        helper_class::Scale_in_out_once(effects);
+        if (isSoundOn) {
+            setImage(*effects, "Setting_Sound_Off.png");
+            VexloraApp::setSoundStatus(0);
+        } else {
+            // The tap plays before the switch turns the volume up, so it is not heard.
+            helper_class::Tap_sound();
+            setImage(*effects, "Setting_Sound_On.png");
+            VexloraApp::setSoundStatus(1);
+        }
+    }
+}
+
+// --- the carry ---
+
+std::function<void(const ExperimentScene&, const Carry&)> ExperimentScene::onCarryTested;
+
+helper_class& ExperimentScene::hintsOf(const Carry& carry) const { return carry.hints ? *carry.hints : *hintLayer; }
+
+bool ExperimentScene::carryHits(vx::Vec2 point) {
+    bool hit = false;
+    switch (carry_.test) {
+        case HitTest::Probe:
+            particleHint->setPosition(point + carry_.probeOffset);
+            hit = hitsMarker(particleHint, &hintsOf(carry_));
+            break;
+        case HitTest::OwnBox: hit = hitsMarker(carry_.picture, &hintsOf(carry_)); break;
+        case HitTest::SlotBox: hit = worldBox(*carry_.picture).intersects(worldBox(*carry_.slot)); break;
+    }
+    if (onCarryTested) onCarryTested(*this, carry_);
+    return hit;
+}
+
+void ExperimentScene::returnCarry() {
+    const Carry c = carry_;
+    carry_ = Carry{};
+    carriedItem = 0;
+    if (!c.keepsMarker) hintsOf(c).hide_hint();
+    switch (c.back) {
+        case ReturnTo::Start:
+            c.picture->setPosition(c.start);
+            if (c.returnZ != kKeepZ) c.picture->setLocalZOrder(c.returnZ);
+            break;
+        case ReturnTo::Panel:
+            park(c.picture);
+            park(particleHint);
+            if (c.source) c.source->setVisible(true);
+            break;
+        case ReturnTo::Nothing: break;
+    }
+    released(c);
+}
+
+void ExperimentScene::startSilentCarry(Carry carry, vx::Vec2 point) {
+    carry.start = carry.picture->position();
+    if (carry.back == ReturnTo::Panel && carry.source) carry.source->setVisible(false);
+    if (carry.carriedZ != kKeepZ) carry.picture->setLocalZOrder(carry.carriedZ);
+    carry.picture->setPosition(point.x, point.y + carry.lift);
+    carry_ = carry;
+    carriedItem = carry.code;
+    dragStartPosition = carry.start;
+}
+
+void ExperimentScene::startCarry(Carry carry, vx::Vec2 point, vx::Vec2 target, float markerDelay) {
+    helper_class::Tap_sound();
+    helper_class& hints = hintsOf(carry);
+    startSilentCarry(carry, point);
+    hints.blink_hint(markerDelay, target.x, target.y);
+}
+
+void ExperimentScene::stopPulse(vx::Node* tool) {
+    tool->stopAllActions();
+    tool->setScale(1.0f);
+}
+
+void ExperimentScene::pickUpTool(int i, vx::Vec2 point, vx::Vec2 target, bool leavesPanel) {
+    vx::Sprite* tool = panelItems[std::size_t(i)];
+    stopPulse(tool);
+    startCarry({.code = i, .picture = tool, .carriedZ = kCarriedZ, .returnZ = i, .parkOnHit = leavesPanel}, point,
+               target);
+}
+
+Carry ExperimentScene::pictureCarry(int i) const {
+    return {.code = i,
+            .picture = dragSprites[std::size_t(i)],
+            .back = ReturnTo::Panel,
+            .source = panelItems[std::size_t(i)],
+            .parkOnHit = true};
+}
+
+void ExperimentScene::pickUpPicture(int i, vx::Vec2 point, vx::Vec2 target) {
+    stopPulse(panelItems[std::size_t(i)]);
+    startCarry(pictureCarry(i), point, target);
+}
+
+void ExperimentScene::pickUpPiece(vx::Node* piece, int code, vx::Vec2 point, vx::Vec2 target, HitTest test,
+                                  int carriedZ, int returnZ, float markerDelay) {
+    startCarry({.code = code, .picture = piece, .carriedZ = carriedZ, .test = test, .returnZ = returnZ}, point, target,
+               markerDelay);
+}
+
+void ExperimentScene::pickUpCloseUpTool(CloseUp& closeUp, vx::Vec2 point, int code) {
+    startCarry({.code = code,
+                .picture = closeUp.toolPicture,
+                .hints = closeUp.hintLayer,
+                .back = ReturnTo::Panel,
+                .source = closeUp.tool,
+                .parkOnHit = true},
+               point, closeUp.marker);
+}
+
+void ExperimentScene::closeUpTouched(CloseUp&, vx::Vec2) {}
+
+// --- the panel ---
+
+void ExperimentScene::addPanelItems(const char* pattern, const std::vector<vx::Vec2>& positions) {
+    std::vector<std::string> images;
+    for (std::size_t i = 1; i <= positions.size(); ++i) images.push_back(numbered(pattern, int(i)));
+    addPanelItems(images, positions);
+}
+
+void ExperimentScene::addPanelItems(const std::vector<std::string>& images, const std::vector<vx::Vec2>& positions,
+                                    int zOrderBase) {
+    for (std::size_t i = 0; i < positions.size() && i < images.size(); ++i) {
+        const int number = int(i) + 1;
+        vx::Sprite* tool = addSprite(*gameLayer, images[i], positions[i], zOrderBase + number);
+        tool->setOpacity(kDimmed);
+        panelItems.push_back(tool);
+    }
+    highlight(panelItems[1]);
+}
+
+vx::Sprite* ExperimentScene::addDragPicture(int i, const std::string& image, int zOrder) {
+    if (dragSprites.size() <= std::size_t(i)) dragSprites.resize(std::size_t(i) + 1, nullptr);
+    vx::Sprite* picture = addSprite(*gameLayer, image, {0, 0}, zOrder);
+    park(picture);
+    dragSprites[std::size_t(i)] = picture;
+    return picture;
+}
+
+void ExperimentScene::showPanelPage(int first, int last) {
+    for (int i = 1; i < int(panelItems.size()); ++i)
+        panelItems[std::size_t(i)]->setScale(i >= first && i <= last ? 1.0f : 0.0f);
+}
+
+void ExperimentScene::handOn(int i, int next) {
+    dim(panelItems[std::size_t(i)]);
+    highlight(panelItems[std::size_t(next)]);
+}
+
+void ExperimentScene::retireTool(int i) {
+    vx::Sprite* tool = panelItems[std::size_t(i)];
+    tool->setVisible(true);
+    park(tool);
+    dim(tool);
+}
+
+void ExperimentScene::highlight(vx::Node* tool) {
+    tool->setOpacity(kActive);
+    helper_class::Scale_in_out(tool);
+}
+
+void ExperimentScene::dim(vx::Node* tool) { tool->setOpacity(kDimmed); }
+
+bool ExperimentScene::isActiveTool(int i, vx::Vec2 point) const {
+    const vx::Sprite* tool = panelItems[std::size_t(i)];
+    return touches(tool, point) && tool->opacity() == kActive;
+}
+
+// --- tests and moves ---
+
+vx::Sprite* ExperimentScene::hidden(vx::Sprite* sprite) {
+    sprite->setVisible(false);
+    return sprite;
+}
+
+bool ExperimentScene::touches(const vx::Node* node, vx::Vec2 point) {
+    return node && node->boundingBox().contains(point);
+}
+
+bool ExperimentScene::tapsMarker(vx::Vec2 point, helper_class* hints) const {
+    return (hints ? hints : hintLayer)->blinkMarker->boundingBox().contains(point);
+}
+
+bool ExperimentScene::hitsMarker(const vx::Node* node, helper_class* hints) const {
+    const helper_class* h = hints ? hints : hintLayer;
+    return node->boundingBox().intersects(h->blinkMarker->boundingBox());
+}
+
+void ExperimentScene::park(vx::Node* node) {
+    auto& random = vx::director().random();
+    const float x = float(9000 + random.next() % 1000);
+    const float y = float(9000 + random.next() % 1000);
+    node->setPosition(x, y);
+}
+
+// --- sounds of the steps ---
+
+unsigned ExperimentScene::playStepSound(const char* file) {
+    const unsigned id = playEffect(file);
+    if (id != 0) stepSounds_.push_back(id);
+    return id;
+}
+
+void ExperimentScene::stopStepSound(unsigned id) {
+    if (auto* audio = vx::services().audio) audio->stopEffect(id);
+    stepSounds_.erase(std::remove(stepSounds_.begin(), stepSounds_.end(), id), stepSounds_.end());
+}
+
+void ExperimentScene::runWithSound(vx::Node* node, vx::ActionPtr animation, const char* sound,
+                                   std::function<void()> then) {
+    const unsigned id = playStepSound(sound);
+    node->runAction(vx::sequence(std::move(animation), vx::callBack([this, id, then = std::move(then)] {
+        stopStepSound(id);
+        if (then) then();
+    })));
+}
+
+// --- the end ---
+
+void ExperimentScene::completeExperiment(float touchOffSeconds, float celebrationDelay, float popupDelay) {
+    setToucheOff(touchOffSeconds);
+    hintLayer->parti_full_main(celebrationDelay);
+    storeInt(levelKey(std::min(number_ + 1, kExperimentCount)), 1);
+    stopAllActions();
+    runAction(vx::sequence(vx::delay(popupDelay), vx::callBack([this] { addGuidePopup()->Create_Last_Popup(); })));
+}
+
+// --- close-ups ---
+
+CloseUp* ExperimentScene::closeUp(int tag) const { return static_cast<CloseUp*>(childByTag(tag)); }
+
+CloseUp* ExperimentScene::anyCloseUp() const {
+    for (int tag : {kTagCloseUp, kTagSecondCloseUp, kTagThirdCloseUp})
+        if (CloseUp* c = closeUp(tag)) return c;
+    return nullptr;
+}
+
+CloseUp* ExperimentScene::openCloseUp(int tag) {
+    auto layer = vx::make<CloseUp>();
+    layer->setPosition(gameLayerPosition());
+    addChild(layer, kZCloseUp, tag);
+    layer->hintLayer = addHintLayer(*layer, kZHintLayer);
+    return layer.get();
+}
+
+CloseUp* ExperimentScene::openCloseUp(int tag, const CloseUpDesign& design) {
+    CloseUp* layer = openCloseUp(tag);
+    addSprite(*layer, design.backdropImage, {568, 320});
+    layer->subject = addSprite(*layer, design.subjectImage, design.subjectAt);
+    layer->tool = addSprite(*layer, design.toolImage, design.toolAt);
+    layer->toolPicture = addSprite(*layer, design.pictureImage, {0, 0}, kCarriedZ);
+    park(layer->toolPicture);
+    layer->marker = design.marker;
+    return layer;
+}
+
+vx::Sprite* ExperimentScene::addDustbin(vx::Node& layer, const char* closedImage, const char* backImage) {
+    vx::Sprite* bin = addSprite(layer, closedImage, {973, -300}, 2);
+    const vx::Size size = bin->contentSize();
+    addSprite(*bin, backImage, {size.width / 2, size.height / 2}, -1);
+    return bin;
+}
+
+CloseUp* ExperimentScene::openTimedOverlay(int tag, float seconds) {
+    CloseUp* layer = openCloseUp(tag);
+    layer->blocksTouches = true;
+    layer->removeAfter(seconds);
+    return layer;
+}
+
+void CloseUp::removeAfter(float seconds) { runAction(vx::sequence(vx::delay(seconds), vx::removeSelf())); }
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+// Level selection: the ten experiments as pages of a book, one large card at a time. Unlocked cards are
+// opaque and open their experiment, and the one on show is animated; locked ones are dimmed and still.
+// The screen opens on the highest unlocked level. Opacity is the state: an element reacts only at full opacity.
+
+#include <array>
+#include <memory>
+
+#include "game/shell/screen.h"
+#include "engine/resources/animation.h"
+
+namespace game {
+
+class helper_class;
+
+class Level_Screen : public Screen {
+  public:
+    static std::shared_ptr<vx::Scene> createScene() { return Screen::createScene<Level_Screen>(); }
+    std::string className() const override { return "Level_Screen"; }
+    bool init() override;
+
+    // Opens the experiment numbered which_phase with a 0.5 s fade; nothing for a number without a scene.
+    void Navigate();
+
+    helper_class* effectsLayer = nullptr;
+    vx::Sprite* backgroundSprite = nullptr;
+    // Each built when its card is first on show.
+    std::array<vx::AnimationPtr, kExperimentCount> levelAnimations{};
+    vx::AnimationPtr level4SecondAnimation;
+    std::array<vx::Sprite*, kExperimentCount> levelCards{};
+    std::array<vx::Sprite*, kExperimentCount> cardIllustrations{};
+    vx::Sprite* level4SecondSprite = nullptr;
+    vx::Sprite* homeButton = nullptr;
+    vx::Sprite* nextButton = nullptr;
+    vx::Sprite* previousButton = nullptr;
+    int currentPage = 1;
+
+    vx::Sprite* card(int level) const { return levelCards[std::size_t(level - 1)]; }
+    vx::Sprite* illustration(int level) const { return cardIllustrations[std::size_t(level - 1)]; }
+
+  protected:
+    void onTouchBegan(vx::Vec2 point) override;
+    void onBackKey() override;
+
+  private:
+    void turnPage(int step);
+    bool unlocked(int level) const;
+    // The illustration of an unlocked card plays its animation while the card is on show.
+    void animateCard(int level);
+    void stillCard(int level);
+};
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#include "game/shell/store_keys.h"
+
+#include "engine/services/services.h"
+#include "engine/services/settings_store.h"
+
+namespace game {
+
+std::string levelKey(int level) { return "Level_" + std::to_string(level) + "_Open"; }
+
+namespace {
+vx::SettingsStore& store() { return *vx::services().store; }
+}  // namespace
+
+bool storedBool(std::string_view key) { return store().getBool(key); }
+std::int64_t storedInt(std::string_view key) { return store().getInteger(key); }
+float storedFloat(std::string_view key) { return store().getFloat(key); }
+
+void storeBool(std::string_view key, bool value) {
+    store().setBool(key, value);
+    store().flush();
+}
+void storeInt(std::string_view key, std::int64_t value) {
+    store().setInteger(key, value);
+    store().flush();
+}
+void storeFloat(std::string_view key, float value) {
+    store().setFloat(key, value);
+    store().flush();
+}
+
+}  // namespace game
