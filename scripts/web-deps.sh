@@ -101,22 +101,22 @@ stage SDL2
 # SDL2 with only the subsystems the game uses: video (canvas, WebGL renderer), events (touch, keys),
 # audio (Web Audio), timers. No threads: the page runs on the browser's main thread.
 sdl=$work/libsdl2
-emcmake cmake -S "$sdl" -B "$sdl/build-web" -DCMAKE_BUILD_TYPE=Release -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+emcmake cmake -S "$sdl" -B "$sdl/build-web" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
     -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
     -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
 cmake --build "$sdl/build-web" -j"$jobs"
-cmake --install "$sdl/build-web" --prefix "$prefix"
+cmake --install "$sdl/build-web"
 
 stage SDL2_mixer
 # SDL2_mixer with the MP3 decoder it carries (dr_mp3) and nothing else.
 mixer=$work/libsdl2-mixer
-emcmake cmake -S "$mixer" -B "$mixer/build-web" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+emcmake cmake -S "$mixer" -B "$mixer/build-web" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DSDL2MIXER_VENDORED=OFF \
     -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
     -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_MP3=ON \
     -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF
 cmake --build "$mixer/build-web" -j"$jobs"
-cmake --install "$mixer/build-web" --prefix "$prefix"
+cmake --install "$mixer/build-web"
 
 # pkg-config files, so the project's build finds these libraries the way it finds the desktop ones.
 pc() {  # pc NAME VERSION LIBS [REQUIRES]

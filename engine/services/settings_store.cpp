@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/number_text.h"
 #include "engine/base/trace.h"
 #include "engine/services/files.h"
 
@@ -42,7 +43,7 @@ std::optional<std::int64_t> parseWholeInteger(std::string_view s) {
 
 std::optional<double> parseWholeReal(std::string_view s) {
     double out = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [end, ec] = readReal(s.data(), s.data() + s.size(), out);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return out;
 }
@@ -57,7 +58,7 @@ std::int64_t truncated(double d) {
 // Plain decimal, shortest form that reads back as the same float: 1 -> "1", 0.1f -> "0.1".
 std::string formatFloat(float f) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
+    auto [end, ec] = writeShortestFixed(buf, buf + sizeof buf, f);
     return ec == std::errc() ? std::string(buf, end) : std::to_string(f);
 }
 
