@@ -261,6 +261,7 @@ void WindowBackend::handleFinger(const SDL_TouchFingerEvent& finger) {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
     const Vec2 point{finger.x * float(width), finger.y * float(height)};
+
     InputSink& input = director();
     const bool known = fingers_.count(finger.fingerId) != 0;
     switch (finger.type) {
