@@ -56,7 +56,7 @@ export async function launch() {
   return chromium.launch({
     executablePath, headless: true,
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync", "--autoplay-policy=user-gesture-required"],
+           "--disable-component-update", "--disable-sync"],
   });
 }
 

@@ -91,6 +91,7 @@ test("the game in the browser, by touch", { timeout: 600000 }, async (t) => {
     const drawn = (await visibleImages(page)).map((s) => s.image);
     for (const image of ["Final_Popup.png", "Popup_Menu.png", "Popup_Replay.png"])
       assert.ok(drawn.includes(image), `the final popup shows ${image}`);
+    assert.equal(await page.evaluate(() => Module.SDL2?.audioContext?.state), "running", "sound plays");
   });
 
   await t.test("level 2 is open in the browser's store", async () => {
