@@ -6,8 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${VX_WEB_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 {
-    bash scripts/setup.sh
-    bash scripts/setup-web.sh
+    bash scripts/setup-web.sh  # the project's packages and the browser build's
     # The asset pack is made by the native tools.
     [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build -j"$jobs" --target asset_pack

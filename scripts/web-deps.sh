@@ -68,7 +68,9 @@ compile_library() {  # compile_library NAME CFLAGS... -- SOURCES...: one static 
 stage zlib
 # zlib: the library sources alone.
 z=$work/zlib
-compile_library z -DHAVE_UNISTD_H -DHAVE_STDARG_H -- "$z"/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback,inffast,inflate,inftrees,trees,uncompr,zutil}.c
+compile_library z -DHAVE_UNISTD_H -DHAVE_STDARG_H -- \
+    "$z"/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback,inffast,inflate,inftrees,trees}.c \
+    "$z"/{uncompr,zutil}.c
 cp "$z"/zlib.h "$z"/zconf.h "$prefix/include/"
 
 stage libpng
@@ -76,7 +78,8 @@ stage libpng
 png=$work/libpng1.6
 cp "$png/scripts/pnglibconf.h.prebuilt" "$png/pnglibconf.h"
 compile_library png -I"$png" -I"$prefix/include" -DPNG_ARM_NEON_OPT=0 -DPNG_INTEL_SSE_OPT=0 -- \
-    "$png"/{png,pngerror,pngget,pngmem,pngpread,pngread,pngrio,pngrtran,pngrutil,pngset,pngtrans,pngwio,pngwrite,pngwtran,pngwutil}.c
+    "$png"/{png,pngerror,pngget,pngmem,pngpread,pngread,pngrio,pngrtran,pngrutil,pngset,pngtrans}.c \
+    "$png"/{pngwio,pngwrite,pngwtran,pngwutil}.c
 cp "$png"/png.h "$png"/pngconf.h "$png"/pnglibconf.h "$prefix/include/"
 
 stage SQLite
@@ -84,7 +87,8 @@ stage SQLite
 # single-threaded without loadable extensions.
 sq=$work/sqlite3
 (cd "$sq" && ./configure --disable-tcl --disable-readline >/dev/null && make -j"$jobs" sqlite3.c sqlite3.h >/dev/null)
-compile_library sqlite3 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -- "$sq/sqlite3.c"
+compile_library sqlite3 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -- \
+    "$sq/sqlite3.c"
 cp "$sq/sqlite3.h" "$prefix/include/"
 
 stage pugixml
@@ -101,7 +105,8 @@ stage SDL2
 # SDL2 with only the subsystems the game uses: video (canvas, WebGL renderer), events (touch, keys),
 # audio (Web Audio), timers. No threads: the page runs on the browser's main thread.
 sdl=$work/libsdl2
-emcmake cmake -S "$sdl" -B "$sdl/build-web" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+emcmake cmake -S "$sdl" -B "$sdl/build-web" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON \
     -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
     -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
 cmake --build "$sdl/build-web" -j"$jobs"
@@ -110,7 +115,8 @@ cmake --install "$sdl/build-web"
 stage SDL2_mixer
 # SDL2_mixer with the MP3 decoder it carries (dr_mp3) and nothing else.
 mixer=$work/libsdl2-mixer
-emcmake cmake -S "$mixer" -B "$mixer/build-web" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+emcmake cmake -S "$mixer" -B "$mixer/build-web" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DSDL2MIXER_VENDORED=OFF \
     -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
     -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_MP3=ON \

@@ -61,7 +61,8 @@ std::size_t generalPrefix(const char* s, std::size_t n) {
         std::size_t j = i + 3;
         if (j < n && s[j] == '(') {
             std::size_t k = j + 1;
-            while (k < n && (isDigit(s[k]) || s[k] == '_' || ((s[k] | 0x20) >= 'a' && (s[k] | 0x20) <= 'z'))) ++k;
+            while (k < n && (isDigit(s[k]) || s[k] == '_' || ((s[k] | 0x20) >= 'a' && (s[k] | 0x20) <= 'z')))
+                ++k;
             if (k < n && s[k] == ')') return k + 1;
         }
         return j;
@@ -125,7 +126,8 @@ std::to_chars_result writeShortestOf(char* first, char* last, T value, int maxDi
                 std::snprintf(whole, sizeof whole, "%.0f", double(std::fabs(value)));
                 fixed = whole;
             } else
-                fixed = digits.substr(0, std::size_t(exponent + 1)) + "." + digits.substr(std::size_t(exponent + 1));
+                fixed = digits.substr(0, std::size_t(exponent + 1)) + "." +
+                        digits.substr(std::size_t(exponent + 1));
         } else {
             fixed = "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
         }
@@ -157,13 +159,13 @@ std::from_chars_result readReal(const char* first, const char* last, double& val
 }
 
 std::to_chars_result writeShortest(char* first, char* last, double value, bool fixedOnly) {
-    return writeShortestOf(first, last, value, 17, [](const char* s) { return std::strtod(s, nullptr); },
-                           fixedOnly);
+    return writeShortestOf(
+        first, last, value, 17, [](const char* s) { return std::strtod(s, nullptr); }, fixedOnly);
 }
 
 std::to_chars_result writeShortest(char* first, char* last, float value, bool fixedOnly) {
-    return writeShortestOf(first, last, value, 9, [](const char* s) { return std::strtof(s, nullptr); },
-                           fixedOnly);
+    return writeShortestOf(
+        first, last, value, 9, [](const char* s) { return std::strtof(s, nullptr); }, fixedOnly);
 }
 
 }  // namespace portable

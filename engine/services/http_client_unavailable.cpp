@@ -1,10 +1,9 @@
 // The HTTP client of a build without libcurl (the browser): no transfer is ever made, and every request is
 // answered in the next deliverCompleted() with an error saying so, as a refused connection would be.
 
-#include "engine/services/http_client.h"
-
 #include "engine/base/log.h"
 #include "engine/base/trace.h"
+#include "engine/services/http_client.h"
 
 namespace vx {
 

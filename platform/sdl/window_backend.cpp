@@ -251,8 +251,9 @@ int WindowBackend::touchIdFor(std::int64_t finger) {
     if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
     // The lowest id neither the mouse nor another finger holds, so a lone finger is touch 0 like the mouse.
     for (int id = 0;; ++id) {
-        const bool taken = (mouseDown_ && id == kMouseTouch) ||
-                           std::any_of(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.second == id; });
+        const bool taken =
+            (mouseDown_ && id == kMouseTouch) ||
+            std::any_of(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.second == id; });
         if (!taken) return fingers_[finger] = id;
     }
 }

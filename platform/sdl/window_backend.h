@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/render/draw_list.h"
-
 #include "engine/render/texture.h"
 
 struct SDL_Window;
@@ -108,7 +107,7 @@ class WindowBackend {
     bool running_ = true;
     bool clockStarted_ = false;
     std::uint64_t lastFrameAt_ = 0, nextFrameAt_ = 0;  // performance counter
-    double behind_ = 0;                                 // real time not yet turned into game steps
+    double behind_ = 0;                                // real time not yet turned into game steps
     std::uint64_t steppedFrames_ = 0;
     std::unordered_map<std::int64_t, int> fingers_;  // finger down -> its touch id
     std::unordered_set<std::int64_t> cancelledFingers_;

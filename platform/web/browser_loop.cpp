@@ -3,9 +3,9 @@
 #include <emscripten.h>
 
 #include "engine/application.h"
+#include "engine/base/log.h"
 #include "engine/director.h"
 #include "engine/events/events.h"
-#include "engine/base/log.h"
 #include "engine/scene/node.h"
 #include "platform/sdl/window_backend.h"
 

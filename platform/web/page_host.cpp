@@ -20,7 +20,9 @@ namespace vx {
 
 bool PageHost::isConnected() { return vx_page_is_online() != 0; }
 
-bool PageUrlOpener::launch(std::string_view link) { return vx_page_open_link(std::string(link).c_str()) != 0; }
+bool PageUrlOpener::launch(std::string_view link) {
+    return vx_page_open_link(std::string(link).c_str()) != 0;
+}
 
 void PageMessageBox::display(std::string_view title, std::string_view text) {
     vx_page_notice(std::string(title).c_str(), std::string(text).c_str());

@@ -110,7 +110,9 @@ class BrowserGame {
 }  // namespace
 
 // The page's view of the running scene, as a script's dump writes it (vexlora.dump in page.js).
-extern "C" EMSCRIPTEN_KEEPALIVE int vx_page_dump(const char* file) { return vx::writeSceneDump(file) ? 1 : 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE int vx_page_dump(const char* file) {
+    return vx::writeSceneDump(file) ? 1 : 0;
+}
 
 int main() {
     // The game lives as long as the page; the browser ends it by closing the page.

@@ -28,12 +28,30 @@ std::string portable(T value, bool fixed) {
 }
 
 TEST(NumberText, WritesTheShortestTextTheStandardLibraryWrites) {
-    const double doubles[] = {0.0, -0.0, 1, -1, 100, 1234567, 0.1, 0.3, 1.0 / 3, 2.5e-5, 1e-7, 123456789012345680.0,
-                              1e20, 1e21, 1.5e300, -4.25e-200, std::numeric_limits<double>::max(),
-                              std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
-                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    const double doubles[] = {0.0,
+                              -0.0,
+                              1,
+                              -1,
+                              100,
+                              1234567,
+                              0.1,
+                              0.3,
+                              1.0 / 3,
+                              2.5e-5,
+                              1e-7,
+                              123456789012345680.0,
+                              1e20,
+                              1e21,
+                              1.5e300,
+                              -4.25e-200,
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::min(),
+                              std::numeric_limits<double>::denorm_min(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
     for (double d : doubles) EXPECT_EQ(portable(d, false), standard(d, false)) << d;
-    const float floats[] = {0.0f, 1, 0.1f, 0.5f, 0.75f, 1.0f / 3, 16777216.0f, 3.4e38f, 1e-10f, -2.5f, 1e7f, 1e8f, 123456789.0f};
+    const float floats[] = {0.0f,    1,      0.1f,  0.5f, 0.75f, 1.0f / 3,    16777216.0f,
+                            3.4e38f, 1e-10f, -2.5f, 1e7f, 1e8f,  123456789.0f};
     for (float f : floats) {
         EXPECT_EQ(portable(f, false), standard(f, false)) << f;
         EXPECT_EQ(portable(f, true), standard(f, true)) << f;
@@ -43,8 +61,9 @@ TEST(NumberText, WritesTheShortestTextTheStandardLibraryWrites) {
 }
 
 TEST(NumberText, ReadsWhatTheStandardLibraryReadsAndStopsWhereItStops) {
-    const char* texts[] = {"0", "-0", "1.5", ".5", "5.", "-2.5e-3", "1e308", "1E5", "7e", "7e+", "3.25xyz", "inf",
-                           "-Infinity", "nan", "1e400", "-1e400", "1e-400", "", "+1", " 1", "-", ".", "e5", "0x10"};
+    const char* texts[] = {"0",      "-0",  "1.5",     ".5",  "5.",        "-2.5e-3", "1e308", "1E5",
+                           "7e",     "7e+", "3.25xyz", "inf", "-Infinity", "nan",     "1e400", "-1e400",
+                           "1e-400", "",    "+1",      " 1",  "-",         ".",       "e5",    "0x10"};
     for (const char* text : texts) {
         const std::string s = text;
         double mine = -99, theirs = -99;

@@ -112,19 +112,21 @@ function nextSteps(target) {
   });
 }
 
-function fileBytes(file, make) {
+// What a program call wrote to a file of the page's memory (a shot, a dump), the file then removed.
+function written(call, file) {
   const path = "/tmp/" + file.replace(/[^A-Za-z0-9_.-]/g, "_");
-  if (!make(path)) throw new Error("cannot write " + file);
+  if (!Module.ccall(call, "number", ["string"], [path])) throw new Error("cannot write " + file);
   const bytes = Module.FS.readFile(path);
   Module.FS.unlink(path);
   return bytes;
 }
+const dumped = (file) => JSON.parse(new TextDecoder().decode(written("vx_page_dump", file)));
 
 window.vexlora = {
   timing,
   steps: () => (Module._vx_page_steps ? Module._vx_page_steps() : 0),
   started: () => timing.started !== null,
-  // Plays `text`; resolves with the shots and dumps it took ({file: Blob | object}).
+  // Plays `text`; resolves with the shots (PNG Blobs) and dumps (node trees) it took, by file name.
   async play(text, name = "script") {
     const taken = {};
     await playScript(parseScript(text, name), {
@@ -135,15 +137,11 @@ window.vexlora = {
       key: () => Module._vx_page_back(),
       background: () => Module._vx_page_hidden(1),
       foreground: () => Module._vx_page_hidden(0),
-      shot: (file) => {
-        taken[file] = new Blob([fileBytes(file, (p) => Module.ccall("vx_page_shot", "number", ["string"], [p]))], { type: "image/png" });
-      },
-      dump: (file) => {
-        taken[file] = JSON.parse(new TextDecoder().decode(fileBytes(file, (p) => Module.ccall("vx_page_dump", "number", ["string"], [p]))));
-      },
+      shot: (file) => (taken[file] = new Blob([written("vx_page_shot", file)], { type: "image/png" })),
+      dump: (file) => (taken[file] = dumped(file)),
     });
     return taken;
   },
   // The running scene's node tree, as the script's dump writes it.
-  dump: () => JSON.parse(new TextDecoder().decode(fileBytes("dump.json", (p) => Module.ccall("vx_page_dump", "number", ["string"], [p])))),
+  dump: () => dumped("scene.json"),
 };
