@@ -74,9 +74,8 @@ std::vector<Scenario> scenarios() {
         {"Main_Scrren", [](bench::GameSession& g) { g.wait(3.5); }},  // every button landed and pulsing
         {"Level_Screen", [](bench::GameSession& g) { g.wait(1.1); }},
     };
-    for (int number = 1; number <= game::kExperimentCount; ++number) {
-        if (!game::hasExperiment(number)) continue;  // not built yet
-        const std::string name = "View_" + std::to_string(number);
+    for (const game::ExperimentRow& row : game::kExperimentTable) {
+        const std::string name(row.screen);
         all.push_back({name, [](bench::GameSession& g) {
                            g.skipGuide();
                            if (auto* e = dynamic_cast<game::ExperimentScene*>(g.runningScreen()))
@@ -86,7 +85,7 @@ std::vector<Scenario> scenarios() {
         // Its end, played from its screenshot script: the final state under the final popup (for
         // experiment 8 the character's looping animation).
         const std::filesystem::path script = std::filesystem::path(VX_SOURCE_DIR) / "docs" / "screens" /
-                                             ("view" + std::to_string(number) + ".script");
+                                             ("view" + std::to_string(row.number) + ".script");
         if (std::filesystem::exists(script))
             all.push_back({name, [script](bench::GameSession& g) { g.play(script); }, name + "_end"});
     }

@@ -149,7 +149,6 @@ class Playthrough {
         completed.clear();
         visited.clear();
         for (int number = 1; number <= game::kExperimentCount; ++number) {
-            if (!game::hasExperiment(number)) continue;  // not built yet
             if (!openFromItsCard(number)) return;
             g_.skipGuide();
             const std::string name = "View_" + std::to_string(number);
@@ -264,9 +263,8 @@ int main(int argc, char** argv) {
     const std::string option = argc > 1 ? argv[1] : "";
     bench::GameSession game;
     game.start("SplashScreen");
-    // Every level with an experiment opens from its card; playing one also opens the next.
-    for (int number = 1; number <= game::kExperimentCount; ++number)
-        if (game::hasExperiment(number)) game::storeInt(game::levelKey(number), 1);
+    // Every level opens from its card; playing one also opens the next.
+    for (int number = 1; number <= game::kExperimentCount; ++number) game::storeInt(game::levelKey(number), 1);
     FrameWatch watch;
     watch.start();
     if (option == "--keep") vx::director().setPurgeUnusedResources(false);

@@ -68,10 +68,10 @@ class GameSession {
     GameSession& operator=(const GameSession&) = delete;
 
     // A fresh director and store, then the start-up handler with `screen` (a screen table name) first.
-    // With `allLevelsOpen`, the store already says every level is open.
-    void start(const std::string& screen, bool allLevelsOpen = false) {
+    // With `allLevelsOpen`, the store already says every level is open. `window`: the screen in pixels.
+    void start(const std::string& screen, bool allLevelsOpen = false, vx::Size window = {1136, 640}) {
         vx::director().reset(1);
-        vx::director().setWindowSize({1136, 640});
+        vx::director().setWindowSize(window);
         vx::mainThreadQueue().drain();
         audio_.clearCalls();
         store_.reset();

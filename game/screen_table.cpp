@@ -1,26 +1,20 @@
 // The one table of screens: every screen and experiment the game opens by name. It sits above screens/ and
-// experiments/, which reach it through app/screen_table.h.
+// experiments/, which reach it through shell/screen_table.h; the experiments come from the experiment table.
 
 #include "game/shell/screen_table.h"
 
-#include <charconv>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/shell/globals.h"
 #include "game/bridge/CommanBridge.h"
 #include "engine/base/log.h"
-#include "game/experiments/View_1.h"
-#include "game/experiments/View_2.h"
-#include "game/experiments/View_3.h"
-#include "game/experiments/View_4.h"
-#include "game/experiments/View_5.h"
-#include "game/experiments/View_6.h"
-#include "game/experiments/View_7.h"
-#include "game/experiments/View_8.h"
-#include "game/experiments/View_9.h"
-#include "game/experiments/View_10.h"
+#include "platform/host/drawn_dialogs.h"
+#include "game/experiments/all_experiments.h"
+#include "game/screens/ExitQuestion.h"
 #include "game/screens/Level_Screen.h"
 #include "game/screens/Loading_Screen.h"
 #include "game/screens/Main_Scrren.h"
@@ -45,25 +39,15 @@ constexpr NamedScreen kScreens[] = {
     {"Level_Screen", [] { return Level_Screen::createScene(); }},
 };
 
-// Experiment N is entry N - 1 and opens by the name "View_N"; one not built yet is null. A new experiment is
-// one line here.
-constexpr Factory kExperiments[] = {
-    [] { return View_1::createScene(); },
-    [] { return View_2::createScene(); },
-    [] { return View_3::createScene(); },
-    [] { return View_4::createScene(); },
-    [] { return View_5::createScene(); },
-    [] { return View_6::createScene(); },
-    [] { return View_7::createScene(); },
-    [] { return View_8::createScene(); },
-    [] { return View_9::createScene(); },
-    [] { return View_10::createScene(); },
-};
+// Experiment N is entry N - 1 and opens by the name "View_N": one entry per row of the experiment table.
+#define VX_EXPERIMENT_FACTORY(Class, ...) [] { return Class::createScene(); },
+constexpr Factory kExperiments[] = {VX_EXPERIMENTS(VX_EXPERIMENT_FACTORY)};
+#undef VX_EXPERIMENT_FACTORY
 
-// The factory of experiment `number`, or null for one that is not built.
-Factory experimentFactory(int number) {
-    return number >= 1 && number <= int(std::size(kExperiments)) ? kExperiments[number - 1] : nullptr;
-}
+static_assert(std::size(kExperiments) == kExperimentCount);
+
+// The factory of experiment `number`, or null for a number without a row.
+Factory experimentFactory(int number) { return experimentRow(number) ? kExperiments[number - 1] : nullptr; }
 
 // The bridge sits beneath the screens, so it is told here how to make the rate-us popup it opens.
 const bool ratePopupInstalled = [] {
@@ -71,26 +55,24 @@ const bool ratePopupInstalled = [] {
     return true;
 }();
 
-// "View_N" -> N; 0 for any other name.
+// The desktop's host has no exit question of its own; it asks the game's.
+const bool exitQuestionInstalled = [] {
+    setDrawnExitQuestion([](std::function<void()> leave) { ExitQuestion::ask(std::move(leave)); });
+    return true;
+}();
+
+// The number of the experiment that opens by `name`; 0 for any other name.
 int experimentNumber(std::string_view name) {
-    constexpr std::string_view kPrefix = "View_";
-    if (!name.starts_with(kPrefix)) return 0;
-    const std::string_view digits = name.substr(kPrefix.size());
-    if (digits.empty() || digits.front() == '0') return 0;
-    int number = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    return ec == std::errc() && end == digits.data() + digits.size() ? number : 0;
+    for (const ExperimentRow& row : kExperimentTable)
+        if (row.screen == name) return row.number;
+    return 0;
 }
 
 }  // namespace
 
-bool hasExperiment(int number) { return experimentFactory(number) != nullptr; }
-
 std::shared_ptr<vx::Scene> createExperiment(int number) {
     if (Factory create = experimentFactory(number)) return create();
-    // Numbers of the game not built yet are left quietly; anything else is a fault of the caller.
-    if (number < 1 || number > kExperimentCount)
-        vx::logError("screens", "no experiment number " + std::to_string(number));
+    vx::logError("screens", "no experiment number " + std::to_string(number));
     return nullptr;
 }
 

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libsdl2-mixer-dev
+  libmpg123-dev libzip-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev zlib1g-dev
   libpugixml-dev nlohmann-json3-dev
   libcurl4-openssl-dev libsqlite3-dev
@@ -15,7 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libcpp-httplib-dev
   openjdk-17-jdk-headless
   xvfb xdotool x11-utils libx11-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   "$@"
 )
 

@@ -16,6 +16,11 @@ class Node;
 
 // The back key (Escape, Backspace, the Android back button).
 constexpr int kKeyBack = 6;
+// Keys of a desktop keyboard for moving between a dialog's buttons and pressing one: Enter (also Space),
+// Left and Right (Tab moves on like Right).
+constexpr int kKeyEnter = 20;
+constexpr int kKeyLeft = 21;
+constexpr int kKeyRight = 22;
 
 struct Touch {
     int id = 0;

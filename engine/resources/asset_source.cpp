@@ -63,6 +63,7 @@ std::optional<std::string> resolveAssetName(std::string_view folder, std::string
 void AssetSource::setSearchPaths(std::vector<std::filesystem::path> folders) {
     folders_ = std::move(folders);
     reader_ = nullptr;
+    archive_ = nullptr;
 }
 
 std::optional<AssetBytes> AssetSource::read(const std::string& name, std::string* error) const {
@@ -71,6 +72,12 @@ std::optional<AssetBytes> AssetSource::read(const std::string& name, std::string
         return std::nullopt;
     };
     if (!isSafeAssetName(name)) return fail("refused asset name outside the asset folders");
+    if (archive_) {
+        std::string why;
+        auto bytes = archive_->read(name, &why);
+        if (!bytes) return fail(why);
+        return bytes;
+    }
     if (reader_) {
         auto bytes = reader_(name);
         if (!bytes) return fail("not found");

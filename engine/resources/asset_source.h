@@ -24,13 +24,26 @@ std::string assetFolder(std::string_view name);
 // the result would be unsafe.
 std::optional<std::string> resolveAssetName(std::string_view folder, std::string_view relative);
 
+// A package of assets read in place from one file (an app's zip), standing in for the asset folders.
+// Thread-safe.
+class AssetArchive {
+  public:
+    virtual ~AssetArchive() = default;
+    virtual bool contains(const std::string& name) const = 0;
+    // Nothing, with the reason in `error`, for a name the package does not hold or cannot give.
+    virtual std::optional<AssetBytes> read(const std::string& name, std::string* error) const = 0;
+};
+
 class AssetSource {
   public:
-    // Folders searched in order (the first that holds the name wins). Replaces an installed reader.
+    // Folders searched in order (the first that holds the name wins). Replaces an installed reader or
+    // archive.
     void setSearchPaths(std::vector<std::filesystem::path> folders);
     const std::vector<std::filesystem::path>& searchPaths() const { return folders_; }
     // Reads through `reader` instead of the folders (null restores the folders).
     void setReader(AssetReader reader) { reader_ = std::move(reader); }
+    // Reads from `archive` (which must outlive its use here) instead of the folders.
+    void setArchive(const AssetArchive* archive) { archive_ = archive; }
 
     // The bytes of an asset; nothing (with a reason in `error`) when the name is unsafe or absent.
     // Files above kMaxAssetBytes are refused unread.
@@ -41,6 +54,7 @@ class AssetSource {
   private:
     std::vector<std::filesystem::path> folders_;
     AssetReader reader_;
+    const AssetArchive* archive_ = nullptr;
 };
 
 // The process-wide source the texture, frame, particle and skeleton caches read from. Main thread only.

@@ -1,60 +1,105 @@
 #include "engine/resources/picture_decoder.h"
 
 #include <algorithm>
-#include <atomic>
+#include <charconv>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
-#include "engine/render/png.h"
+#include "engine/base/log.h"
 #include "engine/resources/texture_cache.h"
 
 namespace vx {
 
+// One picture's decoding. The texture's source and a worker share it; it owns all it needs.
 struct PictureDecoder::Job {
     std::string name;
     std::vector<std::uint8_t> bytes;
     int width, height;
     bool trim;
-    enum class State { Queued, Running, Done } state = State::Queued;  // under the decoder's mutex
+    std::shared_ptr<const Decode> decode;
     std::atomic<std::size_t> held;
+
+    std::mutex mutex;
+    std::condition_variable done;
+    enum class State { Queued, Running, Done } state = State::Queued;  // under `mutex`
     PendingPixels pixels;
     std::string error;  // set when the data did not decode
 
+    // True when the caller is the one to decode it: nobody has started on it yet.
+    bool claim() {
+        std::lock_guard lock(mutex);
+        if (state != State::Queued) return false;
+        state = State::Running;
+        return true;
+    }
+
     void run() {
         held = std::size_t(width) * height * 4 + bytes.size();
-        PngReadResult png = decodePng(bytes);
+        try {
+            PngReadResult png = (*decode)(bytes);
+            if (png) {
+                pixels.image = std::move(*png.image);
+                pixels.trim = trim ? trimTransparentBorders(pixels.image) : ImageTrim{};
+            } else {
+                fail(png.error);
+            }
+        } catch (const std::exception& e) {
+            fail(std::string("decoding failed: ") + e.what());
+        } catch (...) {
+            fail("decoding failed");
+        }
         bytes = {};
-        if (png) {
-            pixels.image = std::move(*png.image);
-            pixels.trim = trim ? trimTransparentBorders(pixels.image) : ImageTrim{};
-        } else {
+        held = pixels.image.rgba.size();
+        {
+            std::lock_guard lock(mutex);
+            state = State::Done;
+        }
+        done.notify_all();
+    }
+
+    void fail(std::string why) {
+        error = std::move(why);
+        pixels = {};
+        pixels.placeholder = true;
+        try {
             // Same size as the file, so the box the scene laid out stays right.
             pixels.image = placeholderImage(width, height);
-            pixels.placeholder = true;
-            error = png.error;
+        } catch (const std::bad_alloc&) {
+            pixels.image = placeholderImage();  // no room for one that large: the small one, at the corner
         }
-        held = pixels.image.rgba.size();
+    }
+
+    PendingPixels take() {
+        if (claim()) {
+            run();  // faster to decode it here than to wait for its turn
+        } else {
+            std::unique_lock lock(mutex);
+            done.wait(lock, [&] { return state == State::Done; });
+        }
+        return std::move(pixels);
     }
 };
 
 class PictureDecoder::Source : public PixelSource {
   public:
-    Source(PictureDecoder& decoder, std::shared_ptr<Job> job) : decoder_(decoder), job_(std::move(job)) {}
+    explicit Source(std::shared_ptr<Job> job) : job_(std::move(job)) {}
     PendingPixels take() override {
-        PendingPixels pixels = decoder_.finish(job_);
+        PendingPixels pixels = job_->take();
         if (pixels.placeholder) reportMissingAsset("image", job_->name, job_->error);
         return pixels;
     }
     std::size_t bytesHeld() const override { return job_->held; }
 
   private:
-    PictureDecoder& decoder_;
     std::shared_ptr<Job> job_;
 };
 
-PictureDecoder::PictureDecoder(int threads) {
+PictureDecoder::PictureDecoder(int threads, Decode decode)
+    : decode_(std::make_shared<const Decode>(std::move(decode))) {
     for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -76,6 +121,7 @@ TexturePtr PictureDecoder::decodeLater(const std::string& name, std::vector<std:
     job->width = fileWidth;
     job->height = fileHeight;
     job->trim = trim;
+    job->decode = decode_;
     if (!workers_.empty()) {
         {
             std::lock_guard lock(mutex_);
@@ -84,7 +130,7 @@ TexturePtr PictureDecoder::decodeLater(const std::string& name, std::vector<std:
         }
         queued_.notify_one();
     }
-    return std::make_shared<Texture>(name, fileWidth, fileHeight, std::make_unique<Source>(*this, job));
+    return std::make_shared<Texture>(name, fileWidth, fileHeight, std::make_unique<Source>(std::move(job)));
 }
 
 void PictureDecoder::work() {
@@ -92,36 +138,47 @@ void PictureDecoder::work() {
     for (;;) {
         queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        std::shared_ptr<Job> job = queue_.front().lock();
+        std::shared_ptr<Job> job = queue_.front().lock();  // empty when dropped before its turn
         queue_.pop_front();
-        if (!job || job->state != Job::State::Queued) {  // dropped before its turn, or taken by its user
-            --pending_;
-            continue;
-        }
-        job->state = Job::State::Running;
         lock.unlock();
-        job->run();
-        lock.lock();
-        job->state = Job::State::Done;
+        if (job && job->claim()) job->run();  // otherwise its reader took it first
+        job.reset();
         --pending_;
-        done_.notify_all();
+        lock.lock();
     }
 }
 
-PendingPixels PictureDecoder::finish(const std::shared_ptr<Job>& job) {
-    std::unique_lock lock(mutex_);
-    if (job->state == Job::State::Queued) {
-        // Nobody has started on it: faster to decode it here than to wait for its turn.
-        job->state = Job::State::Running;
-        lock.unlock();
-        job->run();
-        lock.lock();
-        job->state = Job::State::Done;
-    } else {
-        done_.wait(lock, [&] { return job->state == Job::State::Done; });
-    }
-    return std::move(job->pixels);
+std::optional<int> parseDecodeThreads(std::string_view text) {
+    int threads = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, threads);
+    if (text.empty() || ec != std::errc() || stop != end || threads < 0 || threads > kMaxDecodeThreads)
+        return std::nullopt;
+    return threads;
 }
+
+namespace {
+
+int defaultDecodeThreads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 0;
+#else
+    const int cores = int(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 0, 4);
+#endif
+}
+
+int decodeThreadsSetting() {
+    const int fallback = defaultDecodeThreads();
+    const char* set = std::getenv("VX_DECODE_THREADS");
+    if (!set || !*set) return fallback;
+    if (auto threads = parseDecodeThreads(set)) return *threads;
+    logWarning("pictures", "VX_DECODE_THREADS " + quotedInput(set) + " is not a whole number from 0 to " +
+                               std::to_string(kMaxDecodeThreads) + "; using " + std::to_string(fallback));
+    return fallback;
+}
+
+}  // namespace
 
 PictureDecoder& pictureDecoder() {
     static PictureDecoder decoder([] {
@@ -131,12 +188,7 @@ PictureDecoder& pictureDecoder() {
         // from one playthrough to the next.
         mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-        return 0;  // a browser build without threads decodes each picture where it is first needed
-#endif
-        if (const char* set = std::getenv("VX_DECODE_THREADS")) return std::clamp(std::atoi(set), 0, 16);
-        const int cores = int(std::thread::hardware_concurrency());
-        return std::clamp(cores - 1, 0, 4);
+        return decodeThreadsSetting();
     }());
     return decoder;
 }

@@ -3,33 +3,42 @@
 // through a fade) while its pictures are still being decoded. The texture is handed out at once with its
 // file's size; whoever first needs its pixels waits for them, or decodes them on the spot when no worker
 // has started on them yet. The queue is first in, first out; a texture dropped before its turn is never
-// decoded.
+// decoded. A texture holds what its decoding needs, so it may be read after its decoder is gone.
+// With 0 workers no thread is made: each picture is decoded on the thread that first reads it (browsers).
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "engine/render/png.h"
 #include "engine/render/texture.h"
 
 namespace vx {
 
 class PictureDecoder {
   public:
-    // `threads` workers; 0 decodes each picture on the thread that first needs it.
-    explicit PictureDecoder(int threads);
+    using Decode = std::function<PngReadResult(std::span<const std::uint8_t>)>;
+
+    // `threads` workers, each picture decoded by `decode`.
+    explicit PictureDecoder(int threads, Decode decode = decodePng);
     ~PictureDecoder();
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
     // A texture for the PNG file `bytes` whose header says fileWidth x fileHeight; its pixels are
-    // decoded (and trimmed when `trim`) by a worker. Broken data found while decoding is reported as a
-    // missing image when the pixels are first needed, and the texture becomes a placeholder.
+    // decoded (and trimmed when `trim`) by a worker. Data that does not decode (broken, or a decoding
+    // that threw) is reported as a missing image when the pixels are first needed, and the texture
+    // becomes a placeholder.
     TexturePtr decodeLater(const std::string& name, std::vector<std::uint8_t> bytes, int fileWidth,
                            int fileHeight, bool trim);
     int threads() const { return int(workers_.size()); }
@@ -40,19 +49,25 @@ class PictureDecoder {
     struct Job;
     class Source;
     void work();
-    PendingPixels finish(const std::shared_ptr<Job>& job);
 
+    std::shared_ptr<const Decode> decode_;
     std::mutex mutex_;
-    std::condition_variable queued_, done_;
+    std::condition_variable queued_;
     std::deque<std::weak_ptr<Job>> queue_;
     bool stopping_ = false;
     std::atomic<std::size_t> pending_{0};
     std::vector<std::thread> workers_;
 };
 
+inline constexpr int kMaxDecodeThreads = 16;
+
+// The worker count a VX_DECODE_THREADS value asks for: a whole number from 0 to kMaxDecodeThreads and
+// nothing else (no sign, no spaces); nullopt otherwise.
+std::optional<int> parseDecodeThreads(std::string_view text);
+
 // The process-wide decoder the texture cache uses: up to 4 workers, one fewer than the processor has
-// cores; VX_DECODE_THREADS sets the number (0: decode where first needed). A build without threads (the
-// browser's) always decodes where first needed.
+// cores, none in a build without threads; VX_DECODE_THREADS sets the number (a value that does not parse
+// is refused with one log line).
 PictureDecoder& pictureDecoder();
 
 }  // namespace vx

@@ -125,7 +125,7 @@ std::filesystem::path FileSystem::defaultWritableFolder() {
 }
 
 std::optional<std::filesystem::path> FileSystem::assetPath(std::string_view name) const {
-    if (!nameStaysInside(name, "asset folders")) return std::nullopt;
+    if (assetArchive_ || !nameStaysInside(name, "asset folders")) return std::nullopt;
     std::error_code ec;
     for (const auto& folder : assetFolders_) {
         std::filesystem::path candidate = folder / std::string(name);
@@ -134,8 +134,23 @@ std::optional<std::filesystem::path> FileSystem::assetPath(std::string_view name
     return std::nullopt;
 }
 
+bool FileSystem::assetExists(std::string_view name) const {
+    if (assetArchive_)
+        return nameStaysInside(name, "asset folders") && assetArchive_->contains(std::string(name));
+    return assetPath(name).has_value();
+}
+
 std::optional<std::string> FileSystem::readAsset(std::string_view name) const {
     if (!nameStaysInside(name, "asset folders")) return std::nullopt;
+    if (assetArchive_) {
+        std::string why;
+        auto bytes = assetArchive_->read(std::string(name), &why);
+        if (!bytes) {
+            logError(kTag, "missing asset \"" + std::string(name) + "\": " + why);
+            return std::nullopt;
+        }
+        return std::string(bytes->begin(), bytes->end());
+    }
     auto path = assetPath(name);
     if (!path) {
         logError(kTag, "missing asset \"" + std::string(name) + "\"");

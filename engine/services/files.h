@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/data/plist.h"
+#include "engine/resources/asset_source.h"
 
 namespace vx {
 
@@ -33,6 +34,9 @@ class FileSystem {
     void setAssetFolders(std::vector<std::filesystem::path> folders);
     void addAssetFolder(std::filesystem::path folder);
     const std::vector<std::filesystem::path>& assetFolders() const { return assetFolders_; }
+    // Reads the assets from `archive` (which must outlive its use here) instead of the folders; null goes
+    // back to the folders. Assets in an archive have no path: assetPath() finds nothing.
+    void setAssetArchive(const AssetArchive* archive) { assetArchive_ = archive; }
 
     // $XDG_DATA_HOME/vexlora, else ~/.local/share/vexlora (a relative XDG_DATA_HOME is ignored).
     static std::filesystem::path defaultWritableFolder();
@@ -42,7 +46,7 @@ class FileSystem {
 
     // Assets. A name that is absolute or has a ".." part is refused with a log line and never found.
     std::optional<std::filesystem::path> assetPath(std::string_view name) const;
-    bool assetExists(std::string_view name) const { return assetPath(name).has_value(); }
+    bool assetExists(std::string_view name) const;
     // The whole file; nothing (and one log line) when it is missing or unreadable.
     std::optional<std::string> readAsset(std::string_view name) const;
     PlistReadResult readAssetPlist(std::string_view name) const;
@@ -58,6 +62,7 @@ class FileSystem {
 
   private:
     std::vector<std::filesystem::path> assetFolders_;
+    const AssetArchive* assetArchive_ = nullptr;
     std::filesystem::path writableFolder_;
 };
 

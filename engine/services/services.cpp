@@ -3,10 +3,22 @@
 #include <string>
 
 #include "engine/base/trace.h"
-#include "engine/services/message_box.h"
-#include "engine/services/url_opener.h"
+#include "engine/services/null_services.h"
 
 namespace vx {
+
+Audio& silentAudio() {
+    static SilentAudio silent;
+    return silent;
+}
+UrlOpener& noUrlOpener() {
+    static NoUrlOpener none;
+    return none;
+}
+MessageBox& noMessageBox() {
+    static NoMessageBox none;
+    return none;
+}
 
 Services& services() {
     static Services installed;

@@ -11,13 +11,19 @@ class HttpClient;
 class UrlOpener;
 class MessageBox;
 
+Audio& silentAudio();
+UrlOpener& noUrlOpener();
+MessageBox& noMessageBox();
+
+// Audio, URL opening and the message box are never null: they start as the null backends
+// (engine/services/null_services.h), which a set that leaves them out keeps.
 struct Services {
     SettingsStore* store = nullptr;
     FileSystem* files = nullptr;
-    Audio* audio = nullptr;
+    Audio* audio = &silentAudio();
     HttpClient* http = nullptr;
-    UrlOpener* url = nullptr;
-    MessageBox* box = nullptr;
+    UrlOpener* url = &noUrlOpener();
+    MessageBox* box = &noMessageBox();
 };
 
 Services& services();

@@ -92,7 +92,7 @@ class ReviewFlagRelease final : public vx::Node {
     bool pending_ = true;
 };
 
-vx::Audio* audio() { return vx::services().audio; }
+vx::Audio& audio() { return *vx::services().audio; }
 
 }  // namespace
 
@@ -120,6 +120,7 @@ void CommanBridge::installAdMediation(AdKit& kit, std::function<std::int64_t()> 
     setup.kit = &kit;
     setup.serverAddress = bridgeSettings().adConfigServer;
     setup.packageId = bridgeSettings().packageId;
+    setup.audience = {bridgeSettings().childDirectedAds, bridgeSettings().childDirectedAds};
     setup.offerReview = [] { CommanBridge::getInstance()->showReviewPopUp(); };
     setup.wallClock = std::move(wallClock);
     AdNetwork::install(std::move(setup));
@@ -156,10 +157,8 @@ void CommanBridge::closeReviewPopUp() {
 }
 
 bool CommanBridge::openFirstOf(std::initializer_list<std::string> links) {
-    vx::UrlOpener* opener = vx::services().url;
-    if (!opener) return false;
     for (const std::string& link : links) {
-        if (!opener->open(link)) continue;
+        if (!vx::services().url->open(link)) continue;
         closeReviewPopUp();
         storeInt(kKeyReviewCancel, 1);
         return true;
@@ -183,23 +182,20 @@ void CommanBridge::initPlugins() { AdNetwork::getInstance()->initPlugins(); }
 void CommanBridge::loadPlugins() { AdNetwork::getInstance()->loadPlugins(); }
 
 void CommanBridge::volumeOn() {
-    vx::Audio* a = audio();
-    if (!a) return;
-    if (isMusicOn) a->setMusicVolume(kMusicVolumeOn);
-    if (isSoundOn) a->setEffectsVolume(kEffectsVolumeForeground);
+    if (isMusicOn) audio().setMusicVolume(kMusicVolumeOn);
+    if (isSoundOn) audio().setEffectsVolume(kEffectsVolumeForeground);
 }
 
 void CommanBridge::volumeOff() {
-    vx::Audio* a = audio();
-    if (!a) return;
-    a->setMusicVolume(0);
-    a->setEffectsVolume(0);
+    audio().setMusicVolume(0);
+    audio().setEffectsVolume(0);
 }
 
 void CommanBridge::saveShareCallback() { isShareRunning = false; }
 
 std::string CommanBridge::initScaleVal() { return bridgeSettings().appLovinSdkKey; }
 std::string CommanBridge::initStartApp() { return bridgeSettings().startAppAppId; }
+bool CommanBridge::isChildDirected() { return bridgeSettings().childDirectedAds; }
 
 void CommanBridge::resetviewscale(float heightPx) { AdNetwork::getInstance()->resetviewscale(heightPx); }
 void CommanBridge::resetviewscale1() { AdNetwork::getInstance()->resetviewscale1(); }

@@ -73,6 +73,7 @@ class CommanBridge final : public HostCallbacks {
     // Any thread: read from the settings, which do not change after start.
     std::string initScaleVal() override;
     std::string initStartApp() override;
+    bool isChildDirected() override;
     void resetviewscale(float heightPx) override;
     void resetviewscale1() override;
     void failedToLoadBanner() override;

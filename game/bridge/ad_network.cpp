@@ -22,6 +22,7 @@
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
 #include "platform/host/host_activity.h"
+#include "platform/host/no_host.h"
 
 namespace game {
 
@@ -139,37 +140,6 @@ bool isLoopbackHost(const std::string& host) {
     in6_addr v6{};
     return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
-
-// Stand-ins for a setup that lacks the host or the kit (installed too late, or not at all): every network
-// behind them has no ad, so the game runs on without ads instead of failing.
-class NoHost final : public HostActivity {
-  public:
-    void showExitPop() override {}
-    bool isConnected() override { return false; }
-    bool showApplovinFullAd() override { return false; }
-    bool showStartAppFullAd() override { return false; }
-    bool showApplovinRewardAd() override { return false; }
-    bool showStartAppRewardAd() override { return false; }
-    void appLovinBannerLoad() override {}
-    void appLovinBannerUnLoad() override {}
-    void startAppBannerLoad() override {}
-    void startAppBannerUnLoad() override {}
-};
-
-class NoAdKit final : public AdKit, AdMobKit, UnityAdsKit {
-  public:
-    AdMobKit& adMob() override { return *this; }
-    UnityAdsKit& unityAds() override { return *this; }
-    void initialise() override {}
-    void setListener(AdMobListener*) override {}
-    void setListener(UnityAdsListener*) override {}
-    void preload(const std::string&) override {}
-    bool isAvailable(const std::string&) override { return false; }
-    bool isReady(const std::string&) override { return false; }
-    void show(const std::string&) override {}
-    void hide(const std::string&) override {}
-    float bannerHeightPx(const std::string&) override { return 0; }
-};
 
 HostActivity& hostOrStandIn(HostActivity* host) {
     static NoHost none;
@@ -360,8 +330,8 @@ void AdNetwork::logSequences(bool withRewarded) const {
 // --- plug-ins ---
 
 void AdNetwork::initPlugins() {
-    kit_.adMob().initialise();
-    kit_.unityAds().initialise();
+    kit_.adMob().initialise(setup_.audience);
+    kit_.unityAds().initialise(setup_.audience);
 }
 
 void AdNetwork::loadPlugins() {
@@ -521,7 +491,7 @@ void AdNetwork::showRewardAdWithSequence() {
             return;
         }
     }
-    if (vx::MessageBox* box = vx::services().box) box->show("No Ads To Display", "Please Try After Sometime");
+    vx::services().box->show("No Ads To Display", "Please Try After Sometime");
     rewardState_ = 2;
 }
 

@@ -37,6 +37,8 @@ struct AdNetworkSetup {
     // The configuration server, "https://..." (plain "http://" only to this machine's loopback address).
     std::string serverAddress;
     std::string packageId;  // the app's dotted package identifier, sent with the request
+    // Told to every network of the kit when it starts: by default the players are children.
+    AdAudience audience;
     // Offers the rate-us popup (the bridge's showReviewPopUp).
     std::function<void()> offerReview;
     // Wall-clock seconds for the interstitial time gate; empty: the system clock.

@@ -76,6 +76,7 @@ struct Switch {
 constexpr Switch kSwitches[] = {
     {"guide_narration", &BridgeSettings::guideNarration},
     {"grown_up_gate", &BridgeSettings::grownUpGate},
+    {"child_directed_ads", &BridgeSettings::childDirectedAds},
 };
 
 }  // namespace

@@ -27,6 +27,9 @@ struct BridgeSettings {
     // "grown_up_gate": on | off. On, a link out of the game opens only after a grown-up answered the
     // gate's question.
     bool grownUpGate = true;
+    // "child_directed_ads": on | off. On, every ad network is told that the audience is children: requests
+    // are child-directed and not personalised (the ad kit at start, the host through isChildDirected).
+    bool childDirectedAds = true;
 
     // Reads the file; a missing file, a malformed line, an unknown key or a bad value logs one line under
     // "settings" and leaves that setting at its default.

@@ -157,6 +157,8 @@ void View_7::pour() {
     runWithSound(glassWater,
                  numberedAnimation(Pictures::SheetFrames, "View_7_Use_Glass_Water_Ani_%d.png", 1, 24, 0.11),
                  "pour_water.mp3", [this] {
+                     // The bottle goes back to the tool row as it is now: open and empty.
+                     setImage(*panelItems[2], "View_7_Panel_Item_2_1.png");
                      panelItems[2]->setVisible(true);
                      highlight(panelItems[3]);
                  });

@@ -35,6 +35,15 @@ const vx::Vec2 kPenTip{-60, -10};
 // The close-up goes this long after the sixth shape.
 constexpr float kZoomCloses = 4.75f;
 
+// The drawing in the water: it lies on the dry dish (frame 1) until the water has run under it, then the
+// drawings lift off one after another (2..11), float bobbing (12..19, slower), the friend stands up out
+// of the water (20..27) and comes alive, and the small drawings float on round it (28..35, for good).
+constexpr const char* kDrawingInWater = "View_8_Shape_Ani_%d.png";
+constexpr double kWaterUnderDrawing = 0.9;
+constexpr double kLiftSeconds = 0.13, kFloatSeconds = 0.16;
+// The celebration comes as the friend has stood up (0.9 + 1.3 + 1.28 + 1.04 s after the pour).
+constexpr float kCelebration = 4.6f;
+
 }  // namespace
 
 void View_8::Create_play_Area() {
@@ -173,15 +182,21 @@ void View_8::waterPoured() {
     dishWater->runAction(vx::sequence(
         vx::delay(2.1),
         vx::repeat(numberedAnimation(Pictures::SheetFrames, "View_8_Water_Ani_%d.png", 13, 14, 0.25), 100000)));
-    // The ink lifts off the dish and floats up, and the drawing comes alive.
+    // The ink lifts off the dish whole and floats, and the friend drawn on it comes alive.
     vx::Node* figure = character;
     vx::Sprite* drawing = dishShape;
     dishShape->setVisible(true);
-    dishShape->runAction(vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_8_Shape_Ani_%d.png", 1, 16, 0.13),
-                                      vx::callBack([figure] { figure->setVisible(true); }),
-                                      vx::callBack([this, drawing] { park(drawing); })));
+    dishShape->runAction(vx::sequence(
+        vx::delay(kWaterUnderDrawing),
+        numberedAnimation(Pictures::SheetFrames, kDrawingInWater, 2, 11, kLiftSeconds),
+        numberedAnimation(Pictures::SheetFrames, kDrawingInWater, 12, 19, kFloatSeconds),
+        numberedAnimation(Pictures::SheetFrames, kDrawingInWater, 20, 27, kLiftSeconds),
+        vx::callBack([figure, drawing] {
+            figure->setVisible(true);
+            drawing->runAction(numberedLoop(Pictures::SheetFrames, kDrawingInWater, 28, 35, kFloatSeconds));
+        })));
     hintLayer->parti_main(dish->position(), 2.1f);
-    completeExperiment(12, 4, 8);
+    completeExperiment(12, kCelebration, 8);
 }
 
 }  // namespace game

@@ -30,7 +30,8 @@ Common_Class::Common_Class() {
 }
 
 int Common_Class::stepCount() const {
-    return which_phase >= 1 && which_phase <= kExperimentCount ? stepCounts[which_phase] : 0;
+    const ExperimentRow* row = experimentRow(which_phase);
+    return row ? row->steps : 0;
 }
 
 bool Common_Class::init() {

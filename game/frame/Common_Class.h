@@ -13,9 +13,6 @@
 
 namespace game {
 
-// Steps of each experiment's guide, by experiment number (index 0 unused).
-inline constexpr int stepCounts[11] = {0, 4, 5, 5, 10, 3, 4, 3, 4, 8, 4};
-
 class Common_Class : public Screen {
 public:
     Common_Class();

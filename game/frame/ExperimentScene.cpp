@@ -151,8 +151,7 @@ void ExperimentScene::onBackKey() { vx::director().replaceScene(createScreen("Lo
 
 void ExperimentScene::onExit() {
     // A pour or a tick started by a step does not play on after the scene has gone.
-    if (auto* audio = vx::services().audio)
-        for (unsigned id : stepSounds_) audio->stopEffect(id);
+    for (unsigned id : stepSounds_) vx::services().audio->stopEffect(id);
     stepSounds_.clear();
     Screen::onExit();
 }
@@ -435,7 +434,7 @@ unsigned ExperimentScene::playStepSound(const char* file) {
 }
 
 void ExperimentScene::stopStepSound(unsigned id) {
-    if (auto* audio = vx::services().audio) audio->stopEffect(id);
+    vx::services().audio->stopEffect(id);
     stepSounds_.erase(std::remove(stepSounds_.begin(), stepSounds_.end(), id), stepSounds_.end());
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/experiment_table.h"
 #include "game/shell/screen.h"
 #include "engine/actions/action.h"
 
@@ -260,6 +261,9 @@ private:
 // The base of every View_N: its number and its scene factory, written once.
 template <class View, int Number>
 class Experiment : public ExperimentScene {
+    static_assert(Number >= 1 && Number <= kExperimentCount,
+                  "every experiment has its row in game/shell/experiment_table.h");
+
 public:
     Experiment() : ExperimentScene(Number) {}
     static std::shared_ptr<vx::Scene> createScene() { return Screen::createScene<View>(); }

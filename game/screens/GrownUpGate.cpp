@@ -1,32 +1,47 @@
 #include "game/screens/GrownUpGate.h"
 
-#include <numeric>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
+#include "engine/base/log.h"
+#include "engine/director.h"
+#include "game/bridge/CommanBridge.h"
 #include "game/shell/globals.h"
 #include "game/shell/helper_class.h"
 #include "game/shell/nodes.h"
-#include "game/bridge/CommanBridge.h"
-#include "engine/base/log.h"
-#include "engine/director.h"
 
 namespace game {
 
 namespace {
 constexpr const char* kTag = "gate";
 constexpr std::uint8_t kBackdropOpacity = 150;
-constexpr float kButtonGap = 126;
 
-bool hit(const vx::Node* node, vx::Vec2 point) { return node->boundingBox().contains(point); }
+// Places on the panel (800 x 540): the words over their boxes on the left, the keypad on the right (1 2 3
+// at the top, 0 under 8).
+constexpr float kColumnX[GrownUpGate::kDigitCount] = {100, 220, 340};
+constexpr float kWordY = 320, kBoxY = 220;
+constexpr float kKeyX = 530, kKeyTop = 380, kKeyStepX = 100, kKeyStepY = 95;
 
-// The digits 1..9 in an order drawn from the game's random numbers; the first one is asked for.
-std::array<int, 9> shuffledDigits() {
-    std::array<int, 9> digits{};
-    std::iota(digits.begin(), digits.end(), 1);
-    vx::Random& random = vx::director().random();
-    for (std::size_t i = digits.size() - 1; i > 0; --i) std::swap(digits[i], digits[random.next() % (i + 1)]);
-    return digits;
+vx::Vec2 keyPlace(int digit) {
+    if (digit == 0) return {kKeyX + kKeyStepX, kKeyTop - 3 * kKeyStepY};
+    return {kKeyX + float((digit - 1) % 3) * kKeyStepX, kKeyTop - float((digit - 1) / 3) * kKeyStepY};
+}
+
+bool hit(const vx::Node* node, vx::Vec2 point) { return node && node->boundingBox().contains(point); }
+
+std::string digitList(const auto& digits) {
+    std::string out;
+    for (int d : digits) out += (out.empty() ? "" : " ") + std::to_string(d);
+    return out;
+}
+
+// When (on the game clock) the last wrong answer came; none yet.
+double wrongAnswerAt = -1;
+double secondsToWait() {
+    const double since = vx::director().time() - wrongAnswerAt;
+    return wrongAnswerAt >= 0 && since < GrownUpGate::kWaitSeconds ? GrownUpGate::kWaitSeconds - since : 0;
 }
 }  // namespace
 
@@ -34,6 +49,8 @@ GrownUpGate* GrownUpGate::current() {
     vx::Scene* scene = vx::director().runningScene();
     return scene ? dynamic_cast<GrownUpGate*>(scene->childByName(std::string(kNodeName))) : nullptr;
 }
+
+void GrownUpGate::forgetWrongAnswer() { wrongAnswerAt = -1; }
 
 void GrownUpGate::ask(std::function<void()> onPassed) {
     if (!bridgeSettings().grownUpGate) {
@@ -50,23 +67,19 @@ void GrownUpGate::ask(std::function<void()> onPassed) {
 void GrownUpGate::init(std::function<void()> onPassed) {
     onPassed_ = std::move(onPassed);
 
-    const std::array<int, 9> digits = shuffledDigits();
-    asked_ = digits[0];
-    std::copy_n(digits.begin(), kChoiceCount, choices_.begin());
-    const std::uint32_t place = vx::director().random().next() % kChoiceCount;
-    std::swap(choices_[0], choices_[place]);  // the right button is anywhere in the row
-
     backdrop = addSprite(*this, "RP_BG.png", visiblePoint(568, 320));
     backdrop->setOpacity(kBackdropOpacity);
     panel = addSprite(*this, "Gate_Panel.png", visiblePoint(568, 320));
     const vx::Size p = panel->contentSize();
-    addSprite(*panel, "Gate_Title.png", {0.5f * p.width, 0.83f * p.height});
-    question = addSprite(*panel, numbered("Gate_Question_%d.png", asked_), {0.5f * p.width, 0.6f * p.height});
+    addSprite(*panel, "Gate_Title.png", {0.5f * p.width, 470});
     closeButton = addSprite(*panel, "Gate_Close.png", {p.width - 44, p.height - 44});
-    for (int i = 0; i < kChoiceCount; ++i) {
-        const float x = 0.5f * p.width + (float(i) - 0.5f * float(kChoiceCount - 1)) * kButtonGap;
-        digitButtons[std::size_t(i)] =
-            addSprite(*panel, numbered("Gate_Digit_%d.png", choices_[std::size_t(i)]), {x, 0.27f * p.height});
+    if (const double wait = secondsToWait(); wait > 0) {
+        waiting_ = true;
+        waitNote = addSprite(*panel, "Gate_Wait.png", {0.5f * p.width, 0.45f * p.height});
+        vx::logInfo(kTag, "open: wait " + std::to_string(int(std::ceil(wait))) + " s");
+    } else {
+        buildQuestion();
+        vx::logInfo(kTag, "open: type " + digitList(asked_));
     }
 
     touchListener_ = std::make_shared<vx::TouchListener>();
@@ -83,10 +96,18 @@ void GrownUpGate::init(std::function<void()> onPassed) {
     // Every screen (and the rate-us popup) leaves its input alone while this is up.
     reviewWasRunning_ = isReviewRunning;
     isReviewRunning = true;
+}
 
-    std::string shown;
-    for (int digit : choices_) shown += " " + std::to_string(digit);
-    vx::logInfo(kTag, "open: tap " + std::to_string(asked_) + " of" + shown);
+void GrownUpGate::buildQuestion() {
+    vx::Random& random = vx::director().random();
+    for (int& digit : asked_) digit = int(random.next() % 10);
+    addSprite(*panel, "Gate_Prompt.png", {220, 400});
+    for (std::size_t i = 0; i < kDigitCount; ++i) {
+        words[i] = addSprite(*panel, numbered("Gate_Word_%d.png", asked_[i]), {kColumnX[i], kWordY});
+        boxes[i] = addSprite(*panel, "Gate_Slot.png", {kColumnX[i], kBoxY});
+    }
+    for (int digit = 0; digit <= 9; ++digit)
+        keys[std::size_t(digit)] = addSprite(*panel, numbered("Gate_Digit_%d.png", digit), keyPlace(digit));
 }
 
 void GrownUpGate::onTouchBegan(vx::Vec2 point) {
@@ -96,19 +117,27 @@ void GrownUpGate::onTouchBegan(vx::Vec2 point) {
         close("closed");
         return;
     }
-    for (int i = 0; i < kChoiceCount; ++i) {
-        if (!hit(digitButtons[std::size_t(i)], point)) continue;
+    for (int digit = 0; digit <= 9; ++digit) {
+        if (!hit(keys[std::size_t(digit)], point)) continue;
         playEffect("tap button.mp3");
-        const int digit = choices_[std::size_t(i)];
-        if (digit != asked_) {
-            close("wrong " + std::to_string(digit));
-            return;
-        }
-        auto onPassed = std::move(onPassed_);
-        close("right");
-        if (onPassed) onPassed();
+        type(digit);
         return;
     }
+}
+
+void GrownUpGate::type(int digit) {
+    const std::size_t at = typed_.size();
+    typed_.push_back(digit);
+    typedDigits[at] = addSprite(*panel, numbered("Gate_Typed_%d.png", digit), {kColumnX[at], kBoxY});
+    if (typed_.size() < kDigitCount) return;
+    if (!std::equal(typed_.begin(), typed_.end(), asked_.begin())) {
+        wrongAnswerAt = vx::director().time();
+        close("wrong " + digitList(typed_));
+        return;
+    }
+    auto onPassed = std::move(onPassed_);
+    close("right");
+    if (onPassed) onPassed();
 }
 
 void GrownUpGate::close(std::string_view how) {

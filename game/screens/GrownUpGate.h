@@ -1,16 +1,19 @@
 #pragma once
 // The grown-up gate: before the game opens anything outside itself (the store page, a mail), a small
-// popup asks a question a reader answers at once and a pre-reader cannot guess: "Tap the number seven",
-// in words, over four buttons with digits in random order. The right digit goes on; a wrong one, the
-// close button or the back key go back, opening and storing nothing. The question comes from the game's
-// random numbers, so a seed replays it. While the gate is up the scene under it takes no touches and no
-// back key (it raises isReviewRunning, which every screen tests). With the setting grown_up_gate off,
-// ask() goes on at once. Each opening and answer is a "gate" log line. Main thread only.
+// popup asks for three numbers written in words ("four eight two") to be typed on a keypad of the digits
+// 0 to 9. A reader does it at once; a child who knows digits but cannot read guesses it one time in a
+// thousand. The right three go on; wrong ones close the gate, and for the next minute the gate only says
+// to wait, so guessing is slow too. The close button and the back key go back, opening and storing
+// nothing. The numbers come from the game's random numbers, so a seed replays them. While the gate is up
+// the scene under it takes no touches and no back key (it raises isReviewRunning, which every screen
+// tests). With the setting grown_up_gate off, ask() goes on at once. Each opening and answer is a "gate"
+// log line. Main thread only.
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/events/events.h"
 #include "engine/scene/node.h"
@@ -22,36 +25,49 @@ class GrownUpGate : public vx::Layer {
   public:
     static constexpr std::string_view kNodeName = "GrownUpGate";
     static constexpr int kZOrder = 6000;  // above the rate-us popup
-    static constexpr int kChoiceCount = 4;
+    static constexpr int kDigitCount = 3;
+    // After a wrong answer the gate asks to wait this long (on the game clock) before it asks again.
+    static constexpr double kWaitSeconds = 60;
 
     // Runs `onPassed` once a grown-up has answered the gate (at once when the gate is switched off).
     // Nothing happens when there is no running scene or a gate is already up.
     static void ask(std::function<void()> onPassed);
     // The gate on the running scene, or null.
     static GrownUpGate* current();
+    // Forgets the last wrong answer, as a fresh start of the game does (for tests, which start it afresh
+    // in one process).
+    static void forgetWrongAnswer();
 
     std::string className() const override { return "GrownUpGate"; }
     void onExit() override;
 
-    // The number asked for (1..9) and the digits of the buttons, left to right.
-    int asked() const { return asked_; }
-    const std::array<int, kChoiceCount>& choices() const { return choices_; }
+    // The digits asked for, in order; those typed so far; whether the gate only asks to wait.
+    const std::array<int, kDigitCount>& asked() const { return asked_; }
+    const std::vector<int>& typed() const { return typed_; }
+    bool waiting() const { return waiting_; }
 
     vx::Sprite* backdrop = nullptr;
     vx::Sprite* panel = nullptr;
-    vx::Sprite* question = nullptr;
     vx::Sprite* closeButton = nullptr;
-    std::array<vx::Sprite*, kChoiceCount> digitButtons{};
+    // The asked digits as words, the boxes they are typed into and the typed digits in them.
+    std::array<vx::Sprite*, kDigitCount> words{}, boxes{}, typedDigits{};
+    // keys[d] types the digit d.
+    std::array<vx::Sprite*, 10> keys{};
+    // Instead of all the above but the close button, while the gate asks to wait.
+    vx::Sprite* waitNote = nullptr;
 
   private:
     void init(std::function<void()> onPassed);
+    void buildQuestion();
     void onTouchBegan(vx::Vec2 panelPoint);
+    void type(int digit);
     // Takes the gate down; the scene below gets its input back.
     void close(std::string_view how);
 
     std::function<void()> onPassed_;
-    int asked_ = 0;
-    std::array<int, kChoiceCount> choices_{};
+    std::array<int, kDigitCount> asked_{};
+    std::vector<int> typed_;
+    bool waiting_ = false;
     bool reviewWasRunning_ = false;
     bool closed_ = false;
     std::shared_ptr<vx::TouchListener> touchListener_;

@@ -18,26 +18,7 @@ constexpr double kFadeSeconds = 0.5;
 constexpr double kEntryGuardSeconds = 1.0;
 constexpr double kPageTurnSeconds = 0.25;
 
-struct CardArt {
-    const char* framePattern;
-    int frames;
-    double secondsPerFrame;
-    vx::Vec2 position;  // in the card's own space
-};
-
-// The illustration of each level; level 4 has a second part (kLevel4Second).
-constexpr std::array<CardArt, kExperimentCount> kCardArt = {{
-    {"Level_1_Ani_%d.png", 2, 0.4, {364, 286}},
-    {"Level_2_Ani_%d.png", 3, 0.35, {365, 296}},
-    {"Level_3_Ani_%d.png", 2, 0.4, {370, 274}},
-    {"Level_4_Ani_1_%d.png", 13, 0.25, {331, 361}},
-    {"Level_5_Ani_%d.png", 8, 0.3, {369, 212}},
-    {"Level_6_Ani_%d.png", 10, 0.25, {366, 279}},
-    {"Level_7_Ani_%d.png", 4, 0.35, {366, 279}},
-    {"Level_8_Ani_%d.png", 9, 0.3, {371, 216}},
-    {"Level_9_Ani_%d.png", 5, 0.35, {376, 256}},
-    {"Level_10_Ani_%d.png", 7, 0.3, {370, 292}},
-}};
+// Level 4's illustration has a second part.
 constexpr CardArt kLevel4Second = {"Level_4_Ani_2_%d.png", 12, 0.25, {269, 244}};
 constexpr int kTwoPartLevel = 4;
 
@@ -68,7 +49,7 @@ bool Level_Screen::init() {
 
         const std::string firstFrame =
             n == kTwoPartLevel ? numbered("Level_%d_Ani_1_1.png", n) : numbered("Level_%d_Ani_1.png", n);
-        vx::Sprite* art = addSprite(*c, firstFrame, kCardArt[n - 1].position);
+        vx::Sprite* art = addSprite(*c, firstFrame, kExperimentTable[n - 1].card.position);
         art->setOpacity(kDimmed);
         cardIllustrations[std::size_t(n - 1)] = art;
 
@@ -157,7 +138,7 @@ void Level_Screen::animateCard(int level) {
     if (!unlocked(level)) return;
     // Built on first show: each card's frames are many pictures, and only one card is on show at a time.
     vx::AnimationPtr& animation = levelAnimations[std::size_t(level - 1)];
-    if (!animation) animation = makeAnimation(kCardArt[std::size_t(level - 1)]);
+    if (!animation) animation = makeAnimation(kExperimentTable[level - 1].card);
     illustration(level)->stopAllActions();
     illustration(level)->runAction(vx::repeatForever(vx::animate(animation)));
     if (level == kTwoPartLevel) {

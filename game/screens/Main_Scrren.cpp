@@ -63,7 +63,7 @@ bool Main_Scrren::init() {
     musicButton = addFlyingButton(*gameLayer, kMusicOnImage, {-300, 77}, {390, 77}, 0.75);
     if (isMusicOn) {
         // The only place the track starts; the switches only change its volume.
-        if (vx::Audio* audio = vx::services().audio) audio->playMusic("bg_sound.mp3", true);
+        vx::services().audio->playMusic("bg_sound.mp3", true);
         VexloraApp::setMusicStatus(1);
     } else {
         setImage(*musicButton, kMusicOffImage);
@@ -102,7 +102,8 @@ void Main_Scrren::blockTouchesFor(double seconds) {
 }
 
 void Main_Scrren::onTouchBegan(vx::Vec2 point) {
-    if (touchBlocked) return;
+    // The exit question over the menu takes the touches while it is up.
+    if (touchBlocked || isReviewRunning) return;
 
     if (hit(playButton, point)) {
         touchBlocked = true;  // for good: the scene is replaced

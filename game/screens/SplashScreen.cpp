@@ -1,6 +1,8 @@
 #include "game/screens/SplashScreen.h"
 
-#include <array>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "game/shell/nodes.h"
 #include "game/bridge/CommanBridge.h"
@@ -13,28 +15,25 @@ namespace game {
 namespace {
 
 struct PreloadGroup {
-    const char* pattern;
+    const char* pattern;  // with the frame number e, or for a step text the experiment's number and e
     int count;
+    int experiment = 0;  // whose step texts; 0 for a light
+
+    std::string frame(int e) const { return experiment ? numbered(pattern, experiment, e) : numbered(pattern, e); }
 };
 
-// Within each frame number e the groups load in this order, each while its count reaches e. The step
-// texts hold one image per step of their experiment; the three light groups belong to the scene lights.
-constexpr std::array<PreloadGroup, 13> kPreloadGroups = {{
-    {"Common_Step_Text_5_%d.png", 3},
-    {"Common_Step_Text_7_%d.png", 3},
-    {"Common_Step_Text_1_%d.png", 4},
-    {"Common_Step_Text_6_%d.png", 4},
-    {"Common_Step_Text_8_%d.png", 4},
-    {"Common_Step_Text_10_%d.png", 4},
-    {"Common_light_Out_Side_%d.png", 5},
-    {"Common_light_Up_%d.png", 5},
-    {"Common_Step_Text_2_%d.png", 5},
-    {"Common_Step_Text_3_%d.png", 5},
-    {"Common_light_Side_%d.png", 7},
-    {"Common_Step_Text_9_%d.png", 8},
-    {"Common_Step_Text_4_%d.png", 10},
-}};
-constexpr int kLongestGroup = 10;
+// The groups in load order: within each frame number e the groups load in this order, each while its count
+// reaches e. Ordered by count; at equal counts the scene lights come before the step texts, which hold one
+// image per step of their experiment and follow the experiment numbers.
+std::vector<PreloadGroup> preloadGroups() {
+    std::vector<PreloadGroup> groups = {
+        {"Common_light_Out_Side_%d.png", 5}, {"Common_light_Up_%d.png", 5}, {"Common_light_Side_%d.png", 7}};
+    for (const ExperimentRow& row : kExperimentTable)
+        groups.push_back({"Common_Step_Text_%d_%d.png", row.steps, row.number});
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const PreloadGroup& a, const PreloadGroup& b) { return a.count < b.count; });
+    return groups;
+}
 
 }  // namespace
 
@@ -49,9 +48,10 @@ bool SplashScreen::init() {
 void SplashScreen::Load_Spine_Data() {
     view8Skeleton();
     // Synchronous on purpose: the splash hides the pause.
-    for (int e = 1; e <= kLongestGroup; ++e)
-        for (const PreloadGroup& group : kPreloadGroups)
-            if (group.count >= e) vx::textures().preload(numbered(group.pattern, e));
+    const std::vector<PreloadGroup> groups = preloadGroups();
+    for (int e = 1; e <= groups.back().count; ++e)
+        for (const PreloadGroup& group : groups)
+            if (group.count >= e) vx::textures().preload(group.frame(e));
 }
 
 void SplashScreen::setPackageName() { CommanBridge::getInstance()->setPackageName(); }

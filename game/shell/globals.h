@@ -3,6 +3,7 @@
 // beside each; all main thread.
 
 #include "engine/math/geometry.h"
+#include "game/shell/experiment_table.h"
 
 namespace game {
 
@@ -23,8 +24,6 @@ extern bool isSoundOn;
 extern int which_phase;        // the current experiment 1..10; 0 on the main menu
 extern bool isReviewRunning;   // the rate-us popup is up: touch and back-key handlers do nothing
 extern bool isShareRunning;    // cleared by the host's share callback
-
-constexpr int kExperimentCount = 10;
 
 // Placement in the design space: a design point or scale is used unchanged on the 1136 x 640 design size;
 // a visible-area point stretches with the visible area (full-screen backgrounds, the ad placeholder).

@@ -17,8 +17,7 @@ const char* const kBurstDescriptions[3] = {"ToolCompleteParticle.plist", "ToolCo
 }  // namespace
 
 unsigned playEffect(const char* file) {
-    auto* audio = vx::services().audio;
-    return audio ? audio->playEffect(file, false, 1.0f, 0.0f, 1.0f) : 0;
+    return vx::services().audio->playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
 helper_class* addHintLayer(vx::Node& parent, int zOrder) {

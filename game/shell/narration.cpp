@@ -41,8 +41,8 @@ const vx::PlistDict& index() {
 }
 
 void musicBackUp() {
-    vx::Audio* audio = vx::services().audio;
-    if (audio && playing.musicBefore > 0 && isMusicOn) audio->setMusicVolume(playing.musicBefore);
+    vx::Audio& audio = *vx::services().audio;
+    if (playing.musicBefore > 0 && isMusicOn) audio.setMusicVolume(playing.musicBefore);
     playing = Playing{};
 }
 
@@ -52,7 +52,7 @@ double speak(const void* owner, const std::string& textKey) {
     stopAll();
     vx::Audio* audio = vx::services().audio;
     vx::FileSystem* files = vx::services().files;
-    if (!audio || !files || !isSoundOn || !enabled) return 0;
+    if (!files || !isSoundOn || !enabled) return 0;
     const vx::PlistDict* entry = index().dict(textKey);
     if (!entry) return 0;
     const std::string file = entry->string("file");
@@ -76,7 +76,7 @@ void finished(const void* owner) {
 
 void stop(const void* owner) {
     if (playing.owner != owner || playing.effect == 0) return;
-    if (vx::Audio* audio = vx::services().audio) audio->stopEffect(playing.effect);
+    vx::services().audio->stopEffect(playing.effect);
     musicBackUp();
 }
 

@@ -10,9 +10,7 @@ namespace game {
 
 // A new scene holding the named screen (e.g. "Level_Screen", "View_3"), or null for an unknown name.
 std::shared_ptr<vx::Scene> createScreen(std::string_view name);
-// The experiment scene numbered 1..10, or null.
+// The experiment scene numbered 1..kExperimentCount, or null (logged) for any other number.
 std::shared_ptr<vx::Scene> createExperiment(int number);
-// True when createExperiment(number) makes a scene; builds nothing.
-bool hasExperiment(int number);
 
 }  // namespace game

@@ -16,6 +16,11 @@ namespace {
 constexpr std::string_view kTag = "adkit";
 constexpr std::string_view kKeyPrefix = "desktop_ads_";
 
+std::string describe(const AdAudience& audience) {
+    std::string text = audience.childDirected ? ", child-directed" : ", not child-directed";
+    return text + (audience.nonPersonalised ? ", not personalised" : ", personalised");
+}
+
 bool isPlacementName(std::string_view name) {
     if (name.empty()) return false;
     for (char c : name) {
@@ -86,7 +91,9 @@ class DesktopAdKit::AdMob final : public AdMobKit {
   public:
     explicit AdMob(const DesktopAdKitConfig& config) : config_(config) {}
 
-    void initialise() override { vx::logInfo(kTag, "AdMob initialised (desktop stand-in)"); }
+    void initialise(const AdAudience& audience) override {
+        vx::logInfo(kTag, std::string("AdMob initialised (desktop stand-in)") + describe(audience));
+    }
     void setListener(AdMobListener* listener) override { listener_ = listener; }
 
     void preload(const std::string& placement) override {
@@ -139,7 +146,9 @@ class DesktopAdKit::Unity final : public UnityAdsKit {
   public:
     explicit Unity(const DesktopAdKitConfig& config) : config_(config) {}
 
-    void initialise() override { vx::logInfo(kTag, "Unity Ads initialised (desktop stand-in)"); }
+    void initialise(const AdAudience& audience) override {
+        vx::logInfo(kTag, std::string("Unity Ads initialised (desktop stand-in)") + describe(audience));
+    }
     void setListener(UnityAdsListener* listener) override { listener_ = listener; }
     bool isReady(const std::string& placement) override { return config_.available.count(placement) > 0; }
 

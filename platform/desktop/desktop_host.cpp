@@ -7,12 +7,17 @@
 
 #include "engine/base/log.h"
 #include "engine/services/message_box.h"
+#include "platform/host/drawn_dialogs.h"
 
 namespace vx {
 
 DesktopHost::DesktopHost(MessageBox& box, std::function<void()> quit) : box_(box), quit_(std::move(quit)) {}
 
 void DesktopHost::showExitPop() {
+    if (const game::DrawnExitQuestion& ask = game::drawnExitQuestion()) {
+        ask(quit_);
+        return;
+    }
     if (box_.askYesNo("Exit", "Do you want to leave Vexlora?") && quit_) quit_();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The host activity on the desktop: the exit question in a real message box, the network state from the
-// machine's interfaces, and no ad networks.
+// The host activity on the desktop: the exit question drawn by the game (in a message box in a program
+// without the game), the network state from the machine's interfaces, and no ad networks.
 
 #include <ifaddrs.h>
 
@@ -14,8 +14,9 @@ class MessageBox;
 
 class DesktopHost final : public game::HostActivity {
   public:
-    // box asks the exit question; quit ends the program and runs on the main thread when the player says Yes.
-    // box must outlive this host.
+    // quit ends the program; it runs on the main thread when the player chooses to leave. The exit question
+    // is the one the game installed (drawn_dialogs.h), else a yes-or-no question in `box`, which must outlive
+    // this host.
     DesktopHost(MessageBox& box, std::function<void()> quit);
 
     void showExitPop() override;

@@ -1,10 +1,12 @@
 #include "platform/headless/script_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/base/number_text.h"
@@ -114,9 +116,14 @@ std::string parseLine(std::string_view text, ScriptCommand& out) {
         return {};
     }
     if (verb == "key") {
-        if (argCount != 1) return "'key' needs a key name (back)";
-        if (words[1] != "back") return "unknown key " + quotedInput(words[1]);
-        out.kind = Kind::KeyBack;
+        if (argCount != 1) return "'key' needs a key name (back, enter, left, right)";
+        static constexpr std::pair<std::string_view, int> kKeys[] = {
+            {"back", kKeyBack}, {"enter", kKeyEnter}, {"left", kKeyLeft}, {"right", kKeyRight}};
+        const auto named = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                        [&](const auto& k) { return k.first == words[1]; });
+        if (named == std::end(kKeys)) return "unknown key " + quotedInput(words[1]);
+        out.kind = Kind::Key;
+        out.key = named->second;
         return {};
     }
     if (verb == "background" || verb == "foreground") {
@@ -250,8 +257,8 @@ bool ScriptRunner::run(const ScriptCommand& c) {
             input.touchBegan(kScriptTouch, designAreaToView(c.from));
             drag_ = Drag{c.from, c.to, c.frames};
             return true;
-        case Kind::KeyBack:
-            input.keyReleased(kKeyBack);
+        case Kind::Key:
+            input.keyReleased(c.key);
             return true;
         case Kind::Background:
             target_.background();

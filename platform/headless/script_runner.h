@@ -6,7 +6,7 @@
 //     down X Y | move X Y | up X Y
 //     drag X1 Y1 X2 Y2 [N]     down at the start; N moves (default 10), one frame apart, in equal steps to
 //                              the end; up at the end
-//     key back                 the back key pressed and released
+//     key back|enter|left|right  that key pressed and released
 //     background | foreground  the application goes to the background / comes back
 //     shot FILE                a PNG screenshot of the window
 //     dump FILE                the running scene's node tree as JSON
@@ -27,13 +27,14 @@
 namespace vx {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Down, Move, Up, Drag, KeyBack, Background, Foreground, Shot, Dump };
+    enum class Kind { Wait, Tap, Down, Move, Up, Drag, Key, Background, Foreground, Shot, Dump };
     Kind kind = Kind::Wait;
     int line = 0;
     Vec2 from;                // tap, down, move, up, and the start of a drag
     Vec2 to;                  // the end of a drag
     std::int64_t frames = 0;  // wait: frames to step; drag: moves
     std::string file;         // shot, dump
+    int key = 0;              // key: its code (kKeyBack, ...)
 };
 
 struct Script {

@@ -10,6 +10,14 @@
 
 namespace game {
 
+// Who the ads are shown to. This game's players are young children, so by default every network is told when
+// it starts that its requests are child-directed and must not be personalised; each kit maps the two flags
+// onto its network's own settings for them (docs/host.md names them).
+struct AdAudience {
+    bool childDirected = true;
+    bool nonPersonalised = true;
+};
+
 class AdMobListener {
   public:
     virtual ~AdMobListener() = default;
@@ -36,7 +44,8 @@ class UnityAdsListener {
 class AdMobKit {
   public:
     virtual ~AdMobKit() = default;
-    virtual void initialise() = 0;
+    // Before any request: the audience holds for everything the kit asks for afterwards.
+    virtual void initialise(const AdAudience& audience) = 0;
     // The listener must outlive the kit's use of it; nullptr removes it.
     virtual void setListener(AdMobListener* listener) = 0;
     // Starts loading an ad; the listener hears onAdMobAdReceived or onAdMobAdFailedToLoad.
@@ -51,7 +60,7 @@ class AdMobKit {
 class UnityAdsKit {
   public:
     virtual ~UnityAdsKit() = default;
-    virtual void initialise() = 0;
+    virtual void initialise(const AdAudience& audience) = 0;
     virtual void setListener(UnityAdsListener* listener) = 0;
     virtual bool isReady(const std::string& placement) = 0;
     // Shows the video; the listener hears onUnityAdsFinished when it closes.

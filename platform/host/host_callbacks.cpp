@@ -3,8 +3,8 @@
 #include <atomic>
 #include <string>
 
+#include "engine/base/hand_over.h"
 #include "engine/base/log.h"
-#include "engine/base/main_thread.h"
 
 namespace game {
 namespace {
@@ -13,9 +13,18 @@ namespace {
 // thread.
 std::atomic<HostCallbacks*> registered{nullptr};
 
+// Kinds of callbacks that supersede each other.
+enum Kind { kScale = 1, kVolume = 2 };
+
+vx::HandOver& waiting() {
+    static vx::HandOver queue("host callbacks", HostCallbackDispatcher::kMaxWaiting);
+    return queue;
+}
+
+// `kind`: the kind the callback supersedes the waiting one of, or none.
 template <typename Act>
-void handOver(const char* name, Act act) {
-    vx::mainThreadQueue().post([name, act] {
+void handOver(int kind, const char* name, Act act) {
+    auto run = [name, act] {
         HostCallbacks* callbacks = registered.load();
         if (!callbacks) {
             vx::logWarning("host",
@@ -23,12 +32,18 @@ void handOver(const char* name, Act act) {
             return;
         }
         act(*callbacks);
-    });
+    };
+    waiting().post(run, kind);
 }
 
-// The log is main-thread only, so the line is posted.
+template <typename Act>
+void handOver(const char* name, Act act) {
+    handOver(vx::HandOver::kNoKind, name, act);
+}
+
+// The log is main-thread only, so the line is handed over too.
 void reportUnanswered(const char* name) {
-    vx::mainThreadQueue().post([name] {
+    waiting().post([name] {
         vx::logWarning("host",
                        std::string("callback ") + name + " arrived with no game registered; answered empty");
     });
@@ -39,19 +54,19 @@ void reportUnanswered(const char* name) {
 void setHostCallbacks(HostCallbacks* callbacks) { registered.store(callbacks); }
 
 void HostCallbackDispatcher::volumeOn() {
-    handOver("volumeOn", [](HostCallbacks& c) { c.volumeOn(); });
+    handOver(kVolume, "volumeOn", [](HostCallbacks& c) { c.volumeOn(); });
 }
 void HostCallbackDispatcher::volumeOff() {
-    handOver("volumeOff", [](HostCallbacks& c) { c.volumeOff(); });
+    handOver(kVolume, "volumeOff", [](HostCallbacks& c) { c.volumeOff(); });
 }
 void HostCallbackDispatcher::saveShareCallback() {
     handOver("saveShareCallback", [](HostCallbacks& c) { c.saveShareCallback(); });
 }
 void HostCallbackDispatcher::resetviewscale(float heightPx) {
-    handOver("resetviewscale", [heightPx](HostCallbacks& c) { c.resetviewscale(heightPx); });
+    handOver(kScale, "resetviewscale", [heightPx](HostCallbacks& c) { c.resetviewscale(heightPx); });
 }
 void HostCallbackDispatcher::resetviewscale1() {
-    handOver("resetviewscale1", [](HostCallbacks& c) { c.resetviewscale1(); });
+    handOver(kScale, "resetviewscale1", [](HostCallbacks& c) { c.resetviewscale1(); });
 }
 void HostCallbackDispatcher::failedToLoadBanner() {
     handOver("failedToLoadBanner", [](HostCallbacks& c) { c.failedToLoadBanner(); });
@@ -76,6 +91,11 @@ std::string HostCallbackDispatcher::initStartApp() {
     if (HostCallbacks* callbacks = registered.load()) return callbacks->initStartApp();
     reportUnanswered("initStartApp");
     return {};
+}
+
+bool HostCallbackDispatcher::isChildDirected() {
+    if (HostCallbacks* callbacks = registered.load()) return callbacks->isChildDirected();
+    return true;
 }
 
 }  // namespace game

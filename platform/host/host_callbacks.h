@@ -2,6 +2,7 @@
 // The host activity's native callbacks. The game implements HostCallbacks and registers it; the platform side
 // (the exported JNI functions, a test) calls HostCallbackDispatcher from whatever thread the host uses.
 
+#include <cstddef>
 #include <string>
 
 namespace game {
@@ -18,6 +19,9 @@ class HostCallbacks {
     // start.
     virtual std::string initScaleVal() = 0;
     virtual std::string initStartApp() = 0;
+    // Any thread, like the two above: whether the host's ad networks are to treat the audience as children
+    // (child-directed, no personalised ads) when it starts their SDKs.
+    virtual bool isChildDirected() = 0;
     // heightPx: the height of the banner the host now shows, in screen pixels.
     virtual void resetviewscale(float heightPx) = 0;
     virtual void resetviewscale1() = 0;
@@ -31,11 +35,16 @@ class HostCallbacks {
 // unregistered. A handed-over callback acts on whatever is registered when the main thread runs it.
 void setHostCallbacks(HostCallbacks* callbacks);
 
-// Entry points for the host's callbacks, callable from any thread. Each one except the string getters is
-// posted to vx::mainThreadQueue() and acts when the frame loop drains it, because the callbacks change engine
-// state (volumes, the running scene's scale, the ad mediation) that only the main thread may touch. A
-// callback that arrives while nothing is registered logs one line and is dropped.
+// Entry points for the host's callbacks, callable from any thread. Each one except the getters is handed
+// over to the main thread (a vx::HandOver) and acts when the frame loop drains it, because the callbacks
+// change engine state (volumes, the running scene's scale, the ad mediation) that only the main thread may
+// touch. Callbacks that supersede each other are merged while they wait: a scale change (resetviewscale,
+// resetviewscale1) replaces the one still waiting, and so does a volume change (volumeOn, volumeOff). At most
+// kMaxWaiting wait; more are dropped, and the next frame logs how many. A callback that arrives while nothing
+// is registered logs one line and is dropped.
 struct HostCallbackDispatcher {
+    static constexpr std::size_t kMaxWaiting = 256;
+
     static void volumeOn();
     static void volumeOff();
     static void saveShareCallback();
@@ -52,6 +61,8 @@ struct HostCallbackDispatcher {
     // is needed. Empty when nothing is registered.
     static std::string initScaleVal();
     static std::string initStartApp();
+    // The same; true (children) when nothing is registered.
+    static bool isChildDirected();
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace vx::jni {
 namespace {
@@ -87,6 +88,52 @@ jclass findClass(JNIEnv* env, const std::string& classPath) {
         return nullptr;
     }
     return found;
+}
+
+jstring newString(JNIEnv* env, std::string_view text) {
+    std::vector<jchar> units;
+    units.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
+        char32_t point = length == 1   ? lead
+                         : length == 2 ? lead & 0x1f
+                         : length == 3 ? lead & 0x0f
+                                       : lead & 0x07;
+        bool valid = length > 0 && i + std::size_t(length) <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
+            valid = (next >> 6) == 2;
+            point = (point << 6) | (next & 0x3f);
+        }
+        static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid =
+            valid && point >= kSmallest[length] && point <= 0x10ffff && (point < 0xd800 || point > 0xdfff);
+        if (!valid) {
+            units.push_back(0xfffd);
+            ++i;
+            continue;
+        }
+        if (point >= 0x10000) {
+            point -= 0x10000;
+            units.push_back(jchar(0xd800 + (point >> 10)));
+            units.push_back(jchar(0xdc00 + (point & 0x3ff)));
+        } else {
+            units.push_back(jchar(point));
+        }
+        i += std::size_t(length);
+    }
+    static const jchar none = 0;
+    jstring made = env->NewString(units.empty() ? &none : units.data(), jsize(units.size()));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        return nullptr;
+    }
+    return made;
 }
 
 }  // namespace vx::jni

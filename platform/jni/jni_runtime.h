@@ -5,6 +5,7 @@
 #include <jni.h>
 
 #include <string>
+#include <string_view>
 
 namespace vx::jni {
 
@@ -22,5 +23,9 @@ JNIEnv* currentEnv();
 // A local reference to the class (slashes in classPath), or nullptr with no exception left pending.
 // The caller deletes the reference.
 jclass findClass(JNIEnv* env, const std::string& classPath);
+
+// A Java string of UTF-8 `text` (a byte that is not UTF-8 becomes U+FFFD), or nullptr with no exception
+// left pending. Unlike NewStringUTF, any bytes are safe here. The caller deletes the reference.
+jstring newString(JNIEnv* env, std::string_view text);
 
 }  // namespace vx::jni

@@ -68,6 +68,27 @@ SDL_BlendFactor sdlFactor(std::uint32_t gl, bool& known) {
     return SDL_BLENDFACTOR_ONE;
 }
 
+// The game's code of a released key, 0 for a key the game does not use.
+int keyCode(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK:
+            return kKeyBack;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE:
+            return kKeyEnter;
+        case SDLK_LEFT:
+            return kKeyLeft;
+        case SDLK_RIGHT:
+        case SDLK_TAB:
+            return kKeyRight;
+        default:
+            return 0;
+    }
+}
+
 #ifndef __EMSCRIPTEN__
 bool hasEnv(const char* name) {
     const char* value = std::getenv(name);
@@ -239,8 +260,7 @@ void WindowBackend::handleEvents(Application& app) {
                 break;
             case SDL_KEYUP: {
                 const SDL_Keycode key = e.key.keysym.sym;
-                if (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK)
-                    input.keyReleased(kKeyBack);
+                if (const int code = keyCode(key)) input.keyReleased(code);
                 break;
             }
         }

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <utility>
 
-#include "game/bridge/CommanBridge.h"
-#include "game/bridge/settings.h"
 #include "engine/app_registry.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
@@ -16,10 +14,12 @@
 #include "engine/services/http_client.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
+#include "game/bridge/CommanBridge.h"
+#include "game/bridge/settings.h"
 #include "platform/desktop/desktop_ad_kit.h"
-#include "platform/headless/recording_audio.h"
+#include "platform/gles/gles_renderer.h"
 #include "platform/headless/recording_message_box.h"
-#include "platform/headless/scripted_url_opener.h"
+#include "platform/zip/zip_assets.h"
 
 namespace vx {
 namespace {
@@ -27,6 +27,8 @@ namespace {
 constexpr const char* kTag = "native";
 constexpr const char* kSettingsFile = "vexlora.ini";
 constexpr const char* kStoreFile = "settings.sqlite";
+// Where an app package keeps its assets.
+constexpr const char* kPackageAssetFolder = "assets/";
 
 bool gameRunning = false;
 
@@ -38,24 +40,39 @@ game::AdKit& adKit() {
     return kit;
 }
 
+// The settings file from the pack; empty settings (each at its default, after one line) without one.
+game::BridgeSettings readSettings(const FileSystem& files) {
+    const std::optional<std::string> text = files.readAsset(kSettingsFile);
+    return game::BridgeSettings::parse(text.value_or(""), kSettingsFile);
+}
+
 }  // namespace
 
 // What the game uses while it runs, in the order it is made; destroyed in reverse.
 struct HostedGame::Parts {
+    std::unique_ptr<ZipAssets> package;  // when the pack is a zip
     FileSystem files;
     std::unique_ptr<SettingsStore> store;
-    // No sound or link backend is part of this build yet: sounds are kept silent, links do not open
-    // (the review flow then leaves the popup up), message boxes answer no.
-    RecordingAudio audio;
-    ScriptedUrlOpener links;
+    std::shared_ptr<PcmMixer> audio = std::make_shared<PcmMixer>();
+    std::unique_ptr<UrlOpener> links;
+    // Message boxes are recorded, not shown; questions are answered no.
     RecordingMessageBox box;
     HttpClient http;
     std::unique_ptr<Application> app;
     Image frame;
+    // The GPU path, while the host has a surface attached.
+    std::unique_ptr<EglSurface> surface;
+    std::unique_ptr<GlesRenderer> gpu;
+
+    ~Parts() {
+        // GL objects go while their context is current.
+        if (gpu && surface && surface->makeCurrent()) gpu->destroy();
+    }
 };
 
 std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
-                                               std::unique_ptr<game::HostActivity> host) {
+                                               std::unique_ptr<game::HostActivity> host,
+                                               std::unique_ptr<UrlOpener> links) {
     if (gameRunning) {
         logError(kTag, "create: a game is already running; destroy it first");
         return nullptr;
@@ -65,9 +82,17 @@ std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
                            std::to_string(setup.heightPx) + " is not a size in pixels");
         return nullptr;
     }
+    auto parts = std::make_unique<Parts>();
     std::error_code ec;
-    if (!std::filesystem::is_directory(setup.assetFolder, ec)) {
-        logError(kTag, "create: no asset folder at '" + setup.assetFolder.string() + "'");
+    if (ZipAssets::looksLikeZip(setup.assetPack)) {
+        std::string error;
+        parts->package = ZipAssets::open(setup.assetPack, kPackageAssetFolder, error);
+        if (!parts->package) {
+            logError(kTag, "create: cannot read the package '" + setup.assetPack.string() + "': " + error);
+            return nullptr;
+        }
+    } else if (!std::filesystem::is_directory(setup.assetPack, ec)) {
+        logError(kTag, "create: no asset folder or package at '" + setup.assetPack.string() + "'");
         return nullptr;
     }
     std::filesystem::create_directories(setup.writableFolder, ec);
@@ -76,22 +101,26 @@ std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
         return nullptr;
     }
 
-    auto parts = std::make_unique<Parts>();
     director().reset(setup.seed);
     director().setWindowSize({float(setup.widthPx), float(setup.heightPx)});
-    parts->files.setAssetFolders({setup.assetFolder});
+    if (parts->package) {
+        parts->files.setAssetArchive(parts->package.get());
+        assetSource().setArchive(parts->package.get());
+    } else {
+        parts->files.setAssetFolders({setup.assetPack});
+        assetSource().setSearchPaths({setup.assetPack});
+    }
     parts->files.setWritableFolder(setup.writableFolder);
-    assetSource().setSearchPaths({setup.assetFolder});
     parts->store = std::make_unique<SettingsStore>(setup.writableFolder / kStoreFile);
-    parts->links.setDefaultAnswer(false);
+    parts->links = std::move(links);
     director().addFrameHook([http = &parts->http] { http->deliverCompleted(); });
-    services() =
-        Services{parts->store.get(), &parts->files, &parts->audio, &parts->http, &parts->links, &parts->box};
+    services() = Services{parts->store.get(), &parts->files,      parts->audio.get(),
+                          &parts->http,       parts->links.get(), &parts->box};
 
     // The bridge's settings before the callbacks are registered: from then on the host may ask for the SDK
     // key from its own threads at any time, so a later game of the process keeps the settings read first.
     static const bool settingsRead = [&] {
-        game::setBridgeSettings(game::BridgeSettings::load(setup.assetFolder / kSettingsFile));
+        game::setBridgeSettings(readSettings(parts->files));
         return true;
     }();
     (void)settingsRead;
@@ -106,6 +135,7 @@ std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
         services() = Services{};
         game::setHostActivity(nullptr);
         director().reset(setup.seed);
+        assetSource().setSearchPaths({});
         return nullptr;
     }
     gameRunning = true;
@@ -121,6 +151,7 @@ HostedGame::~HostedGame() {
     director().reset(1);
     services() = Services{};
     game::setHostActivity(nullptr);
+    assetSource().setSearchPaths({});
     parts_.reset();
     gameRunning = false;
 }
@@ -130,10 +161,18 @@ void HostedGame::step() { director().step(); }
 void HostedGame::touch(TouchPhase phase, int id, float x, float y) {
     const Vec2 at{x, y};
     switch (phase) {
-        case TouchPhase::Down: director().touchBegan(id, at); break;
-        case TouchPhase::Move: director().touchMoved(id, at); break;
-        case TouchPhase::Up: director().touchEnded(id, at); break;
-        case TouchPhase::Cancel: director().touchCancelled(id, at); break;
+        case TouchPhase::Down:
+            director().touchBegan(id, at);
+            break;
+        case TouchPhase::Move:
+            director().touchMoved(id, at);
+            break;
+        case TouchPhase::Up:
+            director().touchEnded(id, at);
+            break;
+        case TouchPhase::Cancel:
+            director().touchCancelled(id, at);
+            break;
     }
 }
 
@@ -143,13 +182,17 @@ void HostedGame::pause() {
     if (paused_) return;
     paused_ = true;
     parts_->app->onBackground();
+    parts_->audio->setPaused(true);
 }
 
 void HostedGame::resume() {
     if (!paused_) return;
     paused_ = false;
+    parts_->audio->setPaused(false);
     parts_->app->onForeground();
 }
+
+std::shared_ptr<PcmMixer> HostedGame::mixer() const { return parts_->audio; }
 
 bool HostedGame::readPixels(std::uint8_t* rgba, std::size_t bytes) {
     const std::size_t needed = std::size_t(width_) * std::size_t(height_) * 4;
@@ -166,6 +209,49 @@ bool HostedGame::readPixels(std::uint8_t* rgba, std::size_t bytes) {
         return false;
     }
     std::memcpy(rgba, parts_->frame.rgba.data(), needed);
+    return true;
+}
+
+bool HostedGame::attachSurface(std::unique_ptr<EglSurface> surface) {
+    detachSurface();
+    auto gpu = std::make_unique<GlesRenderer>();
+    std::string error;
+    if (!surface || !surface->makeCurrent() || !gpu->create(error)) {
+        logError(kTag, "attachSurface: OpenGL ES cannot draw on the surface" +
+                           (error.empty() ? std::string() : ": " + error) + "; frames stay in software");
+        return false;
+    }
+    parts_->surface = std::move(surface);
+    parts_->gpu = std::move(gpu);
+    return true;
+}
+
+void HostedGame::detachSurface() {
+    if (!parts_->surface) return;
+    if (parts_->surface->makeCurrent()) parts_->gpu->destroy();
+    parts_->gpu.reset();
+    parts_->surface.reset();
+}
+
+bool HostedGame::drawOnSurface(std::uint8_t* rgba, std::size_t bytes) {
+    const std::size_t needed = std::size_t(width_) * std::size_t(height_) * 4;
+    if (!parts_->surface || !parts_->surface->makeCurrent()) {
+        logError(kTag, "drawOnSurface: no surface is attached; attach one first");
+        return false;
+    }
+    if (rgba && bytes < needed) {
+        logError(kTag, "drawOnSurface: the buffer holds " + std::to_string(bytes) +
+                           " bytes, the frame needs " + std::to_string(needed));
+        return false;
+    }
+    DrawList list;
+    director().buildDrawList(list);
+    parts_->gpu->draw(list);
+    if (rgba) {
+        parts_->gpu->readPixels(width_, height_, rgba);
+    } else {
+        parts_->surface->present();
+    }
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The game as a host drives it through the native library: created with the screen size, the writable
-// folder and the asset folder, stepped one frame at a time on the host's game thread, fed touches and the
-// back key, sent to the background and back, and read back as pixels drawn by the software renderer.
-// Every method runs on the thread that created the game, which is the engine's main thread from then on.
+// folder and the asset pack (a folder, or the app package's zip), stepped one frame at a time on the host's
+// game thread, fed touches and the back key, sent to the background and back, and drawn by the software
+// renderer into pixels or through OpenGL ES onto a surface the host attached. Its sound is mixed here and
+// pulled by the host's audio thread through mixer(). Every method but mixer() runs on the thread that
+// created the game, which is the engine's main thread from then on.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,15 +12,19 @@
 #include <memory>
 #include <string>
 
+#include "engine/services/url_opener.h"
+#include "platform/gles/egl_surface.h"
 #include "platform/host/host_activity.h"
+#include "platform/pcm/pcm_mixer.h"
 
 namespace vx {
 
 struct HostedGameSetup {
     int widthPx = 0, heightPx = 0;  // the screen, in pixels
     std::filesystem::path writableFolder;
-    // The asset pack; the settings file "vexlora.ini" is read from it too.
-    std::filesystem::path assetFolder;
+    // The asset pack: a folder, or a zip file with the assets under "assets/" (an app package), read in
+    // place. The settings file "vexlora.ini" is read from it too.
+    std::filesystem::path assetPack;
     std::uint32_t seed = 1;  // of the game's random numbers
 };
 
@@ -26,10 +32,12 @@ class HostedGame {
   public:
     enum class TouchPhase { Down, Move, Up, Cancel };
 
-    // Installs the services and `host`, starts the game (its splash screen) and returns it; null after one
-    // log line when the setup is unusable or a game is already running.
+    // Installs the services, `host` and `links` (how links reach the system), starts the game (its splash
+    // screen) and returns it; null after one log line when the setup is unusable or a game is already
+    // running.
     static std::unique_ptr<HostedGame> create(const HostedGameSetup& setup,
-                                              std::unique_ptr<game::HostActivity> host);
+                                              std::unique_ptr<game::HostActivity> host,
+                                              std::unique_ptr<UrlOpener> links);
     ~HostedGame();
     HostedGame(const HostedGame&) = delete;
     HostedGame& operator=(const HostedGame&) = delete;
@@ -39,7 +47,8 @@ class HostedGame {
     // Screen pixels, origin top-left.
     void touch(TouchPhase phase, int id, float x, float y);
     void backKey();
-    // The application's background and foreground handlers; a repeated call does nothing.
+    // The application's background and foreground handlers; a repeated call does nothing. Paused, the
+    // sound is silent and holds its place.
     void pause();
     void resume();
 
@@ -48,6 +57,19 @@ class HostedGame {
     // Draws the frame as it stands into `rgba` (width * height pixels of 4 bytes: red, green, blue, alpha;
     // rows top to bottom). False, with one log line, when `bytes` is too small.
     bool readPixels(std::uint8_t* rgba, std::size_t bytes);
+
+    // The GPU path: draws on `surface` (its context current on this thread) from now on; false, with one
+    // log line, when OpenGL ES cannot draw there. A second surface replaces the first.
+    bool attachSurface(std::unique_ptr<EglSurface> surface);
+    // Releases the surface and what was drawn with it (the host's surface is going away).
+    void detachSurface();
+    // Draws the frame through OpenGL ES and shows it on the surface; with `rgba`, reads it back into that
+    // buffer (as readPixels lays it out) instead of showing it. False, with one log line, without a surface
+    // or for a buffer too small.
+    bool drawOnSurface(std::uint8_t* rgba = nullptr, std::size_t bytes = 0);
+
+    // The sound, for the host's audio thread: shared, so it outlives the game while a pull is under way.
+    std::shared_ptr<PcmMixer> mixer() const;
 
   private:
     struct Parts;

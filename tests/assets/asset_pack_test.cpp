@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -344,27 +345,94 @@ TEST(AssetPack, BackgroundMusicLoopsWithoutAClick) {
     SDL_Quit();
 }
 
-TEST(AssetTexts, EveryTextKeyOfTheManifestIsWritten) {
-    std::set<std::string> keys;
+// The texts of assets/texts/en.txt by key, as written (a line break still "\\n").
+std::map<std::string, std::string> sourceTexts() {
+    std::map<std::string, std::string> texts;
     std::ifstream in(kSource / "texts" / "en.txt");
     std::string line;
     while (std::getline(in, line)) {
         auto eq = line.find('=');
         if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
-        std::string key = line.substr(0, eq);
+        std::string key = line.substr(0, eq), text = line.substr(eq + 1);
         key.erase(key.find_last_not_of(" \t") + 1);
-        keys.insert(key);
+        text.erase(0, text.find_first_not_of(" \t"));
+        texts[key] = text;
     }
+    return texts;
+}
+
+std::string param(const Row& r, const std::string& name) {
+    for (const auto& kv : split(r.params, ';'))
+        if (kv.rfind(name + "=", 0) == 0) return kv.substr(name.size() + 1);
+    return "";
+}
+
+TEST(AssetTexts, EveryTextKeyOfTheManifestIsWritten) {
+    const auto texts = sourceTexts();
     for (const auto& r : manifest()) {
-        for (const auto& kv : split(r.params, ';')) {
-            auto eq = kv.find('=');
-            if (eq == std::string::npos) continue;
-            std::string k = kv.substr(0, eq), v = kv.substr(eq + 1);
-            if (k == "key" || k == "label" || k == "title") {
-                EXPECT_TRUE(keys.count(v)) << r.name << ": " << v;
+        for (const char* k : {"key", "label", "title"}) {
+            const std::string v = param(r, k);
+            if (!v.empty()) {
+                EXPECT_TRUE(texts.count(v)) << r.name << ": " << v;
             }
         }
     }
+}
+
+// The guide's pages as a young child hears them read out: sentences of at most 14 words, and on every page
+// (the lists of things excepted) that names fire, a blade or heat, a word about the grown-up, and where it
+// names something that looks good to eat or drink, that it is not for eating or drinking.
+TEST(AssetTexts, GuidePagesSpeakInShortSentencesAndWarnWhereTheyMust) {
+    constexpr std::size_t kMostWords = 14;
+    struct Danger {
+        std::vector<std::string> wordStarts, notes;
+    };
+    const Danger dangers[] = {
+        {{"knife", "knives", "cut", "scissors", "lighter", "fire", "flame", "burning", "smoking", "hot"},
+         {"grown-up"}},
+        {{"cand", "grape", "raisin", "egg", "drink"},
+         {"not for eating", "don't eat", "not for drinking", "don't drink"}},
+    };
+    const auto texts = sourceTexts();
+    int pages = 0;
+    for (const auto& r : manifest()) {
+        if (r.painter != "text.guide" || param(r, "role") != "body") continue;
+        ++pages;
+        std::string text = texts.at(param(r, "key"));
+        for (std::size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+
+        std::vector<std::string> words;
+        std::size_t sentenceWords = 0;
+        std::string word;
+        for (char c : text + ".") {
+            if (std::isalpha(static_cast<unsigned char>(c)) || c == '-' || c == '\'') {
+                word += c;
+                continue;
+            }
+            if (!word.empty()) words.push_back(word), ++sentenceWords, word.clear();
+            if (c == '.' || c == '!' || c == '?' || c == '\n') {
+                EXPECT_LE(sentenceWords, kMostWords)
+                    << r.name << ": the sentence ending in \"" << words.back() << "\"";
+                sentenceWords = 0;
+            }
+        }
+
+        if (text.rfind("\u2022", 0) == 0) continue;  // a list of things
+        for (const Danger& d : dangers) {
+            const auto named = std::find_if(words.begin(), words.end(), [&](const std::string& w) {
+                return std::any_of(d.wordStarts.begin(), d.wordStarts.end(),
+                                   [&](const std::string& start) { return w.rfind(start, 0) == 0; });
+            });
+            if (named == words.end()) continue;
+            EXPECT_TRUE(
+                std::any_of(d.notes.begin(), d.notes.end(),
+                            [&](const std::string& note) { return text.find(note) != std::string::npos; }))
+                << r.name << " names \"" << *named << "\" without \"" << d.notes.front() << "\"";
+        }
+    }
+    EXPECT_GT(pages, 40);
 }
 
 }  // namespace

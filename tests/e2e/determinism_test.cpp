@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/experiment_table.h"
 #include "tests/program/child_process.h"
 
 namespace {
@@ -20,14 +21,13 @@ using testing_support::runToEnd;
 using testing_support::writeText;
 
 const fs::path kScripts = fs::path(VX_SOURCE_DIR) / "docs" / "screens";
-constexpr int kExperiments = 10;
 
 fs::path scriptOf(int n) { return kScripts / ("view" + std::to_string(n) + ".script"); }
 
-std::vector<int> scriptedExperiments() {
+// Every experiment of the experiment table, played by its script.
+std::vector<int> everyExperiment() {
     std::vector<int> numbers;
-    for (int n = 1; n <= kExperiments; ++n)
-        if (fs::exists(scriptOf(n))) numbers.push_back(n);
+    for (const game::ExperimentRow& row : game::kExperimentTable) numbers.push_back(row.number);
     return numbers;
 }
 
@@ -69,7 +69,7 @@ TEST_P(Determinism, TheSamePlayGivesTheSameTrace) {
     EXPECT_EQ(first, second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Experiments, Determinism, testing::ValuesIn(scriptedExperiments()),
+INSTANTIATE_TEST_SUITE_P(Experiments, Determinism, testing::ValuesIn(everyExperiment()),
                          [](const auto& info) { return "View_" + std::to_string(info.param); });
 
 }  // namespace

@@ -81,24 +81,22 @@ TEST_P(Playthrough, EveryCarriedThingIsBigEnoughAndIsDroppedWhereItLooks) {
 
 std::filesystem::path scriptOf(int n) { return kScripts / ("view" + std::to_string(n) + ".script"); }
 
-// The rows: every experiment with a playthrough script.
-std::vector<int> scriptedExperiments() {
+// The rows: every experiment of the experiment table (each has its playthrough script).
+std::vector<int> everyExperiment() {
     std::vector<int> numbers;
-    for (int n = 1; n <= kExperimentCount; ++n)
-        if (std::filesystem::exists(scriptOf(n))) numbers.push_back(n);
+    for (const ExperimentRow& row : kExperimentTable) numbers.push_back(row.number);
     return numbers;
 }
 
-INSTANTIATE_TEST_SUITE_P(Experiments, Playthrough, ::testing::ValuesIn(scriptedExperiments()),
+INSTANTIATE_TEST_SUITE_P(Experiments, Playthrough, ::testing::ValuesIn(everyExperiment()),
                          [](const auto& info) { return "View_" + std::to_string(info.param); });
 
 using PlaythroughScripts = testing::ExperimentFixture;
 
 TEST_F(PlaythroughScripts, AllOfThemInARowOnOneStoreOpenEveryLevel) {
-    // From a first launch, each scripted experiment in turn, leaving each through Menu on its final
-    // popup to the level selection: every key each one stores survives the others, and with all ten
-    // scripted every level is open at the end.
-    const std::vector<int> numbers = scriptedExperiments();
+    // From a first launch, each experiment in turn, leaving each through Menu on its final popup to the
+    // level selection: every key each one stores survives the others, and every level is open at the end.
+    const std::vector<int> numbers = everyExperiment();
     ASSERT_FALSE(numbers.empty());
     std::set<int> expectedOpen = {1};
     start("View_" + std::to_string(numbers.front()));
@@ -119,16 +117,11 @@ TEST_F(PlaythroughScripts, AllOfThemInARowOnOneStoreOpenEveryLevel) {
     }
     for (int level = 1; level <= kExperimentCount; ++level)
         EXPECT_EQ(store().getInteger(levelKey(level)), expectedOpen.count(level) ? 1 : 0) << "level " << level;
-    if (int(numbers.size()) == kExperimentCount) {
-        EXPECT_EQ(int(expectedOpen.size()), kExperimentCount);
-    }
 }
 
-TEST_F(PlaythroughScripts, EveryExperimentTheGameOpensHasOne) {
-    for (int n = 1; n <= kExperimentCount; ++n)
-        if (createExperiment(n)) {
-            EXPECT_TRUE(std::filesystem::exists(scriptOf(n))) << "View_" << n;
-        }
+TEST_F(PlaythroughScripts, EveryExperimentHasOne) {
+    for (const ExperimentRow& row : kExperimentTable)
+        EXPECT_TRUE(std::filesystem::exists(scriptOf(row.number))) << row.screen;
 }
 
 }  // namespace

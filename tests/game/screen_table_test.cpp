@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/director.h"
+#include "game/shell/experiment_table.h"
 #include "tests/support/game_fixture.h"
 
 namespace game {
@@ -17,9 +18,9 @@ using ScreenTable = testing::GameFixture;
 TEST_F(ScreenTable, EveryNameOpensItsScreen) {
     launchedBefore();
     start("Level_Screen");
-    for (const char* name :
-         {"SplashScreen", "Loading_Screen", "Main_Scrren", "Level_Screen", "View_1", "View_2", "View_3", "View_5",
-          "View_6"}) {
+    std::vector<std::string> names = {"SplashScreen", "Loading_Screen", "Main_Scrren", "Level_Screen"};
+    for (const ExperimentRow& row : kExperimentTable) names.emplace_back(row.screen);
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         auto scene = createScreen(name);
         ASSERT_NE(scene, nullptr);
@@ -35,14 +36,16 @@ TEST_F(ScreenTable, EveryNameOpensItsScreen) {
 }
 
 TEST_F(ScreenTable, AMistypedNameIsLoggedAndFailsTheTest) {
-    for (const char* name :
-         {"Level_screen", "LevelScreen", "View_0", "View_01", "View_11", "View_", "View_1 ", ""}) {
+    const std::string pastTheLast = std::to_string(kExperimentCount + 1);
+    for (const std::string& name : std::vector<std::string>{"Level_screen", "LevelScreen", "View_0", "View_01", "View_" + pastTheLast, "View_", "View_1 ", ""}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(createScreen(name), nullptr);
-        EXPECT_EQ(takeScreenErrors(), std::vector<std::string>{"unknown screen '" + std::string(name) + "'"});
+        EXPECT_EQ(takeScreenErrors(), std::vector<std::string>{"unknown screen '" + name + "'"});
     }
-    EXPECT_EQ(createExperiment(11), nullptr);
-    EXPECT_EQ(takeScreenErrors(), std::vector<std::string>{"no experiment number 11"});
+    for (int number : {0, kExperimentCount + 1}) {
+        EXPECT_EQ(createExperiment(number), nullptr);
+        EXPECT_EQ(takeScreenErrors(), std::vector<std::string>{"no experiment number " + std::to_string(number)});
+    }
 
     // A scene change the game asks for with a bad name fails the test at its end.
     createScreen("Loading_Sreen");

@@ -53,7 +53,7 @@ TEST_F(StartUp, FirstLaunchStoresTheDefaults) {
     EXPECT_EQ(reopened.getInteger("isReviewCancle"), 0);
     EXPECT_FLOAT_EQ(reopened.getFloat("AdScaleRatio"), 1.0f);
     EXPECT_EQ(reopened.getInteger("Level_1_Open"), 1);
-    for (int level = 2; level <= 10; ++level) {
+    for (int level = 2; level <= kExperimentCount; ++level) {
         EXPECT_TRUE(reopened.contains(levelKey(level))) << level;
         EXPECT_EQ(reopened.getInteger(levelKey(level)), 0) << level;
     }

@@ -6,6 +6,7 @@
 
 #include "engine/director.h"
 #include "game/experiments/View_10.h"
+#include "game/shell/store_keys.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -89,12 +90,14 @@ TEST_F(EggInABottle, PlaysFromTheBottleToTheEggDrawnIn) {
     EXPECT_TRUE(flickering == "View_10_Paper_Bottle_Ani_3.png" || flickering == "View_10_Paper_Bottle_Ani_4.png" ||
                 flickering == "View_10_Paper_Bottle_Ani_5.png")
         << flickering;
-    EXPECT_EQ(store().getInteger("Level_10_Open"), 0);
+    // The next level's key, or as the last experiment its own.
+    const std::string unlocked = levelKey(std::min(11, kExperimentCount));
+    EXPECT_EQ(store().getInteger(unlocked), 0);
 
     dropOn(kEggTool, kMouth);
     const double dropped = vx::director().time();
     EXPECT_EQ(v->stepIndex, 7);
-    EXPECT_EQ(store().getInteger("Level_10_Open"), 1);
+    EXPECT_EQ(store().getInteger(unlocked), 1);
     EXPECT_FALSE(v->panelItems[4]->isVisible());
     EXPECT_TRUE(v->bottleEgg->isVisible());
     // The flame goes out and the egg is drawn in: 0.75 s, then 16 frames at 0.26 s and 12 at 0.34 s.

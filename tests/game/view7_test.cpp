@@ -89,9 +89,10 @@ TEST_F(DancingRaisins, ATapOnTheBottlePoursWithItsSoundForTheLengthOfTheFilling)
     EXPECT_EQ(v->glassWater->imageName(), "View_7_Use_Glass_Water_Ani_24.png");
     EXPECT_TRUE(parked(v->glassBottlePour));
     EXPECT_TRUE(parked(v->glassWaterStream));
-    // The bottle is back in the panel, dimmed; the box is next.
+    // The bottle is back in the panel, dimmed, open and empty; the box is next.
     EXPECT_TRUE(v->panelItems[2]->isVisible());
     EXPECT_EQ(v->panelItems[2]->opacity(), kDimmed);
+    EXPECT_EQ(v->panelItems[2]->imageName(), "View_7_Panel_Item_2_1.png");
     EXPECT_EQ(v->panelItems[3]->opacity(), kActive);
     EXPECT_TRUE(v->touchesEnabled());
 }

@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
-#include "game/shell/skeletons.h"
 #include "engine/director.h"
 #include "engine/render/draw_list.h"
 #include "engine/resources/texture_cache.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "game/experiments/View_8.h"
+#include "game/shell/skeletons.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -102,11 +103,21 @@ TEST_F(ShapesInWater, PlaysFromTheDishToTheDrawingThatComesAlive) {
     EXPECT_FALSE(v->character->isVisible());
     // The pour sounds once, for as long as the jug tips: 14 frames at 0.15 s.
     ASSERT_EQ(startsOf("pour_water.mp3").size(), 1u);
-    wait(2.05);
-    EXPECT_FALSE(v->character->isVisible());  // the drawing rises for 16 frames at 0.13 s
-    wait(0.1);
+    // The drawings lift off and float (0.9 s of water running under them, then 10 frames at 0.13 s, 8 at
+    // 0.16 s, 8 at 0.13 s as the friend stands up) before the friend comes alive; they float on after.
+    auto drawingFrame = [&] {
+        return std::stoi(v->dishShape->imageName().substr(std::strlen("View_8_Shape_Ani_")));
+    };
+    wait(0.85);
+    EXPECT_EQ(drawingFrame(), 1) << "still on the dry dish";
+    wait(2.05 - 0.85);
+    EXPECT_GE(drawingFrame(), 2);
+    EXPECT_LE(drawingFrame(), 11) << "lifting off";
+    wait(4.45 - 2.05);
+    EXPECT_FALSE(v->character->isVisible());
+    EXPECT_GE(drawingFrame(), 20) << "the friend standing up";
+    wait(0.15);
     EXPECT_TRUE(v->character->isVisible());
-    EXPECT_TRUE(parked(v->dishShape));
     EXPECT_TRUE(parked(v->jugPour));
     EXPECT_TRUE(v->panelItems[3]->isVisible());
     EXPECT_EQ(v->panelItems[3]->opacity(), kDimmed);
@@ -118,11 +129,15 @@ TEST_F(ShapesInWater, PlaysFromTheDishToTheDrawingThatComesAlive) {
     wait(0.1);
     ASSERT_NE(guide(), nullptr);
     EXPECT_TRUE(guide()->menuButton->isVisible());
-    // The water shimmers between its last two frames as long as the scene lives.
+    // The water shimmers between its last two frames and the small drawings float on it as long as the
+    // scene lives.
     wait(60);
     EXPECT_TRUE(v->dishWater->isRunningAnyAction());
     const std::string water = v->dishWater->imageName();
     EXPECT_TRUE(water == "View_8_Water_Ani_13.png" || water == "View_8_Water_Ani_14.png") << water;
+    EXPECT_TRUE(v->dishShape->isVisible());
+    EXPECT_GE(drawingFrame(), 28);
+    EXPECT_TRUE(v->dishShape->isRunningAnyAction());
     // Replay starts afresh.
     tapNode(*guide()->replayButton);
     wait(0.6);
@@ -206,7 +221,7 @@ TEST_F(ShapesInWater, TheCharacterIdlesLoopsDrawsAndLeavesWithTheScene) {
 
     playToTheJug();
     dropOn(kJugTool, {421, 411});
-    wait(2.2);
+    wait(4.6);
     // Shown and drawn, one quad per part; its box stands on the dish and is big enough to tap.
     EXPECT_EQ(characterQuads(), 6u);
     const vx::Rect box = figure->boundingBox();

@@ -48,6 +48,16 @@ struct UnlockCase {
     int next, previous;         // arrow opacities
 };
 
+// Every level stored open: the level selection opens on the last card.
+UnlockCase everyLevelOpen() {
+    UnlockCase every{"AllOpen", {}, kExperimentCount, {}, 150, 255};
+    for (int n = 1; n <= kExperimentCount; ++n) {
+        every.flags[n] = 1;
+        every.unlocked.push_back(n);
+    }
+    return every;
+}
+
 class LevelUnlockTest : public LevelScreenTest, public ::testing::WithParamInterface<UnlockCase> {};
 
 TEST_P(LevelUnlockTest, OpensOnHighestUnlockedCardWithArrowsAndDimmedLockedCards) {
@@ -73,13 +83,7 @@ TEST_P(LevelUnlockTest, OpensOnHighestUnlockedCardWithArrowsAndDimmedLockedCards
 INSTANTIATE_TEST_SUITE_P(
     Flags, LevelUnlockTest,
     ::testing::Values(UnlockCase{"OnlyLevel1", {{1, 1}}, 1, {1}, 255, 150},
-                      UnlockCase{
-                          "AllTen",
-                          {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}},
-                          10,
-                          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-                          150,
-                          255},
+                      everyLevelOpen(),
                       UnlockCase{"GapAfterTwo", {{1, 1}, {2, 1}, {5, 1}}, 5, {1, 2, 5}, 255, 255},
                       UnlockCase{"StoredTwoIsLocked", {{1, 1}, {2, 2}}, 1, {1}, 255, 150}),
     [](const auto& info) { return std::string(info.param.name); });

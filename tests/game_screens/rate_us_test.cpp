@@ -2,6 +2,7 @@
 // Rate with their links and fallbacks, Close, and how long the screen below stays deaf.
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -9,16 +10,16 @@
 #include <tuple>
 #include <vector>
 
-#include "game/shell/globals.h"
-#include "game/shell/store_keys.h"
-#include "game/bridge/CommanBridge.h"
 #include "engine/base/log.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/png.h"
 #include "engine/render/software_renderer.h"
+#include "game/bridge/CommanBridge.h"
 #include "game/screens/GrownUpGate.h"
 #include "game/screens/Level_Screen.h"
 #include "game/screens/RatePopup.h"
+#include "game/shell/globals.h"
+#include "game/shell/store_keys.h"
 #include "tests/support/game_fixture.h"
 
 namespace game::testing {
@@ -52,17 +53,22 @@ class RateUsTest : public GameFixture {
         setBridgeSettings(settings);
     }
     static GrownUpGate* gate() { return GrownUpGate::current(); }
-    // Taps the gate's button that shows `digit` (one of its choices).
-    void tapGateDigit(int digit) {
-        const auto& choices = gate()->choices();
-        const auto at = std::find(choices.begin(), choices.end(), digit);
-        ASSERT_NE(at, choices.end()) << digit;
-        tapNode(*gate()->digitButtons[std::size_t(at - choices.begin())]);
+    using Answer = std::array<int, GrownUpGate::kDigitCount>;
+    // Types the digits on the gate's keypad, a touch each.
+    void typeOnGate(const Answer& digits) {
+        for (int digit : digits) tapNode(*gate()->keys[std::size_t(digit)]);
     }
-    int wrongDigit() const {
-        for (int digit : gate()->choices())
-            if (digit != gate()->asked()) return digit;
-        return 0;
+    void answerGateRight() { typeOnGate(gate()->asked()); }
+    // The asked digits with the last one wrong.
+    Answer wrongAnswer() const {
+        Answer a = gate()->asked();
+        a.back() = (a.back() + 1) % 10;
+        return a;
+    }
+    static std::string spelled(const Answer& digits) {
+        std::string out;
+        for (int d : digits) out += (out.empty() ? "" : " ") + std::to_string(d);
+        return out;
     }
     std::vector<std::string> links() const {
         std::vector<std::string> out;
@@ -168,7 +174,7 @@ TEST_P(RateUsLinkTest, ContactAndRateOpenTheirLinksAndRememberTheRating) {
     ASSERT_EQ(gate() != nullptr, gated);
     if (gated) {
         EXPECT_TRUE(urls.calls().empty());
-        tapGateDigit(gate()->asked());
+        answerGateRight();
         EXPECT_EQ(gate(), nullptr);
     }
 
@@ -282,13 +288,9 @@ TEST_P(RateUsGateExitTest, LeavesWithoutOpeningOrStoringAnything) {
     tapNode(*p.rateButton);
     ASSERT_NE(gate(), nullptr);
     const GrownUpGate& g = *gate();
-    std::string choices;
-    for (int digit : g.choices()) choices += " " + std::to_string(digit);
-    EXPECT_EQ(log.lines,
-              (std::vector<std::string>{"open: tap " + std::to_string(g.asked()) + " of" + choices}));
-    EXPECT_EQ(std::set<int>(g.choices().begin(), g.choices().end()).size(), 4u);
-    EXPECT_EQ(std::count(g.choices().begin(), g.choices().end(), g.asked()), 1);
-    EXPECT_EQ(g.question->imageName(), "Gate_Question_" + std::to_string(g.asked()) + ".png");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"open: type " + spelled(g.asked())}));
+    for (std::size_t i = 0; i < g.asked().size(); ++i)
+        EXPECT_EQ(g.words[i]->imageName(), "Gate_Word_" + std::to_string(g.asked()[i]) + ".png");
 
     // Beneath the gate: the popup's stars, level selection's arrow.
     wait(0.7);
@@ -302,9 +304,9 @@ TEST_P(RateUsGateExitTest, LeavesWithoutOpeningOrStoringAnything) {
     std::string answer;
     switch (GetParam()) {
         case GateExit::Wrong: {
-            const int wrong = wrongDigit();
-            tapGateDigit(wrong);
-            answer = "wrong " + std::to_string(wrong);
+            const Answer wrong = wrongAnswer();
+            typeOnGate(wrong);
+            answer = "wrong " + spelled(wrong);
             break;
         }
         case GateExit::Close:
@@ -326,10 +328,12 @@ TEST_P(RateUsGateExitTest, LeavesWithoutOpeningOrStoringAnything) {
     EXPECT_TRUE(isReviewRunning);
     EXPECT_EQ(screenName(), "Level_Screen") << "the back key went to the gate only";
 
-    // The popup answers again, and the next gate may be passed.
+    // The popup answers again, and the next gate may be passed (after a wrong answer, once the minute's
+    // wait is over).
+    if (GetParam() == GateExit::Wrong) wait(GrownUpGate::kWaitSeconds + 0.1);
     tapNode(*p.rateButton);
     ASSERT_NE(gate(), nullptr);
-    tapGateDigit(gate()->asked());
+    answerGateRight();
     EXPECT_EQ(links(), (std::vector<std::string>{storePage}));
     EXPECT_EQ(log.lines.back(), "answer: right");
     EXPECT_EQ(store().getInteger("isReviewCancle"), 1);
@@ -349,28 +353,112 @@ INSTANTIATE_TEST_SUITE_P(Exits, RateUsGateExitTest,
                              return "?";
                          });
 
-// The question comes from the game's random numbers: it changes from one opening to the next, and the
-// same seed asks the same question with the buttons in the same order.
+// The question comes from the game's random numbers: it changes from one opening to the next, every digit
+// is asked in every place, and the same seed asks the same question.
 TEST_F(RateUsTest, GateQuestionChangesEachTimeAndASeedReplaysIt) {
     setGate(true);
     auto question = [this] {
         GrownUpGate::ask([] {});
-        std::vector<int> shown{gate()->asked()};
-        shown.insert(shown.end(), gate()->choices().begin(), gate()->choices().end());
+        const Answer asked = gate()->asked();
         backKey();
-        return shown;
+        return asked;
     };
-    std::set<std::vector<int>> seen;
-    for (int i = 0; i < 6; ++i) seen.insert(question());
-    EXPECT_GE(seen.size(), 5u);
-    std::set<int> asked;
-    for (int i = 0; i < 60; ++i) asked.insert(question()[0]);
-    EXPECT_EQ(asked.size(), 9u) << "every number from one to nine is asked";
+    std::set<Answer> seen;
+    std::array<std::set<int>, GrownUpGate::kDigitCount> byPlace;
+    for (int i = 0; i < 100; ++i) {
+        const Answer a = question();
+        seen.insert(a);
+        for (std::size_t k = 0; k < a.size(); ++k) byPlace[k].insert(a[k]);
+    }
+    EXPECT_GE(seen.size(), 90u);
+    for (const auto& digits : byPlace) EXPECT_EQ(digits.size(), 10u) << "every digit from zero to nine";
 
     vx::director().random().seed(77);
     const auto first = question();
     vx::director().random().seed(77);
     EXPECT_EQ(question(), first);
+}
+
+// Only the asked digits in the asked order pass; anything else is a wrong answer, after which the gate
+// only asks to wait, for a minute, and takes no digits.
+TEST_F(RateUsTest, GatePassesOnlyTheAskedDigitsInOrderAndWaitsAMinuteAfterAWrongAnswer) {
+    setGate(true);
+    GateLog log;
+    int passed = 0;
+    const auto wrongs = [](const Answer& asked) {
+        return std::vector<Answer>{{asked[2], asked[1], asked[0]},
+                                   {asked[0], asked[1], (asked[2] + 1) % 10},
+                                   {(asked[0] + 5) % 10, asked[1], asked[2]}};
+    };
+    vx::director().random().seed(5);
+    GrownUpGate::ask([&] { ++passed; });
+    const std::vector<Answer> tries = wrongs(gate()->asked());
+    backKey();
+    for (std::size_t i = 0; i < tries.size(); ++i) {
+        vx::director().random().seed(5);  // the same question each time
+        GrownUpGate::ask([&] { ++passed; });
+        if (tries[i] == gate()->asked()) {  // a question whose reversal is itself
+            backKey();
+            continue;
+        }
+        typeOnGate(tries[i]);
+        EXPECT_EQ(gate(), nullptr);
+        EXPECT_EQ(log.lines.back(), "answer: wrong " + spelled(tries[i]));
+
+        GrownUpGate::ask([&] { ++passed; });
+        ASSERT_NE(gate(), nullptr);
+        EXPECT_TRUE(gate()->waiting());
+        EXPECT_EQ(log.lines.back(), "open: wait 60 s");
+        EXPECT_EQ(gate()->keys[0], nullptr);
+        for (vx::Vec2 whereKeysWere : {vx::Vec2{530, 380}, vx::Vec2{630, 285}, vx::Vec2{630, 95}})
+            tap(gate()->panel->convertToWorldSpace(whereKeysWere));
+        wait(GrownUpGate::kWaitSeconds - 1);
+        EXPECT_NE(gate(), nullptr) << "the taps did nothing";
+        tapNode(*gate()->closeButton);
+        GrownUpGate::ask([&] { ++passed; });
+        EXPECT_TRUE(gate()->waiting()) << "a second before the minute is up";
+        backKey();
+        wait(1.05);
+    }
+    EXPECT_EQ(passed, 0);
+
+    vx::director().random().seed(5);
+    GrownUpGate::ask([&] { ++passed; });
+    EXPECT_FALSE(gate()->waiting());
+    answerGateRight();
+    EXPECT_EQ(passed, 1);
+    EXPECT_EQ(log.lines.back(), "answer: right");
+}
+
+// A child tapping the popup and the gate at random for ten minutes opens nothing: the guesses are one in
+// a thousand each, and after each wrong one the gate waits a minute.
+TEST_F(RateUsTest, TappingAtRandomForTenMinutesOpensNoLink) {
+    setGate(true);
+    GateLog log;
+    RatePopup& p = openPopup();
+    tapStar(5);
+    wait(0.1);
+    std::uint32_t r = 12345;
+    const auto next = [&r] { return r = r * 1664525u + 1013904223u; };
+    for (double t = 0; t < 600; t += 0.25) {
+        if (!gate()) {
+            tapNode(*p.rateButton);
+        } else {
+            const vx::Size size = gate()->panel->contentSize();
+            tap(gate()->panel->convertToWorldSpace(
+                {float(next() % 1000) / 1000 * size.width, float(next() % 1000) / 1000 * size.height}));
+        }
+        wait(0.25);
+    }
+    EXPECT_TRUE(urls.calls().empty());
+    EXPECT_EQ(store().getInteger("isReviewCancle"), 0);
+    const auto questions = std::count_if(log.lines.begin(), log.lines.end(),
+                                         [](const std::string& l) { return l.rfind("open: type", 0) == 0; });
+    const auto wrongs = std::count_if(log.lines.begin(), log.lines.end(),
+                                      [](const std::string& l) { return l.rfind("answer: wrong", 0) == 0; });
+    EXPECT_GE(wrongs, 5) << "the taps did type";
+    EXPECT_LE(wrongs, 11) << "at most one guess a minute";
+    EXPECT_GE(questions, wrongs);
 }
 
 // Over a screen without the popup the gate alone holds the screen's input, and gives it back as it goes.
@@ -383,14 +471,15 @@ TEST_F(RateUsTest, GateOverAScreenHoldsItsInputAndGivesItBack) {
     tapNode(*s.nextButton);
     wait(0.6);
     EXPECT_EQ(s.currentPage, 1);
-    tapGateDigit(wrongDigit());
+    typeOnGate(wrongAnswer());
     EXPECT_EQ(passed, 0);
     EXPECT_FALSE(isReviewRunning);
     tapNode(*s.nextButton);
     EXPECT_EQ(s.currentPage, 2);
 
+    wait(GrownUpGate::kWaitSeconds + 0.1);
     GrownUpGate::ask([&] { ++passed; });
-    tapGateDigit(gate()->asked());
+    answerGateRight();
     EXPECT_EQ(passed, 1);
     EXPECT_FALSE(isReviewRunning);
 
@@ -444,6 +533,13 @@ TEST_P(PopupPlacementTest, PopupAndGateAreCentredAndDimTheWholeScreen) {
                                      vx::renderDrawList(list)));
         };
         shot("gate");
+        // Two of the three numbers typed; then a wrong third, and the gate asked again only says to wait.
+        GrownUpGate& gate = *GrownUpGate::current();
+        for (std::size_t i = 0; i < 2; ++i) tapNode(*gate.keys[std::size_t(gate.asked()[i])]);
+        shot("gate_typing");
+        tapNode(*gate.keys[std::size_t((gate.asked()[2] + 1) % 10)]);
+        GrownUpGate::ask([] {});
+        shot("gate_wait");
         backKey();
         tapNode(*popup->starButtons[4]);
         shot("rate_us");

@@ -1,6 +1,7 @@
 // The splash and the loading screen: when each moves on, what the splash preloads and starts, and what
 // the loading screen leaves behind for level selection.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ TEST_F(SplashLoadingTest, SplashOpensTheMainMenuAtThreePointOneSecondsAndStartsT
     EXPECT_FALSE(vx::director().inTransition());
     EXPECT_EQ(adKit().count("admob.initialise"), 1);
     EXPECT_EQ(adKit().count("unity.initialise"), 1);
+    EXPECT_TRUE(adKit().audience.childDirected && adKit().audience.nonPersonalised)
+        << "the ad networks learn at start that the players are children";
     EXPECT_EQ(host->count("appLovinBannerLoad"), 1) << "the default banner sequence starts with AppLovin";
 }
 
@@ -56,21 +59,26 @@ struct ReadLog {
     std::vector<std::string> names;
 };
 
+// Frame by frame (e = 1, 2, ...), every group that has an e-th image: groups by their image count, at equal
+// counts the lights ahead of the step texts, the step texts by experiment number.
 std::vector<std::string> expectedPreload() {
     struct Group {
-        const char* prefix;
+        std::string prefix;
         int count;
+        int order;  // lights 0, then experiment numbers
     };
-    const Group groups[] = {
-        {"Common_Step_Text_5_", 3},    {"Common_Step_Text_7_", 3}, {"Common_Step_Text_1_", 4},
-        {"Common_Step_Text_6_", 4},    {"Common_Step_Text_8_", 4}, {"Common_Step_Text_10_", 4},
-        {"Common_light_Out_Side_", 5}, {"Common_light_Up_", 5},    {"Common_Step_Text_2_", 5},
-        {"Common_Step_Text_3_", 5},    {"Common_light_Side_", 7},  {"Common_Step_Text_9_", 8},
-        {"Common_Step_Text_4_", 10}};
+    std::vector<Group> groups = {
+        {"Common_light_Out_Side_", 5, 0}, {"Common_light_Up_", 5, 0}, {"Common_light_Side_", 7, 0}};
+    for (const ExperimentRow& row : kExperimentTable)
+        groups.push_back({"Common_Step_Text_" + std::to_string(row.number) + "_", row.steps, row.number});
+    int longest = 0;
+    for (const Group& g : groups) longest = std::max(longest, g.count);
     std::vector<std::string> names;
-    for (int e = 1; e <= 10; ++e)
-        for (const Group& g : groups)
-            if (g.count >= e) names.push_back(g.prefix + std::to_string(e) + ".png");
+    for (int e = 1; e <= longest; ++e)
+        for (int count = e; count <= longest; ++count)
+            for (int order = 0; order <= kExperimentCount; ++order)
+                for (const Group& g : groups)
+                    if (g.count == count && g.order == order) names.push_back(g.prefix + std::to_string(e) + ".png");
     return names;
 }
 
@@ -89,7 +97,7 @@ TEST_F(SplashLoadingTest, PreloadAtHalfASecondLoadsTheGuideAndLightImagesInOrder
     wait(0.02);
 
     const std::vector<std::string> expected = expectedPreload();
-    ASSERT_EQ(expected.size(), 67u);
+    ASSERT_EQ(expected.front(), "Common_Step_Text_5_1.png");  // the fewest steps first
     std::vector<std::string> images;
     for (const auto& name : reads)
         if (name.ends_with(".png") && name.starts_with("Common_")) images.push_back(name);

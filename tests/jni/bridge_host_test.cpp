@@ -87,6 +87,7 @@ class RecordingCallbacks final : public game::HostCallbacks {
     void saveShareCallback() override { calls.push_back("saveShareCallback"); }
     std::string initScaleVal() override { return "key"; }
     std::string initStartApp() override { return "123456789"; }
+    bool isChildDirected() override { return false; }
     void resetviewscale(float heightPx) override {
         calls.push_back("resetviewscale " + std::to_string(heightPx));
     }
@@ -125,9 +126,9 @@ TEST_F(Dispatcher, CallbacksFromAnyThreadActInOrderWhenTheQueueIsDrained) {
     std::thread(fireHandedOverCallbacks).join();
     EXPECT_TRUE(callbacks.calls.empty());
 
+    // A later volume or scale change supersedes the one still waiting.
     vx::mainThreadQueue().drain();
-    EXPECT_EQ(callbacks.calls, (std::vector<std::string>{"volumeOn", "volumeOff", "saveShareCallback",
-                                                         "resetviewscale 120.000000", "resetviewscale1",
+    EXPECT_EQ(callbacks.calls, (std::vector<std::string>{"volumeOff", "saveShareCallback", "resetviewscale1",
                                                          "failedToLoadBanner", "rewardAdSuccessCallback",
                                                          "rewardAdFailedCallback", "whenCloseFullAd"}));
     EXPECT_EQ(game::HostCallbackDispatcher::initScaleVal(), "key");
@@ -153,9 +154,11 @@ TEST_F(Dispatcher, WithNothingRegisteredEachCallbackLogsOneLineAndGettersAnswerE
     fireHandedOverCallbacks();
     EXPECT_EQ(game::HostCallbackDispatcher::initScaleVal(), "");
     EXPECT_EQ(game::HostCallbackDispatcher::initStartApp(), "");
+    EXPECT_TRUE(game::HostCallbackDispatcher::isChildDirected())
+        << "without settings the players are children";
     vx::mainThreadQueue().drain();
-    ASSERT_EQ(captured.logs.size(), 11u);
-    EXPECT_NE(captured.logs[3].find("resetviewscale"), std::string::npos);
+    ASSERT_EQ(captured.logs.size(), 9u);  // seven callbacks after the merge, two getters
+    EXPECT_NE(captured.logs[2].find("resetviewscale1"), std::string::npos);
 }
 
 }  // namespace

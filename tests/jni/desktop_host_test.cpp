@@ -7,10 +7,13 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/services/message_box.h"
+#include "platform/host/drawn_dialogs.h"
 
 namespace {
 
@@ -36,6 +39,28 @@ TEST(DesktopHost, TheExitQuestionQuitsOnlyOnYes) {
         EXPECT_EQ(box.questions, 1);
         EXPECT_EQ(quits, yes ? 1 : 0);
     }
+}
+
+// With the game's drawn question installed the host asks that one, not a message box, and quits when the
+// player leaves there.
+TEST(DesktopHost, TheGamesDrawnExitQuestionTakesThePlaceOfTheBox) {
+    std::function<void()> leave;
+    int asked = 0;
+    game::setDrawnExitQuestion([&](std::function<void()> onLeave) {
+        ++asked;
+        leave = std::move(onLeave);
+    });
+    AnsweringBox box(true);
+    int quits = 0;
+    vx::DesktopHost host(box, [&] { ++quits; });
+    host.showExitPop();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(box.questions, 0);
+    EXPECT_EQ(quits, 0) << "nothing ends before the player answers";
+    ASSERT_TRUE(leave);
+    leave();
+    EXPECT_EQ(quits, 1);
+    game::setDrawnExitQuestion({});
 }
 
 struct Interface {

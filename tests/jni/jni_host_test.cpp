@@ -15,8 +15,13 @@
 
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
+#include "engine/services/services.h"
+#include "engine/services/settings_store.h"
+#include "game/bridge/CommanBridge.h"
+#include "game/shell/store_keys.h"
 #include "platform/host/host_callbacks.h"
 #include "platform/jni/jni_host_activity.h"
+#include "platform/jni/jni_url_opener.h"
 
 // In sanitizer builds: the JVM keeps its own allocations until the process ends; they are not ours to report.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjava.so\n"; }
@@ -225,6 +230,55 @@ TEST_F(JniHost, AMethodThatThrowsCountsAsFalseAndLeavesNoException) {
     EXPECT_EQ(takeJavaList("takeCalls"), "showApplovinFullAd,showExitPop,showApplovinFullAd");
 }
 
+TEST_F(JniHost, LinksOpenThroughTheHostAndAHostWithoutOpenLinkAnswersNo) {
+    vx::JniUrlOpener links;
+    const std::string mail =
+        "mailto:support@vexlora.example?cc=&subject=Vexlora Review &body=Caf\xc3\xa9 \xff";
+    setAnswer("openLink", true);
+    EXPECT_TRUE(links.open(mail));
+    // A byte that is not UTF-8 reaches Java as U+FFFD, and nothing trips -Xcheck:jni.
+    EXPECT_EQ(
+        takeJavaList("takeCalls"),
+        "openLink mailto:support@vexlora.example?cc=&subject=Vexlora Review &body=Caf\xc3\xa9 \xef\xbf\xbd");
+    setAnswer("openLink", false);
+    EXPECT_FALSE(links.open("https://play.google.com/store/apps/details?id=com.vexlora.kids"));
+    setAnswer("openLink", true);
+    setThrowing("openLink");
+    EXPECT_FALSE(links.open("https://example.org/"));
+    EXPECT_FALSE(env->ExceptionCheck());
+    setThrowing("");
+    vx::JniUrlOpener older("org/vexlora/game/PartialActivity");
+    EXPECT_FALSE(older.open("https://example.org/"));
+    takeJavaList("takeCalls");
+
+    // The review flow of a game made through the entry set: with no mail application, Contact opens the
+    // store page through the host and the player is not asked again.
+    const std::string data = testing::TempDir() + "vx-jni-links";
+    jstring dataFolder = env->NewStringUTF(data.c_str());
+    jstring pack = env->NewStringUTF(VX_ASSET_PACK_DIR);
+    jmethodID create =
+        env->GetStaticMethodID(appActivity, "nativeCreate", "(IILjava/lang/String;Ljava/lang/String;J)Z");
+    const bool created =
+        env->CallStaticBooleanMethod(appActivity, create, 1136, 640, dataFolder, pack, jlong(1));
+    ASSERT_FALSE(env->ExceptionCheck());
+    ASSERT_TRUE(created);
+    env->DeleteLocalRef(dataFolder);
+    env->DeleteLocalRef(pack);
+    vx::services().store->setInteger(game::kKeyReviewCancel, 0);
+    setAnswer("openLink", false);
+    game::CommanBridge::getInstance()->contactUs();
+    EXPECT_EQ(vx::services().store->getInteger(game::kKeyReviewCancel), 0) << "nothing opened";
+    std::string calls = takeJavaList("takeCalls");
+    EXPECT_NE(calls.find("openLink mailto:"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("openLink https://play.google.com/"), std::string::npos) << calls;
+    setAnswer("openLink", true);
+    game::CommanBridge::getInstance()->giveRate();
+    EXPECT_EQ(vx::services().store->getInteger(game::kKeyReviewCancel), 1);
+    calls = takeJavaList("takeCalls");
+    EXPECT_EQ(calls.rfind("openLink https://play.google.com/", 0), 0u) << calls;
+    callJava("nativeDestroy", "()V");
+}
+
 TEST_F(JniHost, ANativeThreadIsAttachedForItsCallsAndDetachedWhenItEnds) {
     setAnswer("isConnected", true);
     // Threads the VM knows, attached native ones included.
@@ -262,6 +316,7 @@ class RecordingCallbacks final : public game::HostCallbacks {
     void saveShareCallback() override { note("saveShareCallback"); }
     std::string initScaleVal() override { return note("initScaleVal"), "sdk-key"; }
     std::string initStartApp() override { return note("initStartApp"), "204815732"; }
+    bool isChildDirected() override { return note("isChildDirected"), true; }
     void resetviewscale(float heightPx) override { note("resetviewscale " + std::to_string(heightPx)); }
     void resetviewscale1() override { note("resetviewscale1"); }
     void failedToLoadBanner() override { note("failedToLoadBanner"); }
@@ -289,9 +344,11 @@ TEST_F(JniHost, CallbacksActOnlyWhenTheMainThreadDrainsTheQueue) {
     game::setHostCallbacks(&callbacks);
     vx::mainThreadQueue().drain();
     const std::thread::id mainThread = std::this_thread::get_id();
+    // volumeOff supersedes the volumeOn still waiting, resetviewscale1 the resetviewscale, each taking its
+    // turn where it arrived.
     const std::vector<std::string> handedOver = {
-        "volumeOn",        "volumeOff",          "saveShareCallback",       "resetviewscale 96.500000",
-        "resetviewscale1", "failedToLoadBanner", "rewardAdSuccessCallback", "rewardAdFailedCallback",
+        "volumeOff",          "saveShareCallback",       "resetviewscale1",
+        "failedToLoadBanner", "rewardAdSuccessCallback", "rewardAdFailedCallback",
         "whenCloseFullAd"};
 
     struct Case {

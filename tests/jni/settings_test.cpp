@@ -36,6 +36,7 @@ TEST_F(SettingsFile, TheShippedFileIsCompleteAndValid) {
     EXPECT_EQ(s.packageId, "com.vexlora.kids");
     EXPECT_TRUE(s.guideNarration);
     EXPECT_TRUE(s.grownUpGate) << "the shipped game asks a grown-up before a link out";
+    EXPECT_TRUE(s.childDirectedAds) << "the shipped game tells the ad networks its players are children";
 }
 
 TEST_F(SettingsFile, AMissingFileLogsOnceAndGivesTheDefaults) {
@@ -67,6 +68,8 @@ TEST_F(SettingsFile, ValuesAreTrimmedAndCommentsBlankLinesAndCrlfIgnored) {
     EXPECT_TRUE(s.grownUpGate);
     EXPECT_FALSE(game::BridgeSettings::parse("grown_up_gate = off", "memory").grownUpGate);
     EXPECT_TRUE(game::BridgeSettings::parse("grown_up_gate = on", "memory").grownUpGate);
+    EXPECT_TRUE(s.childDirectedAds) << "children unless the file says otherwise";
+    EXPECT_FALSE(game::BridgeSettings::parse("child_directed_ads = off", "memory").childDirectedAds);
 }
 
 TEST_F(SettingsFile, EachBadLineLogsOnceAndKeepsTheDefault) {

@@ -55,18 +55,23 @@ TEST(ScriptParse, ReadsCommandsCommentsAndFileNames) {
         "drag 1 2 3 4\n"
         "drag 1 2 3 4 3\n"
         "shot out dir/first shot.png  # spaces kept inside the name\n"
-        "key back\n",
+        "key back\n"
+        "key enter\nkey left\nkey right\n",
         "s");
     ASSERT_TRUE(result) << result.error;
     const auto& c = result.script->commands;
-    ASSERT_EQ(c.size(), 6u);
+    ASSERT_EQ(c.size(), 9u);
     EXPECT_EQ(c[0].frames, 30);
     EXPECT_EQ(c[1].line, 2);
     EXPECT_EQ(c[1].from, (Vec2{10, 20}));
     EXPECT_EQ(c[2].frames, 10);  // the default number of moves
     EXPECT_EQ(c[3].frames, 3);
     EXPECT_EQ(c[4].file, "out dir/first shot.png");
-    EXPECT_EQ(c[5].kind, ScriptCommand::Kind::KeyBack);
+    const int keys[] = {kKeyBack, kKeyEnter, kKeyLeft, kKeyRight};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(c[5 + i].kind, ScriptCommand::Kind::Key);
+        EXPECT_EQ(c[5 + i].key, keys[i]);
+    }
 }
 
 // Records what the script does, stamped with the number of frames stepped so far.

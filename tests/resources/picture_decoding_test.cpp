@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -122,6 +125,92 @@ TEST(PictureDecoder, BrokenDataIsReportedOnceWhenFirstNeededAndShowsAPlaceholder
     EXPECT_NE(capture.errors[0].find("cut.png"), std::string::npos) << capture.errors[0];
     ASSERT_EQ(capture.traces.size(), 1u);
     EXPECT_EQ(capture.traces[0], std::make_pair(std::string("missing"), std::string("cut.png")));
+}
+
+// Textures outlive the decoder that made them: whether a worker had started on them or not, their pixels
+// are still there when first read (the sanitizers watch for reads of the freed decoder).
+TEST(PictureDecoder, TexturesFirstReadAfterTheirDecoderIsGoneHoldTheirPictures) {
+    const auto file = encodePng(patchImage(3));
+    Image expected = *decodePng(file).image;
+    trimTransparentBorders(expected);
+    for (int threads : {0, 1, 3}) {
+        SCOPED_TRACE(threads);
+        std::vector<TexturePtr> textures;
+        {
+            PictureDecoder decoder(threads);
+            for (int i = 0; i < 24; ++i) textures.push_back(decoder.decodeLater("p", file, 40, 30, true));
+        }
+        for (const TexturePtr& t : textures) {
+            EXPECT_FALSE(t->placeholder());
+            EXPECT_EQ(t->image().rgba, expected.rgba);
+        }
+    }
+}
+
+// A decoding that throws fails its own picture only: one report, a placeholder of the file's size for
+// every reader, and the decoder goes on with the next pictures.
+TEST(PictureDecoder, ADecodingThatThrowsFailsItsPictureOnceAndNothingElse) {
+    const auto good = encodePng(patchImage(5));
+    const std::vector<std::uint8_t> poison{1, 2, 3};
+    auto decode = [&](std::span<const std::uint8_t> bytes) {
+        if (bytes.size() == poison.size()) throw std::runtime_error("out of pixels");
+        return decodePng(bytes);
+    };
+    for (int threads : {0, 2}) {
+        SCOPED_TRACE(threads);
+        Capture capture;
+        PictureDecoder decoder(threads, decode);
+        TexturePtr failed = decoder.decodeLater("poison.png", poison, 40, 30, true);
+        TexturePtr after = decoder.decodeLater("good.png", good, 40, 30, false);
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_TRUE(failed->placeholder());
+            EXPECT_EQ(failed->width(), 40);
+            EXPECT_EQ(failed->height(), 30);
+        }
+        EXPECT_EQ(after->image().rgba, decodePng(good).image->rgba);
+        ASSERT_EQ(capture.errors.size(), 1u);
+        EXPECT_NE(capture.errors[0].find("\"poison.png\": decoding failed: out of pixels"), std::string::npos)
+            << capture.errors[0];
+    }
+}
+
+// Without workers no thread is made and a picture waits, undecoded, for its first reader, which decodes it.
+TEST(PictureDecoder, WithoutWorkersAPictureIsDecodedByTheThreadThatFirstReadsIt) {
+    std::vector<std::thread::id> decodedOn;
+    PictureDecoder decoder(0, [&](std::span<const std::uint8_t> bytes) {
+        decodedOn.push_back(std::this_thread::get_id());
+        return decodePng(bytes);
+    });
+    EXPECT_EQ(decoder.threads(), 0);
+    TexturePtr t = decoder.decodeLater("p", encodePng(patchImage(9)), 40, 30, true);
+    EXPECT_EQ(decoder.pending(), 0u);
+    EXPECT_TRUE(decodedOn.empty());
+    std::thread::id reader;
+    std::thread([&] {
+        reader = std::this_thread::get_id();
+        t->image();
+    }).join();
+    EXPECT_EQ(decodedOn, std::vector<std::thread::id>{reader});
+    EXPECT_FALSE(t->placeholder());
+}
+
+TEST(PictureDecoder, TheThreadCountSettingIsAWholeNumberFromZeroToSixteen) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"0", 0},
+        {"3", 3},
+        {"16", 16},
+        {"17", std::nullopt},
+        {"-1", std::nullopt},
+        {"+2", std::nullopt},
+        {" 2", std::nullopt},
+        {"2 ", std::nullopt},
+        {"4x", std::nullopt},
+        {"two", std::nullopt},
+        {"", std::nullopt},
+        {"99999999999", std::nullopt},
+    };
+    for (const auto& [text, threads] : cases)
+        EXPECT_EQ(parseDecodeThreads(text), threads) << "'" << text << "'";
 }
 
 TEST(TextureCache, BudgetKeepsTheMostAskedForUnusedPicturesAndNeverWhatIsUsedOrPreloaded) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/services/audio.h"
+#include "engine/services/url_opener.h"
 #include "platform/headless/recording_message_box.h"
 #include "platform/headless/scripted_url_opener.h"
 #include "tests/services/test_support.h"
@@ -62,6 +64,20 @@ TEST(Services, ScopedServicesPutThePreviousSetBack) {
         EXPECT_EQ(services().store, nullptr);
     }
     EXPECT_EQ(services().box, &outer);
+}
+
+TEST(Services, ASetThatLeavesThemOutHasSilentAudioAndHostsThatAnswerNo) {
+    ScopedServices bare({});
+    test::Captured captured;
+    Audio& audio = *services().audio;
+    audio.playMusic("bg_sound.mp3", true);
+    EXPECT_TRUE(audio.musicPlaying());
+    EXPECT_NE(audio.playEffect("Tap.mp3"), 0u);
+    EXPECT_FALSE(services().url->open("https://example.com/app"));
+    EXPECT_FALSE(services().box->askYesNo("Exit", "Leave the game?"));
+    // Traced as a real backend would be, so a trace does not depend on which backend plays.
+    EXPECT_EQ(captured.traces.front(), "music bg_sound.mp3");
+    EXPECT_EQ(captured.traces.back(), "box Exit | Leave the game?");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/shell/store_keys.h"
 #include "game/shell/vexlora_app.h"
 #include "game/bridge/CommanBridge.h"
+#include "game/screens/GrownUpGate.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/resources/asset_source.h"
@@ -84,6 +85,7 @@ void GameFixture::SetUp() {
     isReviewRunning = false;
     isShareRunning = false;
     which_phase = 0;
+    GrownUpGate::forgetWrongAnswer();
 }
 
 void GameFixture::TearDown() {
@@ -179,7 +181,7 @@ void GameFixture::play(const std::filesystem::path& file) {
             case Kind::Move: move(c.from.x, c.from.y); break;
             case Kind::Up: up(c.from.x, c.from.y); break;
             case Kind::Drag: drag(c.from, c.to, int(c.frames)); break;
-            case Kind::KeyBack: backKey(); break;
+            case Kind::Key: vx::director().keyReleased(c.key); break;
             case Kind::Background: vexloraInit().onBackground(); break;
             case Kind::Foreground: vexloraInit().onForeground(); break;
             case Kind::Shot:

@@ -17,7 +17,10 @@ class TestAdKit final : public AdKit {
     class AdMob final : public AdMobKit {
       public:
         explicit AdMob(TestAdKit& kit) : kit_(kit) {}
-        void initialise() override { kit_.record("admob.initialise"); }
+        void initialise(const AdAudience& audience) override {
+            kit_.audience = audience;
+            kit_.record("admob.initialise");
+        }
         void setListener(AdMobListener* l) override {
             listener = l;
             kit_.record("admob.setListener");
@@ -45,7 +48,10 @@ class TestAdKit final : public AdKit {
     class Unity final : public UnityAdsKit {
       public:
         explicit Unity(TestAdKit& kit) : kit_(kit) {}
-        void initialise() override { kit_.record("unity.initialise"); }
+        void initialise(const AdAudience& audience) override {
+            kit_.audience = audience;
+            kit_.record("unity.initialise");
+        }
         void setListener(UnityAdsListener* l) override {
             listener = l;
             kit_.record("unity.setListener");
@@ -68,7 +74,12 @@ class TestAdKit final : public AdKit {
 
     const std::vector<std::string>& calls() const { return calls_; }
     int count(const std::string& call) const { return int(std::count(calls_.begin(), calls_.end(), call)); }
-    void clearCalls() { calls_.clear(); }
+    void clearCalls() {
+        calls_.clear();
+        audience = {false, false};
+    }
+    // What the last initialise was told.
+    AdAudience audience{false, false};
 
     AdMob admob{*this};
     Unity unity{*this};

@@ -355,6 +355,26 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s, 
                 cairo_line_to(cr, 30, i * 24);
             }
             iconStroke(cr, col, 13);
+        } else if (name == "door") {
+            // a way out: a door frame, its door swung open, and an arrow going through it
+            cairo_move_to(cr, -4, -40);
+            cairo_line_to(cr, -40, -40);
+            cairo_line_to(cr, -40, 40);
+            cairo_line_to(cr, -4, 40);
+            iconStroke(cr, col, 9);
+            cairo_move_to(cr, -40, -40);
+            cairo_line_to(cr, -14, -30);
+            cairo_line_to(cr, -14, 46);
+            cairo_line_to(cr, -40, 40);
+            cairo_close_path(cr);
+            setColor(cr, col);
+            cairo_fill(cr);
+            cairo_move_to(cr, -2, 2);
+            cairo_line_to(cr, 38, 2);
+            cairo_move_to(cr, 22, -14);
+            cairo_line_to(cr, 38, 2);
+            cairo_line_to(cr, 22, 18);
+            iconStroke(cr, col, 12);
         }
         cairo_restore(cr);
     }

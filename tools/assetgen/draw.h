@@ -82,7 +82,7 @@ void buttonFace(cairo_t* cr, double x, double y, double w, double h, const Color
 // A round shaded button face.
 void roundButtonFace(cairo_t* cr, double cx, double cy, double r, const Color& c);
 // A simple white icon ("home", "gear", "next", "prev", "close", "levels", "steps", "materials", "music",
-// "speaker", "play", "replay", "menu") centred at (cx, cy) within a square of side size.
+// "speaker", "play", "replay", "menu", "door") centred at (cx, cy) within a square of side size.
 void icon(cairo_t* cr, const std::string& name, double cx, double cy, double size, const Color& c);
 
 // A clear drinking glass outline (tapered), from its top rim (top) to its base; front = false draws the

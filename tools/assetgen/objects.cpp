@@ -113,62 +113,95 @@ void knife(cairo_t* cr, Box b) {
     }
 }
 
-void bulb(cairo_t* cr, Box b, bool on) {
-    double cx = b.cx();
-    double r = b.w * 0.36;
-    double glassCy = b.y + r + b.h * 0.1;
-    double neckY = glassCy + r * 0.9, baseTop = neckY + r * 0.25, baseBottom = b.bottom() - 4;
+namespace {
+// An LED's parts in its box: a lens of coloured plastic, round at the top, on a rim, and two wire legs.
+struct LedShape {
+    double cx, lensHalf, domeCy, rimY, rimBottom, legGap, legEnd;
+};
+LedShape ledShape(Box b) {
+    const double half = b.w * 0.28;
+    const double domeCy = b.y + b.h * 0.16 + half, rimY = b.y + b.h * 0.62;
+    return {b.cx(), half, domeCy, rimY, rimY + b.h * 0.07, b.w * 0.14, b.bottom() - 2};
+}
+}  // namespace
+
+Point ledGlowCentre(Box b) {
+    const LedShape s = ledShape(b);
+    return {s.cx, (s.domeCy + s.rimY) / 2};
+}
+
+void led(cairo_t* cr, Box b, bool on) {
+    const LedShape s = ledShape(b);
+    const Color lens = rgb(0xE8403F);
+    const Point glow = ledGlowCentre(b);
     if (on) {
-        cairo_pattern_t* g = cairo_pattern_create_radial(cx, glassCy, r * 0.3, cx, glassCy, b.w * 0.5);
-        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.95, 0.5, 0.9);
-        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.9, 0.3, 0);
+        cairo_pattern_t* g =
+            cairo_pattern_create_radial(glow.x, glow.y, s.lensHalf * 0.6, glow.x, glow.y, b.w * 0.75);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.35, 0.3, 0.75);
+        cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 0.45, 0.35, 0.35);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.5, 0.4, 0);
         cairo_set_source(cr, g);
         cairo_paint(cr);
         cairo_pattern_destroy(g);
         for (int i = 0; i < 8; ++i) {
-            double a = -M_PI + i * M_PI / 7;
-            line(cr, cx + std::cos(a) * r * 1.2, glassCy + std::sin(a) * r * 1.2, cx + std::cos(a) * r * 1.42,
-                 glassCy + std::sin(a) * r * 1.42, 4, rgb(0xFFB800));
+            double a = -M_PI + i * M_PI / 7, r = s.lensHalf;
+            line(cr, glow.x + std::cos(a) * r * 1.4, s.domeCy + std::sin(a) * r * 1.4,
+                 glow.x + std::cos(a) * r * 1.75, s.domeCy + std::sin(a) * r * 1.75, 4, rgb(0xFF4A2D));
         }
     }
+    // the legs, the one on the left longer and bent, as LEDs come
+    for (int side = -1; side <= 1; side += 2) {
+        const double x = s.cx + side * s.legGap * 0.5;
+        cairo_move_to(cr, x, s.rimBottom - 2);
+        if (side < 0) {
+            cairo_line_to(cr, x, (s.rimBottom + s.legEnd) / 2);
+            cairo_line_to(cr, x - s.legGap * 0.35, (s.rimBottom + s.legEnd) / 2 + 6);
+            cairo_line_to(cr, x - s.legGap * 0.35, s.legEnd);
+        } else {
+            cairo_line_to(cr, x, s.legEnd);
+        }
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(cr, 5);
+        setColor(cr, rgb(0x7D8894));
+        cairo_stroke_preserve(cr);
+        cairo_set_line_width(cr, 2.5);
+        setColor(cr, rgb(0xD8DEE4));
+        cairo_stroke(cr);
+    }
+    // the lens: a dome on a straight body
     cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, glassCy, r, M_PI * 0.78, M_PI * 2.22);
-    cairo_line_to(cr, cx + r * 0.42, baseTop);
-    cairo_line_to(cr, cx - r * 0.42, baseTop);
+    cairo_arc(cr, s.cx, s.domeCy, s.lensHalf, M_PI, 2 * M_PI);
+    cairo_line_to(cr, s.cx + s.lensHalf, s.rimY);
+    cairo_line_to(cr, s.cx - s.lensHalf, s.rimY);
     cairo_close_path(cr);
-    if (on)
-        shade(cr, rgb(0xFFE45C), 3);
-    else {
-        cairo_set_source_rgba(cr, 0.85, 0.92, 0.97, 0.85);
+    if (on) {
+        shade(cr, rgb(0xFF6B5E), 3);
+    } else {
+        setColor(cr, lens.alpha(0.7));
         cairo_fill_preserve(cr);
-        setColor(cr, rgb(0x7D8FA3));
+        setColor(cr, lens.darker(0.45));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     }
-    // filament
-    cairo_move_to(cr, cx - r * 0.25, baseTop);
-    cairo_line_to(cr, cx - r * 0.25, glassCy + r * 0.1);
-    for (int i = 0; i < 4; ++i)
-        cairo_line_to(cr, cx - r * 0.25 + (i + 0.5) * r * 0.125, glassCy + (i % 2 ? 0.1 : -0.12) * r);
-    cairo_line_to(cr, cx + r * 0.25, glassCy + r * 0.1);
-    cairo_line_to(cr, cx + r * 0.25, baseTop);
-    cairo_set_line_width(cr, 2.5);
-    setColor(cr, on ? rgb(0xFF7A00) : rgb(0x6E6E6E));
-    cairo_stroke(cr);
-    glint(cr, cx - r * 0.4, glassCy - r * 0.35, r * 0.16, r * 0.28, on ? 0.7 : 0.8);
-    // screw base
-    double bw = r * 0.9;
-    roundedRectPath(cr, cx - bw / 2, baseTop, bw, baseBottom - baseTop, 5);
-    shade(cr, rgb(0xB8C2CC), 3);
-    for (int i = 1; i < 4; ++i) {
-        double y = baseTop + (baseBottom - baseTop) * i / 4.0;
-        line(cr, cx - bw / 2 + 2, y, cx + bw / 2 - 2, y - 3, 2.5, rgb(0x7D8894));
-    }
+    // inside the lens, the two posts the legs end in: the wide cup that holds the chip and the thin one
+    const double postTop = s.domeCy + s.lensHalf * 0.35;
+    const Color post = on ? rgb(0xB02A22) : rgb(0x7A2020);
+    line(cr, s.cx - s.legGap * 0.5, s.rimY - 2, s.cx - s.legGap * 0.5, postTop, 3, post);
+    line(cr, s.cx - s.legGap * 0.5, postTop, s.cx - s.legGap * 0.05, postTop, 4, post);
+    line(cr, s.cx + s.legGap * 0.5, s.rimY - 2, s.cx + s.legGap * 0.5, postTop - 2, 2.5, post);
+    line(cr, s.cx + s.legGap * 0.5, postTop - 2, s.cx + s.legGap * 0.1, postTop + 1, 1.5, post);
+    if (on) glint(cr, s.cx - s.legGap * 0.25, postTop - 2, s.lensHalf * 0.35, s.lensHalf * 0.3, 0.9);
+    glint(cr, s.cx - s.lensHalf * 0.45, s.domeCy - s.lensHalf * 0.2, s.lensHalf * 0.16, s.lensHalf * 0.4,
+          on ? 0.7 : 0.8);
+    // the rim at the lens's foot
+    roundedRectPath(cr, s.cx - s.lensHalf * 1.18, s.rimY, s.lensHalf * 2.36, s.rimBottom - s.rimY, 3);
+    shade(cr, on ? rgb(0xFF6B5E) : lens, 2.5);
 }
 
-void bulbInHolder(cairo_t* cr, Box b, bool on) {
+void ledInHolder(cairo_t* cr, Box b, bool on) {
     const double holderTop = b.y + b.h * 0.62, holderBottom = b.y + b.h * 0.79;
-    bulb(cr, {b.x + b.w * 0.18, b.y, b.w * 0.64, b.h * 0.66}, on);
+    led(cr, {b.x + b.w * 0.18, b.y, b.w * 0.64, holderTop - b.y + 6}, on);
     roundedRectPath(cr, b.x + b.w * 0.06, holderTop, b.w * 0.88, holderBottom - holderTop, 6);
     shade(cr, rgb(0x4FA3A5), 3);
     for (double x : {b.x + b.w * 0.12, b.x + b.w * 0.88}) {
@@ -183,7 +216,8 @@ void copperStrip(cairo_t* cr, Box b) {
     shade(cr, copper, 3);
     line(cr, b.x + b.w * 0.08, b.y + b.h * 0.32, b.right() - b.w * 0.1, b.y + b.h * 0.32, 3,
          {1, 0.9, 0.75, 0.8});
-    line(cr, b.x + b.w * 0.1, b.y + b.h * 0.7, b.right() - b.w * 0.14, b.y + b.h * 0.7, 2, copper.darker(0.25));
+    line(cr, b.x + b.w * 0.1, b.y + b.h * 0.7, b.right() - b.w * 0.14, b.y + b.h * 0.7, 2,
+         copper.darker(0.25));
 }
 
 void wireClip(cairo_t* cr, double x, double y, double size, double angle) {
@@ -200,7 +234,8 @@ void wireClip(cairo_t* cr, double x, double y, double size, double angle) {
         cairo_close_path(cr);
         shade(cr, rgb(0xC9D1DA), 2.5);
     }
-    for (int i = 0; i < 3; ++i) line(cr, l * (0.12 + i * 0.13), -h * 0.2, l * (0.12 + i * 0.13), h * 0.2, 2, rgb(0x7D8894));
+    for (int i = 0; i < 3; ++i)
+        line(cr, l * (0.12 + i * 0.13), -h * 0.2, l * (0.12 + i * 0.13), h * 0.2, 2, rgb(0x7D8894));
     cairo_restore(cr);
 }
 
@@ -283,7 +318,8 @@ void lemon(cairo_t* cr, Box b, LemonView view) {
     // The slit across the right shoulder; the coin stands in it and the nail goes into the left shoulder,
     // so that along a row of lemons each coin sits close to the next lemon's nail.
     const LemonMetals m = lemonMetals(b);
-    line(cr, m.coinX - rx * 0.3, m.coinY + ry * 0.1, m.coinX + rx * 0.22, m.coinY + ry * 0.46, 5, peel.darker(0.5));
+    line(cr, m.coinX - rx * 0.3, m.coinY + ry * 0.1, m.coinX + rx * 0.22, m.coinY + ry * 0.46, 5,
+         peel.darker(0.5));
     if (view == LemonView::coin || view == LemonView::nail) {
         cairo_save(cr);
         l.clipOutside(cr, b);
@@ -333,41 +369,62 @@ void nail(cairo_t* cr, Box b) {
          {1, 1, 1, 0.7});
 }
 
-void bottle(cairo_t* cr, Box b, const Color& glass, bool cap, const Color& capColor, double fill,
-            const Color& liquid) {
+namespace {
+// The outline of bottle()'s glass, `inset` inside its edge.
+void bottlePath(cairo_t* cr, Box b, bool cap, double inset) {
     double cx = b.cx(), half = b.w / 2 - 4, neck = b.w * 0.17;
     double top = b.y + (cap ? b.h * 0.08 : 4), shoulder = b.y + b.h * 0.34, bottom = b.bottom() - 4;
-    auto path = [&](double inset) {
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, cx - neck + inset, top);
-        cairo_line_to(cr, cx - neck + inset, b.y + b.h * 0.18);
-        cairo_curve_to(cr, cx - neck + inset, shoulder - b.h * 0.06, cx - half + inset, shoulder - b.h * 0.06,
-                       cx - half + inset, shoulder + b.h * 0.04);
-        cairo_line_to(cr, cx - half + inset, bottom - 12);
-        cairo_curve_to(cr, cx - half + inset, bottom - inset, cx - half + 12, bottom - inset, cx - half + 14,
-                       bottom - inset);
-        cairo_line_to(cr, cx + half - 14, bottom - inset);
-        cairo_curve_to(cr, cx + half - 12, bottom - inset, cx + half - inset, bottom - inset,
-                       cx + half - inset, bottom - 12);
-        cairo_line_to(cr, cx + half - inset, shoulder + b.h * 0.04);
-        cairo_curve_to(cr, cx + half - inset, shoulder - b.h * 0.06, cx + neck - inset, shoulder - b.h * 0.06,
-                       cx + neck - inset, b.y + b.h * 0.18);
-        cairo_line_to(cr, cx + neck - inset, top);
-        cairo_close_path(cr);
-    };
-    path(0);
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx - neck + inset, top);
+    cairo_line_to(cr, cx - neck + inset, b.y + b.h * 0.18);
+    cairo_curve_to(cr, cx - neck + inset, shoulder - b.h * 0.06, cx - half + inset, shoulder - b.h * 0.06,
+                   cx - half + inset, shoulder + b.h * 0.04);
+    cairo_line_to(cr, cx - half + inset, bottom - 12);
+    cairo_curve_to(cr, cx - half + inset, bottom - inset, cx - half + 12, bottom - inset, cx - half + 14,
+                   bottom - inset);
+    cairo_line_to(cr, cx + half - 14, bottom - inset);
+    cairo_curve_to(cr, cx + half - 12, bottom - inset, cx + half - inset, bottom - inset, cx + half - inset,
+                   bottom - 12);
+    cairo_line_to(cr, cx + half - inset, shoulder + b.h * 0.04);
+    cairo_curve_to(cr, cx + half - inset, shoulder - b.h * 0.06, cx + neck - inset, shoulder - b.h * 0.06,
+                   cx + neck - inset, b.y + b.h * 0.18);
+    cairo_line_to(cr, cx + neck - inset, top);
+    cairo_close_path(cr);
+}
+}  // namespace
+
+void clipToBottleDrink(cairo_t* cr, Box b, bool cap, double fill, double turn) {
+    bottlePath(cr, b, cap, 4);
+    cairo_clip(cr);
+    // The drink lies below a level line `fill` of the way up the glass as it stands in the world, turned or
+    // not (measured from the glass's middle, in world heights).
+    const double top = b.y + (cap ? b.h * 0.08 : 4), bottom = b.bottom() - 4, half = b.w / 2 - 4;
+    const double middle = ((top + bottom) / 2 - b.cy()) * std::cos(turn);
+    const double reach = (bottom - top) / 2 * std::abs(std::cos(turn)) + half * std::abs(std::sin(turn));
+    const double level = middle + reach - 2 * reach * std::clamp(fill, 0.0, 1.0);
+    cairo_translate(cr, b.cx(), b.cy());
+    cairo_rotate(cr, -turn);  // undo the caller's turn: the surface stays level
+    cairo_rectangle(cr, -b.w - b.h, level, 2 * (b.w + b.h), b.w + b.h);
+    cairo_clip(cr);
+    cairo_rotate(cr, turn);
+    cairo_translate(cr, -b.cx(), -b.cy());
+}
+
+void bottle(cairo_t* cr, Box b, const Color& glass, bool cap, const Color& capColor, double fill,
+            const Color& liquid, double turn) {
+    double cx = b.cx(), half = b.w / 2 - 4, neck = b.w * 0.17;
+    double top = b.y + (cap ? b.h * 0.08 : 4), shoulder = b.y + b.h * 0.34, bottom = b.bottom() - 4;
+    bottlePath(cr, b, cap, 0);
     setColor(cr, glass.alpha(glass.a * 0.55));
     cairo_fill(cr);
     if (fill > 0) {
         cairo_save(cr);
-        path(4);
-        cairo_clip(cr);
-        double level = bottom - (bottom - top) * fill;
-        cairo_rectangle(cr, b.x, level, b.w, bottom - level);
+        clipToBottleDrink(cr, b, cap, fill, turn);
+        cairo_rectangle(cr, b.x, b.y, b.w, b.h);
         shadeFlat(cr, liquid);
         cairo_restore(cr);
     }
-    path(0);
+    bottlePath(cr, b, cap, 0);
     setColor(cr, glass.darker(0.45));
     cairo_set_line_width(cr, 3.5);
     cairo_stroke(cr);

@@ -8,6 +8,10 @@
 
 namespace assetgen {
 
+struct Point {
+    double x, y;
+};
+
 struct Box {
     double x, y, w, h;
     double cx() const { return x + w / 2; }
@@ -23,11 +27,14 @@ enum class PotatoView { whole, body, face, top, spots };
 void potato(cairo_t* cr, Box b, PotatoView view);
 // A kitchen knife, blade pointing left with its cutting edge along the box's bottom.
 void knife(cairo_t* cr, Box b);
-// A light bulb, glass up, screw base at the bottom; `on` makes it glow yellow with rays.
-void bulb(cairo_t* cr, Box b, bool on);
-// The bulb screwed into a small holder with a terminal on each side, (0.12, 0.705) and (0.88, 0.705) of
-// the box; the rest of the box below the holder stays empty.
-void bulbInHolder(cairo_t* cr, Box b, bool on);
+// A red LED (light-emitting diode), its round lens up and its two legs reaching the box's bottom; `on`
+// makes it glow with rays. A potato's or a lemon's tiny current lights an LED, not a filament bulb.
+void led(cairo_t* cr, Box b, bool on);
+// The middle of the LED's lens in its box, where it shines from.
+Point ledGlowCentre(Box b);
+// The LED with its legs in a small holder with a terminal on each side, (0.12, 0.705) and (0.88, 0.705)
+// of the box; the rest of the box below the holder stays empty.
+void ledInHolder(cairo_t* cr, Box b, bool on);
 // A flat copper strip lying left to right, its square end on the right.
 void copperStrip(cairo_t* cr, Box b);
 // A small crocodile clip (the end of a test lead) centred at (x, y), jaws to the right, `size` long.
@@ -46,9 +53,12 @@ LemonMetals lemonMetals(Box b);
 void coin(cairo_t* cr, Box b);
 // A nail lying left to right, head on the left.
 void nail(cairo_t* cr, Box b);
-// A bottle standing in the box; `fill` 0..1 shows a liquid level.
+// A bottle standing in the box; `fill` 0..1 shows a liquid level. `turn` is the turn (radians, as passed
+// to cairo_rotate in the bottle's own space) the caller has applied, so the drink's surface stays level.
 void bottle(cairo_t* cr, Box b, const Color& glass, bool cap, const Color& capColor, double fill = 0,
-            const Color& liquid = {0, 0, 0, 0});
+            const Color& liquid = {0, 0, 0, 0}, double turn = 0);
+// Clips to the drink inside such a bottle (for what floats in it); the caller saves and restores.
+void clipToBottleDrink(cairo_t* cr, Box b, bool cap, double fill, double turn = 0);
 // A round balloon (with knot) filling the box; `air` 0 = limp, 1 = round.
 void balloon(cairo_t* cr, Box b, const Color& c, double air = 1);
 // A jug seen from the side, spout to the left, handle on the right. `tilt` is the turn (radians, as

@@ -16,7 +16,7 @@ void sparkleAt(cairo_t* cr, double x, double y, double r) {
 }
 
 void level1(cairo_t* cr, double w, double h, int f) {
-    // potato battery: a zinc nail and a copper strip in the potato, wired to the bulb, which goes on and off
+    // potato battery: a zinc nail and a copper strip in the potato, wired to the LED, which goes on and off
     bool on = f == 2;
     nail(cr, {w * 0.02, h * 0.6, w * 0.36, h * 0.12});
     copperStrip(cr, {w * 0.62, h * 0.625, w * 0.34, h * 0.07});
@@ -33,7 +33,7 @@ void level1(cairo_t* cr, double w, double h, int f) {
         wireClip(cr, x0, h * 0.62, 26, M_PI / 2);
     }
     potato(cr, {w * 0.22, h * 0.42, w * 0.56, h * 0.56}, PotatoView::whole);
-    bulbInHolder(cr, holder, on);
+    ledInHolder(cr, holder, on);
     if (on) sparkleAt(cr, w * 0.68, h * 0.08, 14);
 }
 
@@ -67,14 +67,14 @@ void level3(cairo_t* cr, double w, double h, int f) {
         cairo_stroke(cr);
     };
     for (int i = 0; i < 3; ++i)
-        wire(metals[i].coinX, metals[i].coinY - metals[i].coinR, metals[i + 1].nailHeadX, metals[i + 1].nailHeadY,
-             h * 0.14, rgb(0x5BC85B));
+        wire(metals[i].coinX, metals[i].coinY - metals[i].coinR, metals[i + 1].nailHeadX,
+             metals[i + 1].nailHeadY, h * 0.14, rgb(0x5BC85B));
     const Box lamp = {w * 0.42, h * 0.02, w * 0.16, h * 0.4};
     const double baseY = lamp.bottom() - 4;
     wire(metals[0].nailHeadX, metals[0].nailHeadY, lamp.x + lamp.w * 0.35, baseY, h * 0.25, rgb(0x3D9BF0));
     wire(metals[3].coinX, metals[3].coinY - metals[3].coinR, lamp.right() - lamp.w * 0.35, baseY, h * 0.25,
          rgb(0x3D9BF0));
-    bulb(cr, lamp, f == 2);
+    led(cr, lamp, f == 2);
 }
 
 void level4(cairo_t* cr, double w, double h, int part, int f, int n) {

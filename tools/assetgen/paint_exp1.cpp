@@ -1,9 +1,9 @@
 // Potato battery: the potato and its cut pieces, the knife, the two different metals (a zinc-coated nail
-// and a copper strip), copper wires with clips and the bulb in its little holder.
+// and a copper strip), copper wires with clips and the LED in its little holder.
 // The cut pieces share the whole potato's box so they line up when shown at the same place: the cut
 // face is wide enough to hide the dome of the whole potato behind it. In the work area the potato sits
 // high in its box so the tool row below it stays clear; the metals push into its sides (their inner ends
-// hide behind the potato) and the wires run from a clip on each metal up to the bulb holder's two
+// hide behind the potato) and the wires run from a clip on each metal up to the LED holder's two
 // terminals, above the potato.
 
 #include <cmath>
@@ -91,14 +91,14 @@ void wirePainter(Canvas& c) {
     shade(cr, rgb(0xB8C2CC), 2.5);
 }
 
-void bulbPainter(Canvas& c) { bulbInHolder(c.cr, whole(c), c.params.str("state") == "on"); }
+void ledPainter(Canvas& c) { ledInHolder(c.cr, whole(c), c.params.str("state") == "on"); }
 
 const RegisterPainters registered({
     {"e1.potato", potatoPainter},
     {"e1.knife", knifePainter},
     {"e1.metal", metalPainter},
     {"e1.wire", wirePainter},
-    {"e1.bulb", bulbPainter},
+    {"e1.led", ledPainter},
 });
 
 }  // namespace

@@ -79,10 +79,6 @@ void strokeWire(cairo_t* cr, const Color& wire) {
     cairo_stroke(cr);
 }
 
-struct Point {
-    double x, y;
-};
-
 // The lemons' places and their metals in design units (y up): each coin stands in the right shoulder,
 // each nail sticks out of the left shoulder (lemonMetals, for the 190 x 140 picture at the lemon's place).
 constexpr double kLemonX[] = {237, 448, 663, 876}, kLemonY = 327;
@@ -109,7 +105,7 @@ struct ConnectorPlace {
     Point aim;
 };
 const ConnectorPlace kConnectorPlaces[] = {
-    {{327, 331}, {327 - 160, 331 + 50}}, {{349, 426}, {349, 426 + 40}}, {{569, 429}, {569, 429 + 40}},
+    {{327, 331}, {327 - 160, 331 + 50}}, {{349, 426}, {349, 426 + 40}},       {{569, 429}, {569, 429 + 40}},
     {{778, 425}, {778, 425 + 40}},       {{796, 335}, {796 + 160, 335 + 50}},
 };
 
@@ -157,8 +153,8 @@ void connector(Canvas& c) {
         const Point handle = clipOnto(cr, toPicture, bite, unit(bite, p.aim), rgb(0xF0524F));
         const double side = left ? -1 : 1, outer = left ? 118 : 1010;
         const Point terminal = kLampTerminals[left ? 0 : 1];
-        const Point low = toPicture({left ? 205 : 915, 228}), c1 = toPicture({outer, 380}),
-                    c2 = toPicture({outer, 250}), c3 = toPicture({left ? 300 : 820, 205}),
+        const Point low = toPicture({left ? 205.0 : 915.0, 228}), c1 = toPicture({outer, 380}),
+                    c2 = toPicture({outer, 250}), c3 = toPicture({left ? 300.0 : 820.0, 205}),
                     c4 = toPicture({terminal.x - side * 60, 205}), end = toPicture(terminal);
         cairo_move_to(cr, handle.x, handle.y);
         cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, low.x, low.y);
@@ -180,17 +176,17 @@ void connector(Canvas& c) {
 }
 
 void lamp(Canvas& c) {
-    // The panel lamp is the bulb alone. The lamp of the work area (200 x 190 around (560, 286)) keeps the
-    // bulb at its place (the middle 110 x 150) and adds two short leads out to the terminals where the
+    // The panel lamp is the LED alone. The lamp of the work area (200 x 190 around (560, 286)) keeps the
+    // LED at its place (the middle 110 x 150) and adds two short leads out to the terminals where the
     // connectors from the chain's ends clip on; lit, a wide glow shows from afar that it is on.
     cairo_t* cr = c.cr;
     bool on = c.params.str("state") == "on";
     if (!c.params.has("leads")) {
-        bulb(cr, whole(c).inset(0.03), on);
+        led(cr, whole(c).inset(0.03), on);
         return;
     }
-    Box bulbBox = Box{(c.w - 110) / 2.0, (c.h - 150) / 2.0, 110, 150}.inset(0.03);
-    double baseX = bulbBox.cx(), baseY = bulbBox.bottom() - 6;
+    Box ledBox = Box{(c.w - 110) / 2.0, (c.h - 150) / 2.0, 110, 150}.inset(0.03);
+    double baseX = ledBox.cx(), baseY = ledBox.bottom() - 6;
     const Color wire = rgb(0x3A3A46);
     for (const Point& t : kLampTerminals) {
         const double x = t.x - (560 - c.w / 2.0), y = (286 + c.h / 2.0) - t.y;
@@ -205,16 +201,15 @@ void lamp(Canvas& c) {
         shade(cr, rgb(0xC8D0D8), 2.5);
     }
     if (on) {
-        double glassCy = bulbBox.y + bulbBox.w * 0.36 + bulbBox.h * 0.1;
-        cairo_pattern_t* g =
-            cairo_pattern_create_radial(c.w / 2.0, glassCy, 20, c.w / 2.0, glassCy, c.w * 0.5);
-        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.97, 0.55, 1);
-        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.92, 0.4, 0);
+        const Point glow = ledGlowCentre(ledBox);
+        cairo_pattern_t* g = cairo_pattern_create_radial(glow.x, glow.y, 20, glow.x, glow.y, c.w * 0.5);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.6, 0.5, 1);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.45, 0.4, 0);
         cairo_set_source(cr, g);
         cairo_paint(cr);
         cairo_pattern_destroy(g);
     }
-    bulb(cr, bulbBox, on);
+    led(cr, ledBox, on);
 }
 
 void zoomLemon(Canvas& c) {

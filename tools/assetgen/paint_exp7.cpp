@@ -28,12 +28,18 @@ void bubble(cairo_t* cr, double x, double y, double r) {
     cairo_stroke(cr);
 }
 
-// A few bubbles inside a bottle's body, so the drink reads as fizzy.
-void bottleBubbles(cairo_t* cr, double cx, double top, double bottom, double half) {
-    for (int i = 0; i < 7; ++i) {
+// The bottle of drink: the glass in its box, `fill` of it drink with bubbles rising in it, so the drink
+// reads as fizzy; `turn` as for bottle().
+void fizzyBottle(cairo_t* cr, Box b, bool closed, double fill, double turn = 0) {
+    bottle(cr, b, kBottleGlass, closed, kCap, fill, kDrink, turn);
+    cairo_save(cr);
+    clipToBottleDrink(cr, b, closed, fill, turn);
+    const double top = b.y + b.h * 0.15, bottom = b.bottom() - 4;
+    for (int i = 0; i < 9; ++i) {
         double y = bottom - 12 - std::fmod(i * 37.0, bottom - top - 24);
-        bubble(cr, cx + std::sin(i * 2.3) * half * 0.55, y, 2.5 + i % 2);
+        bubble(cr, b.cx() + std::sin(i * 2.3) * b.w * 0.28, y, 2.5 + i % 2);
     }
+    cairo_restore(cr);
 }
 
 // The cap, screwed on: a red lid with grip lines, sitting on the bottom middle of its picture, so that
@@ -42,7 +48,9 @@ void cap(cairo_t* cr, double cx, double bottom) {
     const double w = 46, h = 28;
     roundedRectPath(cr, cx - w / 2, bottom - h, w, h, 6);
     shade(cr, kCap, 3);
-    for (int i = 1; i < 6; ++i) line(cr, cx - w / 2 + i * w / 6, bottom - h + 6, cx - w / 2 + i * w / 6, bottom - 5, 2, kCap.darker(0.3));
+    for (int i = 1; i < 6; ++i)
+        line(cr, cx - w / 2 + i * w / 6, bottom - h + 6, cx - w / 2 + i * w / 6, bottom - 5, 2,
+             kCap.darker(0.3));
 }
 
 void item(Canvas& c) {
@@ -57,13 +65,11 @@ void item(Canvas& c) {
     }
     if (o == "glass_back") drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, false);
     if (o == "glass_front") drawGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, true);
-    if (o == "bottle" || o == "bottle_open") {
-        // The open bottle reaches the top of its picture, where the cap's picture sits on it.
-        const bool closed = o == "bottle";
-        const Box b = closed ? whole(c).inset(0.04) : Box{4, -4, c.w - 8.0, c.h - 4.0};
-        bottle(cr, b, kBottleGlass, closed, kCap, 0.8, kDrink);
-        bottleBubbles(cr, b.cx(), b.y + b.h * 0.4, b.bottom() - 4, b.w / 2);
-    }
+    if (o == "bottle") fizzyBottle(cr, whole(c).inset(0.04), true, 0.8);
+    // The open bottle reaches the top of its picture, where the cap's picture sits on it.
+    if (o == "bottle_open") fizzyBottle(cr, {4, -4, c.w - 8.0, c.h - 4.0}, false, 0.8);
+    // Back in the panel after the pour: the cap is off and only a sip is left.
+    if (o == "bottle_empty") fizzyBottle(cr, whole(c).inset(0.04), false, 0.06);
     if (o == "cap") cap(cr, c.w / 2.0, c.h - 1.0);
     if (o == "raisin") raisin(cr, c.w / 2.0, c.h / 2.0, std::min(c.w, c.h) * 0.25);
     if (o == "raisin_box" || o == "raisin_box_open") {
@@ -109,7 +115,7 @@ void raisinDance(Canvas& c) {
     raisin(c.cr, 0, 0, r);
     // the bubbles cling most to its top, like little floats
     const double at[][3] = {{-1.4, 1.1, 5.5}, {-2.0, 1.1, 6}, {-0.9, 1.1, 4.5}, {-2.6, 1.05, 5},
-                            {-0.3, 1.05, 5}, {0.4, 1.0, 4}, {3.0, 0.95, 4}};
+                            {-0.3, 1.05, 5},  {0.4, 1.0, 4},  {3.0, 0.95, 4}};
     for (int i = 0; i < std::max(0, bubbles); ++i)
         bubble(c.cr, std::cos(at[i][0]) * r * at[i][1], std::sin(at[i][0]) * r * 0.8 * at[i][1], at[i][2]);
     // where the bubbles have just popped, a few tiny ones are left rising off the top
@@ -123,7 +129,8 @@ void raisinDance(Canvas& c) {
 void streamPainter(Canvas& c) {
     const double wobble = c.frame() % 2 ? 2 : -2;
     stream(c.cr, c.w / 2.0, 0, c.w / 2.0 + wobble, c.h * 0.82, 12, kDrink.alpha(0.9));
-    for (int i = 0; i < 4; ++i) bubble(c.cr, c.w / 2.0 + (i % 2 ? 2 : -2), 40 + i * 60 + (c.frame() % 2) * 25, 2.5);
+    for (int i = 0; i < 4; ++i)
+        bubble(c.cr, c.w / 2.0 + (i % 2 ? 2 : -2), 40 + i * 60 + (c.frame() % 2) * 25, 2.5);
 }
 
 // The glass filling with fizzy drink: the level rises, bubbles of gas stream up from the bottom and a
@@ -144,7 +151,8 @@ void water(Canvas& c) {
         bubble(cr, x, y, 2 + (i % 3));
     }
     for (int i = 0; i < std::min(9, f / 2); ++i) {
-        const double half = g.bottomHalf + (g.topHalf - g.bottomHalf) * (g.bottom - level) / (g.bottom - g.top);
+        const double half =
+            g.bottomHalf + (g.topHalf - g.bottomHalf) * (g.bottom - level) / (g.bottom - g.top);
         bubble(cr, g.cx - half * 0.8 + i * half * 0.2, level + 2 + (i % 2) * 3, 3.5);
     }
 }
@@ -159,8 +167,10 @@ void bottlePour(Canvas& c) {
     cairo_save(c.cr);
     cairo_translate(c.cr, standX + (pourX - standX) * t, standY + (pourY - standY) * t);
     cairo_rotate(c.cr, pourTurn * t);
-    // while it pours, what is left of the drink lies at the mouth end
-    bottle(c.cr, {-46, -114, 92, 220}, kBottleGlass, false, kCap, t < 0.5 ? 0.8 : 0, kDrink);
+    // The drink runs out from the full bottle as it pours; what is left lies level, at the mouth end while
+    // the bottle is tipped.
+    const double fill = std::clamp(0.8 - 0.74 * (f - 2) / double(c.frames() - 2), 0.06, 0.8);
+    fizzyBottle(c.cr, {-46, -114, 92, 220}, false, fill, pourTurn * t);
     if (t >= 0.99) {
         ellipsePath(c.cr, 0, -96, 10, 12);
         setColor(c.cr, kDrink);

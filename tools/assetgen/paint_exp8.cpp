@@ -170,36 +170,76 @@ void shape(Canvas& c) {
 }
 
 // The five small drawings round the friend on the dish, as offsets (x right, y up) from the dish's
-// centre, and how far each drifts once it floats.
+// centre, how far each drifts once it floats and where it starts on its bobbing round.
 struct DishDrawing {
     int shape;
-    double x, y, drift;
+    double x, y, drift, phase;
 };
 const DishDrawing kDishDrawings[] = {
-    {1, -112, 36, -10}, {2, 138, 28, 8}, {3, -80, -46, -6}, {4, 100, -44, 10}, {5, -140, -12, -8},
+    {1, -112, 36, -16, 0.3}, {2, 138, 28, 12, 2.1},    {3, -80, -46, -10, 4.0},
+    {4, 100, -44, 16, 1.2},  {5, -140, -12, -12, 5.1},
 };
 
-// The small drawings at (cx, cy) of the canvas (the dish's centre): `lift` 0 lies flat on the dry dish,
-// 1 floats free on the water, a soft shadow under each and a slight drift and turn; `bob` rocks them.
-void dishDrawings(cairo_t* cr, double cx, double cy, double lift, double bob) {
-    for (const DishDrawing& d : kDishDrawings) {
-        for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 0 && lift <= 0) continue;
-            cairo_save(cr);
-            double x = cx + d.x + d.drift * lift, y = cy - d.y - 5 * lift;
-            if (pass == 0) y += 7 * lift;  // the shadow stays on the dish below
-            cairo_translate(cr, x, y);
-            cairo_rotate(cr, (d.drift * 0.02 + bob * 0.04) * lift);
-            cairo_scale(cr, 0.24, 0.24 * (1 - 0.25 * lift * (pass == 0)));
-            shapePath(cr, d.shape, 0, 0);
-            cairo_restore(cr);
-            cairo_set_line_width(cr, pass == 0 ? 5 : 4);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            setColor(cr, pass == 0 ? Color{0.1, 0.25, 0.45, 0.22 * lift} : cycleColor(d.shape - 1));
-            cairo_stroke(cr);
-        }
+// The frames of the drawing in the water (View_8_Shape_Ani): 1 lies on the dry dish; 2..11 the water
+// slips under the drawings and they lift off one after another; 12..19 they float, bobbing round once
+// (a loop); 20..27 the friend stands up in the water, to where the skeleton figure takes over; 28..35
+// the small drawings float on round the figure (a loop). The bobbing goes round once in eight frames, so
+// each loop joins itself and the next part.
+constexpr int kLiftFrames = 2, kFloatFrames = 12, kStandFrames = 20, kAfloatFrames = 28, kLoopLength = 8;
+
+// Where one drawing is: how far it has lifted (0 flat on the dish, 1 afloat), and its bobbing offset.
+// `order` staggers the lifting, the first lifting first.
+struct Afloat {
+    double lift, dx, dy, turn;
+};
+Afloat afloat(int frame, int order, double phase) {
+    const double lifted = std::clamp((frame - kLiftFrames + 1) / double(kFloatFrames - kLiftFrames), 0.0, 1.0);
+    double lift = std::clamp((lifted - order * 0.08) / 0.55, 0.0, 1.0);
+    lift = lift * lift * (3 - 2 * lift);
+    const double round = frame < kFloatFrames ? 0 : 2 * M_PI * (frame - kFloatFrames) / kLoopLength;
+    // zero before the first loop, so the lift runs into the bobbing without a jump
+    const auto bob = [&](double shift) { return std::sin(round + phase + shift) - std::sin(phase + shift); };
+    return {lift, 5 * bob(0), 3 * bob(1.3), 0.07 * bob(2.2)};
+}
+
+// One small drawing at (x, y): once it has lifted, a shadow on the dish floor below it and a ring of
+// ripples on the water round it; while it peels off, an edge curling up and a few bubbles slipping under.
+void floatingDrawing(cairo_t* cr, double x, double y, const DishDrawing& d, const Afloat& a) {
+    constexpr double kSize = 40;
+    const double rise = 20 * a.lift, peel = std::sin(a.lift * M_PI);
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool shadow = pass == 0;
+        if (shadow && a.lift <= 0) continue;
+        cairo_save(cr);
+        cairo_translate(cr, x + d.drift * a.lift + a.dx * (shadow ? 0.6 : 1), y + a.dy + (shadow ? 4 : -rise));
+        cairo_rotate(cr, d.drift * 0.02 * a.lift + a.turn - (shadow ? 0 : 0.25 * peel));
+        cairo_scale(cr, 0.24, 0.24 * (shadow ? 0.75 : 1 - 0.3 * peel));
+        shapePath(cr, d.shape, 0, 0);
+        cairo_restore(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(cr, shadow ? 6 : 4);
+        setColor(cr, shadow ? Color{0.1, 0.25, 0.45, 0.3 * a.lift} : cycleColor(d.shape - 1));
+        cairo_stroke(cr);
     }
+    if (a.lift <= 0) return;
+    const double cx = x + d.drift * a.lift + a.dx, cy = y - rise + a.dy + kSize * 0.35;
+    ellipsePath(cr, cx, cy, kSize * 0.75, kSize * 0.22);
+    setColor(cr, {1, 1, 1, 0.55 * a.lift});
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    for (int i = 0; i < 3 && peel > 0.2; ++i) {
+        ellipsePath(cr, cx - kSize * 0.4 + i * kSize * 0.4, cy - 2 - i % 2 * 4, 2.5, 2.5);
+        setColor(cr, {1, 1, 1, 0.8 * peel});
+        cairo_fill(cr);
+    }
+}
+
+// The small drawings at (cx, cy) of the canvas (the dish's centre) in the given frame.
+void dishDrawings(cairo_t* cr, double cx, double cy, int frame) {
+    int order = 1;
+    for (const DishDrawing& d : kDishDrawings)
+        floatingDrawing(cr, cx + d.x, cy - d.y, d, afloat(frame, order++, d.phase));
 }
 
 void jugPour(Canvas& c) {
@@ -240,27 +280,46 @@ void water(Canvas& c) {
         cairo_stroke(cr);
     }
     glint(cr, cx - c.w * 0.2, cy - c.h * 0.12, 26 * t, 7 * t, 0.5);
-    // From the shimmer on, the small drawings float on it (the friend has come alive by then).
-    if (k >= 13) dishDrawings(cr, c.w / 2.0, c.h / 2.0, 1, k == 13 ? -1 : 1);
 }
 
 void dishShape(Canvas& c) {
-    // The drawings on the dish as the water comes: flat on the dry dish, then the ink lifts off and
-    // floats (the ink does not dissolve, so the drawing stays whole), and the friend stands up in the
-    // water to where the skeleton figure appears (its feet at about (563, 225)).
+    // The drawings on the dish as the water comes (the frames as laid out above): the ink
+    // does not dissolve, so each drawing lifts off whole and floats; then the friend stands up in the
+    // water to where the skeleton figure appears (its feet at about (563, 225)), and the small drawings
+    // float on round it.
     cairo_t* cr = c.cr;
-    double t = c.progress();
-    double lift = std::clamp((t - 0.2) / 0.45, 0.0, 1.0);
-    dishDrawings(cr, c.w / 2.0, c.h / 2.0, lift, std::sin(c.frame() * 1.3));
-    double stand = std::clamp((t - 0.45) / 0.55, 0.0, 1.0);
-    double feetY = c.h - 177;  // design y 225 in this 420-high picture centred at y 258
-    cairo_save(cr);
-    cairo_translate(cr, c.w / 2.0, feetY);
-    cairo_scale(cr, 1, 0.35 + 0.65 * stand);
-    cairo_rotate(cr, std::sin(t * 10) * 0.05 * (1 - stand));
-    drawDoodleFigure(cr, 0, 40 * (1 - stand), 0.75, 1);
-    cairo_restore(cr);
-    // ripples round its feet
+    const int f = c.frame();
+    dishDrawings(cr, c.w / 2.0, c.h / 2.0, f);
+    if (f >= kAfloatFrames) return;
+    const double stand = std::clamp((f - kStandFrames + 1) / double(kAfloatFrames - kStandFrames), 0.0, 1.0);
+    const double feetY = c.h - 177;  // design y 225 in this 420-high picture centred at y 258
+    // Lying, the friend is the flattened figure; it lifts and floats like the rest, a shadow left on the
+    // dish below it, and stands up out of the water.
+    const Afloat a = afloat(f, 0, 0.7);
+    const double lying = 1 - stand, rise = 20 * a.lift * lying;
+    const auto figure = [&](double x, double y, double yScale) {
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, a.turn * lying);
+        cairo_scale(cr, 1, yScale);
+        drawDoodleFigure(cr, 0, 40 * lying, 0.75, 1);
+        cairo_restore(cr);
+    };
+    const double x = c.w / 2.0 + a.dx * lying, y = feetY - rise + a.dy * lying;
+    if (a.lift > 0 && lying > 0) {
+        cairo_push_group(cr);
+        figure(x - a.dx * 0.4 * lying, feetY + 4, 0.27);
+        cairo_pattern_t* shadow = cairo_pop_group(cr);
+        cairo_set_source_rgba(cr, 0.1, 0.25, 0.45, 0.16 * a.lift * lying);
+        cairo_mask(cr, shadow);
+        cairo_pattern_destroy(shadow);
+        ellipsePath(cr, x, y - 24, 100, 26);
+        setColor(cr, {1, 1, 1, 0.5 * a.lift * lying});
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
+    figure(x, y, 0.35 + 0.65 * stand);
+    // ripples round its feet as it stands
     ellipsePath(cr, c.w / 2.0, feetY + 6, 60 + 30 * stand, 12);
     setColor(cr, {1, 1, 1, 0.5 * stand});
     cairo_set_line_width(cr, 3);

@@ -67,6 +67,29 @@ void marker(Canvas& c) {
     shade(cr, rgb(0xFFD43B), 2);
 }
 
+// A box a typed digit shows in: white, with a rim of the colour.
+void slot(Canvas& c) {
+    roundedRectPath(c.cr, 4, 4, c.w - 8, c.h - 8, std::min(c.w, c.h) * 0.2);
+    setColor(c.cr, {1, 1, 1, 1});
+    cairo_fill_preserve(c.cr);
+    setColor(c.cr, paletteColor(c.params.str("color", "blue")));
+    cairo_set_line_width(c.cr, 5);
+    cairo_stroke(c.cr);
+}
+
+// The glowing ring round the button the keyboard would press.
+void focusRing(Canvas& c) {
+    const double cx = c.w / 2.0, cy = c.h / 2.0, r = std::min(c.w, c.h) / 2.0 - 4;
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, r * 0.78, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.85, 0.2, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.45, 1, 0.85, 0.2, 0.9);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.85, 0.2, 0);
+    cairo_arc(c.cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_set_source(c.cr, g);
+    cairo_fill(c.cr);
+    cairo_pattern_destroy(g);
+}
+
 void bar(Canvas& c) {
     cairo_t* cr = c.cr;
     if (c.params.str("part") == "back") {
@@ -356,6 +379,8 @@ const RegisterPainters registered({
     {"ui.panel", panel},
     {"ui.guide_panel", guidePanel},
     {"ui.toggle", toggle},
+    {"ui.slot", slot},
+    {"ui.focus", focusRing},
     {"text.label", label},
     {"text.heading", heading},
     {"text.guide", guideText},

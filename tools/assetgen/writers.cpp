@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/data/plist.h"
+#include "game/shell/experiment_table.h"
 
 namespace assetgen {
 
@@ -393,21 +394,12 @@ bool writeParticle(const std::string& path, const std::string& style, const Para
 }
 
 bool writeLevelInfo(const std::string& path) {
-    struct Level {
-        const char* name;
-        int steps;
-    };
-    static const Level levels[] = {{"Potato battery", 4},       {"Vinegar balloon", 5}, {"Lemon battery", 5},
-                                   {"Smoke ring launcher", 10}, {"Candy rainbow", 3},   {"Floating grape", 4},
-                                   {"Dancing raisins", 3},      {"Shapes in water", 4}, {"Lava glass", 8},
-                                   {"Egg in a bottle", 4}};
     vx::PlistValue::Array list;
-    int number = 1;
-    for (const auto& l : levels) {
+    for (const game::ExperimentRow& row : game::kExperimentTable) {
         vx::PlistDict level;
-        level.set("number", number++);
-        level.set("name", l.name);
-        level.set("steps", l.steps);
+        level.set("number", row.number);
+        level.set("name", std::string(row.title));
+        level.set("steps", row.steps);
         list.push_back(std::move(level));
     }
     vx::PlistDict root;

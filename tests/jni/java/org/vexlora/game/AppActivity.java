@@ -17,6 +17,7 @@ public final class AppActivity {
     private static final List<String> calls = new ArrayList<>();
     private static final Map<String, Boolean> answers = new HashMap<>();
     private static final List<String> nativeAnswers = new ArrayList<>();
+    private static final List<String> logLines = new ArrayList<>();
     private static String throwing = "";
 
     private AppActivity() {}
@@ -31,6 +32,12 @@ public final class AppActivity {
     public static void appLovinBannerUnLoad() { record("appLovinBannerUnLoad"); }
     public static void startAppBannerLoad() { record("startAppBannerLoad"); }
     public static void startAppBannerUnLoad() { record("startAppBannerUnLoad"); }
+    public static boolean openLink(String link) { return answer("openLink " + link, "openLink"); }
+
+    /** The library's log lines, as "priority tag: message". */
+    public static synchronized void logLine(int priority, String tag, String message) {
+        logLines.add(priority + " " + tag + ": " + message);
+    }
 
     static native void volumeOn();
     static native void volumeOff();
@@ -43,6 +50,7 @@ public final class AppActivity {
     static native void rewardAdSuccessCallback();
     static native void rewardAdFailedCallback();
     static native void whenCloseFullAd();
+    static native boolean isChildDirected();
 
     // The entry set a host runs the game with (docs/host.md), on its game thread.
     static native boolean nativeCreate(int widthPx, int heightPx, String writableFolder, String assetFolder,
@@ -56,6 +64,11 @@ public final class AppActivity {
     static native void nativePause();
     static native void nativeResume();
     static native boolean nativeReadPixels(java.nio.ByteBuffer rgba);
+    static native boolean nativeFillAudio(java.nio.ByteBuffer pcm, int frames, int sampleRate);
+    static native boolean nativeAttachSurface(Object surface);
+    static native void nativeDetachSurface();
+    static native boolean nativeDrawFrame();
+    static native boolean nativeReadSurfacePixels(java.nio.ByteBuffer rgba);
     static native void nativeDestroy();
 
     // ---- driven by the test ----
@@ -65,6 +78,7 @@ public final class AppActivity {
         calls.clear();
         answers.clear();
         nativeAnswers.clear();
+        logLines.clear();
         throwing = "";
     }
 
@@ -85,6 +99,13 @@ public final class AppActivity {
         String joined = String.join(",", nativeAnswers);
         nativeAnswers.clear();
         return joined;
+    }
+
+    /** The log lines the library handed over so far, then forgotten. */
+    public static synchronized List<String> takeLogLines() {
+        List<String> taken = new ArrayList<>(logLines);
+        logLines.clear();
+        return taken;
     }
 
     /** Calls every native callback once on the calling thread. */
@@ -113,15 +134,17 @@ public final class AppActivity {
         thread.join();
     }
 
-    private static synchronized void record(String method) {
-        calls.add(method);
-        if (method.equals(throwing)) {
-            throw new IllegalStateException(method + " failed on purpose");
+    private static synchronized void record(String call) {
+        calls.add(call);
+        if (!throwing.isEmpty() && (call.equals(throwing) || call.startsWith(throwing + " "))) {
+            throw new IllegalStateException(call + " failed on purpose");
         }
     }
 
-    private static boolean answer(String method) {
-        record(method);
+    private static boolean answer(String method) { return answer(method, method); }
+
+    private static boolean answer(String call, String method) {
+        record(call);
         synchronized (AppActivity.class) {
             return answers.getOrDefault(method, false);
         }

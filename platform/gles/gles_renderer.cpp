@@ -1,0 +1,194 @@
+#include "platform/gles/gles_renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+
+namespace vx {
+namespace {
+
+// A texture not drawn for this many frames is freed.
+constexpr std::uint64_t kTextureIdleFrames = 600;
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 position;
+attribute vec2 uv;
+attribute vec4 color;
+uniform vec2 viewSize;
+varying vec2 texel;
+varying vec4 tint;
+void main() {
+    texel = uv;
+    tint = color;
+    gl_Position = vec4(position.x * 2.0 / viewSize.x - 1.0, 1.0 - position.y * 2.0 / viewSize.y, 0.0, 1.0);
+}
+)";
+
+// High precision where there is one: texel coordinates across a 2048-pixel sheet need it.
+constexpr const char* kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D picture;
+varying vec2 texel;
+varying vec4 tint;
+void main() {
+    gl_FragColor = texture2D(picture, texel) * tint;
+}
+)";
+
+unsigned compile(GLenum kind, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[512] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+bool GlesRenderer::create(std::string& error) {
+    const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader, error);
+    const GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+    if (!fragment) {
+        if (vertex) glDeleteShader(vertex);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vertex);
+    glAttachShader(program_, fragment);
+    glBindAttribLocation(program_, 0, "position");
+    glBindAttribLocation(program_, 1, "uv");
+    glBindAttribLocation(program_, 2, "color");
+    glLinkProgram(program_);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        error = "the shaders do not link";
+        glDeleteProgram(program_);
+        program_ = 0;
+        return false;
+    }
+    viewSizeUniform_ = glGetUniformLocation(program_, "viewSize");
+    samplerUniform_ = glGetUniformLocation(program_, "picture");
+    return true;
+}
+
+void GlesRenderer::destroy() {
+    for (auto& [id, cached] : textures_) glDeleteTextures(1, &cached.name);
+    textures_.clear();
+    if (program_) glDeleteProgram(program_);
+    program_ = 0;
+}
+
+unsigned GlesRenderer::textureFor(const Texture& texture) {
+    CachedTexture& cached = textures_[texture.id()];
+    cached.lastUsedFrame = frame_;
+    if (cached.name) return cached.name;
+    const Image& image = texture.image();
+    if (!image.valid()) return 0;
+    glGenTextures(1, &cached.name);
+    glBindTexture(GL_TEXTURE_2D, cached.name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    return cached.name;
+}
+
+void GlesRenderer::evictUnused() {
+    std::erase_if(textures_, [this](auto& entry) {
+        if (frame_ - entry.second.lastUsedFrame < kTextureIdleFrames) return false;
+        glDeleteTextures(1, &entry.second.name);
+        return true;
+    });
+}
+
+void GlesRenderer::flush(unsigned texture, const BlendFunc& blend) {
+    if (batch_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBlendFunc(GLenum(blend.src), GLenum(blend.dst));
+    const auto* base = reinterpret_cast<const char*>(batch_.data());
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, r));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+    batch_.clear();
+}
+
+void GlesRenderer::draw(const DrawList& list) {
+    ++frame_;
+    glViewport(0, 0, list.width, list.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(list.clear.r, list.clear.g, list.clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // An opaque frame like the software renderer's: alpha stays 1 whatever the blends do.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glEnable(GL_BLEND);
+    glUseProgram(program_);
+    glUniform2f(viewSizeUniform_, float(list.width), float(list.height));
+    glUniform1i(samplerUniform_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (GLuint attribute = 0; attribute < 3; ++attribute) glEnableVertexAttribArray(attribute);
+
+    unsigned batchTexture = 0;
+    BlendFunc batchBlend;
+    for (const DrawQuad& q : list.quads) {
+        const unsigned texture = q.texture ? textureFor(*q.texture) : 0;
+        if (!texture) continue;  // the software renderer draws nothing for these either
+        if (texture != batchTexture || !(q.blend == batchBlend)) {
+            flush(batchTexture, batchBlend);
+            batchTexture = texture;
+            batchBlend = q.blend;
+        }
+        auto corner = [&](int i) {
+            return Vertex{q.corners[std::size_t(i)].x,
+                          q.corners[std::size_t(i)].y,
+                          q.uvs[std::size_t(i)].x,
+                          q.uvs[std::size_t(i)].y,
+                          q.color.r,
+                          q.color.g,
+                          q.color.b,
+                          q.color.a};
+        };
+        for (int i : {0, 1, 2, 0, 2, 3}) batch_.push_back(corner(i));
+    }
+    flush(batchTexture, batchBlend);
+    for (GLuint attribute = 0; attribute < 3; ++attribute) glDisableVertexAttribArray(attribute);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    evictUnused();
+}
+
+void GlesRenderer::readPixels(int width, int height, std::uint8_t* rgba) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    // GL's rows run bottom to top.
+    const std::size_t row = std::size_t(width) * 4;
+    std::vector<std::uint8_t> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* top = rgba + std::size_t(y) * row;
+        std::uint8_t* bottom = rgba + std::size_t(height - 1 - y) * row;
+        std::memcpy(swap.data(), top, row);
+        std::memcpy(top, bottom, row);
+        std::memcpy(bottom, swap.data(), row);
+    }
+}
+
+}  // namespace vx
