@@ -118,8 +118,12 @@ test("the game in the browser, by touch", { timeout: 600000 }, async (t) => {
     await screenshot("phone_back_to_level_selection.png");
   });
 
-  await t.test("offline, a reload still starts the game from the kept copy", async () => {
+  await t.test("the page can be added to the home screen and plays offline after one visit", async () => {
     await page.evaluate(() => navigator.serviceWorker.ready);
+    // The test's browser profile is a private one, which Chromium never installs from; nothing else may stand
+    // in the way.
+    const { installabilityErrors } = await phone.cdp.send("Page.getInstallabilityErrors");
+    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== "in-incognito"), [], "Chromium would install");
     await eventually("the service worker keeps the pack", () =>
       page.evaluate(async () => (await caches.keys()).length > 0 && !!(await caches.match("pack.data"))));
     await phone.context.setOffline(true);
