@@ -30,7 +30,8 @@ vx::Image icon(const vx::Image& picture, int side) {
     out.width = out.height = side;
     out.rgba.resize(std::size_t(side) * side * 4);
     const float inner = side * (1 - 2 * kMargin);
-    const float scale = std::min(inner / picture.width, inner / picture.height);  // icon pixels per picture pixel
+    const float scale =
+        std::min(inner / picture.width, inner / picture.height);  // icon pixels per picture pixel
     const float left = (side - picture.width * scale) / 2, top = (side - picture.height * scale) / 2;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "webicon: '%s' is not a size from 16 to 2048\n", argv[i]);
             return 2;
         }
-        if (!vx::writePng(std::string(argv[2]) + "-" + std::string(text) + ".png", icon(*picture.image, side)))
+        if (!vx::writePng(std::string(argv[2]) + "-" + std::string(text) + ".png",
+                          icon(*picture.image, side)))
             return 1;
     }
     return 0;
