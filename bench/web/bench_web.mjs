@@ -40,7 +40,7 @@ try {
   for (const viewport of [{ width: 1136, height: 640 }, kPhone]) {
     const s = await openPage(browser, server.url + "?offline=no", viewport);
     await waitForStart(s.page);
-    // The scene of each frame, sampled while playing: the page marks the frames that changed the scene.
+    // The page marks the frames that follow a scene change.
     await play(s, script);
     const { frames, sceneChanges } = await s.page.evaluate(() => vexlora.timing);
     const names = ["splash", "menu", "loading", "level selection", "experiment 1"];
@@ -49,8 +49,10 @@ try {
     for (let i = 0; i + 1 < bounds.length; ++i) {
       const part = frames.slice(bounds[i], bounds[i + 1]);
       if (!part.length) continue;
-      const change = frames.slice(bounds[i], bounds[i] + 6);
-      console.log("  %s: median %s ms, p99 %s ms, worst %s ms; worst of the 6 frames from the change %s ms",
+      // The scene change's own frames: its first second (a fade shows the new scene from its middle on).
+      let spent = 0;
+      const change = part.filter((ms) => (spent += ms) - ms < 1000);
+      console.log("  %s: median %s ms, p99 %s ms, worst %s ms; worst in its first second %s ms",
         (names[i] || "scene " + i).padEnd(16), quantile(part, 0.5).toFixed(1), quantile(part, 0.99).toFixed(1),
         Math.max(...part).toFixed(1), Math.max(...change).toFixed(1));
     }
