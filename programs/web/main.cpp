@@ -18,9 +18,9 @@
 #include "engine/services/settings_store.h"
 #include "engine/start_options.h"
 #include "game/bridge/CommanBridge.h"
-#include "game/bridge/ad_network.h"
 #include "game/bridge/settings.h"
 #include "platform/headless/node_dump.h"
+#include "platform/host/no_host.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/web/browser_loop.h"
@@ -73,13 +73,9 @@ class BrowserGame {
 
         game::setBridgeSettings(game::BridgeSettings::load(std::string(kAssets) + "/vexlora.ini"));
         game::setHostActivity(std::make_unique<vx::PageHost>());
-        // The mediation runs without a kit: no network has an ad, and the page shows none.
-        game::AdNetworkSetup ads;
-        ads.host = &game::hostActivity();
-        ads.serverAddress = game::bridgeSettings().adConfigServer;
-        ads.packageId = game::bridgeSettings().packageId;
-        ads.offerReview = [] { game::CommanBridge::getInstance()->showReviewPopUp(); };
-        game::AdNetwork::install(std::move(ads));
+        // The mediation runs with the kit that has no ads: the page shows none.
+        static game::NoAdKit noAds;
+        game::CommanBridge::installAdMediation(noAds);
         game::CommanBridge::getInstance();
 
         char* start = vx_page_start_screen();
