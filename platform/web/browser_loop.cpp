@@ -5,6 +5,7 @@
 #include "engine/application.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
+#include "engine/resources/picture_decoder.h"
 #include "engine/events/events.h"
 #include "engine/scene/node.h"
 #include "platform/sdl/window_backend.h"
@@ -20,6 +21,8 @@ EM_JS(void, vx_page_frame, (double milliseconds, bool sceneChanged), {
 namespace vx {
 namespace {
 BrowserLoop* running = nullptr;
+// A frame decodes waiting pictures until this long after its start.
+constexpr double kSpareUntilMilliseconds = 10;
 }  // namespace
 
 BrowserLoop::BrowserLoop(WindowBackend& window, Application& app) : window_(window), app_(app) {
@@ -34,6 +37,7 @@ BrowserLoop::~BrowserLoop() {
 void BrowserLoop::start() {
     // Animation frames come at the display's rate: steps are snapped to it like a vsynced window's.
     window_.setPacedByDisplay(true);
+    pictureDecoder().queueForSpareTime();
     // 0 frames per second: driven by requestAnimationFrame; false: start() returns.
     emscripten_set_main_loop_arg(&BrowserLoop::frame, this, 0, false);
 }
@@ -46,6 +50,10 @@ void BrowserLoop::frame(void* loop) {
     const Scene* before = director().runningScene();
     const bool going = self.window_.frame(self.app_);
     self.sceneChanged_ = director().runningScene() != before;
+    // Without threads the pictures a new scene asked for would all be decoded in the frame that first draws
+    // them; the frames before it (a fade's first half) decode them in their spare time instead.
+    while (emscripten_get_now() - now < kSpareUntilMilliseconds && pictureDecoder().decodeOldest()) {
+    }
     if (!going) {
         // The game asked to quit: a page stays, so the last frame stays on the canvas.
         logInfo("web", "the game ended");
