@@ -5,8 +5,8 @@
 #include "engine/application.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
-#include "engine/resources/picture_decoder.h"
 #include "engine/events/events.h"
+#include "engine/resources/picture_decoder.h"
 #include "engine/scene/node.h"
 #include "platform/sdl/window_backend.h"
 
