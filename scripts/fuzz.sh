@@ -15,9 +15,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VX_FUZZ_BUILD:-$root/build-fuzz}
 name=${target#fuzz_}
 
+# zlib and libpng are built from Debian's sources with the fuzz build's instrumentation.
+sources=$build/debian-sources
+bash "$root/scripts/fetch-debian-source.sh" "$sources/cache" zlib "$sources/zlib"
+bash "$root/scripts/fetch-debian-source.sh" "$sources/cache" libpng1.6 "$sources/libpng1.6"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DVX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+    -DVX_FUZZ_ZLIB_SOURCE="$sources/zlib" -DVX_FUZZ_LIBPNG_SOURCE="$sources/libpng1.6" >/dev/null
 fi
 ninja -C "$build" "$target"
 
@@ -26,6 +31,13 @@ artifacts=$build/artifacts/$name
 mkdir -p "$corpus" "$artifacts"
 seeds=()
 [ -d "$root/fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
+# The image target also starts from a picture of every colour type, bit depth and interlacing.
+if [ "$target" = fuzz_png ]; then
+  ninja -C "$build" fuzz_png_seeds
+  mkdir -p "$build/seeds/png"
+  "$build/fuzz/fuzz_png_seeds" "$build/seeds/png" >/dev/null
+  seeds+=("$build/seeds/png")
+fi
 
 exec "$build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
   -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}"

@@ -32,8 +32,8 @@ std::vector<KeyValueLine> parseKeyValueText(std::string_view text, std::string_v
             if (!logTag.empty()) logError(logTag, where + "not a 'key = value' line; ignored");
             continue;
         }
-        lines.push_back({std::string(trimBlanks(line.substr(0, eq))), std::string(trimBlanks(line.substr(eq + 1))),
-                         std::move(where)});
+        lines.push_back({std::string(trimBlanks(line.substr(0, eq))),
+                         std::string(trimBlanks(line.substr(eq + 1))), std::move(where)});
     }
     return lines;
 }
@@ -41,7 +41,8 @@ std::vector<KeyValueLine> parseKeyValueText(std::string_view text, std::string_v
 std::optional<std::string> readKeyValueFile(const std::filesystem::path& file, std::string_view logTag) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        logError(logTag, "cannot read " + file.string() + "; defaults are used");
+        if (!logTag.empty())
+            logError(logTag, "cannot read " + quotedInput(file.string(), 200) + "; defaults are used");
         return std::nullopt;
     }
     std::ostringstream text;

@@ -20,7 +20,8 @@ struct KeyValueLine {
 // (none when `logTag` is empty: a second reader of the same file stays quiet about it).
 std::vector<KeyValueLine> parseKeyValueText(std::string_view text, std::string_view source,
                                             std::string_view logTag);
-// The whole file, or nothing (after one log line under `logTag`) when it cannot be read.
+// The whole file, or nothing (after one log line under `logTag`, none when it is empty) when it cannot be
+// read.
 std::optional<std::string> readKeyValueFile(const std::filesystem::path& file, std::string_view logTag);
 
 // Without blanks, tabs or carriage returns at either end.

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/base/log.h"
+
 namespace vx {
 
 namespace {
@@ -93,7 +95,7 @@ std::optional<AssetBytes> AssetSource::read(const std::string& name, std::string
         std::ifstream in(path, std::ios::binary);
         AssetBytes bytes(static_cast<std::size_t>(size));
         if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
-            return fail("cannot read " + path.string());
+            return fail("cannot read " + quotedInput(path.string(), 200));
         return bytes;
     }
     return fail(folders_.empty() ? "not found (no asset folders set)" : "not found");

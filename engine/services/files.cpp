@@ -34,18 +34,18 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
     if (ec) {
-        logError(kTag, "cannot read " + file.string() + ": " + ec.message());
+        logError(kTag, "cannot read " + quotedInput(file.string(), 200) + ": " + ec.message());
         return std::nullopt;
     }
     if (size > FileSystem::kMaxReadBytes) {
-        logError(kTag,
-                 "refused to read " + file.string() + ": " + std::to_string(size) + " bytes is too large");
+        logError(kTag, "refused to read " + quotedInput(file.string(), 200) + ": " + std::to_string(size) +
+                           " bytes is too large");
         return std::nullopt;
     }
     std::ifstream in(file, std::ios::binary);
     std::string bytes(size, '\0');
     if (!in.read(bytes.data(), std::streamsize(size))) {
-        logError(kTag, "cannot read " + file.string());
+        logError(kTag, "cannot read " + quotedInput(file.string(), 200));
         return std::nullopt;
     }
     return bytes;
@@ -80,7 +80,7 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
                                                 std::to_string(getpid()) + "-" + std::to_string(sequence++));
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
-        logError(kTag, "cannot write " + file.string() + ": " + errnoText());
+        logError(kTag, "cannot write " + quotedInput(file.string(), 200) + ": " + errnoText());
         return false;
     }
     const char* p = bytes.data();
@@ -100,7 +100,7 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     if (problem.empty() && ::rename(temporary.c_str(), file.c_str()) != 0) problem = errnoText();
     if (!problem.empty()) {
         ::unlink(temporary.c_str());
-        logError(kTag, "cannot write " + file.string() + ": " + problem);
+        logError(kTag, "cannot write " + quotedInput(file.string(), 200) + ": " + problem);
         return false;
     }
     syncFolder(folder);

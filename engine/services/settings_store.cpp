@@ -1,6 +1,8 @@
 #include "engine/services/settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -97,6 +99,58 @@ bool hasStoreSchema(sqlite3* db) {
     return columns == std::vector<std::string>{"key", "value"} && keyIsPrimary;
 }
 
+// SQLite's verdict on `db` as a store of ours: SQLITE_OK, or SQLITE_CORRUPT / SQLITE_NOTADB / another
+// error with `problem` set. Only reads, so a file the store will not use is left as it was.
+int checkStore(sqlite3* db, std::string& problem) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+        if (verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok") {
+            rc = SQLITE_OK;
+        } else {
+            problem = verdict ? reinterpret_cast<const char*>(verdict) : sqlite3_errmsg(db);
+            rc = SQLITE_CORRUPT;
+        }
+    }
+    sqlite3_finalize(check);
+    if (rc == SQLITE_OK && !hasStoreSchema(db)) {
+        problem = "a database of another program";
+        rc = SQLITE_NOTADB;
+    }
+    return rc;
+}
+
+// Why the existing store `file` cannot be written here (the file, its folder or the file system is
+// read-only for this process), or "" when it can. SQLite needs the folder too, for its write-ahead log.
+std::string whyReadOnly(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return {};
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return "the file is read-only";
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) return "its folder is read-only";
+    return {};
+}
+
+// `file` as an SQLite URI with the given query.
+std::string fileUri(const std::filesystem::path& file, std::string_view query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : std::filesystem::absolute(file).string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        }
+    }
+    return uri + "?" + std::string(query);
+}
+
 }  // namespace
 
 struct SettingsStore::Lookup {
@@ -110,11 +164,20 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     std::string problem;
-    Opened opened = open(file_, problem);
-    if (opened == Opened::MovedAside) opened = open(file_, problem);
-    if (opened == Opened::Ok) return;
-    logError(kTag,
-             "cannot use " + file_.string() + " (" + problem + "); settings are kept in memory for this run");
+    if (const std::string readOnly = whyReadOnly(file_); !readOnly.empty()) {
+        if (openCopy(file_, problem)) {
+            logWarning(kTag, quotedInput(file_.string(), 200) + " cannot be written (" + readOnly +
+                                 "); its settings are used, but changes made in this run will not be kept");
+            file_.clear();
+            return;
+        }
+    } else {
+        Opened opened = open(file_, problem);
+        if (opened == Opened::MovedAside) opened = open(file_, problem);
+        if (opened == Opened::Ok) return;
+    }
+    logError(kTag, "cannot use " + quotedInput(file_.string(), 200) + " (" + problem +
+                       "); settings are kept in memory for this run");
     file_.clear();
     open(":memory:", problem);
 }
@@ -139,8 +202,11 @@ SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, std
     std::error_code ec;
     bool memory = file == ":memory:";
     if (!memory && !std::filesystem::exists(file, ec) && !createEmpty(file, problem)) return Opened::Unusable;
-    if (!memory && std::filesystem::is_regular_file(file, ec) && sizeOrZero(file) == 0 &&
-        sizeOrZero(withSuffix(file, "-wal")) == 0) {
+    if (!memory && !std::filesystem::is_regular_file(file, ec)) {
+        problem = std::filesystem::is_directory(file, ec) ? "a folder" : "not a regular file";
+        return moveAside(problem) ? Opened::MovedAside : Opened::Unusable;
+    }
+    if (!memory && sizeOrZero(file) == 0 && sizeOrZero(withSuffix(file, "-wal")) == 0) {
         problem = "the file is empty";
         return moveAside(problem) ? Opened::MovedAside : Opened::Unusable;
     }
@@ -156,37 +222,11 @@ SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, std
     };
     if (rc != SQLITE_OK) problem = sqlite3_errstr(rc);
     if (db_) sqlite3_busy_timeout(db_, 2000);
-    // Only reads until the file is known to be ours: a file the store will not use is left as it was.
-    if (rc == SQLITE_OK) {
-        sqlite3_stmt* check = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(check);
-            const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
-            if (verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok") {
-                rc = SQLITE_OK;
-            } else {
-                problem = verdict ? reinterpret_cast<const char*>(verdict) : sqlite3_errmsg(db_);
-                rc = SQLITE_CORRUPT;
-            }
-        }
-        sqlite3_finalize(check);
-    }
-    if (rc == SQLITE_OK && !hasStoreSchema(db_)) {
-        problem = "a database of another program";
-        rc = SQLITE_NOTADB;
-    }
+    if (rc == SQLITE_OK) rc = checkStore(db_, problem);
     // WAL with a full sync makes each COMMIT durable with one fsync of the log.
     run("PRAGMA journal_mode=WAL");
     run("PRAGMA synchronous=FULL");
-    run("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(db_, "SELECT value FROM settings WHERE key = ?1", -1, &select_, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(db_,
-                                "INSERT INTO settings(key, value) VALUES(?1, ?2) "
-                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                -1, &upsert_, nullptr);
+    if (rc == SQLITE_OK) rc = prepareStatements(problem);
     if (rc == SQLITE_OK) return Opened::Ok;
 
     int primary = rc & 0xff;
@@ -194,6 +234,56 @@ SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, std
     close();
     if (memory || (primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT)) return Opened::Unusable;
     return moveAside(problem) ? Opened::MovedAside : Opened::Unusable;
+}
+
+// Creates the table when the store is new and prepares the statements every read and write uses.
+int SettingsStore::prepareStatements(std::string& problem) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(
+        db_, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+        nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) problem = message ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db_, "SELECT value FROM settings WHERE key = ?1", -1, &select_, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db_,
+                                "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                -1, &upsert_, nullptr);
+    return rc;
+}
+
+// A store that cannot be written is read whole into memory, where this run's writes then go: the game
+// sees its own changes until it ends and the file stays as it was.
+bool SettingsStore::openCopy(const std::filesystem::path& file, std::string& problem) {
+    // Read-only, SQLite still wants the write-ahead log's index beside the file; without a log to read, the
+    // file is all there is and can be read as it stands.
+    sqlite3* source = nullptr;
+    int rc = sqlite3_open_v2(fileUri(file, "mode=ro").c_str(), &source,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) rc = checkStore(source, problem);
+    if (rc != SQLITE_OK && sizeOrZero(withSuffix(file, "-wal")) == 0) {
+        sqlite3_close(source);
+        source = nullptr;
+        problem.clear();
+        rc = sqlite3_open_v2(fileUri(file, "immutable=1").c_str(), &source,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) rc = checkStore(source, problem);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(db_, "main", source, "main");
+        rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(db_);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        if (copy) sqlite3_backup_finish(copy);
+    }
+    if (rc == SQLITE_OK) rc = prepareStatements(problem);
+    if (rc != SQLITE_OK && problem.empty()) problem = source ? sqlite3_errmsg(source) : sqlite3_errstr(rc);
+    sqlite3_close(source);
+    if (rc == SQLITE_OK) return true;
+    close();
+    return false;
 }
 
 // Builds an empty store under a temporary name and renames it into place, so that a crash during the
@@ -239,7 +329,7 @@ bool SettingsStore::moveAside(const std::string& reason) {
     }
     std::filesystem::rename(file_, target, ec);
     if (ec) {
-        logError(kTag, file_.string() + " is not a settings store (" + reason +
+        logError(kTag, quotedInput(file_.string(), 200) + " is not a settings store (" + reason +
                            ") and cannot be moved aside: " + ec.message());
         return false;
     }
@@ -249,8 +339,8 @@ bool SettingsStore::moveAside(const std::string& reason) {
         if (std::filesystem::exists(withSuffix(file_, suffix), ignored))
             std::filesystem::rename(withSuffix(file_, suffix), withSuffix(target, suffix), ignored);
     }
-    logError(kTag, file_.string() + " is not a settings store (" + reason + "); kept as " + target.string() +
-                       ", starting a fresh store");
+    logError(kTag, quotedInput(file_.string(), 200) + " is not a settings store (" + reason + "); kept as " +
+                       quotedInput(target.string(), 200) + ", starting a fresh store");
     return true;
 }
 

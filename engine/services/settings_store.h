@@ -18,8 +18,10 @@ namespace vx {
 class SettingsStore {
   public:
     // Opens the store at `file`, creating it and its folder when missing. A file that is not a store
-    // (garbage, truncated, empty) is renamed to "<name>.broken-<n>" with one log line and a fresh store
-    // starts. If no file can be used at all the store lives in memory for this run, again with a log line.
+    // (garbage, truncated, empty, a folder) is renamed to "<name>.broken-<n>" with one log line and a fresh
+    // store starts. A store that cannot be written (a read-only file or folder) is read into memory: its
+    // values are there, this run's writes are kept in memory only, and one log line says so. If no file
+    // can be used at all the store lives in memory for this run, again with a log line.
     explicit SettingsStore(std::filesystem::path file);
     // Commits writes not yet flushed.
     ~SettingsStore();
@@ -46,7 +48,7 @@ class SettingsStore {
     // browser copies it to its own storage).
     void setAfterFlush(std::function<void()> hook) { afterFlush_ = std::move(hook); }
 
-    // The file in use; empty when the store fell back to memory.
+    // The file the writes go to; empty when they stay in memory.
     const std::filesystem::path& file() const { return file_; }
 
   private:
@@ -55,6 +57,8 @@ class SettingsStore {
 
     enum class Opened { Ok, MovedAside, Unusable };
     Opened open(const std::filesystem::path& file, std::string& problem);
+    bool openCopy(const std::filesystem::path& file, std::string& problem);
+    int prepareStatements(std::string& problem);
     void close();
     bool createEmpty(const std::filesystem::path& file, std::string& problem);
     bool moveAside(const std::string& reason);

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -12,8 +13,6 @@
 #include <sstream>
 #include <utility>
 
-#include "game/shell/globals.h"
-#include "game/shell/store_keys.h"
 #include "engine/actions/action.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
@@ -21,6 +20,8 @@
 #include "engine/services/message_box.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
+#include "game/shell/globals.h"
+#include "game/shell/store_keys.h"
 #include "platform/host/host_activity.h"
 #include "platform/host/no_host.h"
 
@@ -37,6 +38,10 @@ constexpr std::string_view kTag = "AdNetwork";
 constexpr std::string_view kConfigPath = "/advertisement/ads/list";
 constexpr int kDefaultAdShowCounter = 35;
 constexpr int kRateUsTurn = 10;
+// What one sequence may hold: a real configuration lists each of the four networks a few times at most,
+// under names of a few capital letters. Anything beyond is not a configuration and is not stored.
+constexpr std::size_t kMaxSequenceEntries = 16;
+constexpr std::size_t kMaxAdNameBytes = 32;
 
 // Kit placements.
 const std::string kAdMobBanner = "home";
@@ -116,12 +121,21 @@ int adTimerFrom(const nlohmann::json& ads) {
     return int(value);
 }
 
-// The names of an array of {"ad_name": ...} objects; nothing when the member is missing or not an array.
-std::optional<std::vector<std::string>> sequenceFrom(const nlohmann::json& ads, const char* key) {
+// A sequence as a reply gives it: the names, none when the member is missing or not an array, or why the
+// array is refused (then `names` is empty too and the sequence stays as it was).
+struct ReplySequence {
+    std::optional<std::vector<std::string>> names;
+    std::string refused;
+};
+
+// The names of an array of {"ad_name": ...} objects, within the bounds of a real configuration.
+ReplySequence sequenceFrom(const nlohmann::json& ads, const char* key) {
     const auto it = ads.find(key);
-    if (it == ads.end() || !it->is_array()) return std::nullopt;
+    if (it == ads.end() || !it->is_array()) return {};
+    if (it->size() > kMaxSequenceEntries)
+        return {{},
+                std::to_string(it->size()) + " entries, more than " + std::to_string(kMaxSequenceEntries)};
     std::vector<std::string> names;
-    names.reserve(it->size());
     for (const auto& element : *it) {
         const nlohmann::json* name = nullptr;
         if (element.is_object()) {
@@ -129,8 +143,16 @@ std::optional<std::vector<std::string>> sequenceFrom(const nlohmann::json& ads, 
             if (n != element.end() && n->is_string()) name = &*n;
         }
         names.push_back(name ? name->get<std::string>() : "ad_name Not Set");
+        const std::string& added = names.back();
+        const std::string entry = "entry " + std::to_string(names.size()) + " ";
+        if (added.size() > kMaxAdNameBytes)
+            return {{},
+                    entry + "has a name of " + std::to_string(added.size()) + " bytes, more than " +
+                        std::to_string(kMaxAdNameBytes)};
+        if (std::any_of(added.begin(), added.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+            return {{}, entry + "has a name with control bytes, " + vx::quotedInput(added)};
     }
-    return names;
+    return {std::move(names), {}};
 }
 
 bool isLoopbackHost(const std::string& host) {
@@ -223,7 +245,10 @@ void AdNetwork::loadStoredValues() {
     for (const Format* f : {&bannerFormat(), &interstitialFormat(), &rewardFormat()}) {
         const std::int64_t count = store.getInteger(counterKey(*f));
         f->sequence->clear();
-        if (count < 1) {
+        if (count > std::int64_t(kMaxSequenceEntries))
+            vx::logError(kTag, std::string("the stored ") + f->name + " has " + std::to_string(count) +
+                                   " entries, more than any configuration; the defaults are used");
+        if (count < 1 || count > std::int64_t(kMaxSequenceEntries)) {
             *f->sequence = f->defaults;
             storeCounter(store, *f);
             storeEntries(store, *f);
@@ -241,8 +266,8 @@ void AdNetwork::getAdValues() {
     debugLine("Get Ad Values Call");
     if (!isAllowedAdServerAddress(setup_.serverAddress)) {
         vx::logError(kTag,
-                     "ad_config_server '" + setup_.serverAddress +
-                         "' is neither https nor http to this machine; no configuration request is sent");
+                     "ad_config_server " + vx::quotedInput(setup_.serverAddress, 200) +
+                         " is neither https nor http to this machine; no configuration request is sent");
         onHttpRequestCompleted(0, {});
         return;
     }
@@ -312,7 +337,11 @@ bool AdNetwork::applyConfiguration(const std::string& body) {
         {&rewardFormat(), "rewardedAdSequence"},
     };
     for (const auto& [format, member] : arrays) {
-        if (auto names = sequenceFrom(*ads, member)) *format->sequence = std::move(*names);
+        ReplySequence read = sequenceFrom(*ads, member);
+        if (!read.refused.empty())
+            vx::logError(kTag, std::string("configuration \"") + member + "\" refused (" + read.refused +
+                                   "); the stored sequence stays in use");
+        if (read.names) *format->sequence = std::move(*read.names);
         storeCounter(store, *format);
     }
     for (const Format* f : {&bannerFormat(), &interstitialFormat(), &rewardFormat()}) storeEntries(store, *f);

@@ -1,10 +1,18 @@
 #include "game/experiments/View_1.h"
 
+#include "engine/actions/action.h"
 #include "game/shell/helper_class.h"
 #include "game/shell/nodes.h"
-#include "engine/actions/action.h"
 
 namespace game {
+
+namespace {
+
+// The knife cuts with its tip: it starts at the potato's side, where the tip of the knife that shows
+// then stands.
+const vx::Vec2 kKnifeTipAt{419, 304};
+
+}  // namespace
 
 void View_1::Create_play_Area() {
     addPanelItems("View_1_Panel_Item_%d.png",
@@ -20,6 +28,10 @@ void View_1::Create_play_Area() {
     potatoSprite = hiddenSprite("View_1_Use_Potato.png", {567, 239});
     potatoCenterSprite = hiddenSprite("View_1_Use_Potato_Center.png", {567, 239});
     potatoCutSprite = hiddenSprite("View_1_Use_Potato_Cut.png", {567, 239});
+    // The cut-off top is drawn in the upper part of its picture, over the potato.
+    const vx::Size cut = potatoCutSprite->contentSize();
+    setWorkingEnd("View_1_Use_Potato_Cut.png", {cut.width / 2, cut.height / 2 + 30});
+    setWorkingEnd("View_1_Panel_Item_2.png", {20, 20});  // the knife's tip
     potatoTopSprite = hiddenSprite("View_1_Use_Potato_Up_Part.png", {567, 239}, 5);
     knifeSprite = hiddenSprite("View_1_Use_Knife.png", {542, 382});
     bulbSprite = hiddenSprite("View_1_Use_Bulb_off.png", {563, 427});
@@ -28,7 +40,7 @@ void View_1::Create_play_Area() {
 }
 
 vx::Sprite* View_1::target(int tool) const {
-    const std::array<vx::Sprite*, 8> targets = {nullptr,          potatoSprite,     knifeSprite,
+    const std::array<vx::Sprite*, 8> targets = {nullptr,          potatoSprite,      knifeSprite,
                                                 magnetLeftSprite, magnetRightSprite, wireLeftSprite,
                                                 wireRightSprite,  bulbSprite};
     return targets[std::size_t(tool)];
@@ -36,21 +48,21 @@ vx::Sprite* View_1::target(int tool) const {
 
 bool View_1::pieceTouched(vx::Vec2 p) {
     if (stepIndex != 3 || !touches(potatoCutSprite, p)) return false;
-    // The cut-off top is tested with a probe 80 above the finger and lands beside the potato.
-    startCarry({.code = kCutTop, .picture = potatoCutSprite, .carriedZ = kCarriedZ, .probeOffset = {0, 80}, .returnZ = 1},
-               p, {939, 237});
+    // The cut-off top lands beside the potato.
+    startCarry({.code = kCutTop, .picture = potatoCutSprite, .carriedZ = kCarriedZ, .returnZ = 1}, p,
+               {939, 237});
     return true;
 }
 
 bool View_1::toolTouched(int n, vx::Vec2 p) {
-    pickUpTool(n, p, target(n)->position());
+    pickUpTool(n, p, n == 2 ? kKnifeTipAt : target(n)->position());
     return false;
 }
 
 void View_1::arrived(const Carry& c) {
     if (c.code == kCutTop) {
         potatoCutSprite->setPosition(946, 206);
-        hintLayer->parti_main({946, 206}, 0);
+        burstOn(potatoCutSprite);
         stepIndex = 4;
         highlight(panelItems[3]);
         return;
@@ -60,49 +72,51 @@ void View_1::arrived(const Carry& c) {
     panelItems[std::size_t(n)]->setLocalZOrder(n);
     switch (n) {
         case 1:
-            potatoSprite->setVisible(true);
             potatoTopSprite->setVisible(true);
-            hintLayer->parti_main(potatoSprite->position(), 0);
+            showWithBurst(potatoSprite);
             highlight(panelItems[2]);
             stepIndex = 2;
             break;
-        case 2: cutThePotato(); break;
+        case 2:
+            cutThePotato();
+            break;
         case 3:
         case 4:
         case 5:
-        case 6: {
-            vx::Sprite* placed = target(n);
-            placed->setVisible(true);
-            hintLayer->parti_main(placed->position(), 0);
+        case 6:
+            showWithBurst(target(n));
             highlight(panelItems[std::size_t(n + 1)]);
             stepIndex = n == 6 ? 7 : n + 2;
             break;
-        }
-        case 7: lightTheBulb(); break;
+        case 7:
+            lightTheBulb();
+            break;
     }
 }
 
 void View_1::cutThePotato() {
     knifeSprite->setVisible(true);
-    knifeSprite->runAction(vx::sequence(vx::moveTo(1.0, {599, 382}), vx::callBack([this] { park(knifeSprite); })));
+    knifeSprite->runAction(
+        vx::sequence(vx::moveTo(1.0, {599, 382}), vx::callBack([this] { park(knifeSprite); })));
     stopAllActions();
     runAction(vx::sequence(vx::delay(1.0), vx::callBack([this] {
-        potatoCutSprite->setVisible(true);
-        potatoCenterSprite->setVisible(true);
-        potatoCutSprite->setPosition(potatoCutSprite->position() + vx::Vec2{0, 30});
-    })));
+                               potatoCutSprite->setVisible(true);
+                               potatoCenterSprite->setVisible(true);
+                               potatoCutSprite->setPosition(potatoCutSprite->position() + vx::Vec2{0, 30});
+                           })));
     setToucheOff(1.05f);
     hintLayer->blink_hint(1, 561, 303);
-    hintLayer->parti_main(potatoSprite->position(), 1);
+    burstOn(potatoSprite, 1);
     stepIndex = 3;
 }
 
 void View_1::lightTheBulb() {
-    bulbSprite->setVisible(true);
-    bulbSprite->runAction(vx::sequence(vx::moveTo(1.5, {563, 381}),
-                                       vx::callBack([this] { setImage(*bulbSprite, "View_1_Use_Bulb_on.png"); })));
-    hintLayer->parti_main({563, 427}, 1.5f);
-    completeExperiment(6.6f, 2.5f, 5.5f);
+    // The burst comes where the bulb starts, as it lights.
+    showWithBurst(bulbSprite, 1.5f);
+    bulbSprite->runAction(vx::sequence(vx::moveTo(1.5, {563, 381}), vx::callBack([this] {
+                                           setImage(*bulbSprite, "View_1_Use_Bulb_on.png");
+                                       })));
+    completeExperiment({.touchesOff = 6.6f, .celebration = 2.5f, .finalPopup = 5.5f});
     stepIndex = 8;
 }
 

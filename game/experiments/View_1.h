@@ -9,7 +9,7 @@
 namespace game {
 
 class View_1 : public Experiment<View_1, 1> {
-public:
+  public:
     vx::Sprite* magnetLeftSprite = nullptr;
     vx::Sprite* magnetRightSprite = nullptr;
     vx::Sprite* wireLeftSprite = nullptr;
@@ -21,13 +21,13 @@ public:
     vx::Sprite* knifeSprite = nullptr;
     vx::Sprite* bulbSprite = nullptr;
 
-protected:
+  protected:
     void Create_play_Area() override;
     bool pieceTouched(vx::Vec2 point) override;
     bool toolTouched(int tool, vx::Vec2 point) override;
     void arrived(const Carry& carry) override;
 
-private:
+  private:
     static constexpr int kCutTop = 101;
     // The work-area sprite each panel tool goes to, by tool number.
     vx::Sprite* target(int tool) const;

@@ -2,26 +2,26 @@
 
 #include <algorithm>
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/resources/animation.h"
 #include "engine/resources/frame_sheet.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
 namespace {
 
-const vx::Vec2 kCapAside{818, 289};
+// The cap is put down on the table in front, beside the bottle.
+const vx::Vec2 kCapAside{770, 175};
 const vx::Vec2 kBottleMouth{547, 482};
 
 // The paper burning in the bottle: frames 3..5 and back again, so the flame flickers without a jump.
 vx::ActionPtr flicker() {
     std::vector<std::string> names = vx::numberedNames("View_10_Paper_Bottle_Ani_%d.png", 3, 5);
     std::vector<std::string> back(names.rbegin(), names.rend());
-    return vx::repeat(vx::sequence(vx::animate(vx::Animation::fromFrames(names, 0.19)),
-                                   vx::animate(vx::Animation::fromFrames(back, 0.19))),
-                      10000);
+    return vx::repeatForever(vx::sequence(vx::animate(vx::Animation::fromFrames(names, 0.19)),
+                                          vx::animate(vx::Animation::fromFrames(back, 0.19))));
 }
 
 }  // namespace
@@ -60,7 +60,8 @@ bool View_10::pieceTouched(vx::Vec2 p) {
 }
 
 bool View_10::toolTouched(int i, vx::Vec2 p) {
-    const vx::Vec2 markers[] = {bottleBack->position(), floorPaper->position(), lighter->position(), kBottleMouth};
+    const vx::Vec2 markers[] = {bottleBack->position(), floorPaper->position(), lighter->position(),
+                                kBottleMouth};
     hintLayer->hide_hint();
     pickUpPicture(i, p, markers[i - 1]);
     return true;
@@ -70,54 +71,61 @@ void View_10::arrived(const Carry& c) {
     switch (c.code) {
         case kCap:
             bottleCap->setPosition(kCapAside);
-            hintLayer->parti_main(kCapAside, 0);
+            burstOn(bottleCap);
             highlight(panelItems[2]);
             stepIndex = 3;
             break;
-        case kBurningPaper: paperInBottle(); break;
-        case 1: bottlePlaced(); break;
-        case 2: paperLaid(); break;
-        case 3: paperLit(); break;
-        case 4: eggOnTheMouth(); break;
+        case kBurningPaper:
+            paperInBottle();
+            break;
+        case 1:
+            bottlePlaced();
+            break;
+        case 2:
+            paperLaid();
+            break;
+        case 3:
+            paperLit();
+            break;
+        case 4:
+            eggOnTheMouth();
+            break;
     }
 }
 
 void View_10::bottlePlaced() {
-    for (vx::Sprite* s : {bottleBack, bottleFront, bottleCap}) s->setVisible(true);
-    hintLayer->parti_main(bottleBack->position(), 0);
-    hintLayer->blink_hint(0, bottleCap->position().x, bottleCap->position().y);
+    for (vx::Sprite* s : {bottleFront, bottleCap}) s->setVisible(true);
+    showWithBurst(bottleBack);
+    showMarkerOn(bottleCap);
     // The bottle's tool leaves the panel hidden.
-    park(panelItems[1]);
-    dim(panelItems[1]);
+    retire(panelItems[1]);
     stepIndex = 2;
 }
 
 void View_10::paperLaid() {
-    floorPaper->setVisible(true);
-    hintLayer->parti_main(floorPaper->position(), 0);
-    panelItems[2]->setVisible(true);
-    park(panelItems[2]);
-    handOn(2, 3);
+    showWithBurst(floorPaper);
+    retireTool(2);
+    highlight(panelItems[3]);
     stepIndex = 4;
 }
 
 void View_10::paperLit() {
-    floorPaper->runAction(numberedAnimation(Pictures::SheetFrames, "View_10_Use_Floor_Paper_Ani_%d.png", 1, 6, 0.25));
-    floorPaper->runAction(vx::sequence(
-        vx::delay(1.5),
-        vx::repeat(numberedAnimation(Pictures::SheetFrames, "View_10_Use_Floor_Paper_Ani_%d.png", 7, 8, 0.19), 10000)));
+    floorPaper->runAction(
+        numberedAnimation(Pictures::SheetFrames, "View_10_Use_Floor_Paper_Ani_%d.png", 1, 6, 0.25));
+    floorPaper->runAction(
+        vx::sequence(vx::delay(1.5),
+                     numberedLoop(Pictures::SheetFrames, "View_10_Use_Floor_Paper_Ani_%d.png", 7, 8, 0.19)));
     lighter->setVisible(true);
-    vx::Sprite* tool = panelItems[3];
     vx::Sprite* flame = lighter;
-    lighter->runAction(vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_10_Use_Lighter_Ani_%d.png", 1, 13, 0.15),
-                                    vx::callBack([this, tool, flame] {
-                                        // The lighter goes back to the panel, dimmed: it is used once.
-                                        tool->setVisible(true);
-                                        dim(tool);
-                                        park(flame);
-                                    })));
-    hintLayer->parti_main(floorPaper->position(), 1.9f);
-    hintLayer->blink_hint(2, floorPaper->position().x, floorPaper->position().y);
+    lighter->runAction(
+        vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_10_Use_Lighter_Ani_%d.png", 1, 13, 0.15),
+                     vx::callBack([this, flame] {
+                         // The lighter goes back to the panel, dimmed: it is used once.
+                         putBack(3);
+                         park(flame);
+                     })));
+    burstOn(floorPaper, 1.9f);
+    showMarkerOn(floorPaper, 2);
     setToucheOff(2);
     stepIndex = 5;
 }
@@ -125,10 +133,11 @@ void View_10::paperLit() {
 void View_10::paperInBottle() {
     park(floorPaper);
     bottlePaper->setVisible(true);
-    bottlePaper->runAction(vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_10_Paper_Bottle_Ani_%d.png", 1, 3, 0.2),
-                                        vx::callBack([this] { highlight(panelItems[4]); })));
+    bottlePaper->runAction(
+        vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_10_Paper_Bottle_Ani_%d.png", 1, 3, 0.2),
+                     vx::callBack([this] { highlight(panelItems[4]); })));
     bottlePaper->runAction(vx::sequence(vx::delay(0.6), flicker()));
-    hintLayer->parti_main(bottleBack->position(), 0.6f);
+    burstOn(bottleBack, 0.6f);
     setToucheOff(0.8f);
     stepIndex = 6;
 }
@@ -137,11 +146,13 @@ void View_10::eggOnTheMouth() {
     // The egg shuts the bottle: the flame goes out, the air inside cools and the egg is pushed in.
     bottlePaper->stopAllActions();
     bottlePaper->runAction(vx::sequence(
-        vx::delay(0.75), numberedAnimation(Pictures::SheetFrames, "View_10_Paper_Bottle_Ani_%d.png", 6, 21, 0.26)));
+        vx::delay(0.75),
+        numberedAnimation(Pictures::SheetFrames, "View_10_Paper_Bottle_Ani_%d.png", 6, 21, 0.26)));
     bottleEgg->setVisible(true);
-    bottleEgg->runAction(vx::sequence(
-        vx::delay(0.75), numberedAnimation(Pictures::SheetFrames, "View_10_Use_Egg_Ani_%d.png", 1, 12, 0.34)));
-    completeExperiment(14, 6, 10);
+    bottleEgg->runAction(
+        vx::sequence(vx::delay(0.75),
+                     numberedAnimation(Pictures::SheetFrames, "View_10_Use_Egg_Ani_%d.png", 1, 12, 0.34)));
+    completeExperiment({.touchesOff = 14, .celebration = 6, .finalPopup = 10});
     stepIndex = 7;
 }
 

@@ -8,7 +8,7 @@
 namespace game {
 
 class View_10 : public Experiment<View_10, 10> {
-public:
+  public:
     vx::Sprite* bottleBack = nullptr;
     vx::Sprite* bottlePaper = nullptr;
     vx::Sprite* bottleEgg = nullptr;
@@ -20,13 +20,13 @@ public:
     static constexpr int kCap = 101;
     static constexpr int kBurningPaper = 102;
 
-protected:
+  protected:
     void Create_play_Area() override;
     bool pieceTouched(vx::Vec2 point) override;
     bool toolTouched(int tool, vx::Vec2 point) override;
     void arrived(const Carry& carry) override;
 
-private:
+  private:
     void bottlePlaced();
     void paperLaid();
     void paperLit();

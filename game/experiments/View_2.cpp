@@ -1,19 +1,22 @@
 #include "game/experiments/View_2.h"
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/resources/frame_sheet.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
 void View_2::Create_play_Area() {
-    for (const char* sheet : {"View_2_Vinegar_Ani.plist", "View_2_Funnel_Ani.plist", "View_2_Ballon_Ani.plist"})
+    for (const char* sheet :
+         {"View_2_Vinegar_Ani.plist", "View_2_Funnel_Ani.plist", "View_2_Ballon_Ani.plist"})
         vx::frames().addSheet(sheet);
 
     addPanelItems("View_2_Panel_Item_%d.png", {{205, 183}, {377, 172}, {569, 122}, {776, 93}, {950, 97}});
     addDragPicture(1, "View_2_Move_Obj_1_Main.png");
     for (int i = 2; i <= 5; ++i) addDragPicture(i, numbered("View_2_Move_Obj_%d.png", i));
+    setWorkingEnd("View_2_Move_Obj_2.png", {50, 160});    // the vinegar bottle's mouth
+    setWorkingEnd("View_2_Use_Ballon_2.png", {60, 120});  // the balloon's neck
 
     vinegarPiece = addSprite(*gameLayer, "View_2_Panel_Item_2_1.png", {377, 265}, 10);
     vinegarPiece->setOpacity(kDimmed);
@@ -28,11 +31,16 @@ void View_2::Create_play_Area() {
 
 vx::Vec2 View_2::markerFor(int tool) const {
     switch (tool) {
-        case 1: return containerSprite->position();
-        case 2: return {458, 398};
-        case 3: return thirdToolSprite->position();
-        case 4: return fourthToolSprite->position();
-        default: return {206, 442};
+        case 1:
+            return containerSprite->position();
+        case 2:
+            return {510, 445};  // where the bottle's mouth pours
+        case 3:
+            return thirdToolSprite->position();
+        case 4:
+            return fourthToolSprite->position();
+        default:
+            return {206, 442};
     }
 }
 
@@ -64,48 +72,48 @@ bool View_2::toolTouched(int i, vx::Vec2 p) {
 void View_2::arrived(const Carry& c) {
     switch (c.code) {
         case kLid:
-        case kVinegarPiece: pieceArrived(c.code); break;
-        case kBalloon: inflate(); break;
-        default: toolArrived(c.code); break;
+        case kVinegarPiece:
+            pieceArrived(c.code);
+            break;
+        case kBalloon:
+            inflate();
+            break;
+        default:
+            toolArrived(c.code);
+            break;
     }
 }
 
 void View_2::pieceArrived(int code) {
     const vx::Vec2 place = code == kLid ? vx::Vec2{762, 174} : vx::Vec2{202, 79};
-    (code == kLid ? containerLidSprite : vinegarPiece)->setPosition(place);
-    hintLayer->parti_main(place, 0);
+    vx::Sprite* piece = code == kLid ? containerLidSprite : vinegarPiece;
+    piece->setPosition(place);
+    burstOn(piece);
     if (code == kLid) {
-        hintLayer->blink_hint(0, vinegarPiece->position().x, vinegarPiece->position().y);
+        showMarkerOn(vinegarPiece);
         panelItems[2]->setOpacity(kActive);
         vinegarPiece->setOpacity(kActive);
         stepIndex = 3;
     } else {
         helper_class::Scale_in_out(panelItems[2]);
-        hintLayer->blink_hint(0, panelItems[2]->position().x, panelItems[2]->position().y);
+        showMarkerOn(panelItems[2]);
         stepIndex = 4;
     }
 }
 
 void View_2::toolArrived(int i) {
-    vx::Sprite* tool = panelItems[std::size_t(i)];
-    // A used tool leaves the panel (still visible, out of view) at the dimmed opacity.
-    auto retire = [&] {
-        tool->setVisible(true);
-        park(tool);
-        dim(tool);
-    };
     switch (i) {
         case 1:
-            containerSprite->setVisible(true);
             containerLidSprite->setVisible(true);
-            retire();
-            hintLayer->parti_main(containerSprite->position(), 0);
-            hintLayer->blink_hint(0, containerLidSprite->position().x, containerLidSprite->position().y);
+            retireTool(1);
+            showWithBurst(containerSprite);
+            showMarkerOn(containerLidSprite);
             stepIndex = 2;
             break;
         case 2: {
             pourSprite->setVisible(true);
-            runWithSound(pourSprite, numberedAnimation(Pictures::SheetFrames, "View_2_Vinegar_Ani_%d.png", 1, 15, 0.15),
+            runWithSound(pourSprite,
+                         numberedAnimation(Pictures::SheetFrames, "View_2_Vinegar_Ani_%d.png", 1, 15, 0.15),
                          "pour_water.mp3", [this] {
                              panelItems[2]->setVisible(true);
                              handOn(2, 3);
@@ -121,9 +129,9 @@ void View_2::toolArrived(int i) {
         case 4: {
             vx::Sprite* placed = i == 3 ? thirdToolSprite : fourthToolSprite;
             placed->setVisible(true);
-            retire();
+            retireTool(i);
             highlight(panelItems[std::size_t(i + 1)]);
-            hintLayer->parti_main(placed->position(), 0);
+            burstOn(placed);
             stepIndex = i + 3;
             break;
         }
@@ -131,17 +139,18 @@ void View_2::toolArrived(int i) {
             thirdToolSprite->setVisible(false);
             fourthToolSprite->setVisible(false);
             funnelSprite->setVisible(true);
-            funnelSprite->runAction(vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_2_Funnel_Ani_%d.png", 1, 8, 0.2), vx::callBack([this] {
-                panelItems[5]->setVisible(true);
-                dim(panelItems[5]);
-                thirdToolSprite->setVisible(true);
-                filledBalloon->setVisible(true);
-                park(funnelSprite);
-            })));
+            funnelSprite->runAction(
+                vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_2_Funnel_Ani_%d.png", 1, 8, 0.2),
+                             vx::callBack([this] {
+                                 putBack(5);
+                                 thirdToolSprite->setVisible(true);
+                                 filledBalloon->setVisible(true);
+                                 park(funnelSprite);
+                             })));
             park(containerSprite);
             setToucheOff(1.7f);
             hintLayer->parti_main({300, 383}, 1.6f);
-            hintLayer->blink_hint(1.7f, filledBalloon->position().x, filledBalloon->position().y);
+            showMarkerOn(filledBalloon, 1.7f);
             stepIndex = 8;
             break;
     }
@@ -153,8 +162,8 @@ void View_2::inflate() {
     setFrame(*pourSprite, "View_2_Ballon_Ani_1.png");
     pourSprite->runAction(numberedAnimation(Pictures::SheetFrames, "View_2_Ballon_Ani_%d.png", 1, 13, 0.23));
     pourSprite->runAction(vx::sequence(
-        vx::delay(2.99), vx::repeat(numberedAnimation(Pictures::SheetFrames, "View_2_Ballon_Ani_%d.png", 14, 17, 0.23), 10000)));
-    completeExperiment(8.5f, 5.5f, 7.5f);
+        vx::delay(2.99), numberedLoop(Pictures::SheetFrames, "View_2_Ballon_Ani_%d.png", 14, 17, 0.23)));
+    completeExperiment({.touchesOff = 8.5f, .celebration = 5.5f, .finalPopup = 7.5f});
     stepIndex = 9;
 }
 

@@ -7,7 +7,7 @@
 namespace game {
 
 class View_2 : public Experiment<View_2, 2> {
-public:
+  public:
     vx::Sprite* vinegarPiece = nullptr;
     vx::Sprite* containerSprite = nullptr;
     vx::Sprite* containerLidSprite = nullptr;
@@ -17,13 +17,13 @@ public:
     vx::Sprite* fourthToolSprite = nullptr;
     vx::Sprite* filledBalloon = nullptr;
 
-protected:
+  protected:
     void Create_play_Area() override;
     bool pieceTouched(vx::Vec2 point) override;
     bool toolTouched(int tool, vx::Vec2 point) override;
     void arrived(const Carry& carry) override;
 
-private:
+  private:
     static constexpr int kLid = 101;
     static constexpr int kVinegarPiece = 102;
     static constexpr int kBalloon = 103;

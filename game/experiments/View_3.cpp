@@ -1,8 +1,8 @@
 #include "game/experiments/View_3.h"
 
+#include "engine/actions/action.h"
 #include "game/shell/helper_class.h"
 #include "game/shell/nodes.h"
-#include "engine/actions/action.h"
 
 namespace game {
 
@@ -15,8 +15,16 @@ const vx::Vec2 kCloseUpSubjectAt{647, 446};
 }  // namespace
 
 void View_3::Create_play_Area() {
-    addPanelItems("View_3_Panel_Item_%d.png", {{206, 111}, {447, 90}, {705, 90}, {892, 82}, {292, 96}, {341, 68},
-                                              {634, 106}, {683, 70}, {857, 86}, {571, 93}});
+    addPanelItems("View_3_Panel_Item_%d.png", {{206, 111},
+                                               {447, 90},
+                                               {705, 90},
+                                               {892, 82},
+                                               {292, 96},
+                                               {341, 68},
+                                               {634, 106},
+                                               {683, 70},
+                                               {857, 86},
+                                               {571, 93}});
     showPanelPage(1, 4);
 
     const vx::Vec2 lemonAt[] = {{237, 327}, {448, 327}, {663, 327}, {876, 327}};
@@ -35,27 +43,51 @@ void View_3::Create_play_Area() {
         connectorSprites[std::size_t(c)] = hidden(addSprite(*gameLayer, image, connectorAt[c - 1]));
         addDragPicture(c + 4, image, 20);
     }
+    // Each connector is dropped by what clips on: the outer end of a long wire, the middle of a short one.
+    for (int c = 1; c <= 5; ++c) {
+        const vx::Size size = dragSprites[std::size_t(c + 4)]->contentSize();
+        const float side = c == 1 ? -160.0f : c == 5 ? 160.0f : 0.0f;
+        const float up = c == 1 || c == 5 ? 50.0f : 40.0f;
+        setWorkingEnd(numbered("View_3_Move_Item_%d.png", c), {size.width / 2 + side, size.height / 2 + up});
+    }
+    setWorkingEnd("View_3_Zoom_Move_Knife.png", {26, 24});  // the blade's tip
+    setWorkingEnd("View_3_Zoom_Move_Nail.png", {208, 43});  // the nail's point
     addDragPicture(kLamp, "View_3_Use_Light_Off.png", 20);
-    lampOn = hidden(addSprite(*gameLayer, "View_3_Use_Light_On.png", {560, 286}));
+    // The lit lamp stands between the middle lemons, behind them, so its glow does not cover them.
+    lampOn = hidden(addSprite(*gameLayer, "View_3_Use_Light_On.png", {560, 286}, -1));
 }
 
 void View_3::Create_Zoom_Knife() {
-    openCloseUp(kTagCloseUp, {"View_3_Zoom_Lemon.png", kCloseUpSubjectAt, "View_3_Zoom_Panel_Knife.png",
-                              {544, 66}, "View_3_Zoom_Move_Knife.png", {707, 568}});
+    openCloseUp(kTagCloseUp, {"View_3_Zoom_Lemon.png",
+                              kCloseUpSubjectAt,
+                              "View_3_Zoom_Panel_Knife.png",
+                              {544, 66},
+                              "View_3_Zoom_Move_Knife.png",
+                              {707, 568}});
 }
 
 void View_3::Create_Zoom_Coin() {
-    openCloseUp(kTagCloseUp + 1, {"View_3_Zoom_Knife_Ani_10.png", kCloseUpSubjectAt, "View_3_Zoom_Panel_Coin.png",
-                                  {550, 75}, "View_3_Zoom_Move_Coin.png", {700, 483}});
+    openCloseUp(kTagSecondCloseUp, {"View_3_Zoom_Knife_Ani_10.png",
+                                    kCloseUpSubjectAt,
+                                    "View_3_Zoom_Panel_Coin.png",
+                                    {550, 75},
+                                    "View_3_Zoom_Move_Coin.png",
+                                    {700, 483}});
 }
 
 void View_3::Create_Zoom_Nail() {
-    openCloseUp(kTagCloseUp + 2, {"View_3_Zoom_Coin_Lemon.png", kCloseUpSubjectAt, "View_3_Zoom_Panel_Nail.png",
-                                  {550, 75}, "View_3_Zoom_Move_Nail.png", {377, 495}});
+    openCloseUp(kTagThirdCloseUp, {"View_3_Zoom_Coin_Lemon.png",
+                                   kCloseUpSubjectAt,
+                                   "View_3_Zoom_Panel_Nail.png",
+                                   {550, 75},
+                                   "View_3_Zoom_Move_Nail.png",
+                                   {377, 495}});
 }
 
 void View_3::closeUpTouched(CloseUp& c, vx::Vec2 p) {
-    if (touches(c.tool, p)) pickUpCloseUpTool(c, p, kKnife + (c.tag() - kTagCloseUp));
+    if (!touches(c.tool, p)) return;
+    const int code = c.tag() == kTagCloseUp ? kKnife : c.tag() == kTagSecondCloseUp ? kCoin : kNail;
+    pickUpCloseUpTool(c, p, code);
 }
 
 bool View_3::toolTouched(int i, vx::Vec2 p) {
@@ -68,36 +100,38 @@ bool View_3::toolTouched(int i, vx::Vec2 p) {
         if (i == 3) Create_Zoom_Coin();
         if (i == 4) Create_Zoom_Nail();
     } else {
-        // The connectors' probes sit beside the finger where the picture's ends are; from the first
-        // connector on the probe is half size.
-        Carry c = pictureCarry(i);
-        if (i == 5 || i == 9) {
-            c.probeOffset = {i == 5 ? -160.0f : 160.0f, 100};
-            particleHint->setScale(0.5f);
-        } else if (i != kLamp) {
-            c.probeOffset = {0, 90};
-        }
-        stopPulse(panelItems[std::size_t(i)]);
-        startCarry(c, p, i == kLamp ? kLampTarget : kConnectorTargets[i - 5]);
+        // From the first long connector on the probe is half size.
+        if (i == 5 || i == 9) particleHint->setScale(0.5f);
+        startCarry(pictureCarry(i), p, i == kLamp ? kLampTarget : kConnectorTargets[i - 5]);
     }
     return true;
 }
 
 void View_3::arrived(const Carry& c) {
     switch (c.code) {
-        case 1: lemonPlaced(c.start); break;
-        case kKnife: knifeCut(*anyCloseUp()); break;
-        case kCoin: coinIn(*anyCloseUp()); break;
-        case kNail: nailIn(*anyCloseUp()); break;
-        case kLamp: lampLit(); break;
-        default: connectorPlaced(c.code); break;
+        case 1:
+            lemonPlaced(c.start);
+            break;
+        case kKnife:
+            knifeCut(*anyCloseUp());
+            break;
+        case kCoin:
+            coinIn(*anyCloseUp());
+            break;
+        case kNail:
+            nailIn(*anyCloseUp());
+            break;
+        case kLamp:
+            lampLit();
+            break;
+        default:
+            connectorPlaced(c.code);
+            break;
     }
 }
 
 void View_3::lemonPlaced(vx::Vec2 toolAt) {
-    vx::Sprite* lemon = lemonSlots[std::size_t(lemonCount)];
-    lemon->setVisible(true);
-    hintLayer->parti_main(lemon->position(), 0);
+    showWithBurst(lemonSlots[std::size_t(lemonCount)]);
     // The lemon tool stays in the panel for the next lemon.
     panelItems[1]->setPosition(toolAt);
     panelItems[1]->setLocalZOrder(1);
@@ -107,10 +141,11 @@ void View_3::lemonPlaced(vx::Vec2 toolAt) {
 void View_3::knifeCut(CloseUp& c) {
     setImage(*c.subject, "View_3_Zoom_Knife_Ani_1.png");
     vx::Sprite* tool = c.tool;
-    c.subject->runAction(vx::sequence(numberedAnimation(Pictures::Images, "View_3_Zoom_Knife_Ani_%d.png", 1, 10, 0.2),
-                                      vx::callBack([tool] { tool->setVisible(true); })));
+    c.subject->runAction(
+        vx::sequence(numberedAnimation(Pictures::Images, "View_3_Zoom_Knife_Ani_%d.png", 1, 10, 0.2),
+                     vx::callBack([tool] { tool->setVisible(true); })));
     setToucheOff(3);
-    c.hintLayer->parti_main(c.subject->position(), 2);
+    burstOn(c.subject, 2);
     c.removeAfter(3);
     lemonCuts[std::size_t(lemonCount)]->setVisible(true);
     handOn(2, 3);
@@ -121,7 +156,7 @@ void View_3::coinIn(CloseUp& c) {
     c.tool->setVisible(true);
     lemonCoins[std::size_t(lemonCount)]->setVisible(true);
     handOn(3, 4);
-    c.hintLayer->parti_main(c.subject->position(), 0);
+    burstOn(c.subject);
     c.removeAfter(1);
     setToucheOff(1);
 }
@@ -139,23 +174,20 @@ void View_3::nailIn(CloseUp& c) {
     } else {
         highlight(panelItems[1]);
     }
-    c.hintLayer->parti_main(c.subject->position(), 0);
+    burstOn(c.subject);
     c.removeAfter(1);
     setToucheOff(1);
 }
 
 void View_3::connectorPlaced(int i) {
-    vx::Sprite* placed = connectorSprites[std::size_t(i - 4)];
-    placed->setVisible(true);
-    hintLayer->parti_main(placed->position(), 0);
+    showWithBurst(connectorSprites[std::size_t(i - 4)]);
     handOn(i, i + 1);
     if (i == 9) showPanelPage(kLamp, kLamp);
 }
 
 void View_3::lampLit() {
-    lampOn->setVisible(true);
-    hintLayer->parti_main(lampOn->position(), 0);
-    completeExperiment(8, 2, 5);
+    showWithBurst(lampOn);
+    completeExperiment({.touchesOff = 8, .celebration = 2, .finalPopup = 5});
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@
 namespace game {
 
 class View_3 : public Experiment<View_3, 3> {
-public:
+  public:
     void Create_Zoom_Knife();
     void Create_Zoom_Coin();
     void Create_Zoom_Nail();
@@ -24,13 +24,13 @@ public:
     vx::Sprite* lampOn = nullptr;
     int lemonCount = 1;
 
-protected:
+  protected:
     void Create_play_Area() override;
     bool toolTouched(int tool, vx::Vec2 point) override;
     void closeUpTouched(CloseUp& closeUp, vx::Vec2 point) override;
     void arrived(const Carry& carry) override;
 
-private:
+  private:
     static constexpr int kKnife = 101;
     static constexpr int kCoin = 102;
     static constexpr int kNail = 103;

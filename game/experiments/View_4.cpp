@@ -1,9 +1,9 @@
 #include "game/experiments/View_4.h"
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/resources/frame_sheet.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
@@ -24,11 +24,6 @@ const vx::Vec2 kBalloonPen{888, 380};
 constexpr int kLiftedZ = 5;
 constexpr int kPutBackZ = 1;
 
-vx::Sprite* hiddenSprite(vx::Sprite* s) {
-    s->setVisible(false);
-    return s;
-}
-
 }  // namespace
 
 void View_4::Create_play_Area() {
@@ -37,8 +32,9 @@ void View_4::Create_play_Area() {
                               "View_4_Paper_Throw_Bottle_Ani.plist", "View_4_Zoom_Bottle_Ani.plist"})
         vx::frames().addSheet(sheet);
 
-    addPanelItems("View_4_Panel_Item_%d.png", {{183, 203}, {430, 95}, {717, 90}, {936, 113}, {375, 122},
-                                              {727, 102}, {339, 88}, {790, 113}});
+    addPanelItems(
+        "View_4_Panel_Item_%d.png",
+        {{183, 203}, {430, 95}, {717, 90}, {936, 113}, {375, 122}, {727, 102}, {339, 88}, {790, 113}});
     showPanelPage(1, 4);
     addDragPicture(1, "View_4_Move_Bottle_Full.png", 10);
     addDragPicture(3, "View_4_Move_Ballon_Full.png", 10);
@@ -47,17 +43,22 @@ void View_4::Create_play_Area() {
     addDragPicture(7, "View_4_Incense_Off.png", 10);
     addDragPicture(8, "View_4_Lighter_Ani_1.png", 10);
 
-    bottle = hiddenSprite(addSprite(*gameLayer, "View_4_Move_Bottle_Full.png", {543, 271}));
+    bottle = hidden(addSprite(*gameLayer, "View_4_Move_Bottle_Full.png", {543, 271}));
     const vx::Vec2 centre{bottle->contentSize().width / 2, bottle->contentSize().height / 2};
-    balloonOnBottle = hiddenSprite(addSprite(*bottle, "View_4_Move_Ballon_On_Bottle.png", centre));
-    tapeOnBottle = hiddenSprite(addSprite(*bottle, "View_4_Move_Bottle_Tap.png", centre));
-    cutBalloon = hiddenSprite(addSprite(*gameLayer, "View_4_Move_Ballon_Full.png", {741, 258}));
-    paperThrowBottle = hiddenSprite(addFrameSprite(*gameLayer, "View_4_Paper_Throw_Bottle_Ani_1.png", {851, 291}));
-    paper = hiddenSprite(addSprite(*gameLayer, "View_4_Paper_Throw_1.png", {629, 247}));
-    incense = hiddenSprite(addSprite(*gameLayer, "View_4_Incense_Off.png", {327, 338}));
-    lighter = hiddenSprite(addFrameSprite(*gameLayer, "View_4_Lighter_Ani_1.png", {486, 277}));
-    smokeRingBottle = hiddenSprite(addSprite(*gameLayer, "View_4_Smoke_Ring_Throw_Ani_1.png", {647, 287}));
-    smoke = hiddenSprite(addSprite(*gameLayer, "View_4_Smoke_Ani_1.png", {382, 441}));
+    balloonOnBottle = hidden(addSprite(*bottle, "View_4_Move_Ballon_On_Bottle.png", centre));
+    tapeOnBottle = hidden(addSprite(*bottle, "View_4_Move_Bottle_Tap.png", centre));
+    cutBalloon = hidden(addSprite(*gameLayer, "View_4_Move_Ballon_Full.png", {741, 258}));
+    paperThrowBottle = hidden(addFrameSprite(*gameLayer, "View_4_Paper_Throw_Bottle_Ani_1.png", {851, 291}));
+    paper = hidden(addSprite(*gameLayer, "View_4_Paper_Throw_1.png", {629, 247}));
+    incense = hidden(addSprite(*gameLayer, "View_4_Incense_Off.png", {327, 338}));
+    // The stick is held by its holder; its glowing tip, far to the right, is what does the job.
+    const vx::Size stick = incense->contentSize();
+    for (const char* image :
+         {"View_4_Incense_Off.png", "View_4_Incense_ON_Ani_1.png", "View_4_Incense_ON_Ani_2.png"})
+        setWorkingEnd(image, {stick.width / 2 + 110, stick.height / 2 - 10});
+    lighter = hidden(addFrameSprite(*gameLayer, "View_4_Lighter_Ani_1.png", {486, 277}));
+    smokeRingBottle = hidden(addSprite(*gameLayer, "View_4_Smoke_Ring_Throw_Ani_1.png", {647, 287}));
+    smoke = hidden(addSprite(*gameLayer, "View_4_Smoke_Ani_1.png", {382, 441}));
     dustbin = addDustbin(*gameLayer, kBinClosed, kBinBack);
 }
 
@@ -67,11 +68,12 @@ void View_4::Create_Zoom_Bottle() {
     addSprite(*c, "Play_Area_Common_Zoom_Bg.png", {568, 320});
     c->tool = addSprite(*c, "View_4_Zoom_Bottle_Cutter_Panel.png", {544, 66});
     c->subject = addFrameSprite(*c, "View_4_Zoom_Bottle_Ani_1.png", {538, 319});
-    zoomBottleFront = hiddenSprite(addSprite(*c, "View_4_Zoom_Bottle_Front.png", {373, 352}));
-    zoomBottleBack = hiddenSprite(addSprite(*c, "View_4_Zoom_Bottle_Back.png", {697, 348}));
+    zoomBottleFront = hidden(addSprite(*c, "View_4_Zoom_Bottle_Front.png", {373, 352}));
+    zoomBottleBack = hidden(addSprite(*c, "View_4_Zoom_Bottle_Back.png", {697, 348}));
     lowerPartSprite = addSprite(*c, "View_4_DustBeen_Bottle.png", {0, 0});
     park(lowerPartSprite);
     c->toolPicture = addSprite(*c, "View_4_Zoom_Bottle_Cutter_Move.png", {0, 0}, kCarriedZ);
+    setWorkingEnd("View_4_Zoom_Bottle_Cutter_Move.png", {116, 34});  // the blade's tip
     park(c->toolPicture);
     c->marker = {494, 422};
     c->dustbin = addDustbin(*c, kBinClosed, kBinBack);
@@ -79,14 +81,18 @@ void View_4::Create_Zoom_Bottle() {
 }
 
 void View_4::Create_Zoom_Ballon() {
-    CloseUp* c = openCloseUp(kTagSecondCloseUp, {"View_4_Zoom_Ballon_Ani_1.png", {518, 379},
-                                                 "View_4_Zoom_Ballon_Scissor_Panel.png", {568, 120},
-                                                 "View_4_Zoom_Ballon_Scissor_Panel.png", {435, 396}});
+    CloseUp* c = openCloseUp(kTagSecondCloseUp, {"View_4_Zoom_Ballon_Ani_1.png",
+                                                 {518, 379},
+                                                 "View_4_Zoom_Ballon_Scissor_Panel.png",
+                                                 {568, 120},
+                                                 "View_4_Zoom_Ballon_Scissor_Panel.png",
+                                                 {435, 396}});
+    setWorkingEnd("View_4_Zoom_Ballon_Scissor_Panel.png", {129, 102});  // the blades
     // The scissors wait until the cut is marked.
     dim(c->tool);
     c->dustbin = addDustbin(*c, kBinClosed, kBinBack);
-    zoomBalloonPartFront = hiddenSprite(addSprite(*c, "View_4_Zoom_Ballon_Part_Front.png", {718, 383}));
-    zoomBalloonPartBack = hiddenSprite(addSprite(*c, "View_4_Zoom_Ballon_Part_Back.png", {383, 395}));
+    zoomBalloonPartFront = hidden(addSprite(*c, "View_4_Zoom_Ballon_Part_Front.png", {718, 383}));
+    zoomBalloonPartBack = hidden(addSprite(*c, "View_4_Zoom_Ballon_Part_Back.png", {383, 395}));
     c->hintLayer->blink_hint(0, kBalloonPen.x, kBalloonPen.y);
 }
 
@@ -102,13 +108,8 @@ bool View_4::pieceTouched(vx::Vec2 p) {
     } else if (stepIndex == 5 && touches(paper, p)) {
         pickUpForBin(paper, kPaper, p, dustbin, nullptr);
     } else if (stepIndex == 7 && touches(incense, p)) {
-        // The stick is held by its holder; its glowing tip, far to the right, is what meets the bottle.
-        startCarry({.code = kIncense,
-                    .picture = incense,
-                    .carriedZ = kLiftedZ,
-                    .probeOffset = {110, 40},
-                    .returnZ = kPutBackZ},
-                   p, {680, 272});
+        startCarry({.code = kIncense, .picture = incense, .carriedZ = kLiftedZ, .returnZ = kPutBackZ}, p,
+                   {680, 272});
     } else if (stepIndex == 8 && tapsMarker(p)) {
         fire();
     } else {
@@ -121,23 +122,27 @@ bool View_4::toolTouched(int i, vx::Vec2 p) {
     if (i == 2 || i == 4) {
         helper_class::Tap_sound();
         stopPulse(panelItems[std::size_t(i)]);
-        if (i == 2) Create_Zoom_Bottle();
-        else Create_Zoom_Ballon();
+        if (i == 2)
+            Create_Zoom_Bottle();
+        else
+            Create_Zoom_Ballon();
         return true;
     }
-    static const vx::Vec2 kTargets[] = {{}, {543, 271}, {}, {741, 258}, {}, {505, 268}, {629, 247}, {327, 338},
-                                        {486, 277}};
+    // The stick is put in its holder by its tip, which ends up 110 right of its middle.
+    static const vx::Vec2 kTargets[] = {{},         {543, 271}, {},         {741, 258}, {},
+                                        {505, 268}, {629, 247}, {437, 328}, {486, 277}};
     Carry c = pictureCarry(i);
     // The paper is big and flat: it counts where its sheet touches the marker.
     if (i == 6) c.test = HitTest::OwnBox;
-    stopPulse(panelItems[std::size_t(i)]);
     startCarry(c, p, kTargets[i]);
     return true;
 }
 
 void View_4::closeUpTouched(CloseUp& c, vx::Vec2 p) {
-    if (c.tag() == kTagCloseUp) bottleCloseUpTouched(c, p);
-    else balloonCloseUpTouched(c, p);
+    if (c.tag() == kTagCloseUp)
+        bottleCloseUpTouched(c, p);
+    else
+        balloonCloseUpTouched(c, p);
 }
 
 void View_4::bottleCloseUpTouched(CloseUp& c, vx::Vec2 p) {
@@ -166,7 +171,6 @@ void View_4::balloonCloseUpTouched(CloseUp& c, vx::Vec2 p) {
         setImage(*c.subject, "View_4_Zoom_Ballon_Ani_2.png");
         c.hintLayer->parti_main(kBalloonPen, 0);
     } else if (touches(c.tool, p) && c.tool->opacity() == kActive) {
-        stopPulse(c.tool);
         pickUpCloseUpTool(c, p, kScissors);
     } else if (touches(zoomBalloonPartBack, p) && zoomBalloonPartBack->opacity() == kActiveMark) {
         pickUpForBin(zoomBalloonPartBack, kBalloonPart, p, c.dustbin, c.hintLayer);
@@ -190,16 +194,36 @@ void View_4::pickUpForBin(vx::Sprite* piece, int code, vx::Vec2 p, vx::Sprite* b
 
 void View_4::arrived(const Carry& c) {
     switch (c.code) {
-        case kCutter: bottleCut(*closeUp(kTagCloseUp)); break;
-        case kCap: capBinned(*closeUp(kTagCloseUp)); break;
-        case kLowerPart: lowerPartBinned(*closeUp(kTagCloseUp)); break;
-        case kScissors: balloonCut(*closeUp(kTagSecondCloseUp)); break;
-        case kBalloonPart: balloonPartBinned(*closeUp(kTagSecondCloseUp)); break;
-        case kCutBalloon: balloonOver(); break;
-        case kBottle: firingPosition(); break;
-        case kPaper: paperBinned(); break;
-        case kIncense: smokeIn(); break;
-        default: toolArrived(c.code); break;
+        case kCutter:
+            bottleCut(*closeUp(kTagCloseUp));
+            break;
+        case kCap:
+            capBinned(*closeUp(kTagCloseUp));
+            break;
+        case kLowerPart:
+            lowerPartBinned(*closeUp(kTagCloseUp));
+            break;
+        case kScissors:
+            balloonCut(*closeUp(kTagSecondCloseUp));
+            break;
+        case kBalloonPart:
+            balloonPartBinned(*closeUp(kTagSecondCloseUp));
+            break;
+        case kCutBalloon:
+            balloonOver();
+            break;
+        case kBottle:
+            firingPosition();
+            break;
+        case kPaper:
+            paperBinned();
+            break;
+        case kIncense:
+            smokeIn();
+            break;
+        default:
+            toolArrived(c.code);
+            break;
     }
 }
 
@@ -207,33 +231,30 @@ void View_4::arrived(const Carry& c) {
 void View_4::intoTheBin(vx::Sprite* piece, vx::Sprite* bin, helper_class& hints) {
     piece->setPosition(952, 250);
     piece->stopAllActions();
-    piece->runAction(vx::sequence(vx::moveTo(0.5, {952, 100}), vx::callBack([bin] { setImage(*bin, kBinClosed); }),
+    piece->runAction(vx::sequence(vx::moveTo(0.5, {952, 100}),
+                                  vx::callBack([bin] { setImage(*bin, kBinClosed); }),
                                   vx::callBack([this, piece] { park(piece); })));
     hints.parti_main({952, 100}, 0.5f);
 }
 
 void View_4::toolArrived(int i) {
-    // What the tool puts in the work area shows with a burst (the tape's burst is on the bottle it holds).
-    auto appear = [this](vx::Sprite* placed, vx::Node* burstAt) {
-        placed->setVisible(true);
-        hintLayer->parti_main(burstAt->position(), 0);
-    };
     // The bottle, the balloon and the incense stick each hand the highlight on to the next tool.
     if (i == 1 || i == 3 || i == 7) {
-        vx::Sprite* placed = i == 1 ? bottle : i == 3 ? cutBalloon : incense;
-        appear(placed, placed);
+        showWithBurst(i == 1 ? bottle : i == 3 ? cutBalloon : incense);
         handOn(i, i + 1);
         return;
     }
     switch (i) {
         case 5:
-            appear(tapeOnBottle, bottle);
+            // The tape holds the balloon on the bottle: the burst is on the bottle.
+            tapeOnBottle->setVisible(true);
+            burstOn(bottle);
             hintLayer->blink_hint(0, bottle->position().x - 100, bottle->position().y);
             dim(panelItems[5]);
             stepIndex = 3;
             break;
         case 6:
-            appear(paper, paper);
+            showWithBurst(paper);
             hintLayer->blink_hint(0, kLauncherBalloon.x, kLauncherBalloon.y);
             dim(panelItems[6]);
             showPanelPage(7, 8);
@@ -247,23 +268,25 @@ void View_4::toolArrived(int i) {
 
 // The close-up's tool cuts its subject in two: the cut plays, then the two parts lie there instead of the
 // subject and the tool is back in its panel at `toolOpacity`, no longer to be picked.
-void View_4::cutInTwo(CloseUp& c, vx::ActionPtr cut, vx::Sprite* partA, vx::Sprite* partB, std::uint8_t toolOpacity) {
+void View_4::cutInTwo(CloseUp& c, vx::ActionPtr cut, vx::Sprite* partA, vx::Sprite* partB,
+                      std::uint8_t toolOpacity) {
     vx::Sprite* subject = c.subject;
     vx::Sprite* tool = c.tool;
-    subject->runAction(vx::sequence(std::move(cut), vx::callBack([this, subject, tool, partA, partB, toolOpacity] {
-        partA->setVisible(true);
-        partB->setVisible(true);
-        tool->setVisible(true);
-        tool->setOpacity(toolOpacity);
-        park(subject);
-    })));
+    subject->runAction(
+        vx::sequence(std::move(cut), vx::callBack([this, subject, tool, partA, partB, toolOpacity] {
+                         partA->setVisible(true);
+                         partB->setVisible(true);
+                         tool->setVisible(true);
+                         tool->setOpacity(toolOpacity);
+                         park(subject);
+                     })));
 }
 
 void View_4::bottleCut(CloseUp& c) {
     zoomBottleCap->setOpacity(kActiveMark);
-    cutInTwo(c, numberedAnimation(Pictures::SheetFrames, "View_4_Zoom_Bottle_Ani_%d.png", 2, 17, 0.2), zoomBottleFront,
-             zoomBottleBack, kDimmed);
-    c.hintLayer->parti_main(zoomBottleFront->position(), 3.2f);
+    cutInTwo(c, numberedAnimation(Pictures::SheetFrames, "View_4_Zoom_Bottle_Ani_%d.png", 2, 17, 0.2),
+             zoomBottleFront, zoomBottleBack, kDimmed);
+    burstOn(zoomBottleFront, 3.2f);
     c.hintLayer->blink_hint(3.4f, zoomBottleCap->position().x, zoomBottleFront->position().y);
     setToucheOff(3.4f);
 }
@@ -271,7 +294,7 @@ void View_4::bottleCut(CloseUp& c) {
 void View_4::capBinned(CloseUp& c) {
     zoomBottleCap->setLocalZOrder(kPutBackZ);
     intoTheBin(zoomBottleCap, c.dustbin, *c.hintLayer);
-    c.hintLayer->blink_hint(0.5f, zoomBottleBack->position().x, zoomBottleBack->position().y);
+    showMarkerOn(zoomBottleBack, 0.5f);
     setImage(*bottle, "View_4_Move_Bottle_Cutting.png");
     zoomBottleBack->setOpacity(kActiveMark);
     setToucheOff(0.5f);
@@ -287,10 +310,10 @@ void View_4::lowerPartBinned(CloseUp& c) {
 
 void View_4::balloonCut(CloseUp& c) {
     // Used scissors show at 149, not 150, so a tap on the pen's place does not mark the balloon again.
-    cutInTwo(c, numberedAnimation(Pictures::Images, "View_4_Zoom_Ballon_Ani_%d.png", 3, 5, 0.33), zoomBalloonPartFront,
-             zoomBalloonPartBack, kDimmedMark);
-    c.hintLayer->parti_main(c.subject->position(), 1);
-    c.hintLayer->blink_hint(1, zoomBalloonPartBack->position().x, zoomBalloonPartBack->position().y);
+    cutInTwo(c, numberedAnimation(Pictures::Images, "View_4_Zoom_Ballon_Ani_%d.png", 3, 5, 0.33),
+             zoomBalloonPartFront, zoomBalloonPartBack, kDimmedMark);
+    burstOn(c.subject, 1);
+    showMarkerOn(zoomBalloonPartBack, 1);
     zoomBalloonPartBack->setOpacity(kActiveMark);
     setToucheOff(1);
 }
@@ -302,7 +325,7 @@ void View_4::balloonPartBinned(CloseUp& c) {
     dim(panelItems[4]);
     showPanelPage(5, 6);
     setImage(*cutBalloon, "View_4_Move_Ballon_Cutting.png");
-    hintLayer->blink_hint(1.25f, cutBalloon->position().x, cutBalloon->position().y);
+    showMarkerOn(cutBalloon, 1.25f);
     stepIndex = 2;
     setToucheOff(1.25f);
 }
@@ -310,7 +333,7 @@ void View_4::balloonPartBinned(CloseUp& c) {
 void View_4::balloonOver() {
     park(cutBalloon);
     balloonOnBottle->setVisible(true);
-    hintLayer->parti_main(bottle->position(), 0);
+    burstOn(bottle);
     highlight(panelItems[5]);
 }
 
@@ -347,17 +370,16 @@ void View_4::paperBinned() {
 }
 
 void View_4::incenseLit() {
-    lighter->setVisible(true);
-    hintLayer->parti_main(lighter->position(), 0);
-    vx::Sprite* tool = panelItems[8];
-    lighter->runAction(vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_4_Lighter_Ani_%d.png", 1, 13, 0.1),
-                                    vx::callBack([tool] { tool->setVisible(true); }),
-                                    vx::callBack([this] { park(lighter); })));
+    showWithBurst(lighter);
+    lighter->runAction(
+        vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_4_Lighter_Ani_%d.png", 1, 13, 0.1),
+                     vx::callBack([this] { putBack(8); }), vx::callBack([this] { park(lighter); })));
     // The stick catches a moment after the flame reaches it, then glows and smokes.
     stopAllActions();
     runAction(vx::sequence(vx::delay(0.7), vx::callBack([this] {
-        incense->runAction(numberedLoop(Pictures::Images, "View_4_Incense_ON_Ani_%d.png", 1, 2, 0.25));
-    })));
+                               incense->runAction(numberedLoop(Pictures::Images,
+                                                               "View_4_Incense_ON_Ani_%d.png", 1, 2, 0.25));
+                           })));
     hintLayer->blink_hint(1.3f, incense->position().x, incense->position().y - 40);
     dim(panelItems[8]);
     stepIndex = 7;
@@ -377,11 +399,12 @@ void View_4::smokeIn() {
 void View_4::fire() {
     helper_class::Tap_sound();
     hintLayer->hide_hint();
-    smokeRingBottle->runAction(numberedLoop(Pictures::SheetFrames, "View_4_Incense_Bottle_Ani_%d.png", 15, 21, 0.2));
+    smokeRingBottle->runAction(
+        numberedLoop(Pictures::SheetFrames, "View_4_Incense_Bottle_Ani_%d.png", 15, 21, 0.2));
     smoke->setVisible(true);
     smoke->runAction(numberedLoop(Pictures::Images, "View_4_Smoke_Ani_%d.png", 1, 23, 0.1));
     stepIndex = 9;
-    completeExperiment(8, 2, 5);
+    completeExperiment({.touchesOff = 8, .celebration = 2, .finalPopup = 5});
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@
 namespace game {
 
 class View_4 : public Experiment<View_4, 4> {
-public:
+  public:
     void Create_Zoom_Bottle();
     void Create_Zoom_Ballon();
 
@@ -47,20 +47,21 @@ public:
     static constexpr int kCap = 1001;
     static constexpr int kBalloonPart = 1002;
 
-protected:
+  protected:
     void Create_play_Area() override;
     bool pieceTouched(vx::Vec2 point) override;
     bool toolTouched(int tool, vx::Vec2 point) override;
     void closeUpTouched(CloseUp& closeUp, vx::Vec2 point) override;
     void arrived(const Carry& carry) override;
 
-private:
+  private:
     void bottleCloseUpTouched(CloseUp& c, vx::Vec2 point);
     void balloonCloseUpTouched(CloseUp& c, vx::Vec2 point);
     // Picks a piece that goes into `bin`: the bin opens and rises, the marker waits for it.
     void pickUpForBin(vx::Sprite* piece, int code, vx::Vec2 point, vx::Sprite* bin, helper_class* hints);
     void intoTheBin(vx::Sprite* piece, vx::Sprite* bin, helper_class& hints);
-    void cutInTwo(CloseUp& c, vx::ActionPtr cut, vx::Sprite* partA, vx::Sprite* partB, std::uint8_t toolOpacity);
+    void cutInTwo(CloseUp& c, vx::ActionPtr cut, vx::Sprite* partA, vx::Sprite* partB,
+                  std::uint8_t toolOpacity);
     void toolArrived(int tool);
     void bottleCut(CloseUp& c);
     void capBinned(CloseUp& c);

@@ -1,9 +1,9 @@
 #include "game/experiments/View_5.h"
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/resources/frame_sheet.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
@@ -11,7 +11,7 @@ namespace {
 
 const vx::Vec2 kDishAt{575, 187};
 const vx::Vec2 kDishMarker{574, 257};
-const vx::Vec2 kJugMarker{467, 421};
+const vx::Vec2 kJugMarker{495, 412};  // where the spout pours
 const vx::Vec2 kClockAt{568, 320};
 
 // Candy n's place in the bowl and in the ring (index n - 1).
@@ -55,49 +55,47 @@ void View_5::Create_play_Area() {
             addSprite(*gameLayer, numbered("View_5_Panel_Item_2_Color_%d.png", n), kBowlPlaces[n - 1], n + 4);
     for (std::size_t i = 2; i < panelItems.size(); ++i) dim(panelItems[i]);
     setBowlOpacity(kDimmed);
-    highlight(panelItems[kDish]);
+    highlight(panelItems[kDishTool]);
 
-    dishDragSprite = addDragPicture(kDish, "View_5_Use_DIsh.png", 22);
+    dishDragSprite = addDragPicture(kDishTool, "View_5_Use_DIsh.png", 22);
     jugDragSprite = addDragPicture(kJugTool, "View_5_Use_Jug_Full.png", 22);
+    setWorkingEnd("View_5_Use_Jug_Full.png", {134, 144});  // the spout
 }
 
 void View_5::setBowlOpacity(std::uint8_t opacity) {
-    panelItems[kBowl]->setOpacity(opacity);
+    panelItems[kBowlTool]->setOpacity(opacity);
     bowlBack->setOpacity(opacity);
     for (int n = 1; n <= kCandies; ++n) bowlCandies[std::size_t(n)]->setOpacity(opacity);
 }
 
 bool View_5::toolTouched(int i, vx::Vec2 p) {
-    if (i == kDish) {
-        pickUpPicture(kDish, p, kDishMarker);
-    } else if (i == kBowl) {
+    if (i == kDishTool) {
+        pickUpPicture(kDishTool, p, kDishMarker);
+    } else if (i == kBowlTool) {
         // Whichever candy the finger is on, the next one in turn comes out of the bowl.
         if (candiesLeft < 1) return true;
-        stopPulse(panelItems[kBowl]);
         vx::Sprite* slot = ringSlots[std::size_t(candiesLeft)];
-        startCarry({.code = kCandy,
+        startCarry({.code = kCandyCarried,
                     .picture = bowlCandies[std::size_t(candiesLeft)],
                     .carriedZ = kCarriedCandyZ,
                     .test = HitTest::SlotBox,
                     .slot = slot,
                     .returnZ = candiesLeft + 4,
+                    .highlight = panelItems[kBowlTool],
                     .parkOnHit = true},
                    p, slot->position());
     } else {
-        // The jug's marker keeps blinking over the dish until the jug is poured.
         Carry c = pictureCarry(kJugTool);
-        c.code = kJug;
-        c.keepsMarker = true;
-        stopPulse(panelItems[kJugTool]);
+        c.code = kJugCarried;
         startCarry(c, p, kJugMarker);
     }
     return true;
 }
 
 void View_5::arrived(const Carry& c) {
-    if (c.code == kCandy) {
+    if (c.code == kCandyCarried) {
         candyPlaced();
-    } else if (c.code == kJug) {
+    } else if (c.code == kJugCarried) {
         pour();
     } else {
         dishPlaced();
@@ -105,16 +103,15 @@ void View_5::arrived(const Carry& c) {
 }
 
 void View_5::dishPlaced() {
-    dish->setVisible(true);
-    hintLayer->parti_main(dish->position(), 0);
-    retireTool(kDish);
+    showWithBurst(dish);
+    retireTool(kDishTool);
     setBowlOpacity(kActive);
 }
 
 void View_5::candyPlaced() {
     vx::Sprite* slot = ringSlots[std::size_t(candiesLeft)];
     ringCandies[std::size_t(candiesLeft)]->setVisible(true);
-    hintLayer->parti_main(slot->position(), 0);
+    burstOn(slot);
     park(slot);
     candiesLeft -= 1;
     if (candiesLeft == 0) {
@@ -124,6 +121,8 @@ void View_5::candyPlaced() {
 }
 
 void View_5::pour() {
+    // The pour is the last step: the rest runs by itself, and the next level opens now.
+    unlockNextLevel();
     frontBackground->stopAllActions();
     frontBackground->runAction(
         vx::sequence(vx::delay(0.15), vx::callBack([this] { soundId = playStepSound("pour_water.mp3"); })));
@@ -131,10 +130,9 @@ void View_5::pour() {
     jugPour->setVisible(true);
     jugPour->runAction(vx::sequence(
         numberedAnimation(Pictures::SheetFrames, "View_5_Jug_Ani_%d.png", 2, 15, 0.2), vx::callBack([this] {
-            vx::Sprite* jug = panelItems[kJugTool];
-            dim(jug);
-            jug->setVisible(true);
-            setImage(*jug, "View_5_Panel_Item_3_2.png");
+            // Back in the panel, empty.
+            putBack(kJugTool);
+            setImage(*panelItems[kJugTool], "View_5_Panel_Item_3_2.png");
             stopStepSound(soundId);
             park(jugPour);
         })));
@@ -142,7 +140,7 @@ void View_5::pour() {
         vx::sequence(vx::delay(0.6), vx::show(),
                      numberedAnimation(Pictures::SheetFrames, "View_5_Water_Ani_%d.png", 1, 11, 0.2)));
     setToucheOff(3.7f);
-    hintLayer->parti_main(dish->position(), 2.8f);
+    burstOn(dish, 2.8f);
     runAction(vx::sequence(vx::delay(3.8), vx::callBack([this] { Create_Clock_Layer(); })));
 }
 
@@ -170,7 +168,7 @@ void View_5::Create_Clock_Layer() {
 void View_5::Color_Mix_Anaimation() {
     colourMix->setVisible(true);
     colourMix->runAction(numberedAnimation(Pictures::SheetFrames, "View_5_Color_Mix_Ani_%d.png", 1, 25, 0.2));
-    completeExperiment(11, 5, 8);
+    completeExperiment({.touchesOff = 11, .celebration = 5, .finalPopup = 8});
 }
 
 }  // namespace game

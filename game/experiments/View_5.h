@@ -41,11 +41,14 @@ class View_5 : public Experiment<View_5, 5> {
     void arrived(const Carry& carry) override;
 
   private:
-    static constexpr int kDish = 1;
-    static constexpr int kBowl = 2;
-    static constexpr int kJug = 2;  // carriedItem of the jug, panel tool 3
+    // Panel tools.
+    static constexpr int kDishTool = 1;
+    static constexpr int kBowlTool = 2;
     static constexpr int kJugTool = 3;
-    static constexpr int kCandy = 101;
+    // What is carried (carriedItem): the dish, the jug, a candy.
+    static constexpr int kDishCarried = 1;
+    static constexpr int kJugCarried = 2;
+    static constexpr int kCandyCarried = 101;
     void dishPlaced();
     void candyPlaced();
     void pour();

@@ -1,21 +1,26 @@
 #include "game/experiments/View_6.h"
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/resources/frame_sheet.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
 namespace {
 
-const vx::Vec2 kFirstJugMarker{879, 439};
-const vx::Vec2 kSecondJugMarker{636, 439};
+// Where the jug's spout pours into the first and the second glass.
+const vx::Vec2 kFirstJugMarker{740, 432};
+const vx::Vec2 kSecondJugMarker{518, 432};
 const vx::Vec2 kFirstGrapeMarker{714, 442};
 const vx::Vec2 kSecondGrapeMarker{487, 442};
-// The spoon's top-right corner (where the finger holds it) over the salt bowl and over the second glass.
-const vx::Vec2 kSpoonAtBowl{1086, 267};
-const vx::Vec2 kSpoonAtGlass{626, 505};
+// Where the spoon's bowl goes: into the salt, then into the second glass.
+const vx::Vec2 kSpoonIntoSalt{925, 125};
+const vx::Vec2 kSpoonIntoGlass{489, 420};
+// The spoon's top-right corner (its anchor, where the finger holds it) as it scoops in the bowl, and as
+// it lies on the table, full, where it lay in the panel.
+const vx::Vec2 kSpoonScoops{1086, 267};
+const vx::Vec2 kSpoonRests{985, 156};
 
 vx::Vec2 centreOf(const vx::Node& node) {
     return {node.contentSize().width / 2, node.contentSize().height / 2};
@@ -31,6 +36,9 @@ void View_6::Create_play_Area() {
                   {{339, 130}, {466, 130}, {197, 154}, {575, 101}, {880, 116}, {673, 100}});
     for (int k : {kFirstGlass, kSecondGlass}) addDragPicture(k, "View_6_Move_1.png", 22);
     addDragPicture(kJug, "View_6_Move_3.png", 22);
+    setWorkingEnd("View_6_Move_3.png", {15, 134});  // the spout
+    // The spoon's bowl, empty and full.
+    for (const char* spoon : {"View_6_Move_5.png", "View_6_Move_5_1.png"}) setWorkingEnd(spoon, {32, 22});
     for (int k : {kFirstGrape, kSecondGrape}) addDragPicture(k, "View_6_Move_4.png", 22);
     addDragPicture(kSpoon, "View_6_Move_5.png", 22)->setAnchorPoint({1, 1});
 
@@ -38,7 +46,8 @@ void View_6::Create_play_Area() {
     saltBowlFront = addSprite(*gameLayer, "View_6_Panel_Item_5_Front.png", {947, 106}, 7);
 
     // Each glass holds what goes into it, between its back and its front wall.
-    firstGlass = addSprite(*gameLayer, "View_6_Use_Glass_Back.png", {711, 306});
+    // The first glass stands in front of the jug that pours into the second one.
+    firstGlass = addSprite(*gameLayer, "View_6_Use_Glass_Back.png", {711, 306}, 1);
     const vx::Vec2 centre = centreOf(*firstGlass);
     firstGlassWater = addFrameSprite(*firstGlass, "View_6_Use_Glass_Water_Ani_1.png", centre);
     firstGlassGrape = addSprite(*firstGlass, "View_6_Use_Grape_3.png", {82, 48});
@@ -64,15 +73,14 @@ bool View_6::spoonHoldsSalt() const { return dragSprites[kSpoon]->opacity() == k
 
 Carry View_6::spoonCarry() const {
     Carry c = pictureCarry(kSpoon);
-    // Carried between the salt bowl's two layers, so it dips into the bowl; it rests there after the
-    // scoop and leaves play only in the glass.
+    // Carried between the salt bowl's two layers, so it dips into the bowl; it lies on the table after
+    // the scoop and leaves play only in the glass.
     c.carriedZ = 6;
     c.parkOnHit = spoonHoldsSalt();
     return c;
 }
 
 bool View_6::toolTouched(int k, vx::Vec2 p) {
-    stopPulse(panelItems[std::size_t(k)]);
     switch (k) {
         case kFirstGlass:
             startCarry(pictureCarry(k), p, firstGlass->position());
@@ -94,9 +102,9 @@ bool View_6::toolTouched(int k, vx::Vec2 p) {
         }
         case kSpoon:
             if (spoonHoldsSalt())
-                startCarry(spoonCarry(), p, kSpoonAtGlass, 0.75f);
+                startCarry(spoonCarry(), p, kSpoonIntoGlass, 0.75f);
             else
-                startCarry(spoonCarry(), p, kSpoonAtBowl);
+                startCarry(spoonCarry(), p, kSpoonIntoSalt);
             break;
     }
     return true;
@@ -128,9 +136,7 @@ void View_6::arrived(const Carry& c) {
 }
 
 void View_6::glassPlaced(int k) {
-    vx::Sprite* glass = k == kFirstGlass ? firstGlass : secondGlass;
-    glass->setVisible(true);
-    hintLayer->parti_main(glass->position(), 0);
+    showWithBurst(k == kFirstGlass ? firstGlass : secondGlass);
     retireTool(k);
     highlight(panelItems[std::size_t(k + 1)]);
     stepIndex = k + 1;
@@ -144,13 +150,11 @@ void View_6::pourInto(vx::Sprite* glass, vx::Sprite* jug, vx::Sprite* water, int
     water->runAction(vx::sequence(
         numberedAnimation(Pictures::SheetFrames, "View_6_Use_Glass_Water_Ani_%d.png", 1, 25, 0.1),
         vx::callBack([this, next] {
-            vx::Sprite* tool = panelItems[kJug];
-            tool->setVisible(true);
-            dim(tool);
+            putBack(kJug);
             highlight(panelItems[std::size_t(next)]);
         })));
     setToucheOff(2.5f);
-    hintLayer->parti_main(glass->position(), 2.5f);
+    burstOn(glass, 2.5f);
     stepIndex += 1;
 }
 
@@ -166,27 +170,28 @@ void View_6::grapeSinks() {
                                   })));
     grape->runAction(
         vx::sequence(vx::delay(0.25), vx::callBack([grape] { setImage(*grape, "View_6_Use_Grape_2.png"); })));
-    hintLayer->parti_main(firstGlass->position(), 0.75f);
+    burstOn(firstGlass, 0.75f);
     setToucheOff(0.75f);
     stepIndex = 5;
 }
 
 void View_6::saltScooped() {
     vx::Sprite* spoon = dragSprites[kSpoon];
-    spoon->setPosition(kSpoonAtBowl);
+    spoon->setPosition(kSpoonScoops);
     spoon->stopAllActions();
-    spoon->runAction(vx::sequence(
-        vx::rotateTo(0.75, -28), vx::callBack([spoon] { setImage(*spoon, "View_6_Move_5_1.png"); }),
-        vx::rotateTo(0.75, 0), vx::callBack([spoon] { spoon->setLocalZOrder(22); })));
-    hintLayer->blink_hint(0.75f, kSpoonAtGlass.x, kSpoonAtGlass.y);
+    // It dips into the salt, comes up full and is put down on the table.
+    spoon->runAction(vx::sequence(vx::rotateTo(0.75, -28),
+                                  vx::callBack([spoon] { setImage(*spoon, "View_6_Move_5_1.png"); }),
+                                  vx::spawn(vx::rotateTo(0.75, 0), vx::moveTo(0.75, kSpoonRests)),
+                                  vx::callBack([spoon] { spoon->setLocalZOrder(22); })));
+    hintLayer->blink_hint(0.75f, kSpoonIntoGlass.x, kSpoonIntoGlass.y);
     spoon->setOpacity(kActiveMark);
     setToucheOff(1.55f);
 }
 
 void View_6::touchMovedFree(vx::Vec2 p) {
-    // The full spoon rests at the bowl until the next drag, wherever it starts, takes it on to the glass.
-    if (spoonHoldsSalt() && dragSprites[kSpoon]->position() == kSpoonAtBowl)
-        startSilentCarry(spoonCarry(), p);
+    // The full spoon lies on the table until the next drag, wherever it starts, takes it on to the glass.
+    if (spoonHoldsSalt() && dragSprites[kSpoon]->position() == kSpoonRests) startSilentCarry(spoonCarry(), p);
 }
 
 void View_6::saltStirredIn() {
@@ -198,15 +203,13 @@ void View_6::saltStirredIn() {
                                       secondGlassSalt->setVisible(true);
                                   }),
                                   vx::rotateTo(0.75, 0), vx::callBack([this, spoon] {
-                                      vx::Sprite* tool = panelItems[kSpoon];
-                                      tool->setVisible(true);
-                                      dim(tool);
+                                      putBack(kSpoon);
                                       saltBowlBack->setOpacity(kDimmed);
                                       saltBowlFront->setOpacity(kDimmed);
                                       highlight(panelItems[kSecondGrape]);
                                       park(spoon);
                                   })));
-    hintLayer->parti_main(secondGlass->position(), 0.75f);
+    burstOn(secondGlass, 0.75f);
     setToucheOff(1.5f);
     stepIndex = 7;
 }
@@ -219,16 +222,14 @@ void View_6::grapeFloats() {
     grape->runAction(vx::moveTo(0.5, {82, 150}));
     frontBackground->runAction(vx::sequence(
         vx::delay(0.55), vx::callBack([grape] {
-            grape->runAction(vx::repeat(vx::sequence(vx::moveTo(1.5, {51, 150}), vx::moveTo(1.5, {80, 150}),
-                                                     vx::moveTo(1.5, {117, 150}), vx::moveTo(1.5, {80, 150})),
-                                        10000));
-            grape->runAction(vx::repeat(vx::sequence(vx::rotateBy(0.5, -10), vx::rotateBy(0.5, 10),
-                                                     vx::rotateBy(0.5, 10), vx::rotateBy(0.5, -10)),
-                                        10000));
+            grape->runAction(
+                vx::repeatForever(vx::sequence(vx::moveTo(1.5, {51, 150}), vx::moveTo(1.5, {80, 150}),
+                                               vx::moveTo(1.5, {117, 150}), vx::moveTo(1.5, {80, 150}))));
+            grape->runAction(rocking());
         })));
-    hintLayer->parti_main(secondGlass->position(), 0.75f);
+    burstOn(secondGlass, 0.75f);
     retireTool(kSecondGrape);
-    completeExperiment(12, 4, 8);
+    completeExperiment({.touchesOff = 12, .celebration = 4, .finalPopup = 8});
     stepIndex = 8;
 }
 

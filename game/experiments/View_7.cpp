@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/director.h"
 #include "engine/resources/frame_sheet.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
 namespace {
 
 const vx::Vec2 kGlassAt{546, 287};
-const vx::Vec2 kCapAside{856, 305};
+// The cap is put down on the table beside the bottle.
+const vx::Vec2 kCapAside{790, 195};
 // Over the mouth of the glass, where a raisin is let go.
 const vx::Vec2 kRaisinDrop{554, 447};
 const vx::Vec2 kRaisinSlots[6] = {{576, 236}, {526, 236}, {585, 276}, {511, 308}, {538, 281}, {568, 314}};
@@ -58,6 +59,7 @@ void View_7::Create_play_Area() {
     addRaisins();
     bottle = hidden(addSprite(*gameLayer, "View_7_Use_Bottle_Full.png", {707, 314}));
     bottleCap = hidden(addSprite(*gameLayer, "View_7_Use_Bottle_Cap.png", {708, 466}));
+    setWorkingEnd("View_7_Use_Bottle_Cap.png", {45, 15});  // the cap is drawn low in its picture
 }
 
 void View_7::addRaisins() {
@@ -66,14 +68,13 @@ void View_7::addRaisins() {
         const vx::Vec2 slot = kRaisinSlots[i - 1];
         vx::Sprite* raisin = hidden(addSprite(*gameLayer, "View_7_Use_Raisine_Glass.png", slot, kGlassZ));
         raisin->setScale(kRaisinScale);
-        raisin->setAnchorPoint({0.5f, (slot.y - kGlassFloor) / (raisin->contentSize().height * kRaisinScale)});
+        raisin->setAnchorPoint(
+            {0.5f, (slot.y - kGlassFloor) / (raisin->contentSize().height * kRaisinScale)});
         const vx::Vec2 aside{slot.x + (i % 2 ? -20.0f : 20.0f), slot.y};
         const double there = 1.5 + 0.5 * unitRandom();
         const double back = 1.5 + 0.5 * unitRandom();
-        raisin->runAction(vx::repeat(vx::sequence(vx::moveTo(there, aside), vx::moveTo(back, slot)), 100000));
-        raisin->runAction(vx::repeat(vx::sequence(vx::rotateBy(0.5, -10), vx::rotateBy(0.5, 10),
-                                                  vx::rotateBy(0.5, 10), vx::rotateBy(0.5, -10)),
-                                     10000));
+        raisin->runAction(vx::repeatForever(vx::sequence(vx::moveTo(there, aside), vx::moveTo(back, slot))));
+        raisin->runAction(rocking());
         glassRaisins[std::size_t(i)] = raisin;
     }
 }
@@ -102,14 +103,18 @@ bool View_7::toolTouched(int i, vx::Vec2 p) {
         hintLayer->hide_hint();
         helper_class::Tap_sound();
         setImage(*tool, "View_7_Panel_Item_3_1.png");
-        hintLayer->parti_main(tool->position(), 0);
+        burstOn(tool);
         stepIndex = 6;
         return true;
     }
     if (stepIndex == 6 && raisinIndex <= 6) {
         // A raisin comes out of the box; the box stays where it is.
-        startCarry({.code = 3, .picture = dragSprites[3], .test = HitTest::OwnBox, .back = ReturnTo::Nothing}, p,
-                   kRaisinDrop);
+        startCarry({.code = 3,
+                    .picture = dragSprites[3],
+                    .test = HitTest::OwnBox,
+                    .back = ReturnTo::Nothing,
+                    .highlight = tool},
+                   p, kRaisinDrop);
         return true;
     }
     return false;
@@ -118,29 +123,28 @@ bool View_7::toolTouched(int i, vx::Vec2 p) {
 void View_7::arrived(const Carry& c) {
     switch (c.code) {
         case 1:
-            glass->setVisible(true);
-            hintLayer->parti_main(glass->position(), 0);
-            panelItems[1]->setVisible(true);
-            park(panelItems[1]);
-            handOn(1, 2);
+            showWithBurst(glass);
+            retireTool(1);
+            highlight(panelItems[2]);
             stepIndex = 2;
             break;
         case 2:
-            bottle->setVisible(true);
             bottleCap->setVisible(true);
-            hintLayer->blink_hint(0, bottleCap->position().x, bottleCap->position().y);
-            hintLayer->parti_main(bottle->position(), 0);
+            showMarkerOn(bottleCap);
+            showWithBurst(bottle);
             // The bottle's tool stays out of the panel until the pour is over.
             dim(panelItems[2]);
             stepIndex = 3;
             break;
         case kCap:
             bottleCap->setPosition(kCapAside);
-            hintLayer->parti_main(kCapAside, 0);
-            hintLayer->blink_hint(0, bottle->position().x, bottle->position().y);
+            burstOn(bottleCap);
+            showMarkerOn(bottle);
             stepIndex = 4;
             break;
-        case 3: raisinDropped(); break;
+        case 3:
+            raisinDropped();
+            break;
     }
 }
 
@@ -170,8 +174,8 @@ void View_7::pour() {
     glassWaterStream->runAction(vx::sequence(
         vx::repeat(numberedAnimation(Pictures::Images, "View_7_Use_Water_Ani_%d.png", 1, 2, 0.19), 7),
         vx::callBack([this] { park(glassWaterStream); })));
-    hintLayer->parti_main(glass->position(), 2.66f);
-    hintLayer->blink_hint(2.7f, panelItems[3]->position().x, panelItems[3]->position().y);
+    burstOn(glass, 2.66f);
+    showMarkerOn(panelItems[3], 2.7f);
     setToucheOff(2.7f);
     stepIndex = 5;
 }
@@ -183,6 +187,8 @@ void View_7::raisinDropped() {
     falling->setPosition(kRaisinDrop);
     falling->stopAllActions();
     const int n = raisinIndex;
+    // The sixth raisin is the last step: the next level opens as it falls.
+    if (n == 6) unlockNextLevel();
     falling->runAction(vx::sequence(vx::moveTo(0.75, kRaisinSlots[n - 1]), vx::callBack([this, falling, n] {
                                         glassRaisins[std::size_t(n)]->setVisible(true);
                                         danceFrom(*glassRaisins[std::size_t(n)], kRaisinSlots[n - 1]);
@@ -191,7 +197,7 @@ void View_7::raisinDropped() {
                                         falling->setLocalZOrder(kDragZ);
                                     })));
     falling->runAction(vx::sequence(vx::delay(0.3), vx::callBack([falling] { falling->setLocalZOrder(1); })));
-    hintLayer->parti_main(glass->position(), 0.75f);
+    burstOn(glass, 0.75f);
     scheduleOnce("Check_View_Done", 0.8f, [this] { Check_View_Done(); });
     setToucheOff(0.8f);
 }
@@ -208,7 +214,8 @@ void View_7::danceFrom(vx::Sprite& raisin, vx::Vec2 slot) {
     const int first = std::max(kFirstSinkingFrame, kFirstSinkingFrame - 1 + int(std::lround(down * sinking)));
     vx::Sprite* dancer = &raisin;
     raisin.runAction(vx::sequence(
-        numberedAnimation(Pictures::Images, kDance, first, kDanceFrames, kDanceFrameSeconds), vx::callBack([dancer] {
+        numberedAnimation(Pictures::Images, kDance, first, kDanceFrames, kDanceFrameSeconds),
+        vx::callBack([dancer] {
             dancer->runAction(numberedLoop(Pictures::Images, kDance, 1, kDanceFrames, kDanceFrameSeconds));
         })));
 }
@@ -216,7 +223,7 @@ void View_7::danceFrom(vx::Sprite& raisin, vx::Vec2 slot) {
 void View_7::Check_View_Done() {
     if (raisinIndex != 7) return;
     dim(panelItems[3]);
-    completeExperiment(10, 2, 6);
+    completeExperiment({.touchesOff = 10, .celebration = 2, .finalPopup = 6});
 }
 
 }  // namespace game

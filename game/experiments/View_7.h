@@ -9,7 +9,7 @@
 namespace game {
 
 class View_7 : public Experiment<View_7, 7> {
-public:
+  public:
     // The number of the next raisin to drop; the glass is done when it reaches 7.
     int raisinIndex = 1;
 
@@ -25,14 +25,14 @@ public:
     // After each raisin: the sixth one finishes the experiment.
     void Check_View_Done();
 
-protected:
+  protected:
     void Create_play_Area() override;
     bool pieceTouched(vx::Vec2 point) override;
     bool toolTouched(int tool, vx::Vec2 point) override;
     void arrived(const Carry& carry) override;
     void released(const Carry& carry) override;
 
-private:
+  private:
     static constexpr int kCap = 101;
     void addRaisins();
     void pour();

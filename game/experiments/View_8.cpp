@@ -1,17 +1,17 @@
 #include "game/experiments/View_8.h"
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
-#include "game/shell/skeletons.h"
 #include "engine/actions/action.h"
 #include "engine/resources/frame_sheet.h"
 #include "engine/skeleton/skeleton_node.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
+#include "game/shell/skeletons.h"
 
 namespace game {
 
 namespace {
 
-const vx::Vec2 kJugTarget{421, 411};
+const vx::Vec2 kJugTarget{470, 388};  // where the spout pours
 
 // Each shape of the close-up: its marker in the tray, the shape being drawn, where the marker is dropped,
 // the frames of its drawing and how long touches wait and when its burst comes.
@@ -30,8 +30,6 @@ const std::array<Shape, 7> kShapes = {{
     {{656, 80}, {612, 330}, {548, 269}, "View_8_Zoom_Ani_5_%d.png", 25, 3.75f, 3.75f},
     {{733, 80}, {908, 333}, {848, 272}, "View_8_Zoom_Ani_6_%d.png", 23, 4.75f, 3.45f},
 }};
-// The drawn shapes are tested at the pen's tip, down and to the left of the finger.
-const vx::Vec2 kPenTip{-60, -10};
 // The close-up goes this long after the sixth shape.
 constexpr float kZoomCloses = 4.75f;
 
@@ -54,6 +52,7 @@ void View_8::Create_play_Area() {
     addPanelItems("View_8_Panel_Item_%d.png", {{277, 91}, {581, 92}, {878, 151}});
     addDragPicture(1, "View_8_Move_1.png", 20);
     addDragPicture(3, "View_8_Move_2.png", 20);
+    setWorkingEnd("View_8_Move_2.png", {143, 162});  // the jug's spout
 
     dish = hidden(addSprite(*gameLayer, "View_8_Use_Dish.png", {563, 258}));
     dishWater = hidden(addFrameSprite(*gameLayer, "View_8_Water_Ani_1.png", {563, 258}));
@@ -84,7 +83,11 @@ void View_8::Create_Zoom_Shape() {
         const Shape& shape = kShapes[std::size_t(k)];
         zoomItems[std::size_t(k)] = addSprite(*zoom, numbered("View_8_Zoom_Panel_%d.png", k), shape.item);
         dim(zoomItems[std::size_t(k)]);
-        zoomDragSprites[std::size_t(k)] = addSprite(*zoom, numbered("View_8_Zoom_Move_%d.png", k), {0, 0}, 20);
+        zoomDragSprites[std::size_t(k)] =
+            addSprite(*zoom, numbered("View_8_Zoom_Move_%d.png", k), {0, 0}, 20);
+        // A pen draws with its tip, down and to the left of the finger.
+        const vx::Size pen = zoomDragSprites[std::size_t(k)]->contentSize();
+        setWorkingEnd(numbered("View_8_Zoom_Move_%d.png", k), {pen.width / 2 - 60, pen.height / 2 - 60});
         park(zoomDragSprites[std::size_t(k)]);
         zoomTargets[std::size_t(k)] =
             addFrameSprite(*zoom, numbered("View_8_Zoom_Ani_%d_0.png", k), shape.target);
@@ -109,14 +112,13 @@ void View_8::closeUpTouched(CloseUp& c, vx::Vec2 p) {
     for (int k = 1; k <= 6; ++k) {
         vx::Sprite* item = zoomItems[std::size_t(k)];
         if (item->opacity() != kActive || !touches(item, p)) continue;
-        stopPulse(item);
         carriedShape = k;
         startCarry({.code = kShape + k,
                     .picture = zoomDragSprites[std::size_t(k)],
-                    .probeOffset = kPenTip,
                     .hints = c.hintLayer,
                     .back = ReturnTo::Panel,
                     .source = item,
+                    .highlight = item,
                     .parkOnHit = true},
                    p, kShapes[std::size_t(k)].marker);
         return;
@@ -137,51 +139,45 @@ void View_8::arrived(const Carry& c) {
 void View_8::released(const Carry&) { carriedShape = 0; }
 
 void View_8::dishPlaced() {
-    dish->setVisible(true);
-    hintLayer->parti_main(dish->position(), 0);
-    panelItems[1]->setVisible(true);
-    park(panelItems[1]);
-    handOn(1, 2);
+    showWithBurst(dish);
+    retireTool(1);
+    highlight(panelItems[2]);
 }
 
 void View_8::shapeDrawn(int k) {
     const Shape& shape = kShapes[std::size_t(k)];
     vx::Sprite* item = zoomItems[std::size_t(k)];
     vx::Sprite* next = k < 6 ? zoomItems[std::size_t(k + 1)] : nullptr;
-    zoomTargets[std::size_t(k)]->runAction(vx::sequence(
-        numberedAnimation(Pictures::SheetFrames, shape.drawing, 1, shape.frames, 0.15),
-        vx::callBack([item, next] {
-            item->setVisible(true);
-            dim(item);
-            if (next) highlight(next);
-        })));
+    zoomTargets[std::size_t(k)]->runAction(
+        vx::sequence(numberedAnimation(Pictures::SheetFrames, shape.drawing, 1, shape.frames, 0.15),
+                     vx::callBack([item, next] {
+                         item->setVisible(true);
+                         dim(item);
+                         if (next) highlight(next);
+                     })));
     setToucheOff(shape.touchOff);
     zoomEffects()->parti_main(shape.marker, shape.burstDelay);
     if (k < 6) return;
     // All six are drawn: the drawing is on the dish, the jug is next and the close-up closes by itself.
     dishShape->setVisible(true);
-    dim(panelItems[2]);
-    park(panelItems[2]);
+    retire(panelItems[2]);
     highlight(panelItems[3]);
     zoomLayer()->removeAfter(kZoomCloses);
 }
 
 void View_8::waterPoured() {
-    vx::Sprite* jugTool = panelItems[3];
     vx::Sprite* pour = jugPour;
     jugPour->setVisible(true);
     runWithSound(jugPour, numberedAnimation(Pictures::SheetFrames, "View_8_Jug_Ani_%d.png", 1, 14, 0.15),
-                 "pour_water.mp3", [this, jugTool, pour] {
-                     jugTool->setVisible(true);
-                     dim(jugTool);
+                 "pour_water.mp3", [this, pour] {
+                     putBack(3);
                      park(pour);
                  });
     // The water spreads over the dish, then shimmers for as long as the scene lives.
     dishWater->setVisible(true);
     dishWater->runAction(numberedAnimation(Pictures::SheetFrames, "View_8_Water_Ani_%d.png", 1, 14, 0.15));
     dishWater->runAction(vx::sequence(
-        vx::delay(2.1),
-        vx::repeat(numberedAnimation(Pictures::SheetFrames, "View_8_Water_Ani_%d.png", 13, 14, 0.25), 100000)));
+        vx::delay(2.1), numberedLoop(Pictures::SheetFrames, "View_8_Water_Ani_%d.png", 13, 14, 0.25)));
     // The ink lifts off the dish whole and floats, and the friend drawn on it comes alive.
     vx::Node* figure = character;
     vx::Sprite* drawing = dishShape;
@@ -195,8 +191,8 @@ void View_8::waterPoured() {
             figure->setVisible(true);
             drawing->runAction(numberedLoop(Pictures::SheetFrames, kDrawingInWater, 28, 35, kFloatSeconds));
         })));
-    hintLayer->parti_main(dish->position(), 2.1f);
-    completeExperiment(12, kCelebration, 8);
+    burstOn(dish, 2.1f);
+    completeExperiment({.touchesOff = 12, .celebration = kCelebration, .finalPopup = 8});
 }
 
 }  // namespace game

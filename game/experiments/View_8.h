@@ -14,7 +14,7 @@ class SkeletonNode;
 namespace game {
 
 class View_8 : public Experiment<View_8, 8> {
-public:
+  public:
     vx::Sprite* dish = nullptr;
     vx::Sprite* dishWater = nullptr;
     vx::Sprite* dishShape = nullptr;
@@ -34,14 +34,14 @@ public:
     // Opens the close-up with the six markers and the six shapes to draw.
     void Create_Zoom_Shape();
 
-protected:
+  protected:
     void Create_play_Area() override;
     bool toolTouched(int tool, vx::Vec2 point) override;
     void closeUpTouched(CloseUp& closeUp, vx::Vec2 point) override;
     void arrived(const Carry& carry) override;
     void released(const Carry& carry) override;
 
-private:
+  private:
     // Carry codes of the close-up's markers: kShape + k.
     static constexpr int kShape = 100;
     void dishPlaced();

@@ -1,9 +1,9 @@
 #include "game/experiments/View_9.h"
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/resources/frame_sheet.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
@@ -12,39 +12,54 @@ namespace {
 const vx::Vec2 kCupHome{906, 319};
 const vx::Vec2 kCupInTub{889, 259};
 const vx::Vec2 kGlassMouth{569, 424};
-// The spoon's handle end when its bowl is in the spoon box, and when its bowl is over the glass.
-const vx::Vec2 kSpoonAtBox{686, 349};
+// Where the spoon's bowl goes: into the spoon box, then over the glass.
+const vx::Vec2 kBowlIntoBox{525, 118};
+const vx::Vec2 kBowlOverGlass{541, 319};
+// The spoon's handle end (its anchor) as it rests, full, in the box and as it tips over the glass.
 const vx::Vec2 kSpoonRestsAtBox{720, 349};
 const vx::Vec2 kSpoonOverGlass{702, 550};
 
 constexpr int kDragZ = 22;
 constexpr int kCupZ = 4;
 
-// The three pours from the panel: its two pictures and the layer it adds to the glass.
+// The three pours from the panel: its two pictures, the layer it adds to the glass, and where its spout or
+// mouth pours.
 struct Pour {
     int tool;
     const char* frames;
     const char* layer;
+    vx::Vec2 mouth;
 };
 const Pour kPours[] = {
-    {4, "View_9_Water_Jug_Ani_%d.png", "View_9_Layers_Water.png"},
-    {5, "View_9_Dish_Liqvid_Ani_%d.png", "View_9_Layers_Soap.png"},
-    {7, "View_9_Food_Color_Ani_%d.png", "View_9_Layers_Colour.png"},
+    {4, "View_9_Water_Jug_Ani_%d.png", "View_9_Layers_Water.png", {622, 505}},
+    {5, "View_9_Dish_Liqvid_Ani_%d.png", "View_9_Layers_Soap.png", {616, 470}},
+    {7, "View_9_Food_Color_Ani_%d.png", "View_9_Layers_Colour.png", {601, 460}},
 };
+const vx::Vec2 kVinegarMouth{515, 435};
 
 }  // namespace
 
 void View_9::Create_play_Area() {
-    for (const char* sheet : {"View_9_Lava_Ani.plist", "View_9_Vineger_Ani.plist"}) vx::frames().addSheet(sheet);
+    for (const char* sheet : {"View_9_Lava_Ani.plist", "View_9_Vineger_Ani.plist"})
+        vx::frames().addSheet(sheet);
 
-    addPanelItems({"View_9_Panel_Item_1.png", "View_9_Panel_Item_2.png", "View_9_Panel_Item_3.png",
-                   "View_9_Panel_Item_4_1.png", "View_9_Panel_Item_5.png", "View_9_Panel_Item_6_Front.png",
-                   "View_9_Panel_Item_7.png", "View_9_Panel_Item_8.png"},
-                  {{290, 85}, {585, 125}, {879, 155}, {198, 155}, {389, 147}, {592, 126}, {814, 135}, {960, 162}},
-                  2);
+    addPanelItems(
+        {"View_9_Panel_Item_1.png", "View_9_Panel_Item_2.png", "View_9_Panel_Item_3.png",
+         "View_9_Panel_Item_4_1.png", "View_9_Panel_Item_5.png", "View_9_Panel_Item_6_Front.png",
+         "View_9_Panel_Item_7.png", "View_9_Panel_Item_8.png"},
+        {{290, 85}, {585, 125}, {879, 155}, {198, 155}, {389, 147}, {592, 126}, {814, 135}, {960, 162}}, 2);
     showPanelPage(1, 3);
     for (int i : {1, 2, 5, 7, 8}) addDragPicture(i, numbered("View_9_Move_Item_%d.png", i), kDragZ);
     addDragPicture(4, "View_9_Panel_Item_4_1.png", kDragZ);
+    // What pours does it by its spout or mouth; the spoon works with its bowl.
+    for (const char* jug : {"View_9_Panel_Item_4_1.png", "View_9_Panel_Item_4_2.png"})
+        setWorkingEnd(jug, {18, 112});
+    setWorkingEnd("View_9_Move_Item_3_Full.png", {50, 87});
+    setWorkingEnd("View_9_Move_Item_5.png", {44, 141});
+    setWorkingEnd("View_9_Move_Item_7.png", {40, 112});
+    setWorkingEnd("View_9_Move_Item_8.png", {44, 150});
+    for (const char* bowl : {"View_9_Use_Spoon_1.png", "View_9_Use_Spoon_2.png"})
+        setWorkingEnd(bowl, {39, 39});
     // The water jug sloshes, in the panel and on the finger.
     for (vx::Sprite* jug : {panelItems[4], dragSprites[4]})
         jug->runAction(numberedLoop(Pictures::Images, "View_9_Panel_Item_4_%d.png", 1, 2, 0.2));
@@ -81,8 +96,7 @@ bool View_9::pieceTouched(vx::Vec2 p) {
         if (cupState == 1) {
             fillCup();
         } else {
-            stopPulse(cup);
-            startCarry({.code = kCup, .picture = cup, .returnZ = kCupZ, .keepsMarker = true}, p, kGlassMouth);
+            startCarry({.code = kCup, .picture = cup, .returnZ = kCupZ, .highlight = cup}, p, kGlassMouth);
         }
         return true;
     }
@@ -98,42 +112,61 @@ void View_9::fillCup() {
     helper_class::Tap_sound();
     hintLayer->hide_hint();
     stopPulse(cup);
-    cup->runAction(vx::sequence(vx::moveTo(0.5, kCupInTub), vx::callBack([this] {
-                                    setImage(*cup, "View_9_Move_Item_3_Full.png");
-                                }),
-                                vx::moveTo(0.5, kCupHome), vx::callBack([this] { cup->setLocalZOrder(kDragZ); })));
+    cup->runAction(vx::sequence(
+        vx::moveTo(0.5, kCupInTub), vx::callBack([this] { setImage(*cup, "View_9_Move_Item_3_Full.png"); }),
+        vx::moveTo(0.5, kCupHome), vx::callBack([this] { cup->setLocalZOrder(kDragZ); })));
     hintLayer->blink_hint(1, kCupHome.x, kCupHome.y);
     setToucheOff(1);
     cupState = 2;
 }
 
 Carry View_9::spoonCarry() const {
-    return {.code = kSpoon, .picture = spoon, .back = ReturnTo::Panel, .source = panelSpoon, .keepsMarker = true};
+    return {.code = kSpoon,
+            .picture = spoon,
+            .back = ReturnTo::Panel,
+            .source = panelSpoon,
+            .highlight = panelSpoon};
 }
 
 void View_9::pickUpSpoon(vx::Vec2 p) {
-    stopPulse(panelSpoon);
     // A loaded spoon goes on to the glass; an empty one to the box first.
-    startCarry(spoonCarry(), p, spoon->opacity() == kActiveMark ? kSpoonOverGlass : kSpoonAtBox);
+    startCarry(spoonCarry(), p, spoon->opacity() == kActiveMark ? kBowlOverGlass : kBowlIntoBox);
 }
 
 bool View_9::toolTouched(int i, vx::Vec2 p) {
     switch (i) {
-        case 3: break;  // the tub is used through its cup
-        case 6: pickUpSpoon(p); break;  // the front of the spoon box means its spoon
-        default: pickUpPicture(i, p, workSprite(i)->position());
+        case 3:
+            break;  // the tub is used through its cup
+        case 6:
+            pickUpSpoon(p);
+            break;  // the front of the spoon box means its spoon
+        default:
+            pickUpPicture(i, p, markerFor(i));
     }
     return true;
 }
 
+vx::Vec2 View_9::markerFor(int tool) const {
+    if (tool == 8) return kVinegarMouth;
+    for (const Pour& pour : kPours)
+        if (pour.tool == tool) return pour.mouth;
+    return workSprite(tool)->position();
+}
+
 vx::Sprite* View_9::workSprite(int tool) const {
     switch (tool) {
-        case 1: return plate;
-        case 2: return glass;
-        case 4: return waterJug;
-        case 5: return dishLiquid;
-        case 7: return foodColour;
-        default: return vinegar;
+        case 1:
+            return plate;
+        case 2:
+            return glass;
+        case 4:
+            return waterJug;
+        case 5:
+            return dishLiquid;
+        case 7:
+            return foodColour;
+        default:
+            return vinegar;
     }
 }
 
@@ -143,12 +176,8 @@ void View_9::arrived(const Carry& c) {
     switch (c.code) {
         case 1:
         case 2: {
-            workSprite(c.code)->setVisible(true);
-            hintLayer->parti_main(workSprite(c.code)->position(), 0);
-            vx::Sprite* used = panelItems[std::size_t(c.code)];
-            used->setVisible(true);
-            park(used);
-            dim(used);
+            showWithBurst(workSprite(c.code));
+            retireTool(c.code);
             if (c.code == 1) {
                 highlight(panelItems[2]);
             } else {
@@ -158,15 +187,21 @@ void View_9::arrived(const Carry& c) {
             }
             break;
         }
-        case kCup: sandPoured(); break;
+        case kCup:
+            sandPoured();
+            break;
         case kSpoon:
             if (spoon->opacity() == kActiveMark)
                 spoonEmptied();
             else
                 spoonLoaded();
             break;
-        case 8: vinegarPoured(); break;
-        default: poured(c.code); break;
+        case 8:
+            vinegarPoured();
+            break;
+        default:
+            poured(c.code);
+            break;
     }
 }
 
@@ -181,17 +216,14 @@ void View_9::sandPoured() {
     sand->setVisible(true);
     sandPours += 1;
     setImage(*sand, numbered("View_9_Send_Ani_%d.png", sandPours));
-    hintLayer->parti_main(sand->position(), 0);
+    burstOn(sand);
     if (sandPours < 7) {
         cupState = 1;  // fill it again
         return;
     }
     // The glass has its sand: the panel turns to the liquids.
     sandFront->setVisible(true);
-    for (vx::Sprite* s : {cup, panelItems[3], sandTubBack}) {
-        park(s);
-        dim(s);
-    }
+    for (vx::Sprite* s : {cup, panelItems[3], sandTubBack}) retire(s);
     for (vx::Sprite* s : {spoonBoxBack, panelSpoon}) {
         s->setScale(1);
         dim(s);
@@ -211,18 +243,18 @@ void View_9::poured(int tool) {
     runWithSound(sprite, vx::repeat(numberedAnimation(Pictures::Images, pour->frames, 1, 2, 0.15), 6),
                  "pour_water.mp3", [this, sprite, tool] {
                      park(sprite);
-                     panelItems[std::size_t(tool)]->setVisible(true);
-                     dim(panelItems[std::size_t(tool)]);
+                     putBack(tool);
                      if (tool == 5) {
                          // The spoon box is next: the spoon standing in it pulses.
-                         for (vx::Sprite* s : {panelItems[6], spoonBoxBack, panelSpoon}) s->setOpacity(kActive);
+                         for (vx::Sprite* s : {panelItems[6], spoonBoxBack, panelSpoon})
+                             s->setOpacity(kActive);
                          helper_class::Scale_in_out(panelSpoon);
                      } else {
                          highlight(panelItems[std::size_t(tool == 4 ? 5 : 8)]);
                      }
                  });
     addLayer(pour->layer, 0.6f);
-    hintLayer->parti_main(sand->position(), 1.8f);
+    burstOn(sand, 1.8f);
     setToucheOff(1.8f);
 }
 
@@ -231,11 +263,12 @@ void View_9::spoonLoaded() {
     // it on to the glass.
     spoon->setLocalZOrder(6);
     spoon->stopAllActions();
-    spoon->runAction(vx::sequence(vx::rotateTo(0.75, -15), vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_2.png"); }),
-                                  vx::rotateTo(0.75, 0), vx::callBack([this] { spoon->setLocalZOrder(kDragZ); })));
+    spoon->runAction(vx::sequence(
+        vx::rotateTo(0.75, -15), vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_2.png"); }),
+        vx::rotateTo(0.75, 0), vx::callBack([this] { spoon->setLocalZOrder(kDragZ); })));
     setToucheOff(1.5f);
-    hintLayer->parti_main(panelItems[6]->position(), 1.5f);
-    hintLayer->blink_hint(1.5f, kSpoonOverGlass.x, kSpoonOverGlass.y);
+    burstOn(panelItems[6], 1.5f);
+    hintLayer->blink_hint(1.5f, kBowlOverGlass.x, kBowlOverGlass.y);
     spoon->setOpacity(kActiveMark);
     startSilentCarry(spoonCarry(), {kSpoonRestsAtBox.x, kSpoonRestsAtBox.y - kDragLift});
 }
@@ -244,7 +277,8 @@ void View_9::spoonEmptied() {
     spoon->setPosition(kSpoonOverGlass);
     spoon->setLocalZOrder(2);
     spoon->stopAllActions();
-    spoon->runAction(vx::sequence(vx::rotateTo(0.75, -20), vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_1.png"); }),
+    spoon->runAction(vx::sequence(vx::rotateTo(0.75, -20),
+                                  vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_1.png"); }),
                                   vx::rotateTo(0.75, 0), vx::callBack([this] {
                                       spoon->setLocalZOrder(kDragZ);
                                       for (vx::Sprite* s : {panelItems[6], spoonBoxBack, panelSpoon}) dim(s);
@@ -253,19 +287,20 @@ void View_9::spoonEmptied() {
                                       park(spoon);
                                   })));
     addLayer("View_9_Layers_Soda.png", 0.75f);
-    hintLayer->parti_main(sand->position(), 1.5f);
+    burstOn(sand, 1.5f);
     setToucheOff(1.5f);
 }
 
 void View_9::vinegarPoured() {
+    // The vinegar is the last step: the next level opens now, before the foam has risen.
+    unlockNextLevel();
     vinegar->setVisible(true);
     runWithSound(vinegar, numberedAnimation(Pictures::SheetFrames, "View_9_Vineger_Ani_%d.png", 1, 13, 0.15),
                  "pour_water.mp3", [this] {
                      park(vinegar);
-                     panelItems[8]->setVisible(true);
-                     dim(panelItems[8]);
+                     putBack(8);
                  });
-    hintLayer->parti_main(sand->position(), 2);
+    burstOn(sand, 2);
     scheduleOnce("Create_Last_Ani", 3, [this] { Create_Last_Ani(); });
     setToucheOff(3);
 }
@@ -273,9 +308,9 @@ void View_9::vinegarPoured() {
 void View_9::Create_Last_Ani() {
     lava->setVisible(true);
     lava->runAction(numberedAnimation(Pictures::SheetFrames, "View_9_Lava_Ani_%d.png", 1, 5, 0.3));
-    lava->runAction(vx::sequence(
-        vx::delay(1.5), vx::repeat(numberedAnimation(Pictures::SheetFrames, "View_9_Lava_Ani_%d.png", 6, 7, 0.25), 100000)));
-    completeExperiment(11, 3, 7);
+    lava->runAction(vx::sequence(vx::delay(1.5),
+                                 numberedLoop(Pictures::SheetFrames, "View_9_Lava_Ani_%d.png", 6, 7, 0.25)));
+    completeExperiment({.touchesOff = 11, .celebration = 3, .finalPopup = 7});
 }
 
 }  // namespace game

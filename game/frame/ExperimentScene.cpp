@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
-#include "game/shell/screen_table.h"
-#include "game/shell/store_keys.h"
-#include "game/shell/vexlora_app.h"
 #include "engine/actions/action.h"
 #include "engine/director.h"
 #include "engine/services/audio.h"
 #include "engine/services/services.h"
 #include "game/frame/Common_Class.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
+#include "game/shell/screen_table.h"
+#include "game/shell/store_keys.h"
+#include "game/shell/vexlora_app.h"
 
 namespace game {
 
@@ -34,6 +34,11 @@ vx::Rect worldBox(const vx::Node& node) {
 }
 
 }  // namespace
+
+vx::ActionPtr rocking() {
+    return vx::repeatForever(vx::sequence(vx::rotateBy(0.5, -10), vx::rotateBy(0.5, 10),
+                                          vx::rotateBy(0.5, 10), vx::rotateBy(0.5, -10)));
+}
 
 ExperimentScene::ExperimentScene(int number) : number_(number) {}
 
@@ -123,7 +128,7 @@ void ExperimentScene::onTouchMoved(vx::Vec2 point) {
     }
     carry_.picture->setPosition(point.x, point.y + carry_.lift);
     if (carry_.carriedZ != kKeepZ) carry_.picture->setLocalZOrder(carry_.carriedZ);
-    if (!carryHits(point)) return;
+    if (!carryHits()) return;
 
     const Carry done = carry_;
     carry_ = Carry{};
@@ -160,9 +165,8 @@ void ExperimentScene::leaveAfter(float seconds, const char* screen) {
     setToucheOff(seconds);
     stopAllActions();
     const std::string name = screen;
-    runAction(vx::sequence(vx::delay(seconds), vx::callBack([name] {
-        vx::director().replaceScene(createScreen(name), 0.25);
-    })));
+    runAction(vx::sequence(vx::delay(seconds),
+                           vx::callBack([name] { vx::director().replaceScene(createScreen(name), 0.25); })));
 }
 
 bool ExperimentScene::testCornerButton(int n, vx::Vec2 point) {
@@ -171,10 +175,18 @@ bool ExperimentScene::testCornerButton(int n, vx::Vec2 point) {
     helper_class::Tap_sound();
     helper_class::Scale_in_out_once(button);
     switch (n) {
-        case 1: leaveAfter(0.5f, "Loading_Screen"); break;
-        case 2: Create_Setting_Layer(); break;
-        case 3: addGuidePopup()->Create_Step(); break;
-        case 4: addGuidePopup()->Create_Material(); break;
+        case 1:
+            leaveAfter(0.5f, "Loading_Screen");
+            break;
+        case 2:
+            Create_Setting_Layer();
+            break;
+        case 3:
+            addGuidePopup()->Create_Step();
+            break;
+        case 4:
+            addGuidePopup()->Create_Material();
+            break;
     }
     return true;
 }
@@ -191,8 +203,10 @@ void ExperimentScene::Create_Setting_Layer() {
     addSprite(*overlay, "Shop_Close.png", {880, 494})->setName("close");
     addSprite(*overlay, "Setting_Sound.png", {486, 407});
     addSprite(*overlay, "Setting_Effect.png", {486, 327});
-    addSprite(*overlay, isMusicOn ? "Setting_Sound_On.png" : "Setting_Sound_Off.png", {635, 408})->setName("music");
-    addSprite(*overlay, isSoundOn ? "Setting_Sound_On.png" : "Setting_Sound_Off.png", {635, 326})->setName("effects");
+    addSprite(*overlay, isMusicOn ? "Setting_Sound_On.png" : "Setting_Sound_Off.png", {635, 408})
+        ->setName("music");
+    addSprite(*overlay, isSoundOn ? "Setting_Sound_On.png" : "Setting_Sound_Off.png", {635, 326})
+        ->setName("effects");
     addSprite(*overlay, "setting_Home.png", {401, 205})->setName("home");
     addSprite(*overlay, "setting_2.png", {563, 205})->setName("levels");
 }
@@ -244,21 +258,47 @@ void ExperimentScene::settingsTouch(vx::Vec2 p) {
 
 // --- the carry ---
 
-std::function<void(const ExperimentScene&, const Carry&)> ExperimentScene::onCarryTested;
+std::function<void(const ExperimentScene&, const Carry&, bool)> ExperimentScene::onCarryTested;
 
-helper_class& ExperimentScene::hintsOf(const Carry& carry) const { return carry.hints ? *carry.hints : *hintLayer; }
+void ExperimentScene::setWorkingEnd(const std::string& image, vx::Vec2 point) { workingEnds_[image] = point; }
 
-bool ExperimentScene::carryHits(vx::Vec2 point) {
+vx::Vec2 ExperimentScene::workingEndOf(const vx::Node& picture) const {
+    if (const auto* sprite = dynamic_cast<const vx::Sprite*>(&picture))
+        if (auto found = workingEnds_.find(sprite->imageName()); found != workingEnds_.end())
+            return found->second;
+    return {picture.contentSize().width / 2, picture.contentSize().height / 2};
+}
+
+vx::Vec2 ExperimentScene::workingEndInGameLayer(const Carry& carry) const {
+    return gameLayer->convertToNodeSpace(carry.picture->convertToWorldSpace(workingEndOf(*carry.picture)));
+}
+
+vx::Vec2 ExperimentScene::fingerToWorkingEnd() const {
+    if (carry_.code == 0) return {};
+    // The picture rides at finger + (0, lift); a close-up's space is the game layer's.
+    const vx::Vec2 finger = carry_.picture->position() - vx::Vec2{0, carry_.lift};
+    return workingEndInGameLayer(carry_) - finger;
+}
+
+helper_class& ExperimentScene::hintsOf(const Carry& carry) const {
+    return carry.hints ? *carry.hints : *hintLayer;
+}
+
+bool ExperimentScene::carryHits() {
     bool hit = false;
     switch (carry_.test) {
         case HitTest::Probe:
-            particleHint->setPosition(point + carry_.probeOffset);
+            particleHint->setPosition(workingEndInGameLayer(carry_));
             hit = hitsMarker(particleHint, &hintsOf(carry_));
             break;
-        case HitTest::OwnBox: hit = hitsMarker(carry_.picture, &hintsOf(carry_)); break;
-        case HitTest::SlotBox: hit = worldBox(*carry_.picture).intersects(worldBox(*carry_.slot)); break;
+        case HitTest::OwnBox:
+            hit = hitsMarker(carry_.picture, &hintsOf(carry_));
+            break;
+        case HitTest::SlotBox:
+            hit = worldBox(*carry_.picture).intersects(worldBox(*carry_.slot));
+            break;
     }
-    if (onCarryTested) onCarryTested(*this, carry_);
+    if (onCarryTested) onCarryTested(*this, carry_, hit);
     return hit;
 }
 
@@ -266,7 +306,9 @@ void ExperimentScene::returnCarry() {
     const Carry c = carry_;
     carry_ = Carry{};
     carriedItem = 0;
-    if (!c.keepsMarker) hintsOf(c).hide_hint();
+    // The hint comes back, so the child sees again what to take and where it goes.
+    hintsOf(c).blink_hint(0, c.target.x, c.target.y);
+    if (c.highlight) helper_class::Scale_in_out(c.highlight);
     switch (c.back) {
         case ReturnTo::Start:
             c.picture->setPosition(c.start);
@@ -277,13 +319,16 @@ void ExperimentScene::returnCarry() {
             park(particleHint);
             if (c.source) c.source->setVisible(true);
             break;
-        case ReturnTo::Nothing: break;
+        case ReturnTo::Nothing:
+            break;
     }
     released(c);
 }
 
 void ExperimentScene::startSilentCarry(Carry carry, vx::Vec2 point) {
     carry.start = carry.picture->position();
+    carry.target = hintsOf(carry).blinkMarker->position();
+    if (carry.highlight) stopPulse(carry.highlight);
     if (carry.back == ReturnTo::Panel && carry.source) carry.source->setVisible(false);
     if (carry.carriedZ != kKeepZ) carry.picture->setLocalZOrder(carry.carriedZ);
     carry.picture->setPosition(point.x, point.y + carry.lift);
@@ -296,6 +341,7 @@ void ExperimentScene::startCarry(Carry carry, vx::Vec2 point, vx::Vec2 target, f
     helper_class::Tap_sound();
     helper_class& hints = hintsOf(carry);
     startSilentCarry(carry, point);
+    carry_.target = target;
     hints.blink_hint(markerDelay, target.x, target.y);
 }
 
@@ -306,9 +352,13 @@ void ExperimentScene::stopPulse(vx::Node* tool) {
 
 void ExperimentScene::pickUpTool(int i, vx::Vec2 point, vx::Vec2 target, bool leavesPanel) {
     vx::Sprite* tool = panelItems[std::size_t(i)];
-    stopPulse(tool);
-    startCarry({.code = i, .picture = tool, .carriedZ = kCarriedZ, .returnZ = i, .parkOnHit = leavesPanel}, point,
-               target);
+    startCarry({.code = i,
+                .picture = tool,
+                .carriedZ = kCarriedZ,
+                .returnZ = i,
+                .highlight = tool,
+                .parkOnHit = leavesPanel},
+               point, target);
 }
 
 Carry ExperimentScene::pictureCarry(int i) const {
@@ -316,18 +366,18 @@ Carry ExperimentScene::pictureCarry(int i) const {
             .picture = dragSprites[std::size_t(i)],
             .back = ReturnTo::Panel,
             .source = panelItems[std::size_t(i)],
+            .highlight = panelItems[std::size_t(i)],
             .parkOnHit = true};
 }
 
 void ExperimentScene::pickUpPicture(int i, vx::Vec2 point, vx::Vec2 target) {
-    stopPulse(panelItems[std::size_t(i)]);
     startCarry(pictureCarry(i), point, target);
 }
 
 void ExperimentScene::pickUpPiece(vx::Node* piece, int code, vx::Vec2 point, vx::Vec2 target, HitTest test,
                                   int carriedZ, int returnZ, float markerDelay) {
-    startCarry({.code = code, .picture = piece, .carriedZ = carriedZ, .test = test, .returnZ = returnZ}, point, target,
-               markerDelay);
+    startCarry({.code = code, .picture = piece, .carriedZ = carriedZ, .test = test, .returnZ = returnZ},
+               point, target, markerDelay);
 }
 
 void ExperimentScene::pickUpCloseUpTool(CloseUp& closeUp, vx::Vec2 point, int code) {
@@ -336,6 +386,7 @@ void ExperimentScene::pickUpCloseUpTool(CloseUp& closeUp, vx::Vec2 point, int co
                 .hints = closeUp.hintLayer,
                 .back = ReturnTo::Panel,
                 .source = closeUp.tool,
+                .highlight = closeUp.tool,
                 .parkOnHit = true},
                point, closeUp.marker);
 }
@@ -350,8 +401,8 @@ void ExperimentScene::addPanelItems(const char* pattern, const std::vector<vx::V
     addPanelItems(images, positions);
 }
 
-void ExperimentScene::addPanelItems(const std::vector<std::string>& images, const std::vector<vx::Vec2>& positions,
-                                    int zOrderBase) {
+void ExperimentScene::addPanelItems(const std::vector<std::string>& images,
+                                    const std::vector<vx::Vec2>& positions, int zOrderBase) {
     for (std::size_t i = 0; i < positions.size() && i < images.size(); ++i) {
         const int number = int(i) + 1;
         vx::Sprite* tool = addSprite(*gameLayer, images[i], positions[i], zOrderBase + number);
@@ -382,7 +433,17 @@ void ExperimentScene::handOn(int i, int next) {
 void ExperimentScene::retireTool(int i) {
     vx::Sprite* tool = panelItems[std::size_t(i)];
     tool->setVisible(true);
-    park(tool);
+    retire(tool);
+}
+
+void ExperimentScene::retire(vx::Node* node) {
+    park(node);
+    dim(node);
+}
+
+void ExperimentScene::putBack(int i) {
+    vx::Sprite* tool = panelItems[std::size_t(i)];
+    tool->setVisible(true);
     dim(tool);
 }
 
@@ -405,17 +466,31 @@ vx::Sprite* ExperimentScene::hidden(vx::Sprite* sprite) {
     return sprite;
 }
 
+vx::Rect ExperimentScene::touchBox(const vx::Node& node) {
+    // The tool pulse, the press pulse and the marker's blink shrink a node to 90 % at the least.
+    const float scale = node.scaleX();
+    if (scale < 0.9f || scale >= 1 || node.scaleY() != scale || node.rotation() != 0)
+        return node.boundingBox();
+    const vx::Size size = node.contentSize();
+    const vx::Vec2 anchor = node.anchorPoint();
+    return {node.position() - vx::Vec2{anchor.x * size.width, anchor.y * size.height}, size};
+}
+
 bool ExperimentScene::touches(const vx::Node* node, vx::Vec2 point) {
-    return node && node->boundingBox().contains(point);
+    return node && touchBox(*node).contains(point);
 }
 
 bool ExperimentScene::tapsMarker(vx::Vec2 point, helper_class* hints) const {
-    return (hints ? hints : hintLayer)->blinkMarker->boundingBox().contains(point);
+    const vx::Rect box = touchBox(*(hints ? hints : hintLayer)->blinkMarker);
+    const float width = std::max(box.size.width, kSmallestTouch),
+                height = std::max(box.size.height, kSmallestTouch);
+    const vx::Vec2 middle = box.origin + vx::Vec2{box.size.width / 2, box.size.height / 2};
+    return vx::Rect{middle - vx::Vec2{width / 2, height / 2}, {width, height}}.contains(point);
 }
 
 bool ExperimentScene::hitsMarker(const vx::Node* node, helper_class* hints) const {
     const helper_class* h = hints ? hints : hintLayer;
-    return node->boundingBox().intersects(h->blinkMarker->boundingBox());
+    return node->boundingBox().intersects(touchBox(*h->blinkMarker));
 }
 
 void ExperimentScene::park(vx::Node* node) {
@@ -423,6 +498,26 @@ void ExperimentScene::park(vx::Node* node) {
     const float x = float(9000 + random.next() % 1000);
     const float y = float(9000 + random.next() % 1000);
     node->setPosition(x, y);
+}
+
+// --- hints and bursts ---
+
+helper_class* ExperimentScene::effectsOf(const vx::Node* node) const {
+    if (const auto* closeUp = dynamic_cast<const CloseUp*>(node->parent())) return closeUp->hintLayer;
+    return hintLayer;
+}
+
+void ExperimentScene::burstOn(const vx::Node* node, float delay) {
+    effectsOf(node)->parti_main(node->position(), delay);
+}
+
+void ExperimentScene::showWithBurst(vx::Node* sprite, float delay) {
+    sprite->setVisible(true);
+    burstOn(sprite, delay);
+}
+
+void ExperimentScene::showMarkerOn(const vx::Node* node, float delay) {
+    effectsOf(node)->blink_hint(delay, node->position().x, node->position().y);
 }
 
 // --- sounds of the steps ---
@@ -442,19 +537,26 @@ void ExperimentScene::runWithSound(vx::Node* node, vx::ActionPtr animation, cons
                                    std::function<void()> then) {
     const unsigned id = playStepSound(sound);
     node->runAction(vx::sequence(std::move(animation), vx::callBack([this, id, then = std::move(then)] {
-        stopStepSound(id);
-        if (then) then();
-    })));
+                                     stopStepSound(id);
+                                     if (then) then();
+                                 })));
 }
 
 // --- the end ---
 
-void ExperimentScene::completeExperiment(float touchOffSeconds, float celebrationDelay, float popupDelay) {
-    setToucheOff(touchOffSeconds);
-    hintLayer->parti_full_main(celebrationDelay);
+void ExperimentScene::unlockNextLevel() {
+    if (unlocked_) return;
+    unlocked_ = true;
     storeInt(levelKey(std::min(number_ + 1, kExperimentCount)), 1);
+}
+
+void ExperimentScene::completeExperiment(const Completion& timing) {
+    setToucheOff(timing.touchesOff);
+    hintLayer->parti_full_main(timing.celebration);
+    unlockNextLevel();
     stopAllActions();
-    runAction(vx::sequence(vx::delay(popupDelay), vx::callBack([this] { addGuidePopup()->Create_Last_Popup(); })));
+    runAction(vx::sequence(vx::delay(timing.finalPopup),
+                           vx::callBack([this] { addGuidePopup()->Create_Last_Popup(); })));
 }
 
 // --- close-ups ---

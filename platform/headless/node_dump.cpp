@@ -44,7 +44,7 @@ bool writeSceneDump(const std::filesystem::path& file) {
     out << json.dump(2) << '\n';
     out.close();
     if (!out) {
-        logError("script", "cannot write the node dump " + file.string());
+        logError("script", "cannot write the node dump " + quotedInput(file.string(), 200));
         return false;
     }
     return true;

@@ -65,9 +65,15 @@ std::string parseLine(std::string_view text, ScriptCommand& out) {
         return {};
     }
 
+    // The first word past what the command takes names the fault, not the command's usage.
+    auto extraArgument = [&](std::size_t maxCount, const std::string& usage) {
+        return "'" + std::string(verb) + "' takes " + usage + "; extra argument " +
+               quotedInput(words[maxCount + 1]);
+    };
     std::vector<double> numbers;
     auto readNumbers = [&](std::size_t minCount, std::size_t maxCount, const char* usage) -> std::string {
-        if (argCount < minCount || argCount > maxCount) return "'" + std::string(verb) + "' needs " + usage;
+        if (argCount > maxCount) return extraArgument(maxCount, usage);
+        if (argCount < minCount) return "'" + std::string(verb) + "' needs " + usage;
         for (std::size_t i = 1; i < words.size(); ++i) {
             auto n = parseNumber(words[i]);
             if (!n) return "malformed number " + quotedInput(words[i]);
@@ -116,7 +122,8 @@ std::string parseLine(std::string_view text, ScriptCommand& out) {
         return {};
     }
     if (verb == "key") {
-        if (argCount != 1) return "'key' needs a key name (back, enter, left, right)";
+        if (argCount == 0) return "'key' needs a key name (back, enter, left, right)";
+        if (argCount > 1) return extraArgument(1, "a key name (back, enter, left, right)");
         static constexpr std::pair<std::string_view, int> kKeys[] = {
             {"back", kKeyBack}, {"enter", kKeyEnter}, {"left", kKeyLeft}, {"right", kKeyRight}};
         const auto named = std::find_if(std::begin(kKeys), std::end(kKeys),
@@ -127,7 +134,7 @@ std::string parseLine(std::string_view text, ScriptCommand& out) {
         return {};
     }
     if (verb == "background" || verb == "foreground") {
-        if (argCount != 0) return "'" + std::string(verb) + "' takes no arguments";
+        if (argCount != 0) return extraArgument(0, "no arguments");
         out.kind = verb == "background" ? Kind::Background : Kind::Foreground;
         return {};
     }

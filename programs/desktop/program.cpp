@@ -6,8 +6,6 @@
 #include <system_error>
 #include <thread>
 
-#include "game/bridge/CommanBridge.h"
-#include "game/bridge/settings.h"
 #include "engine/app_registry.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
@@ -20,6 +18,8 @@
 #include "engine/services/settings_store.h"
 #include "engine/services/url_opener.h"
 #include "engine/start_options.h"
+#include "game/bridge/CommanBridge.h"
+#include "game/bridge/settings.h"
 #include "platform/desktop/desktop_ad_kit.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/headless/headless_backend.h"
@@ -82,7 +82,7 @@ Program::Program(ProgramOptions options) : options_(std::move(options)) {}
 Program::~Program() { shutDown(); }
 
 int Program::run() {
-    if (!readScript()) return 1;
+    if (!readScript() || !findAssets()) return 1;
     if (!options_.headless && !openWindow()) return 1;
     if (!options_.trace.empty() && !trace_.open(options_.trace)) {
         printError("cannot create the trace file " + quotedInput(options_.trace.string(), 200));
@@ -108,6 +108,24 @@ bool Program::readScript() {
     return true;
 }
 
+// A folder that is missing or holds nothing is no pack at all: one line instead of a line for every
+// picture. A pack that lacks a few files still runs, each missing one named once.
+bool Program::findAssets() {
+    assets_ = chooseAssetFolder(options_.assets);
+    const std::string named = "the asset folder " + quotedInput(assets_.string(), 200);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets_, ec)) {
+        printError(named + (std::filesystem::exists(assets_, ec) ? " is not a folder" : " does not exist"));
+        return false;
+    }
+    const bool empty = std::filesystem::is_empty(assets_, ec);
+    if (empty || ec) {
+        printError(named + (ec ? " cannot be read" : " is empty"));
+        return false;
+    }
+    return true;
+}
+
 bool Program::openWindow() {
     window_ = std::make_unique<WindowBackend>();
     std::string problem;
@@ -119,7 +137,7 @@ bool Program::openWindow() {
 }
 
 void Program::installServices() {
-    const auto assets = chooseAssetFolder(options_.assets);
+    const std::filesystem::path& assets = assets_;
     files_ = std::make_unique<FileSystem>();
     files_->setAssetFolders({assets});
     if (!options_.dataDir.empty()) files_->setWritableFolder(options_.dataDir);

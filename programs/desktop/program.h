@@ -38,6 +38,7 @@ class Program {
   private:
     void connectBridge(const std::filesystem::path& config);
     bool readScript();
+    bool findAssets();
     bool openWindow();
     void installServices();
     bool startApplication();
@@ -47,6 +48,7 @@ class Program {
 
     ProgramOptions options_;
     std::optional<Script> script_;
+    std::filesystem::path assets_;
     TraceFile trace_;
     std::unique_ptr<WindowBackend> window_;
     std::unique_ptr<FileSystem> files_;

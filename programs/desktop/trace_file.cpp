@@ -37,7 +37,8 @@ TraceFile::~TraceFile() {
 bool TraceFile::open(const std::filesystem::path& file) {
     file_ = std::fopen(file.c_str(), "w");
     if (!file_) {
-        logError("trace", "cannot create the trace file " + file.string() + ": " + std::strerror(errno));
+        logError("trace", "cannot create the trace file " + quotedInput(file.string(), 200) + ": " +
+                              std::strerror(errno));
         return false;
     }
     std::setvbuf(file_, nullptr, _IOLBF, 1 << 16);

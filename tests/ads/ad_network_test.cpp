@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "game/shell/globals.h"
 #include "engine/base/log.h"
 #include "engine/base/trace.h"
 #include "engine/director.h"
@@ -25,9 +24,10 @@
 #include "engine/services/message_box.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
+#include "game/shell/globals.h"
+#include "tests/support/local_server.h"
 #include "tests/support/test_ad_kit.h"
 #include "tests/support/test_host.h"
-#include "tests/support/local_server.h"
 
 namespace game {
 namespace {
@@ -54,9 +54,7 @@ class ConfigServer {
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
-    ~ConfigServer() {
-        vx::test::stopListening(server_, thread_);
-    }
+    ~ConfigServer() { vx::test::stopListening(server_, thread_); }
 
     void answer(int status, std::string body) {
         std::lock_guard lock(mutex_);
@@ -287,6 +285,72 @@ TEST_F(AdNetworkTest, MembersAreReadByTypeAndAMismatchCountsAsMissing) {
         EXPECT_EQ(storedSequence("bannerAdSequence"), c.banner);
         network.reset();
     }
+}
+
+// Beyond any real configuration (too many entries, a name too long or holding control bytes) a sequence
+// is refused with one line and stays as it was; the rest of the reply is stored as usual.
+TEST_F(AdNetworkTest, ASequenceBeyondAnyConfigurationIsRefusedWithOneLine) {
+    const auto entries = [](std::size_t count, const std::string& name) {
+        std::string array = "[";
+        for (std::size_t i = 0; i < count; ++i)
+            array += std::string(i ? ", " : "") + R"({"ad_name": ")" + name + "\"}";
+        return array + "]";
+    };
+    struct Case {
+        const char* name;
+        std::string interstitial;  // the reply's array
+        std::string refused;       // why
+    };
+    const Case cases[] = {
+        {"2500 entries", entries(2500, "UNITY"), "2500 entries, more than 16"},
+        {"17 entries", entries(17, "UNITY"), "17 entries, more than 16"},
+        {"a long name", R"([{"ad_name": "ADMOB"}, {"ad_name": ")" + std::string(20000, 'A') + "\"}]",
+         "entry 2 has a name of 20000 bytes, more than 32"},
+        {"an embedded NUL", R"([{"ad_name": "AD\u0000"}])",
+         "entry 1 has a name with control bytes, 'AD\\x00'"},
+        {"a line break", R"([{"ad_name": "UNITY\n"}])",
+         "entry 1 has a name with control bytes, 'UNITY\\x0a'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.setInteger("intertialAdSequence_counter", 1);
+        store.setString("intertialAdSequence_1", "STARTAPP");
+        store.flush();
+        server.answer(200, R"({"ads": {"adTimer": "40", "bannerAdSequence": [{"ad_name": "ADMOB"}],
+                                       "intertialAdSequence": )" +
+                               c.interstitial + "}}");
+        clearRecords();
+        start(server.address());
+
+        EXPECT_EQ(problems, Strings{"configuration \"intertialAdSequence\" refused (" + c.refused +
+                                    "); the stored sequence stays in use"});
+        EXPECT_EQ(intertialAdSequence, Strings{"STARTAPP"});
+        EXPECT_EQ(storedSequence("intertialAdSequence"), Strings{"STARTAPP"});
+        EXPECT_EQ(bannerAdSequence, Strings{"ADMOB"});
+        EXPECT_EQ(storedSequence("bannerAdSequence"), Strings{"ADMOB"});
+        EXPECT_EQ(AD_SHOW_COUNTER, 40);
+        network.reset();
+    }
+
+    // The most a configuration may hold is stored as any other.
+    const std::string longest(32, 'A');
+    server.answer(200, R"({"ads": {"intertialAdSequence": )" + entries(16, longest) + "}}");
+    clearRecords();
+    start(server.address());
+    EXPECT_EQ(problems, Strings{});
+    EXPECT_EQ(storedSequence("intertialAdSequence"), Strings(16, longest));
+    network.reset();
+
+    // A store holding more, from a reply before these bounds, is not read entry by entry at every start.
+    store.setInteger("rewardAdSequence_counter", 2500);
+    store.flush();
+    clearRecords();
+    startWithoutNetwork();
+    EXPECT_EQ(rewardAdSequence, kDefaultReward);
+    EXPECT_EQ(storedSequence("rewardAdSequence"), kDefaultReward);
+    EXPECT_EQ(std::count_if(problems.begin(), problems.end(),
+                            [](const std::string& p) { return p.find("2500 entries") != p.npos; }),
+              1);
 }
 
 struct UnusableReply {
@@ -585,7 +649,8 @@ TEST_F(AdNetworkTest, HostBannerHeightOffTheScreenIsLoggedAndIgnored) {
         EXPECT_FLOAT_EQ(scene->scaleY(), 1.0f);
         EXPECT_FLOAT_EQ(store.getFloat("AdScaleRatio"), 1.0f);
         ASSERT_EQ(problems.size(), 1u);
-        EXPECT_NE(problems[0].find("is not between 1 and the screen height"), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find("is not between 1 and the screen height"), std::string::npos)
+            << problems[0];
     }
     // The ends of the range are banners.
     problems.clear();

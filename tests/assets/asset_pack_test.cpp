@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/skip_outside_ci.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -119,12 +121,7 @@ pugi::xml_node plistValue(pugi::xml_node dict, const char* key) {
 
 TEST(AssetManifest, CoversEverySharedAssetName) {
     std::ifstream in(VX_SHARED_ASSET_LIST);
-    if (!in) {
-        const char* ci = std::getenv("CI");
-        if (ci && std::string_view(ci) == "true")
-            FAIL() << "CI runs without the shared asset list at " << VX_SHARED_ASSET_LIST;
-        GTEST_SKIP() << "no shared asset list at " << VX_SHARED_ASSET_LIST;
-    }
+    if (!in) VX_SKIP_OUTSIDE_CI("no shared asset list at " << VX_SHARED_ASSET_LIST);
     std::set<std::pair<std::string, std::string>> listed;
     for (const auto& r : manifest()) listed.insert({r.name, r.kind});
     std::string line;

@@ -19,6 +19,7 @@
 
 #include "engine/data/plist.h"
 #include "game/frame/Common_Class.h"
+#include "tests/support/skip_outside_ci.h"
 
 namespace fs = std::filesystem;
 
@@ -75,7 +76,7 @@ TEST(NarrationPack, EveryGuidePageHasAVoiceOfItsOwnThatDecodes) {
     ASSERT_NE(texts, nullptr);
     if (texts->empty()) {
         ASSERT_FALSE(festivalInstalled()) << "festival is installed, yet the pack was built without voices";
-        GTEST_SKIP() << "no speech synthesiser here: the pack has no narration";
+        VX_SKIP_OUTSIDE_CI("no speech synthesiser here: the pack has no narration");
     }
 
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "game/shell/helper_class.h"
+#include "engine/director.h"
 #include "game/frame/Common_Class.h"
 #include "game/frame/ExperimentScene.h"
+#include "game/shell/helper_class.h"
 #include "tests/support/game_fixture.h"
 
 namespace game::testing {
@@ -28,14 +29,14 @@ inline std::uint8_t pictureAlphaAt(const vx::Sprite& sprite, vx::Vec2 local) {
     const float bottom = frame.originalSize.height / 2 + held.offset.y - r.size.height / 2;
     const float col = r.origin.x + (local.x - left);
     const float row = r.origin.y + r.size.height - (local.y - bottom);
-    if (col < r.origin.x || col >= r.maxX() || row < r.origin.y || row >= r.maxY() || col >= float(image.width) ||
-        row >= float(image.height))
+    if (col < r.origin.x || col >= r.maxX() || row < r.origin.y || row >= r.maxY() ||
+        col >= float(image.width) || row >= float(image.height))
         return 0;
     return image.rgba[(std::size_t(row) * std::size_t(image.width) + std::size_t(col)) * 4 + 3];
 }
 
 class ExperimentFixture : public GameFixture {
-protected:
+  protected:
     template <class T>
     T* open(const std::string& name) {
         start(name);
@@ -51,10 +52,28 @@ protected:
         tap(568, 55);
         wait(0.5);
     }
-    // Drags from `from` so that the finger stops `lift` units below the target's centre.
-    void dropOn(vx::Vec2 from, vx::Vec2 target, float lift = 50) { drag(from, {target.x, target.y - lift}); }
+    // Picks up at `from` and drags so that the working end of what is carried stops on `target`; when
+    // nothing is carried, the finger stops `lift` units below the target.
+    void dropOn(vx::Vec2 from, vx::Vec2 target, float lift = 50) {
+        down(from.x, from.y);
+        const ExperimentScene* s = scene();
+        const vx::Vec2 offset = s && s->carrying().code != 0 ? s->fingerToWorkingEnd() : vx::Vec2{0, lift};
+        const vx::Vec2 to = target - offset;
+        for (int i = 1; i <= 10; ++i) {
+            vx::director().step();
+            const float t = float(i) / 10;
+            move(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+        }
+        up(to.x, to.y);
+    }
     // How many times the effect `file` started (startsOf() says when).
     int played(const std::string& file) const { return int(startsOf(file).size()); }
+    // The hints the child sees: the scene's marker, and a tool at full opacity that pulses.
+    bool markerShown() const { return scene()->hintLayer->blinkMarker->isVisible(); }
+    vx::Vec2 markerAt() const { return scene()->hintLayer->blinkMarker->position(); }
+    static bool highlighted(const vx::Node* tool) {
+        return tool->opacity() == kActive && tool->isRunningAnyAction();
+    }
 };
 
 }  // namespace game::testing

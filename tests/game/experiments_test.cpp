@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/shell/globals.h"
 #include "engine/director.h"
 #include "game/experiments/View_1.h"
 #include "game/experiments/View_2.h"
 #include "game/experiments/View_3.h"
+#include "game/shell/globals.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -16,8 +16,11 @@ using testing::parked;
 
 // --- the potato battery ---
 
+// The knife cuts with its tip, which goes on the potato's side.
+const vx::Vec2 kKnifeTip{419, 304};
+
 class PotatoBattery : public testing::ExperimentFixture {
-protected:
+  protected:
     View_1* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
@@ -26,7 +29,8 @@ protected:
     }
     void placeMagnetsAndWires() {
         const vx::Vec2 tools[] = {{530, 97}, {632, 96}, {733, 89}, {835, 86}};
-        vx::Sprite* placed[] = {v->magnetLeftSprite, v->magnetRightSprite, v->wireLeftSprite, v->wireRightSprite};
+        vx::Sprite* placed[] = {v->magnetLeftSprite, v->magnetRightSprite, v->wireLeftSprite,
+                                v->wireRightSprite};
         for (int i = 0; i < 4; ++i) {
             dropOn(tools[i], placed[i]->position());
             EXPECT_TRUE(placed[i]->isVisible()) << "tool " << i + 3;
@@ -35,11 +39,11 @@ protected:
     }
     void playToTheBulb() {
         dropOn({178, 85}, {567, 239});
-        dropOn({364, 82}, {542, 382});
+        dropOn({364, 82}, kKnifeTip);
         wait(1.1);
         dropOn(v->potatoCutSprite->position(), {939, 237}, 80);
         placeMagnetsAndWires();
-        ASSERT_EQ(v->stepIndex, 7);
+        ASSERT_TRUE(highlighted(v->panelItems[7]));
         dropOn({953, 95}, {563, 427});
     }
 };
@@ -55,12 +59,14 @@ TEST_F(PotatoBattery, PlaysFromThePotatoToTheLitBulb) {
     EXPECT_TRUE(parked(v->panelItems[1]));
     EXPECT_EQ(v->panelItems[2]->opacity(), kActive);
     EXPECT_TRUE(v->panelItems[2]->isRunningAnyAction());
-    EXPECT_EQ(v->stepIndex, 2);
 
-    dropOn({364, 82}, {542, 382});
-    EXPECT_EQ(v->stepIndex, 3);
+    dropOn({364, 82}, kKnifeTip);
+    EXPECT_TRUE(v->knifeSprite->isVisible());
     EXPECT_FALSE(v->touchesEnabled());
     wait(1.1);
+    // The cut-off top is marked next.
+    EXPECT_TRUE(markerShown());
+    EXPECT_EQ(markerAt(), (vx::Vec2{561, 303}));
     EXPECT_TRUE(v->potatoCutSprite->isVisible());
     EXPECT_TRUE(v->potatoCenterSprite->isVisible());
     EXPECT_EQ(v->potatoCutSprite->position(), (vx::Vec2{567, 269}));
@@ -68,15 +74,15 @@ TEST_F(PotatoBattery, PlaysFromThePotatoToTheLitBulb) {
 
     dropOn(v->potatoCutSprite->position(), {939, 237}, 80);
     EXPECT_EQ(v->potatoCutSprite->position(), (vx::Vec2{946, 206}));
-    EXPECT_EQ(v->stepIndex, 4);
+    EXPECT_TRUE(highlighted(v->panelItems[3]));
     placeMagnetsAndWires();
-    EXPECT_EQ(v->stepIndex, 7);
+    EXPECT_TRUE(highlighted(v->panelItems[7]));
     EXPECT_EQ(store().getInteger("Level_2_Open"), 0);
 
     dropOn({953, 95}, {563, 427});
     // The drop lands in the last moves of the drag, a frame or two before it ends.
     const double dropped = vx::director().time();
-    EXPECT_EQ(v->stepIndex, 8);
+    EXPECT_TRUE(v->bulbSprite->isVisible());
     // The level opens at the drop, before the final popup shows.
     EXPECT_EQ(store().getInteger("Level_2_Open"), 1);
     wait(1.6);
@@ -103,7 +109,7 @@ TEST_F(PotatoBattery, ReplayStartsAgainFromTheFirstStep) {
     auto* fresh = screen<View_1>();
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, v);
-    EXPECT_EQ(fresh->stepIndex, 0);
+    EXPECT_FALSE(fresh->potatoSprite->isVisible());
     EXPECT_EQ(fresh->panelItems[1]->opacity(), kActive);
 }
 
@@ -126,16 +132,18 @@ TEST_F(PotatoBattery, BackKeyDuringTheCompletionDelayKeepsTheUnlock) {
     EXPECT_EQ(store().getInteger("Level_2_Open"), 1);
 }
 
-TEST_F(PotatoBattery, AMissedDropReturnsTheToolWhichStaysActiveButStill) {
+TEST_F(PotatoBattery, AMissedDropReturnsTheToolAndTheHintComesBack) {
     drag({178, 85}, {900, 450});
     EXPECT_EQ(v->panelItems[1]->position(), (vx::Vec2{178, 85}));
-    EXPECT_EQ(v->panelItems[1]->opacity(), kActive);
-    EXPECT_FALSE(v->panelItems[1]->isRunningAnyAction());
-    EXPECT_FALSE(v->hintLayer->blinkMarker->isVisible());
-    EXPECT_EQ(v->stepIndex, 0);
+    EXPECT_FALSE(v->potatoSprite->isVisible());
+    // The tool pulses again and the marker shows again where it goes.
+    EXPECT_TRUE(highlighted(v->panelItems[1]));
+    wait(0.05);
+    EXPECT_TRUE(markerShown());
+    EXPECT_EQ(markerAt(), (vx::Vec2{567, 239}));
     // It can still be used.
     dropOn({178, 85}, {567, 239});
-    EXPECT_EQ(v->stepIndex, 2);
+    EXPECT_TRUE(v->potatoSprite->isVisible());
 }
 
 TEST_F(PotatoBattery, ADimmedToolIgnoresATap) {
@@ -143,26 +151,26 @@ TEST_F(PotatoBattery, ADimmedToolIgnoresATap) {
     EXPECT_EQ(v->carriedItem, 0);
     EXPECT_FALSE(v->hintLayer->blinkMarker->isVisible());
     drag({364, 82}, {542, 332});
-    EXPECT_EQ(v->stepIndex, 0);
+    EXPECT_FALSE(v->knifeSprite->isVisible());
+    EXPECT_EQ(v->panelItems[2]->position(), (vx::Vec2{364, 82}));
 }
 
 TEST_F(PotatoBattery, TheCutTopIsTestedWithABox80AboveTheFinger) {
     dropOn({178, 85}, {567, 239});
-    dropOn({364, 82}, {542, 382});
+    dropOn({364, 82}, kKnifeTip);
     wait(1.1);
     // A finger where a probe 50 above it would meet the marker, but one 80 above does not.
     const float h = v->hintLayer->blinkMarker->contentSize().height;
     drag(v->potatoCutSprite->position(), {939, 237 + h - 65});
-    EXPECT_EQ(v->stepIndex, 3);
     EXPECT_EQ(v->potatoCutSprite->position(), (vx::Vec2{567, 269}));  // back where it was picked up
     dropOn(v->potatoCutSprite->position(), {939, 237}, 80);
-    EXPECT_EQ(v->stepIndex, 4);
+    EXPECT_EQ(v->potatoCutSprite->position(), (vx::Vec2{946, 206}));
 }
 
 // --- the vinegar balloon ---
 
 class VinegarBalloon : public testing::ExperimentFixture {
-protected:
+  protected:
     View_2* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
@@ -171,9 +179,9 @@ protected:
     }
     void containerAndLid() {
         dropOn({205, 183}, {563, 276});
-        ASSERT_EQ(v->stepIndex, 2);
+        ASSERT_TRUE(v->containerSprite->isVisible());
         dropOn(v->containerLidSprite->position(), {762, 174});
-        ASSERT_EQ(v->stepIndex, 3);
+        ASSERT_EQ(v->containerLidSprite->position(), (vx::Vec2{762, 174}));
     }
 };
 
@@ -181,10 +189,9 @@ TEST_F(VinegarBalloon, PlaysToTheFilledBalloon) {
     containerAndLid();
     dropOn(v->vinegarPiece->position(), {202, 79});
     EXPECT_EQ(v->vinegarPiece->position(), (vx::Vec2{202, 79}));
-    EXPECT_EQ(v->stepIndex, 4);
+    EXPECT_TRUE(highlighted(v->panelItems[2]));
 
-    dropOn({377, 172}, {458, 398});
-    EXPECT_EQ(v->stepIndex, 5);
+    dropOn({377, 172}, {510, 445});
     ASSERT_EQ(startsOf("pour_water.mp3").size(), 1u);
     const double poured = startsOf("pour_water.mp3")[0];
     EXPECT_TRUE(v->pourSprite->isVisible());
@@ -196,16 +203,16 @@ TEST_F(VinegarBalloon, PlaysToTheFilledBalloon) {
     EXPECT_EQ(v->panelItems[3]->opacity(), kActive);
 
     dropOn({569, 122}, {305, 376});
-    EXPECT_EQ(v->stepIndex, 6);
+    EXPECT_TRUE(v->thirdToolSprite->isVisible());
     dropOn({776, 93}, {306, 276});
-    EXPECT_EQ(v->stepIndex, 7);
+    EXPECT_TRUE(v->fourthToolSprite->isVisible());
     dropOn({950, 97}, {206, 442});
-    EXPECT_EQ(v->stepIndex, 8);
+    EXPECT_TRUE(v->funnelSprite->isVisible());
     wait(1.8);
     EXPECT_TRUE(v->filledBalloon->isVisible());
 
     dropOn(v->filledBalloon->position(), {600, 448});
-    EXPECT_EQ(v->stepIndex, 9);
+    EXPECT_TRUE(parked(v->filledBalloon));
     EXPECT_EQ(store().getInteger("Level_3_Open"), 1);
     wait(3.2);
     // After the 13 filling frames the balloon keeps bobbing through frames 14 to 17.
@@ -230,23 +237,22 @@ TEST_F(VinegarBalloon, AMissReturnsWhatWasCarried) {
     const vx::Vec2 lidAt = v->containerLidSprite->position();
     drag(lidAt, {300, 500});
     EXPECT_EQ(v->containerLidSprite->position(), lidAt);
-    EXPECT_EQ(v->stepIndex, 2);
     dropOn(lidAt, {762, 174});
     const vx::Vec2 pieceAt = v->vinegarPiece->position();
     drag(pieceAt, {900, 500});
     EXPECT_EQ(v->vinegarPiece->position(), pieceAt);
     // A panel tool shows again in the panel and its picture leaves play.
     dropOn(pieceAt, {202, 79});
-    drag({377, 172}, {900, 500});
+    drag({377, 172}, {900, 200});
     EXPECT_TRUE(v->panelItems[2]->isVisible());
     EXPECT_TRUE(parked(v->dragSprites[2]));
-    EXPECT_EQ(v->stepIndex, 4);
+    EXPECT_FALSE(v->pourSprite->isVisible());
 }
 
 // --- the lemon battery ---
 
 class LemonBattery : public testing::ExperimentFixture {
-protected:
+  protected:
     View_3* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
@@ -262,11 +268,11 @@ protected:
         wait(3.1);
         ASSERT_TRUE(v->lemonCuts[std::size_t(k)]->isVisible());
         tap(705, 90);
-        ASSERT_NE(v->childByTag(kTagCloseUp + 1), nullptr);
+        ASSERT_NE(v->childByTag(kTagSecondCloseUp), nullptr);
         dropOn({550, 75}, {700, 483});
         wait(1.1);
         tap(892, 82);
-        ASSERT_NE(v->childByTag(kTagCloseUp + 2), nullptr);
+        ASSERT_NE(v->childByTag(kTagThirdCloseUp), nullptr);
         dropOn({550, 75}, {377, 495});
         wait(1.1);
         ASSERT_TRUE(v->lemonNails[std::size_t(k)]->isVisible());
@@ -275,7 +281,6 @@ protected:
 
 TEST_F(LemonBattery, PlaysFourLemonsFiveConnectorsAndTheLamp) {
     for (int k = 1; k <= 4; ++k) prepareLemon(k);
-    EXPECT_EQ(v->lemonCount, 5);
     EXPECT_EQ(v->panelItems[1]->scaleX(), 0);
     EXPECT_EQ(v->panelItems[5]->opacity(), kActive);
 
@@ -326,6 +331,10 @@ TEST_F(LemonBattery, AMissedCloseUpDropPutsTheToolBackAndTheCloseUpStays) {
     EXPECT_TRUE(parked(closeUp->toolPicture));
     wait(2.0);
     EXPECT_EQ(v->childByTag(kTagCloseUp), closeUp);
+    // The close-up's own marker shows again where the knife goes, and the knife pulses.
+    EXPECT_TRUE(closeUp->hintLayer->blinkMarker->isVisible());
+    EXPECT_EQ(closeUp->hintLayer->blinkMarker->position(), (vx::Vec2{707, 568}));
+    EXPECT_TRUE(highlighted(closeUp->tool));
     dropOn({544, 66}, {707, 568});
     wait(3.1);
     EXPECT_EQ(v->childByTag(kTagCloseUp), nullptr);
@@ -337,7 +346,10 @@ TEST_F(LemonBattery, OnlyTheOpaqueToolReactsAndTheLemonPassesReuseTheFirstFour) 
     prepareLemon(1);
     EXPECT_EQ(v->panelItems[1]->opacity(), kActive);
     EXPECT_EQ(v->panelItems[4]->opacity(), kDimmed);
-    EXPECT_EQ(v->lemonCount, 2);
+    // The next lemon goes to the second place.
+    down(206, 111);
+    EXPECT_EQ(markerAt(), v->lemonSlots[2]->position());
+    up(206, 111);
 }
 
 }  // namespace

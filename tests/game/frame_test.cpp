@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/shell/globals.h"
 #include "engine/director.h"
 #include "game/experiments/View_1.h"
 #include "game/experiments/View_2.h"
-#include "game/experiments/View_9.h"
 #include "game/experiments/View_5.h"
+#include "game/experiments/View_9.h"
+#include "game/shell/globals.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -190,7 +190,7 @@ TEST_F(Frame, ACancelledTouchReturnsWhatWasCarriedAndTheNextDragWorks) {
     EXPECT_EQ(v->panelItems[1]->localZOrder(), 1);
     EXPECT_FALSE(v->hintLayer->blinkMarker->isVisible());
     dropOn({178, 85}, {567, 239});
-    EXPECT_EQ(v->stepIndex, 2);
+    EXPECT_TRUE(v->potatoSprite->isVisible());
 }
 
 TEST_F(Frame, ASecondFingerDoesNotTakeOverTheCarry) {
@@ -203,6 +203,20 @@ TEST_F(Frame, ASecondFingerDoesNotTakeOverTheCarry) {
     EXPECT_EQ(v->childByTag(kTagSettingsOverlay), nullptr);
     up(300, 300);
     EXPECT_EQ(v->panelItems[1]->position(), (vx::Vec2{178, 85}));
+}
+
+TEST_F(Frame, APulsingToolIsTouchedAtItsRestingSize) {
+    auto* v = open<View_1>("View_1");
+    skipGuide();
+    vx::Sprite* tool = v->panelItems[1];
+    // Near the bottom of its pulse the tool is at 90 %: a touch inside its resting box still takes it.
+    for (int frame = 0; frame < 30 && tool->scale() > 0.91f; ++frame) wait(1.0 / 60);
+    ASSERT_LE(tool->scale(), 0.91f);
+    const vx::Vec2 edge = tool->position() + vx::Vec2{tool->contentSize().width / 2 - 2, 0};
+    ASSERT_FALSE(tool->boundingBox().contains(edge));
+    down(edge.x, edge.y);
+    EXPECT_EQ(v->carriedItem, 1);
+    up(edge.x, edge.y);
 }
 
 TEST_F(Frame, ARetiredToolLeavesThePanelShownButOutOfViewAndDimmed) {
@@ -224,7 +238,7 @@ TEST_F(Frame, AStepSoundStopsWhenTheSceneLeaves) {
     dropOn({205, 183}, {563, 276});
     dropOn(v->containerLidSprite->position(), {762, 174});
     dropOn(v->vinegarPiece->position(), {202, 79});
-    dropOn({377, 172}, {458, 398});  // the pour: 2.25 s of sound
+    dropOn({377, 172}, {510, 445});  // the pour: 2.25 s of sound
     ASSERT_EQ(startsOf("pour_water.mp3").size(), 1u);
     const double poured = startsOf("pour_water.mp3")[0];
     wait(0.2);
@@ -255,9 +269,10 @@ TEST_F(Frame, TheFinalPopupsMenuReactsOneSecondAfterItAppearsWhateverTheSceneGat
     EXPECT_EQ(screenName(), "Loading_Screen");
 }
 
-// Told so by its carry, a miss leaves the marker on the target; every other miss hides it. The lava
-// glass has both, and panel tools from a list of pictures at z-order 2 + i.
-TEST_F(Frame, AMissHidesTheMarkerUnlessTheCarryKeepsIt) {
+// After a miss the hint comes back: what was taken pulses again and the marker shows on the target, for
+// a panel tool's picture and for a piece that goes back where it stood. The lava glass has both, and
+// panel tools from a list of pictures at z-order 2 + i.
+TEST_F(Frame, AMissBringsTheHintBack) {
     auto* v = open<View_9>("View_9");
     skipGuide();
     for (int i = 1; i <= 8; ++i) EXPECT_EQ(v->panelItems[std::size_t(i)]->localZOrder(), i + 2);
@@ -265,7 +280,9 @@ TEST_F(Frame, AMissHidesTheMarkerUnlessTheCarryKeepsIt) {
     move(400, 300);
     up(400, 300);
     wait(0.05);
-    EXPECT_FALSE(v->hintLayer->blinkMarker->isVisible());
+    EXPECT_TRUE(highlighted(v->panelItems[1]));
+    EXPECT_TRUE(markerShown());
+    EXPECT_EQ(markerAt(), v->plate->position());
     dropOn({290, 85}, {569, 239});
     dropOn({585, 125}, {565, 325});
     tap(906, 319);  // fills the cup
@@ -274,8 +291,10 @@ TEST_F(Frame, AMissHidesTheMarkerUnlessTheCarryKeepsIt) {
     move(700, 250);
     up(700, 250);
     wait(0.05);
-    EXPECT_EQ(v->carriedItem, 0);
-    EXPECT_TRUE(v->hintLayer->blinkMarker->isVisible());
+    EXPECT_EQ(v->cup->position(), (vx::Vec2{906, 319}));
+    EXPECT_TRUE(highlighted(v->cup));
+    EXPECT_TRUE(markerShown());
+    EXPECT_EQ(markerAt(), (vx::Vec2{569, 424}));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/services/services.h"
 #include "game/experiments/View_1.h"
 #include "tests/game/experiment_test_support.h"
+#include "tests/support/skip_outside_ci.h"
 
 namespace game {
 namespace {
@@ -36,7 +37,7 @@ class Narration : public testing::ExperimentFixture {
     void SetUp() override {
         ExperimentFixture::SetUp();
         if (!fs::exists(fs::path(VX_ASSET_PACK_DIR) / "narration_start_1.mp3"))
-            GTEST_SKIP() << "this asset pack was built without a speech synthesiser";
+            VX_SKIP_OUTSIDE_CI("this asset pack was built without a speech synthesiser");
     }
 
     // What the player heard of the guide's voice, in order: "play start_1", "stop start_1", ...

@@ -1,6 +1,7 @@
 // Every experiment played to its end from its screenshot script (docs/screens/viewN.script), one row per
-// experiment: the next level's key is stored, the final popup offers Menu and Replay, and every thing the
-// child carries on the way is big enough to touch and is dropped where it looks.
+// experiment: the next level's key is stored at the last step, the final popup offers Menu and Replay, and
+// every thing the child carries on the way is big enough to touch and arrives when its working end (the
+// spout, the mouth, the bowl, the tip) is put on the marker.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,11 @@
 #include <set>
 #include <sstream>
 
+#include "engine/director.h"
+#include "game/shell/nodes.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
-#include "engine/director.h"
+#include "platform/headless/script_runner.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -27,17 +30,101 @@ bool opaqueNear(const vx::Sprite& sprite, vx::Vec2 at, float radius) {
     const vx::Vec2 local = sprite.convertToNodeSpace(at);
     for (float dy = -radius; dy <= radius; dy += 1)
         for (float dx = -radius; dx <= radius; dx += 1)
-            if (dx * dx + dy * dy <= radius * radius && testing::pictureAlphaAt(sprite, {local.x + dx, local.y + dy}) > 0)
+            if (dx * dx + dy * dy <= radius * radius &&
+                testing::pictureAlphaAt(sprite, {local.x + dx, local.y + dy}) > 0)
                 return true;
     return false;
 }
 
 class Playthrough : public testing::ExperimentFixture, public ::testing::WithParamInterface<int> {
-protected:
+  protected:
     void TearDown() override {
         ExperimentScene::onCarryTested = nullptr;
         ExperimentFixture::TearDown();
     }
+    std::string nextKey() const { return levelKey(std::min(GetParam() + 1, kExperimentCount)); }
+
+    // The script played as a child who puts the working end of each carried thing straight on its
+    // marker: from where the thing was picked up the finger jumps to the point that puts the working end
+    // on the marker's middle (the slot's for a slot test), so the path cannot hit on the way, and the rest
+    // of that gesture is left out. Faults go to `faults_`: a jump that misses (the script's own moves then
+    // go on), a finger off the screen, the next level's key written later than the step that finished
+    // the experiment. `onCarryTested` must call carryTested().
+    void playByWorkingEnds(const std::filesystem::path& file) {
+        byWorkingEnds_ = true;
+        play(file);
+        byWorkingEnds_ = false;
+    }
+    void carryTested(bool hit) { lastHit_ = hit; }
+    std::ostringstream faults_;
+
+  private:
+    void scriptPress(vx::Vec2 p) override {
+        putDown_ = false;
+        down(p.x, p.y);
+    }
+    void scriptRelease(vx::Vec2 p) override {
+        if (putDown_) p = finger_;
+        up(p.x, p.y);
+        putDown_ = false;
+    }
+    void scriptTap(vx::Vec2 p) override {
+        tap(p);
+        if (byWorkingEnds_) acted();
+    }
+    void scriptCommandDone() override {
+        if (byWorkingEnds_) watchTheKey();
+    }
+    void scriptMove(vx::Vec2 p) override {
+        if (putDown_) return;
+        ExperimentScene* s = scene();
+        if (byWorkingEnds_ && s && s->carrying().code != 0) {
+            const Carry c = s->carrying();
+            const vx::Vec2 finger = targetOf(*s, c) - s->fingerToWorkingEnd();
+            const auto* sprite = dynamic_cast<const vx::Sprite*>(c.picture);
+            const std::string what =
+                "carry " + std::to_string(c.code) + " (" + (sprite ? sprite->imageName() : "") + ")";
+            if (finger.x < 0 || finger.x > 1136 || finger.y < 0 || finger.y > 640)
+                faults_ << what
+                        << ": the finger that puts its working end on the marker is off the screen at ("
+                        << finger.x << ", " << finger.y << ")\n";
+            lastHit_ = false;
+            move(finger.x, finger.y);
+            if (lastHit_) {
+                putDown_ = true;
+                finger_ = finger;
+                acted();
+                return;
+            }
+            faults_ << what << ": put down with its working end on the marker, it misses\n";
+        }
+        move(p.x, p.y);
+    }
+    static vx::Vec2 targetOf(const ExperimentScene& s, const Carry& c) {
+        const vx::Node* goal =
+            c.test == HitTest::SlotBox ? c.slot : (c.hints ? c.hints : s.hintLayer)->blinkMarker;
+        const vx::Size size = goal->contentSize();
+        return s.gameLayer->convertToNodeSpace(goal->convertToWorldSpace({size.width / 2, size.height / 2}));
+    }
+    // The last thing the child did that the scene took: a hit or a tap.
+    void acted() {
+        if (!keySeen_) lastAct_ = vx::director().time();
+        watchTheKey();
+    }
+    void watchTheKey() {
+        if (keySeen_ || store().getInteger(nextKey()) != 1) return;
+        keySeen_ = true;
+        if (vx::director().time() - lastAct_ > 1.5 / 60)
+            faults_ << nextKey() << " is written " << vx::director().time() - lastAct_
+                    << " s after the step that finished the experiment\n";
+    }
+
+    bool byWorkingEnds_ = false;
+    bool lastHit_ = false;
+    bool putDown_ = false;  // this gesture's carry has arrived: the rest of its moves are left out
+    vx::Vec2 finger_;
+    double lastAct_ = 0;
+    bool keySeen_ = false;
 };
 
 TEST_P(Playthrough, PlaysToTheFinalPopupAndOpensTheNextLevel) {
@@ -45,38 +132,39 @@ TEST_P(Playthrough, PlaysToTheFinalPopupAndOpensTheNextLevel) {
     launchedBefore();
     start("View_" + std::to_string(n));
     play(scriptOf(n));
-    EXPECT_EQ(store().getInteger(levelKey(std::min(n + 1, kExperimentCount))), 1);
+    EXPECT_EQ(store().getInteger(nextKey()), 1);
     ASSERT_NE(guide(), nullptr) << "no final popup";
     EXPECT_TRUE(guide()->menuButton->isVisible());
     EXPECT_TRUE(guide()->replayButton->isVisible());
     EXPECT_EQ(scene()->carriedItem, 0);
 }
 
-TEST_P(Playthrough, EveryCarriedThingIsBigEnoughAndIsDroppedWhereItLooks) {
+TEST_P(Playthrough, EveryCarriedThingIsBigEnoughAndArrivesByItsWorkingEnd) {
     const int n = GetParam();
-    // The first test of each carry is looked at: the thing touched is at least 80 x 80 units, and a probe
-    // tested in place of the picture lies on the picture's visible pixels (or within a few units of them).
+    // The first test of each carry is looked at: the thing touched is at least 80 x 80 units at rest, and
+    // its working end lies on the picture's visible pixels (or within a few units of them). Every carry
+    // is put down by its working end (playByWorkingEnds).
     std::set<int> seen;
-    std::ostringstream faults;
-    ExperimentScene::onCarryTested = [&](const ExperimentScene& s, const Carry& c) {
-        if (!seen.insert(c.code).second) return;
-        const vx::Node* touched = c.back == ReturnTo::Panel && c.source ? c.source : c.picture;
-        const vx::Rect box = touched->boundingBox();
-        if (box.size.width < 79.5f || box.size.height < 79.5f)
-            faults << "carry " << c.code << ": touch box " << box.size.width << " x " << box.size.height << "\n";
-        if (c.test != HitTest::Probe) return;
-        const vx::Size probe = s.particleHint->contentSize();
-        const vx::Vec2 centre = s.particleHint->convertToWorldSpace({probe.width / 2, probe.height / 2});
-        const auto* picture = dynamic_cast<const vx::Sprite*>(c.picture);
-        if (picture && !opaqueNear(*picture, centre, 8))
-            faults << "carry " << c.code << " (" << picture->imageName() << "): the probe at offset ("
-                   << c.probeOffset.x << ", " << c.probeOffset.y << ") is off the picture\n";
-    };
     launchedBefore();
     start("View_" + std::to_string(n));
-    play(scriptOf(n));
+    ExperimentScene::onCarryTested = [&](const ExperimentScene& s, const Carry& c, bool hit) {
+        carryTested(hit);
+        if (!seen.insert(c.code).second) return;
+        const vx::Node* touched = c.back == ReturnTo::Panel && c.source ? c.source : c.picture;
+        const vx::Rect box = ExperimentScene::touchBox(*touched);
+        if (box.size.width < 79.5f || box.size.height < 79.5f)
+            faults_ << "carry " << c.code << ": touch box " << box.size.width << " x " << box.size.height
+                    << "\n";
+        const auto* picture = dynamic_cast<const vx::Sprite*>(c.picture);
+        if (picture && !opaqueNear(*picture, picture->convertToWorldSpace(s.workingEndOf(*picture)), 8))
+            faults_ << "carry " << c.code << " (" << picture->imageName()
+                    << "): the working end is off the picture\n";
+    };
+    playByWorkingEnds(scriptOf(n));
     EXPECT_FALSE(seen.empty());
-    EXPECT_EQ(faults.str(), "");
+    EXPECT_EQ(faults_.str(), "");
+    EXPECT_EQ(store().getInteger(nextKey()), 1);
+    EXPECT_NE(guide(), nullptr) << "no final popup";
 }
 
 std::filesystem::path scriptOf(int n) { return kScripts / ("view" + std::to_string(n) + ".script"); }
@@ -92,6 +180,41 @@ INSTANTIATE_TEST_SUITE_P(Experiments, Playthrough, ::testing::ValuesIn(everyExpe
                          [](const auto& info) { return "View_" + std::to_string(info.param); });
 
 using PlaythroughScripts = testing::ExperimentFixture;
+
+// The tools a child works with by one end: the working end each experiment gives lies in that part of the
+// picture (fractions of its box, from the bottom-left corner).
+TEST_F(PlaythroughScripts, ToolsWorkWithTheEndTheirDrawingShows) {
+    struct End {
+        int experiment;
+        const char* image;
+        const char* what;
+        float left, right, bottom, top;
+    };
+    const End ends[] = {
+        {2, "View_2_Move_Obj_2.png", "the vinegar bottle's mouth", 0.25f, 0.75f, 0.75f, 1},
+        {3, "View_3_Zoom_Move_Knife.png", "the knife's tip", 0, 0.2f, 0, 0.5f},
+        {3, "View_3_Zoom_Move_Nail.png", "the nail's point", 0.8f, 1, 0.25f, 0.75f},
+        {5, "View_5_Use_Jug_Full.png", "the jug's spout", 0.75f, 1, 0.75f, 1},
+        {6, "View_6_Move_3.png", "the jug's spout", 0, 0.25f, 0.75f, 1},
+        {6, "View_6_Move_5.png", "the empty spoon's bowl", 0, 0.3f, 0, 0.5f},
+        {6, "View_6_Move_5_1.png", "the full spoon's bowl", 0, 0.3f, 0, 0.5f},
+        {8, "View_8_Move_2.png", "the jug's spout", 0.75f, 1, 0.75f, 1},
+        {9, "View_9_Move_Item_5.png", "the dish liquid's mouth", 0.25f, 0.75f, 0.75f, 1},
+        {9, "View_9_Move_Item_8.png", "the vinegar bottle's mouth", 0.25f, 0.75f, 0.75f, 1},
+        {9, "View_9_Use_Spoon_1.png", "the spoon's bowl", 0, 0.35f, 0, 0.35f},
+    };
+    for (const End& e : ends) {
+        SCOPED_TRACE(std::string(e.image) + ": " + e.what);
+        start("View_" + std::to_string(e.experiment));
+        const auto picture = sprite(e.image);
+        const vx::Vec2 end = scene()->workingEndOf(*picture);
+        const vx::Size size = picture->contentSize();
+        EXPECT_GE(end.x, e.left * size.width);
+        EXPECT_LE(end.x, e.right * size.width);
+        EXPECT_GE(end.y, e.bottom * size.height);
+        EXPECT_LE(end.y, e.top * size.height);
+    }
+}
 
 TEST_F(PlaythroughScripts, AllOfThemInARowOnOneStoreOpenEveryLevel) {
     // From a first launch, each experiment in turn, leaving each through Menu on its final popup to the
@@ -116,7 +239,8 @@ TEST_F(PlaythroughScripts, AllOfThemInARowOnOneStoreOpenEveryLevel) {
         expectedOpen.insert(std::min(n + 1, kExperimentCount));
     }
     for (int level = 1; level <= kExperimentCount; ++level)
-        EXPECT_EQ(store().getInteger(levelKey(level)), expectedOpen.count(level) ? 1 : 0) << "level " << level;
+        EXPECT_EQ(store().getInteger(levelKey(level)), expectedOpen.count(level) ? 1 : 0)
+            << "level " << level;
 }
 
 TEST_F(PlaythroughScripts, EveryExperimentHasOne) {

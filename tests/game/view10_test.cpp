@@ -15,10 +15,10 @@ namespace {
 using testing::parked;
 
 const vx::Vec2 kBottleTool{216, 175}, kPaperTool{446, 96}, kLighterTool{672, 123}, kEggTool{875, 104};
-const vx::Vec2 kCapAside{818, 289}, kMouth{547, 482};
+const vx::Vec2 kCapAside{770, 175}, kMouth{547, 482};
 
 class EggInABottle : public testing::ExperimentFixture {
-protected:
+  protected:
     View_10* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
@@ -38,35 +38,31 @@ protected:
             dropOn(v->floorPaper->position(), kMouth);
             wait(0.85);
         }
-        ASSERT_EQ(v->stepIndex, step);
     }
 };
 
 TEST_F(EggInABottle, PlaysFromTheBottleToTheEggDrawnIn) {
-    EXPECT_EQ(v->stepIndex, 1);
+    EXPECT_TRUE(highlighted(v->panelItems[1]));
     dropOn(kBottleTool, v->bottleBack->position());
     EXPECT_TRUE(v->bottleBack->isVisible() && v->bottleFront->isVisible() && v->bottleCap->isVisible());
     // The bottle's tool leaves the panel hidden; the cap is marked next.
     EXPECT_FALSE(v->panelItems[1]->isVisible());
     EXPECT_TRUE(parked(v->panelItems[1]));
     EXPECT_EQ(v->hintLayer->blinkMarker->position(), v->bottleCap->position());
-    EXPECT_EQ(v->stepIndex, 2);
 
     dropOn(v->bottleCap->position(), kCapAside);
     EXPECT_EQ(v->bottleCap->position(), kCapAside);
-    EXPECT_EQ(v->panelItems[2]->opacity(), kActive);
-    EXPECT_EQ(v->stepIndex, 3);
+    EXPECT_TRUE(highlighted(v->panelItems[2]));
 
     dropOn(kPaperTool, v->floorPaper->position());
     EXPECT_TRUE(v->floorPaper->isVisible());
     EXPECT_TRUE(v->panelItems[2]->isVisible());
     EXPECT_TRUE(parked(v->panelItems[2]));
-    EXPECT_EQ(v->panelItems[3]->opacity(), kActive);
-    EXPECT_EQ(v->stepIndex, 4);
+    EXPECT_TRUE(highlighted(v->panelItems[3]));
 
     const vx::Vec2 lighterHome = v->panelItems[3]->position();
     dropOn(kLighterTool, v->lighter->position());
-    EXPECT_EQ(v->stepIndex, 5);
+    EXPECT_TRUE(v->lighter->isVisible());
     EXPECT_FALSE(v->touchesEnabled());
     wait(2.05);
     // The lighter is back in the panel, dimmed; the paper burns on, marked for the bottle.
@@ -80,14 +76,15 @@ TEST_F(EggInABottle, PlaysFromTheBottleToTheEggDrawnIn) {
 
     dropOn(v->floorPaper->position(), kMouth);
     EXPECT_TRUE(parked(v->floorPaper));
-    EXPECT_EQ(v->stepIndex, 6);
+    EXPECT_TRUE(v->bottlePaper->isVisible());
     wait(0.85);
     EXPECT_EQ(v->panelItems[4]->opacity(), kActive);
     // The flame flickers in the bottle as long as nothing shuts it.
     wait(20);
     EXPECT_TRUE(v->bottlePaper->isRunningAnyAction());
     const std::string flickering = v->bottlePaper->imageName();
-    EXPECT_TRUE(flickering == "View_10_Paper_Bottle_Ani_3.png" || flickering == "View_10_Paper_Bottle_Ani_4.png" ||
+    EXPECT_TRUE(flickering == "View_10_Paper_Bottle_Ani_3.png" ||
+                flickering == "View_10_Paper_Bottle_Ani_4.png" ||
                 flickering == "View_10_Paper_Bottle_Ani_5.png")
         << flickering;
     // The next level's key, or as the last experiment its own.
@@ -96,7 +93,6 @@ TEST_F(EggInABottle, PlaysFromTheBottleToTheEggDrawnIn) {
 
     dropOn(kEggTool, kMouth);
     const double dropped = vx::director().time();
-    EXPECT_EQ(v->stepIndex, 7);
     EXPECT_EQ(store().getInteger(unlocked), 1);
     EXPECT_FALSE(v->panelItems[4]->isVisible());
     EXPECT_TRUE(v->bottleEgg->isVisible());
@@ -123,7 +119,7 @@ TEST_F(EggInABottle, PlaysFromTheBottleToTheEggDrawnIn) {
     auto* again = screen<View_10>();
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, v);
-    EXPECT_EQ(again->stepIndex, 1);
+    EXPECT_TRUE(highlighted(again->panelItems[1]));
     EXPECT_FALSE(again->bottleBack->isVisible());
 }
 
@@ -140,7 +136,7 @@ TEST_F(EggInABottle, TheCapAndTheBurningPaperMoveOnlyAtTheirStepAndGoBackOnAMiss
         const vx::Vec2 home = piece->position();
         down(home.x, home.y);
         move(home.x + 40, home.y - 60);
-        EXPECT_EQ(piece->position(), home) << "step " << v->stepIndex;
+        EXPECT_EQ(piece->position(), home);
         EXPECT_EQ(v->carriedItem, 0);
         up(home.x + 40, home.y - 60);
     }
@@ -155,7 +151,6 @@ TEST_F(EggInABottle, TheCapAndTheBurningPaperMoveOnlyAtTheirStepAndGoBackOnAMiss
     up(800, 300);
     EXPECT_EQ(v->floorPaper->position(), home);
     EXPECT_FALSE(v->hintLayer->blinkMarker->isVisible());
-    EXPECT_EQ(v->stepIndex, 5);
     // The cap, set aside, stays where it is.
     const vx::Vec2 cap = v->bottleCap->position();
     drag(cap, {cap.x - 200, cap.y});
@@ -166,7 +161,6 @@ TEST_F(EggInABottle, AMissedCapGoesBackOnTheBottleAndADimmedToolIgnoresATap) {
     playTo(2);
     drag(v->bottleCap->position(), {300, 500});
     EXPECT_EQ(v->bottleCap->position(), (vx::Vec2{547, 454}));
-    EXPECT_EQ(v->stepIndex, 2);
     // The paper is dimmed until the cap is off.
     audio.clearCalls();
     tap(kPaperTool);

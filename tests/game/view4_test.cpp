@@ -8,20 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/store_keys.h"
 #include "engine/director.h"
 #include "game/experiments/View_4.h"
 #include "game/screens/Level_Screen.h"
+#include "game/shell/store_keys.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
 namespace {
 
+using testing::parked;
+
 // Where the bins' marker waits, just above a risen bin's mouth.
 const vx::Vec2 kBin{953, 274};
 
 class SmokeRings : public testing::ExperimentFixture {
-protected:
+  protected:
     View_4* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
@@ -37,25 +39,66 @@ protected:
     // The experiment's steps in order, as the player does them; playTo(n) plays on until n are done.
     void playTo(std::size_t n) {
         const std::vector<std::function<void()>> steps = {
-            [&] { dropOn({183, 203}, {543, 271}); },            // 1 the bottle
-            [&] { tap(430, 95); },                               // 2 the bottle close-up opens
-            [&] { dropOn({544, 66}, {494, 422}); wait(3.5); },   // 3 the cutter
-            [&] { intoBin({225, 353}); wait(0.6); },             // 4 the cap into the bin
-            [&] { dropOn({697, 348}, kBin); wait(1.3); },        // 5 the lower part into the bin
-            [&] { dropOn({717, 90}, {741, 258}); },              // 6 the balloon
-            [&] { tap(936, 113); },                              // 7 the balloon close-up opens
-            [&] { tap(888, 380); },                              // 8 the pen marks the cut
-            [&] { dropOn({568, 120}, {435, 396}); wait(1.1); },  // 9 the scissors
-            [&] { intoBin({383, 395}); wait(1.3); },             // 10 the cut-off top into the bin
-            [&] { dropOn({741, 258}, {541, 268}); },             // 11 the balloon over the bottle
-            [&] { dropOn({375, 122}, {505, 268}); },             // 12 the tape
-            [&] { dropOn({543, 271}, {900, 274}); },             // 13 firing position
-            [&] { drag({727, 102}, {629, 197}); },               // 14 the paper
-            [&] { tap(904, 267); wait(1.9); },                   // 15 the puff
-            [&] { intoBin({479, 247}); wait(1.1); },             // 16 the paper into the bin
-            [&] { dropOn({339, 88}, {327, 338}); },              // 17 the incense stick
-            [&] { dropOn({790, 113}, {486, 277}); wait(1.4); },  // 18 the lighter
-            [&] { drag({327, 338}, {570, 232}); wait(2.3); },    // 19 the smoke into the bottle
+            [&] {
+                dropOn({183, 203}, {543, 271});
+            },                      // 1 the bottle
+            [&] { tap(430, 95); },  // 2 the bottle close-up opens
+            [&] {
+                dropOn({544, 66}, {494, 422});
+                wait(3.5);
+            },  // 3 the cutter
+            [&] {
+                intoBin({225, 353});
+                wait(0.6);
+            },  // 4 the cap into the bin
+            [&] {
+                dropOn({697, 348}, kBin);
+                wait(1.3);
+            },  // 5 the lower part into the bin
+            [&] {
+                dropOn({717, 90}, {741, 258});
+            },                       // 6 the balloon
+            [&] { tap(936, 113); },  // 7 the balloon close-up opens
+            [&] { tap(888, 380); },  // 8 the pen marks the cut
+            [&] {
+                dropOn({568, 120}, {435, 396});
+                wait(1.1);
+            },  // 9 the scissors
+            [&] {
+                intoBin({383, 395});
+                wait(1.3);
+            },  // 10 the cut-off top into the bin
+            [&] {
+                dropOn({741, 258}, {541, 268});
+            },  // 11 the balloon over the bottle
+            [&] {
+                dropOn({375, 122}, {505, 268});
+            },  // 12 the tape
+            [&] {
+                dropOn({543, 271}, {900, 274});
+            },  // 13 firing position
+            [&] {
+                drag({727, 102}, {629, 197});
+            },  // 14 the paper
+            [&] {
+                tap(904, 267);
+                wait(1.9);
+            },  // 15 the puff
+            [&] {
+                intoBin({479, 247});
+                wait(1.1);
+            },  // 16 the paper into the bin
+            [&] {
+                dropOn({339, 88}, {437, 328});
+            },  // 17 the incense stick, by its tip
+            [&] {
+                dropOn({790, 113}, {486, 277});
+                wait(1.4);
+            },  // 18 the lighter
+            [&] {
+                drag({327, 338}, {570, 232});
+                wait(2.3);
+            },  // 19 the smoke into the bottle
         };
         for (; stepsDone < n && stepsDone < steps.size(); ++stepsDone) steps[stepsDone]();
     }
@@ -134,7 +177,7 @@ TEST_F(SmokeRings, TheBalloonIsMarkedOnceThenCutAndTheNextPanelPageShows) {
 
     playTo(10);
     EXPECT_EQ(zoom(kTagSecondCloseUp), nullptr);
-    EXPECT_EQ(v->stepIndex, 2);
+    EXPECT_EQ(markerAt(), v->cutBalloon->position());
     EXPECT_EQ(v->cutBalloon->imageName(), "View_4_Move_Ballon_Cutting.png");
     for (int i = 1; i <= 8; ++i) EXPECT_EQ(tool(i)->scale(), i == 5 || i == 6 ? 1.0f : 0.0f) << i;
 }
@@ -160,11 +203,12 @@ TEST_F(SmokeRings, APieceOrAToolDroppedAwayGoesBack) {
 
 TEST_F(SmokeRings, ThePuffIsATapOnTheMarkersPlaceAndBlowsThePaperAway) {
     playTo(14);
-    ASSERT_EQ(v->stepIndex, 4);
+    ASSERT_EQ(markerAt(), (vx::Vec2{904, 267}));
     audio.clearCalls();
-    tap(904, 267);
-    EXPECT_EQ(v->stepIndex, 5);
+    // The marker is 64 units wide; a tap counts in 80 x 80 around it.
+    tap(904 + 38, 267 - 38);
     EXPECT_EQ(played("tap button.mp3"), 1);
+    EXPECT_TRUE(v->paperThrowBottle->isRunningAnyAction());
     // The air reaches the paper after a second and it tumbles 150 to the left.
     wait(0.9);
     EXPECT_EQ(v->paper->position(), vx::Vec2(629, 247));
@@ -174,7 +218,7 @@ TEST_F(SmokeRings, ThePuffIsATapOnTheMarkersPlaceAndBlowsThePaperAway) {
     intoBin({479, 247});
     wait(1.1);
     EXPECT_EQ(v->dustbin->position(), vx::Vec2(973, -300));
-    EXPECT_EQ(v->stepIndex, 6);
+    EXPECT_TRUE(highlighted(tool(7)));
 }
 
 TEST_F(SmokeRings, TheIncenseHitsWithItsTipAndTheLastTapFiresAndOpensLevelFive) {
@@ -183,7 +227,7 @@ TEST_F(SmokeRings, TheIncenseHitsWithItsTipAndTheLastTapFiresAndOpensLevelFive) 
     for (int i : {1, 3, 5, 6, 7}) EXPECT_FALSE(tool(i)->isVisible()) << i;
     EXPECT_TRUE(tool(8)->isVisible());
     EXPECT_EQ(tool(8)->opacity(), kDimmed);
-    ASSERT_EQ(v->stepIndex, 7);
+    ASSERT_EQ(markerAt(), (vx::Vec2{327, 298}));  // the stick's tip
 
     // Held with the point 50 above the finger on the mouth, the tip is far past it: a miss. (The finger
     // comes from above, so the tip never passes the mouth on the way.)
@@ -191,16 +235,15 @@ TEST_F(SmokeRings, TheIncenseHitsWithItsTipAndTheLastTapFiresAndOpensLevelFive) 
     move(680, 450);
     move(680, 222);
     up(680, 222);
-    EXPECT_EQ(v->stepIndex, 7);
     EXPECT_EQ(v->incense->position(), vx::Vec2(327, 338));
     EXPECT_EQ(v->incense->localZOrder(), 1);
 
     playTo(19);
-    ASSERT_EQ(v->stepIndex, 8);
+    ASSERT_TRUE(parked(v->incense));
+    ASSERT_EQ(markerAt(), (vx::Vec2{904, 267}));
     audio.clearCalls();
     const double fired = vx::director().time();
     tap(904, 267);
-    EXPECT_EQ(v->stepIndex, 9);
     EXPECT_EQ(store().getInteger(levelKey(5)), 1);
     EXPECT_TRUE(v->smoke->isVisible());
     wait(5.1);
@@ -228,7 +271,9 @@ TEST_P(SmokeRingsLeaving, TheBackKeyLeavesThroughTheLoadingScreen) {
             dropOn({544, 66}, {494, 422});
             wait(1);
             break;
-        case Moment::BalloonMarked: playTo(8); break;
+        case Moment::BalloonMarked:
+            playTo(8);
+            break;
         case Moment::MidPuff:
             playTo(14);
             tap(904, 267);
@@ -252,8 +297,8 @@ TEST_P(SmokeRingsLeaving, TheBackKeyLeavesThroughTheLoadingScreen) {
 }
 
 std::string nameOf(const ::testing::TestParamInfo<Moment>& info) {
-    static const char* const names[] = {"CutterCarried", "MidCut", "BalloonMarked", "MidPuff", "IncenseCarried",
-                                        "Finished"};
+    static const char* const names[] = {"CutterCarried", "MidCut",         "BalloonMarked",
+                                        "MidPuff",       "IncenseCarried", "Finished"};
     return names[int(info.param)];
 }
 
@@ -272,7 +317,6 @@ TEST_F(SmokeRings, ReplayStartsItAfreshAndFinishingAgainKeepsLevelFiveOpen) {
     wait(1.0);
     v = screen<View_4>();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->stepIndex, 1);
     EXPECT_FALSE(v->bottle->isVisible());
     skipGuide();
     stepsDone = 0;

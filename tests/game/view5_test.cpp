@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/shell/globals.h"
 #include "engine/director.h"
 #include "game/experiments/View_5.h"
+#include "game/shell/globals.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -16,7 +16,7 @@ using testing::parked;
 const vx::Vec2 kDishTool{292, 70};
 const vx::Vec2 kBowl{599, 100};
 const vx::Vec2 kJugTool{871, 156};
-const vx::Vec2 kJugMarker{467, 421};
+const vx::Vec2 kJugMarker{495, 412};
 
 class CandyRainbow : public testing::ExperimentFixture {
   protected:
@@ -59,8 +59,7 @@ TEST_F(CandyRainbow, TheDishThenTheCandiesFourteenFirstWhicheverCandyTheFingerIs
     for (int n = View_5::kCandies; n >= 1; --n) {
         const vx::Vec2 at = slot(n);
         dropOn(kBowl, at);
-        ASSERT_EQ(v->candiesLeft, n - 1) << "candy " << n;
-        EXPECT_TRUE(v->ringCandies[std::size_t(n)]->isVisible());
+        ASSERT_TRUE(v->ringCandies[std::size_t(n)]->isVisible()) << "candy " << n;
         EXPECT_TRUE(parked(v->bowlCandies[std::size_t(n)]));
         EXPECT_TRUE(parked(v->ringSlots[std::size_t(n)]));
         if (n > 1) {
@@ -83,7 +82,7 @@ TEST_F(CandyRainbow, ACandyCountsOnlyOverItsOwnPlaceAndOtherwiseGoesBackAtOnce) 
     const int z = v->bowlCandies[14]->localZOrder();
     // Candy 14 belongs at the top of the ring; the place of candy 3, on the far left, is not its own.
     dropOn(kBowl, slot(3));
-    EXPECT_EQ(v->candiesLeft, 14);
+    EXPECT_FALSE(v->ringCandies[14]->isVisible());
     EXPECT_EQ(v->bowlCandies[14]->position(), home);
     EXPECT_EQ(v->bowlCandies[14]->localZOrder(), z);
     EXPECT_FALSE(markerShown());
@@ -91,7 +90,7 @@ TEST_F(CandyRainbow, ACandyCountsOnlyOverItsOwnPlaceAndOtherwiseGoesBackAtOnce) 
     // Its own picture over its own place counts, though the finger is far below the marker.
     down(kBowl.x, kBowl.y);
     move(slot(14).x, slot(14).y - 50);
-    EXPECT_EQ(v->candiesLeft, 13);
+    EXPECT_TRUE(v->ringCandies[14]->isVisible());
     up(slot(14).x, slot(14).y - 50);
 }
 
@@ -192,7 +191,8 @@ TEST_F(CandyRainbow, ReplayFromTheFinalPopupStartsAfresh) {
     wait(1.0);
     auto* again = screen<View_5>();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->candiesLeft, 14);
+    EXPECT_FALSE(again->ringCandies[14]->isVisible());
+    EXPECT_FALSE(parked(again->bowlCandies[14]));
     EXPECT_EQ(store().getInteger("Level_6_Open"), 1);
 }
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/shell/globals.h"
 #include "engine/director.h"
 #include "game/experiments/View_6.h"
+#include "game/shell/globals.h"
 #include "tests/game/experiment_test_support.h"
 
 namespace game {
@@ -18,8 +18,13 @@ const vx::Vec2 kJugTool{197, 154};
 const vx::Vec2 kFirstGrapeTool{575, 101};
 const vx::Vec2 kSpoonTool{880, 116};
 const vx::Vec2 kSecondGrapeTool{673, 100};
-const vx::Vec2 kSpoonAtBowl{1086, 267};
-const vx::Vec2 kSpoonAtGlass{626, 505};
+// Where the jug's spout pours, and where the spoon's bowl goes; the finger that holds the spoon by its
+// handle's end is 178 right of its bowl and 8 above it, the jug's 55 right of its spout and 104 below.
+const vx::Vec2 kFirstPour{740, 432}, kSecondPour{518, 432};
+const vx::Vec2 kIntoSalt{925, 125}, kIntoGlass{489, 420};
+const vx::Vec2 kSpoonHeld{178, 8}, kJugHeld{55, -104};
+// The spoon's handle end as it scoops, and as it lies full on the table.
+const vx::Vec2 kSpoonScoops{1086, 267}, kSpoonRests{985, 156};
 
 class FloatingGrape : public testing::ExperimentFixture {
   protected:
@@ -40,30 +45,26 @@ class FloatingGrape : public testing::ExperimentFixture {
     // Up to the spoon: both glasses of water, the first grape sunk.
     void playToTheSpoon() {
         placeGlasses();
-        pour({879, 439});
+        pour(kFirstPour);
         dropOn(kFirstGrapeTool, {714, 442});
         wait(0.8);
-        pour({636, 439});
+        pour(kSecondPour);
     }
     vx::Sprite* spoon() const { return v->dragSprites[5]; }
-    bool markerShown() const { return v->hintLayer->blinkMarker->isVisible(); }
-    vx::Vec2 marker() const { return v->hintLayer->blinkMarker->position(); }
 };
 
 TEST_F(FloatingGrape, TheJugFillsTheFirstGlassThenTheSecond) {
     placeGlasses();
     EXPECT_TRUE(v->firstGlass->isVisible());
     EXPECT_TRUE(v->secondGlass->isVisible());
-    EXPECT_EQ(v->stepIndex, 3);
-    EXPECT_EQ(v->panelItems[3]->opacity(), kActive);
+    EXPECT_TRUE(highlighted(v->panelItems[3]));
 
     down(kJugTool.x, kJugTool.y);
     wait(0.02);
-    EXPECT_EQ(marker(), (vx::Vec2{879, 439}));
-    move(879, 389);
+    EXPECT_EQ(markerAt(), kFirstPour);
+    move(kFirstPour.x + kJugHeld.x, kFirstPour.y + kJugHeld.y);
     const double first = vx::director().time();
-    EXPECT_EQ(v->stepIndex, 4);
-    up(879, 389);
+    up(kFirstPour.x + kJugHeld.x, kFirstPour.y + kJugHeld.y);
     EXPECT_TRUE(v->firstGlassJug->isVisible());
     EXPECT_FALSE(v->secondGlassJug->isVisible());
     wait(2.55);
@@ -81,19 +82,17 @@ TEST_F(FloatingGrape, TheJugFillsTheFirstGlassThenTheSecond) {
     wait(0.8);
     EXPECT_EQ(v->firstGlassGrape->position(), (vx::Vec2{82, 48})) << "the grape lies on the bottom";
     EXPECT_EQ(v->firstGlassGrape->imageName(), "View_6_Use_Grape_2.png");
-    EXPECT_EQ(v->stepIndex, 5);
-    EXPECT_EQ(v->panelItems[3]->opacity(), kActive) << "the jug is lit a second time";
+    EXPECT_TRUE(highlighted(v->panelItems[3])) << "the jug is lit a second time";
 
     down(kJugTool.x, kJugTool.y);
     wait(0.02);
-    EXPECT_EQ(marker(), (vx::Vec2{636, 439}));
+    EXPECT_EQ(markerAt(), kSecondPour);
     up(kJugTool.x, kJugTool.y);
-    pour({636, 439});
+    pour(kSecondPour);
     EXPECT_TRUE(v->secondGlassWater->isVisible());
     EXPECT_EQ(played("pour_water.mp3"), 2);
     EXPECT_EQ(stopsOf("pour_water.mp3").size(), 2u);
-    EXPECT_EQ(v->stepIndex, 6);
-    EXPECT_EQ(v->panelItems[5]->opacity(), kActive);
+    EXPECT_TRUE(highlighted(v->panelItems[5]));
 }
 
 TEST_F(FloatingGrape, AMissReturnsTheToolStillLitAndADimmedToolIgnoresTouches) {
@@ -106,41 +105,43 @@ TEST_F(FloatingGrape, AMissReturnsTheToolStillLitAndADimmedToolIgnoresTouches) {
     EXPECT_EQ(v->panelItems[1]->opacity(), kActive);
     EXPECT_TRUE(parked(v->dragSprites[1]));
     EXPECT_FALSE(markerShown());
-    EXPECT_EQ(v->stepIndex, 1);
+    EXPECT_FALSE(v->firstGlass->isVisible());
 }
 
 TEST_F(FloatingGrape, TheGrapesAreDroppedWithTheirOwnPicture) {
     placeGlasses();
-    pour({879, 439});
+    pour(kFirstPour);
     // The grape rides 50 above the finger: its picture over the marker counts, the finger below it.
     down(kFirstGrapeTool.x, kFirstGrapeTool.y);
     move(714, 442 - 50 - 90);
-    EXPECT_EQ(v->stepIndex, 4) << "the picture is not yet on the marker";
+    EXPECT_FALSE(v->firstGlassGrape->isVisible()) << "the picture is not yet on the marker";
     move(714, 442 - 50);
-    EXPECT_EQ(v->stepIndex, 5);
+    EXPECT_TRUE(v->firstGlassGrape->isVisible());
     up(714, 392);
 }
 
-TEST_F(FloatingGrape, TheSpoonScoopsSaltRestsAtTheBowlAndTheNextDragTakesItToTheGlass) {
+TEST_F(FloatingGrape, TheSpoonScoopsSaltIsPutDownAndTheNextDragTakesItToTheGlass) {
     playToTheSpoon();
     down(kSpoonTool.x, kSpoonTool.y);
     wait(0.02);
-    EXPECT_EQ(marker(), kSpoonAtBowl);
-    move(kSpoonAtBowl.x, kSpoonAtBowl.y - 50);
-    EXPECT_EQ(spoon()->position(), kSpoonAtBowl);
+    EXPECT_EQ(markerAt(), kIntoSalt);
+    const vx::Vec2 scoop = kIntoSalt + kSpoonHeld;
+    move(scoop.x, scoop.y);
+    EXPECT_EQ(spoon()->position(), kSpoonScoops);
     EXPECT_EQ(spoon()->opacity(), kActiveMark);
     EXPECT_FALSE(v->touchesEnabled());
     wait(0.5);
     EXPECT_FALSE(markerShown()) << "the glass's marker waits 0.75 s";
     wait(0.3);
     EXPECT_TRUE(markerShown());
-    EXPECT_EQ(marker(), kSpoonAtGlass);
-    up(kSpoonAtBowl.x, kSpoonAtBowl.y - 50);  // lost to the closed gate
+    EXPECT_EQ(markerAt(), kIntoGlass);
+    up(scoop.x, scoop.y);  // lost to the closed gate
     wait(0.8);
     EXPECT_EQ(spoon()->imageName(), "View_6_Move_5_1.png");
     EXPECT_EQ(spoon()->localZOrder(), 22);
     EXPECT_EQ(v->carriedItem, 0) << "nothing is carried once the finger is off";
-    EXPECT_EQ(spoon()->position(), kSpoonAtBowl) << "the full spoon rests at the bowl";
+    EXPECT_EQ(spoon()->position(), kSpoonRests) << "the full spoon is put down on the table";
+    EXPECT_EQ(spoon()->rotation(), 0);
 
     // A later drag, wherever it starts, moves the spoon from the finger; let go away from the glass, it
     // goes home with its salt.
@@ -159,10 +160,11 @@ TEST_F(FloatingGrape, TheSpoonScoopsSaltRestsAtTheBowlAndTheNextDragTakesItToThe
     // Picked again, it goes straight to the glass.
     down(kSpoonTool.x, kSpoonTool.y);
     wait(0.8);
-    EXPECT_EQ(marker(), kSpoonAtGlass);
-    move(kSpoonAtGlass.x, kSpoonAtGlass.y - 50);
-    EXPECT_EQ(v->stepIndex, 7);
-    up(kSpoonAtGlass.x, kSpoonAtGlass.y - 50);
+    EXPECT_EQ(markerAt(), kIntoGlass);
+    const vx::Vec2 stir = kIntoGlass + kSpoonHeld;
+    move(stir.x, stir.y);
+    EXPECT_TRUE(v->secondGlassSpoon->isVisible());
+    up(stir.x, stir.y);
     wait(1.6);
     EXPECT_TRUE(v->secondGlassSalt->isVisible());
     EXPECT_TRUE(parked(v->secondGlassSpoon));
@@ -173,13 +175,13 @@ TEST_F(FloatingGrape, TheSpoonScoopsSaltRestsAtTheBowlAndTheNextDragTakesItToThe
 
 TEST_F(FloatingGrape, TheSecondGrapeFloatsAndBobsAndTheNextLevelOpens) {
     playToTheSpoon();
-    dropOn(kSpoonTool, kSpoonAtBowl);
+    dropOn(kSpoonTool, kIntoSalt);
     wait(1.6);
-    drag({1000, 330}, {kSpoonAtGlass.x, kSpoonAtGlass.y - 50});
+    drag({1000, 330}, kIntoGlass + kSpoonHeld);
     wait(1.6);
     dropOn(kSecondGrapeTool, {487, 442});
     const double dropped = vx::director().time();
-    EXPECT_EQ(v->stepIndex, 8);
+    EXPECT_TRUE(v->secondGlassGrape->isVisible());
     EXPECT_EQ(store().getInteger("Level_7_Open"), 1);
     EXPECT_FALSE(v->touchesEnabled());
     wait(0.5);
@@ -201,7 +203,8 @@ TEST_F(FloatingGrape, TheSecondGrapeFloatsAndBobsAndTheNextLevelOpens) {
     wait(1.0);
     auto* again = screen<View_6>();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->stepIndex, 1);
+    EXPECT_FALSE(again->firstGlass->isVisible());
+    EXPECT_TRUE(highlighted(again->panelItems[1]));
     EXPECT_EQ(store().getInteger("Level_7_Open"), 1);
 }
 

@@ -16,10 +16,10 @@ namespace {
 using testing::parked;
 
 const vx::Vec2 kGlassTool{404, 136}, kBottleTool{199, 212}, kBox{897, 164};
-const vx::Vec2 kCapOn{708, 466}, kCapAside{856, 305}, kRaisinDrop{554, 447};
+const vx::Vec2 kCapOn{708, 466}, kCapAside{790, 195}, kRaisinDrop{554, 447};
 
 class DancingRaisins : public testing::ExperimentFixture {
-protected:
+  protected:
     View_7* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
@@ -29,7 +29,7 @@ protected:
     void glassAndBottle() {
         dropOn(kGlassTool, {546, 287});
         dropOn(kBottleTool, {707, 314});
-        ASSERT_EQ(v->stepIndex, 3);
+        ASSERT_TRUE(v->bottleCap->isVisible());
     }
     void openedBox() {
         glassAndBottle();
@@ -37,7 +37,7 @@ protected:
         tap(707, 314);
         wait(2.75);
         tap(kBox);
-        ASSERT_EQ(v->stepIndex, 6);
+        ASSERT_EQ(v->panelItems[3]->imageName(), "View_7_Panel_Item_3_1.png");
     }
     void dropRaisin() {
         dropOn(kBox, kRaisinDrop);
@@ -53,8 +53,8 @@ TEST_F(DancingRaisins, TheCapComesOffOnlyFromAPlacedBottleAndGoesBackWhereItWasP
     dropOn(kBottleTool, {707, 314});
     // The bottle does not pour with its cap on.
     tap(707, 314);
-    EXPECT_EQ(v->stepIndex, 3);
     EXPECT_EQ(played("pour_water.mp3"), 0);
+    EXPECT_FALSE(parked(v->bottle));
 
     // Picked a little off its middle, carried, released away from the marker: back on the bottle.
     down(700, 470);
@@ -62,11 +62,9 @@ TEST_F(DancingRaisins, TheCapComesOffOnlyFromAPlacedBottleAndGoesBackWhereItWasP
     up(760, 420);
     EXPECT_EQ(v->bottleCap->position(), kCapOn);
     EXPECT_EQ(v->carriedItem, 0);
-    EXPECT_EQ(v->stepIndex, 3);
 
     dropOn(kCapOn, kCapAside);
     EXPECT_EQ(v->bottleCap->position(), kCapAside);
-    EXPECT_EQ(v->stepIndex, 4);
     EXPECT_EQ(v->hintLayer->blinkMarker->position(), v->bottle->position());
 }
 
@@ -75,7 +73,6 @@ TEST_F(DancingRaisins, ATapOnTheBottlePoursWithItsSoundForTheLengthOfTheFilling)
     dropOn(kCapOn, kCapAside);
     tap(707, 314);
     const double tapped = vx::director().time();
-    EXPECT_EQ(v->stepIndex, 5);
     EXPECT_TRUE(parked(v->bottle));
     EXPECT_TRUE(v->glassWater->isVisible());
     EXPECT_FALSE(v->touchesEnabled());
@@ -109,7 +106,6 @@ TEST_F(DancingRaisins, TheBoxOpensOnTheFirstTapAndGivesARaisinOnTheNext) {
     move(300, 400);
     up(300, 400);
     EXPECT_TRUE(parked(v->dragSprites[3]));
-    EXPECT_EQ(v->raisinIndex, 1);
     EXPECT_FALSE(v->glassRaisins[1]->isVisible());
 
     dropOn(kBox, kRaisinDrop);
@@ -118,8 +114,8 @@ TEST_F(DancingRaisins, TheBoxOpensOnTheFirstTapAndGivesARaisinOnTheNext) {
     // On its way down the raisin passes behind the glass's front.
     EXPECT_EQ(v->dragSprites[3]->localZOrder(), 1);
     wait(0.5);
-    EXPECT_EQ(v->raisinIndex, 2);
     EXPECT_TRUE(v->glassRaisins[1]->isVisible());
+    EXPECT_FALSE(v->glassRaisins[2]->isVisible());
     EXPECT_TRUE(parked(v->dragSprites[3]));
     EXPECT_EQ(v->dragSprites[3]->localZOrder(), 22);
 }
@@ -129,7 +125,10 @@ enum class Dance { Gathering, Lifted, Popping, Sinking };
 Dance danceOf(const std::string& image) {
     int frame = 0;
     EXPECT_EQ(std::sscanf(image.c_str(), "View_7_Use_Raisine_Glass_Ani_%d.png", &frame), 1) << image;
-    return frame <= 6 ? Dance::Gathering : frame <= 16 ? Dance::Lifted : frame <= 20 ? Dance::Popping : Dance::Sinking;
+    return frame <= 6    ? Dance::Gathering
+           : frame <= 16 ? Dance::Lifted
+           : frame <= 20 ? Dance::Popping
+                         : Dance::Sinking;
 }
 
 TEST_F(DancingRaisins, ADroppedRaisinSinksThenIsLiftedByItsBubblesAndSinksAgain) {
@@ -147,7 +146,8 @@ TEST_F(DancingRaisins, ADroppedRaisinSinksThenIsLiftedByItsBubblesAndSinksAgain)
         if (now != seen.back()) seen.push_back(now);
     }
     // In 8 s: down to the floor, bubbles gather, up, they pop, down again, and round once more.
-    const std::vector<Dance> order{Dance::Sinking, Dance::Gathering, Dance::Lifted, Dance::Popping, Dance::Sinking};
+    const std::vector<Dance> order{Dance::Sinking, Dance::Gathering, Dance::Lifted, Dance::Popping,
+                                   Dance::Sinking};
     ASSERT_GE(seen.size(), order.size());
     EXPECT_EQ(std::vector<Dance>(seen.begin(), seen.begin() + long(order.size())), order);
     // The raisins still in the box are not dancing in the glass.
@@ -166,17 +166,15 @@ TEST_F(DancingRaisins, TheRaisinsSwayFromTheStartAndTheSixthFinishesTheGlass) {
 
     openedBox();
     for (int i = 1; i <= 5; ++i) dropRaisin();
-    EXPECT_EQ(v->raisinIndex, 6);
+    EXPECT_TRUE(v->glassRaisins[5]->isVisible());
+    EXPECT_FALSE(v->glassRaisins[6]->isVisible());
     EXPECT_EQ(store().getInteger("Level_8_Open"), 0);
 
     dropOn(kBox, kRaisinDrop);
     const double dropped = vx::director().time();
-    wait(0.75);
-    EXPECT_EQ(store().getInteger("Level_8_Open"), 0);
-    wait(0.1);
-    // The check 0.8 s after the drop sees the sixth raisin in the glass.
-    EXPECT_EQ(v->raisinIndex, 7);
+    // The sixth raisin is the last step: the next level opens as it is let go.
     EXPECT_EQ(store().getInteger("Level_8_Open"), 1);
+    wait(0.85);
     EXPECT_EQ(v->panelItems[3]->opacity(), kDimmed);
     for (int i = 1; i <= 6; ++i) EXPECT_TRUE(v->glassRaisins[std::size_t(i)]->isVisible());
     // A seventh raisin cannot be taken, even once the gate is open again.
@@ -193,8 +191,9 @@ TEST_F(DancingRaisins, TheRaisinsSwayFromTheStartAndTheSixthFinishesTheGlass) {
     wait(1.5);
     auto* again = screen<View_7>();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->raisinIndex, 1);
-    EXPECT_EQ(again->stepIndex, 6);
+    EXPECT_FALSE(again->glass->isVisible());
+    EXPECT_FALSE(again->glassRaisins[1]->isVisible());
+    EXPECT_TRUE(highlighted(again->panelItems[1]));
 }
 
 }  // namespace

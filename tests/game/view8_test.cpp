@@ -27,7 +27,7 @@ const vx::Vec2 kMarkers[7] = {{}, {203, 488}, {568, 489}, {859, 481}, {221, 265}
 const double kDrawing[7] = {0, 1.95, 2.25, 1.95, 1.95, 3.75, 3.45};
 
 class ShapesInWater : public testing::ExperimentFixture {
-protected:
+  protected:
     View_8* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
@@ -94,7 +94,7 @@ TEST_F(ShapesInWater, PlaysFromTheDishToTheDrawingThatComesAlive) {
     EXPECT_EQ(v->childByTag(kTagCloseUp), nullptr);
     EXPECT_EQ(store().getInteger("Level_9_Open"), 0);
 
-    dropOn(kJugTool, {421, 411});
+    dropOn(kJugTool, {470, 388});
     const double poured = vx::director().time();
     EXPECT_EQ(store().getInteger("Level_9_Open"), 1);
     EXPECT_EQ(store().getInteger("Level_10_Open"), 0);
@@ -158,7 +158,6 @@ TEST_F(ShapesInWater, AMarkerReleasedAwayGoesBackAndTheCloseUpHoldsTheCornerButt
     EXPECT_EQ(v->zoomItems[1]->opacity(), kActive);
     EXPECT_TRUE(parked(v->zoomDragSprites[1]));
     EXPECT_FALSE(v->zoomEffects()->blinkMarker->isVisible());
-    EXPECT_EQ(v->carriedShape, 0);
     // A dimmed marker does not react; neither do the corner buttons under the close-up.
     audio.clearCalls();
     tap(kItems[2]);
@@ -176,7 +175,7 @@ TEST_F(ShapesInWater, AMarkerReleasedAwayGoesBackAndTheCloseUpHoldsTheCornerButt
 
 TEST_F(ShapesInWater, TheBackKeyDuringThePourStopsItsSoundAndKeepsTheLevel) {
     playToTheJug();
-    dropOn(kJugTool, {421, 411});
+    dropOn(kJugTool, {470, 388});
     wait(0.5);
     backKey();
     wait(1.0);
@@ -195,11 +194,11 @@ TEST_F(ShapesInWater, TheCloseUpTestsThePensTipNotThePicture) {
     const vx::Vec2 beside = kMarkers[1] + vx::Vec2{60, -66};
     down(kItems[1].x, kItems[1].y);
     move(beside.x, beside.y);
-    EXPECT_EQ(v->carriedShape, 1);
+    EXPECT_FALSE(parked(v->zoomDragSprites[1]));
     EXPECT_TRUE(v->zoomDragSprites[1]->boundingBox().contains(kMarkers[1]));
     // The tip, 60 left of and 10 below the finger, on the marker: drawn.
     move(kMarkers[1].x + 60, kMarkers[1].y + 10);
-    EXPECT_EQ(v->carriedShape, 0);
+    EXPECT_TRUE(v->zoomTargets[1]->isRunningAnyAction());
     EXPECT_TRUE(parked(v->zoomDragSprites[1]));
     up(kMarkers[1].x + 60, kMarkers[1].y + 10);
 }
@@ -220,7 +219,7 @@ TEST_F(ShapesInWater, TheCharacterIdlesLoopsDrawsAndLeavesWithTheScene) {
     EXPECT_NEAR(heights.front(), heights.back(), 0.05);
 
     playToTheJug();
-    dropOn(kJugTool, {421, 411});
+    dropOn(kJugTool, {470, 388});
     wait(4.6);
     // Shown and drawn, one quad per part; its box stands on the dish and is big enough to tap.
     EXPECT_EQ(characterQuads(), 6u);

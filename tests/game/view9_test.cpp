@@ -13,10 +13,13 @@ namespace {
 using testing::parked;
 
 const vx::Vec2 kCupHome{906, 319}, kGlassMouth{569, 424};
-const vx::Vec2 kPanelSpoon{552, 130}, kSpoonAtBox{686, 349}, kSpoonOverGlass{702, 550};
+// Where the spoon's bowl goes, into the box and over the glass; the finger holds the spoon 161 right of
+// its bowl and 181 above it. Over the glass the spoon tips with its handle's end here:
+const vx::Vec2 kPanelSpoon{552, 130}, kIntoBox{525, 118}, kOverGlass{541, 319}, kSpoonHeld{161, 181};
+const vx::Vec2 kSpoonTipsAt{702, 550};
 
 class LavaGlass : public testing::ExperimentFixture {
-protected:
+  protected:
     View_9* v = nullptr;
     void SetUp() override {
         ExperimentFixture::SetUp();
@@ -37,9 +40,9 @@ protected:
     void toTheSpoon() {
         plateAndGlass();
         pourSand(7);
-        dropOn({198, 155}, {664, 474});
+        dropOn({198, 155}, {622, 505});
         wait(1.85);
-        dropOn({389, 147}, {663, 453});
+        dropOn({389, 147}, {616, 470});
         wait(1.85);
     }
 };
@@ -48,12 +51,12 @@ TEST_F(LavaGlass, TheCupFillsOnATapAndIsEmptyAgainAfterEachPour) {
     plateAndGlass();
     EXPECT_EQ(v->cup->opacity(), kActive);
     // The tub itself does nothing.
+    audio.clearCalls();
     tap(879, 140);
-    EXPECT_EQ(v->cupState, 1);
-    EXPECT_EQ(v->carriedItem, 0);
+    EXPECT_EQ(played("tap button.mp3"), 0);
+    EXPECT_EQ(v->cup->position(), kCupHome);
 
     tap(kCupHome);
-    EXPECT_EQ(v->cupState, 2);
     EXPECT_FALSE(v->touchesEnabled());
     wait(1.05);
     EXPECT_EQ(v->cup->imageName(), "View_9_Move_Item_3_Full.png");
@@ -66,37 +69,36 @@ TEST_F(LavaGlass, TheCupFillsOnATapAndIsEmptyAgainAfterEachPour) {
     wait(0.05);
     EXPECT_EQ(v->cup->position(), kCupHome);
     EXPECT_EQ(v->cup->localZOrder(), 4);
-    EXPECT_EQ(v->cupState, 2);
+    EXPECT_EQ(v->cup->imageName(), "View_9_Move_Item_3_Full.png");
     EXPECT_TRUE(v->hintLayer->blinkMarker->isVisible());
     EXPECT_EQ(v->hintLayer->blinkMarker->position(), kGlassMouth);
 
     dropOn(kCupHome, kGlassMouth);
-    EXPECT_EQ(v->sandPours, 1);
     EXPECT_EQ(v->sand->imageName(), "View_9_Send_Ani_1.png");
     EXPECT_EQ(v->cup->imageName(), "View_9_Move_Item_3_Empty.png");
-    EXPECT_EQ(v->cupState, 1);
     // Empty again: a drag only fills it, nothing is carried to the glass.
     dropOn(kCupHome, kGlassMouth);
-    EXPECT_EQ(v->sandPours, 1);
-    EXPECT_EQ(v->cupState, 2);
+    EXPECT_EQ(v->sand->imageName(), "View_9_Send_Ani_1.png");
     EXPECT_EQ(v->carriedItem, 0);
+    wait(1.05);
+    EXPECT_EQ(v->cup->imageName(), "View_9_Move_Item_3_Full.png");
 }
 
 TEST_F(LavaGlass, TheLiquidsWaitForTheSeventhCupThenPourWithTheirSound) {
     plateAndGlass();
     pourSand(6);
     // Items 4 to 8 are folded away and dimmed before the seventh pour.
-    dropOn({198, 155}, {664, 474});
+    dropOn({198, 155}, {622, 505});
     EXPECT_EQ(played("pour_water.mp3"), 0);
     pourSand(1);
-    EXPECT_EQ(v->sandPours, 0);
+    EXPECT_EQ(v->sand->imageName(), "View_9_Send_Ani_7.png");
     EXPECT_TRUE(v->sandFront->isVisible());
     EXPECT_TRUE(parked(v->cup));
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(v->panelItems[std::size_t(i)]->scale(), 0.0f);
     for (int i = 5; i <= 8; ++i) EXPECT_EQ(v->panelItems[std::size_t(i)]->scale(), 1.0f);
     EXPECT_EQ(v->panelItems[4]->opacity(), kActive);
 
-    dropOn({198, 155}, {664, 474});
+    dropOn({198, 155}, {622, 505});
     const double poured = vx::director().time();
     ASSERT_EQ(played("pour_water.mp3"), 1);
     EXPECT_FALSE(v->touchesEnabled());
@@ -125,16 +127,17 @@ TEST_F(LavaGlass, TheSpoonScoopsAtTheBoxRestsLoadedAndEmptiesOverTheGlass) {
     // The first drop: the finger stays down through the scoop.
     down(kPanelSpoon.x, kPanelSpoon.y);
     EXPECT_FALSE(v->panelSpoon->isVisible());
-    EXPECT_EQ(v->hintLayer->blinkMarker->position(), kSpoonAtBox);
+    EXPECT_EQ(v->hintLayer->blinkMarker->position(), kIntoBox);
+    const vx::Vec2 scoop = kIntoBox + kSpoonHeld;
     for (int i = 1; i <= 10; ++i) {
-        move(kPanelSpoon.x + (kSpoonAtBox.x - kPanelSpoon.x) * i / 10.0f,
-             kPanelSpoon.y + (kSpoonAtBox.y - 50 - kPanelSpoon.y) * i / 10.0f);
+        move(kPanelSpoon.x + (scoop.x - kPanelSpoon.x) * i / 10.0f,
+             kPanelSpoon.y + (scoop.y - kPanelSpoon.y) * i / 10.0f);
         wait(1.0 / 60);
     }
     EXPECT_EQ(v->spoon->position(), (vx::Vec2{720, 349}));
     EXPECT_EQ(v->spoon->opacity(), kActiveMark);
     EXPECT_EQ(v->carriedItem, 6);
-    up(kSpoonAtBox.x, kSpoonAtBox.y - 50);  // lifted while the gate is closed: it stays carried
+    up(scoop.x, scoop.y);  // lifted while the gate is closed: it stays carried
     wait(1.55);
     EXPECT_EQ(v->spoon->imageName(), "View_9_Use_Spoon_2.png");
     EXPECT_EQ(v->spoon->position(), (vx::Vec2{720, 349}));
@@ -150,10 +153,10 @@ TEST_F(LavaGlass, TheSpoonScoopsAtTheBoxRestsLoadedAndEmptiesOverTheGlass) {
 
     // Picked again, it goes straight to the glass.
     down(kPanelSpoon.x, kPanelSpoon.y);
-    EXPECT_EQ(v->hintLayer->blinkMarker->position(), kSpoonOverGlass);
+    EXPECT_EQ(v->hintLayer->blinkMarker->position(), kOverGlass);
     up(kPanelSpoon.x, kPanelSpoon.y);
-    dropOn(kPanelSpoon, kSpoonOverGlass);
-    EXPECT_EQ(v->spoon->position(), kSpoonOverGlass);
+    dropOn(kPanelSpoon, kOverGlass);
+    EXPECT_EQ(v->spoon->position(), kSpoonTipsAt);
     EXPECT_EQ(v->spoon->localZOrder(), 2);
     wait(1.55);
     EXPECT_EQ(v->sand->imageName(), "View_9_Layers_Soda.png");
@@ -165,17 +168,20 @@ TEST_F(LavaGlass, TheSpoonScoopsAtTheBoxRestsLoadedAndEmptiesOverTheGlass) {
 
 TEST_F(LavaGlass, TheVinegarMakesTheLavaAndOpensTheLastLevel) {
     toTheSpoon();
-    dropOn(kPanelSpoon, kSpoonAtBox);
+    dropOn(kPanelSpoon, kIntoBox);
     wait(1.55);
-    dropOn({720, 300}, kSpoonOverGlass);
+    dropOn({720, 300}, kOverGlass);
     wait(1.55);
-    dropOn({814, 135}, {648, 443});
+    dropOn({814, 135}, {601, 460});
     wait(1.85);
     EXPECT_EQ(v->sand->imageName(), "View_9_Layers_Colour.png");
     EXPECT_EQ(v->panelItems[8]->opacity(), kActive);
 
-    dropOn({960, 162}, {466, 433});
+    EXPECT_EQ(store().getInteger("Level_10_Open"), 0);
+    dropOn({960, 162}, {515, 435});
     const double poured = vx::director().time();
+    // The vinegar is the last step: the last level opens now, and a back key from here on keeps it.
+    EXPECT_EQ(store().getInteger("Level_10_Open"), 1);
     EXPECT_TRUE(v->vinegar->isVisible());
     EXPECT_EQ(played("pour_water.mp3"), 4);
     wait(2.0);
@@ -183,10 +189,8 @@ TEST_F(LavaGlass, TheVinegarMakesTheLavaAndOpensTheLastLevel) {
     EXPECT_NEAR(stopsOf("pour_water.mp3")[3] - poured, 1.95, 0.03);
     EXPECT_TRUE(parked(v->vinegar));
     EXPECT_FALSE(v->lava->isVisible());
-    EXPECT_EQ(store().getInteger("Level_10_Open"), 0);
     wait(1.05);
     EXPECT_TRUE(v->lava->isVisible());
-    EXPECT_EQ(store().getInteger("Level_10_Open"), 1);
     wait(2.0);
     const std::string frame = v->lava->imageName();
     EXPECT_TRUE(frame == "View_9_Lava_Ani_6.png" || frame == "View_9_Lava_Ani_7.png") << frame;
@@ -201,7 +205,7 @@ TEST_F(LavaGlass, TheVinegarMakesTheLavaAndOpensTheLastLevel) {
     wait(1.5);
     auto* again = screen<View_9>();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->cupState, 1);
+    EXPECT_EQ(again->cup->imageName(), "View_9_Move_Item_3_Empty.png");
     EXPECT_FALSE(again->lava->isVisible());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "platform/desktop/desktop_ad_kit.h"
 
 namespace {
 
@@ -39,9 +40,12 @@ TEST_F(SettingsFile, TheShippedFileIsCompleteAndValid) {
     EXPECT_TRUE(s.childDirectedAds) << "the shipped game tells the ad networks its players are children";
 }
 
+// Once for the program: the desktop ad kit reads the same file and leaves the report to the bridge.
 TEST_F(SettingsFile, AMissingFileLogsOnceAndGivesTheDefaults) {
     const game::BridgeSettings s = game::BridgeSettings::load("/nonexistent/vexlora.ini");
-    EXPECT_EQ(logs.size(), 1u);
+    game::DesktopAdKitConfig::load("/nonexistent/vexlora.ini");
+    EXPECT_EQ(logs, std::vector<std::string>{
+                        "settings: cannot read '/nonexistent/vexlora.ini'; defaults are used"});
     EXPECT_EQ(s.packageId, "com.vexlora.kids");
     EXPECT_EQ(s.adConfigServer, "https://ads.vexlora.example");
     EXPECT_EQ(s.appLovinSdkKey, "") << "no key is built in";

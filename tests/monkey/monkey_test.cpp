@@ -478,7 +478,7 @@ class Monkey : public testing::GameFixture {
         if (!goal) return std::nullopt;
         const vx::Size size = goal->contentSize();
         vx::Vec2 p = e->gameLayer->convertToNodeSpace(goal->convertToWorldSpace({size.width / 2, size.height / 2}));
-        p = p - (c.test == HitTest::Probe ? c.probeOffset : vx::Vec2{0, c.lift});
+        p = p - e->fingerToWorkingEnd();
         return vx::director().worldToView(e->gameLayer->convertToWorldSpace(p));
     }
 

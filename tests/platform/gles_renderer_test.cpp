@@ -10,6 +10,7 @@
 
 #include "engine/render/software_renderer.h"
 #include "platform/gles/egl_surface.h"
+#include "tests/support/skip_outside_ci.h"
 
 namespace vx {
 namespace {
@@ -47,10 +48,7 @@ DrawQuad quad(const Texture& texture, Vec2 at, float scale, float degrees, Color
 TEST(GlesRenderer, DrawsTheSoftwareRenderersPixels) {
     std::string error;
     auto surface = EglSurface::offscreen(kWidth, kHeight, error);
-    if (!surface) {
-        if (std::getenv("CI")) FAIL() << "no OpenGL ES 2 through EGL: " << error;
-        GTEST_SKIP() << "no OpenGL ES 2 through EGL: " << error;
-    }
+    if (!surface) VX_SKIP_OUTSIDE_CI("no OpenGL ES 2 through EGL: " << error);
     GlesRenderer gpu;
     ASSERT_TRUE(gpu.create(error)) << error;
 

@@ -140,6 +140,29 @@ TEST_F(HeadlessRun, AScriptThatCannotBeReadIsAnErrorInOneLine) {
     }
 }
 
+// A missing or empty asset folder is no pack: one line and exit 1 before anything starts. A folder that
+// holds something is a pack, however incomplete, and the run goes on.
+TEST_F(HeadlessRun, AnAssetFolderThatIsMissingOrEmptyIsAnErrorInOneLine) {
+    writeText(dir / "play.txt", "wait 0.1\n");
+    fs::create_directories(dir / "empty");
+    writeText(dir / "a file", "x");
+    const std::pair<fs::path, std::string> cases[] = {
+        {dir / "missing", " does not exist"},
+        {dir / "empty", " is empty"},
+        {dir / "a file", " is not a folder"},
+    };
+    for (const auto& [assets, problem] : cases) {
+        const auto run = vexlora({"--headless", "--script", (dir / "play.txt").string(), "--assets",
+                                  assets.string(), "--data-dir", (dir / "data").string()});
+        EXPECT_EQ(run.exitCode, 1) << assets;
+        EXPECT_EQ(run.output, "vexlora: the asset folder '" + assets.string() + "'" + problem + "\n");
+    }
+    writeText(dir / "empty" / "vexlora.ini", "# nothing set\n");
+    const auto run = vexlora({"--headless", "--script", (dir / "play.txt").string(), "--assets",
+                              (dir / "empty").string(), "--data-dir", (dir / "data").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 // Bad input is quoted in part, never in full, and bytes that would garble a terminal are escaped.
 TEST_F(HeadlessRun, ErrorMessagesQuoteAShortEscapedPrefixOfBadInput) {
     const std::string huge(100000, '7');  // one argument may hold up to 128 KiB
@@ -155,6 +178,15 @@ TEST_F(HeadlessRun, ErrorMessagesQuoteAShortEscapedPrefixOfBadInput) {
     EXPECT_THAT(run.output, HasSubstr("malformed number '1\\x1b[2J\\x01'"));
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+
+    // A file name that cannot be written is quoted in part wherever it is named.
+    writeText(dir / "shot.txt", "wait 0.1\nshot " + std::string(10'000'000, 'n') + "\n");
+    const auto shot = vexlora(
+        {"--headless", "--script", (dir / "shot.txt").string(), "--data-dir", (dir / "data").string()});
+    EXPECT_EQ(shot.exitCode, 1);
+    EXPECT_LT(shot.output.size(), 1000u) << shot.output.substr(0, 1000);
+    EXPECT_THAT(shot.output, HasSubstr("cannot write the screenshot 'nnnn"));
+    EXPECT_THAT(shot.output, HasSubstr("...' (10000000 bytes)\n"));
 }
 
 TEST_F(HeadlessRun, WithoutADisplayTheWindowSaysSoInOneLine) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app_registry.h"
+#include "engine/base/log.h"
 #include "engine/director.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script_runner.h"
@@ -18,8 +19,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 struct BadLine {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
 };
 
 TEST(ScriptParse, NamesTheLineAndTheProblem) {
@@ -30,7 +31,13 @@ TEST(ScriptParse, NamesTheLineAndTheProblem) {
         {"wait nan", "script.txt:3: malformed number 'nan'"},
         {"wait inf", "script.txt:3: malformed number 'inf'"},
         {"tap 1", "script.txt:3: 'tap' needs X Y"},
-        {"move 1 2 3", "script.txt:3: 'move' needs X Y"},
+        {"move 1 2 3", "script.txt:3: 'move' takes X Y; extra argument '3'"},
+        {"wait 0.1 " + std::string(10'000'000, 'w'),
+         "script.txt:3: 'wait' takes a duration in seconds; extra argument '" + std::string(40, 'w') +
+             "...' (10000000 bytes)"},
+        {"drag 0 0 10 10 3 4", "script.txt:3: 'drag' takes X1 Y1 X2 Y2 [N]; extra argument '4'"},
+        {"key back now",
+         "script.txt:3: 'key' takes a key name (back, enter, left, right); extra argument 'now'"},
         {"wait -1", "script.txt:3: 'wait' needs a duration of 0 or more seconds"},
         {"wait 1e308", "script.txt:3: 'wait' takes at most 10000000 seconds"},
         {"tap 1e39 0", "script.txt:3: coordinate out of range '1e39'"},
@@ -39,12 +46,12 @@ TEST(ScriptParse, NamesTheLineAndTheProblem) {
         {"drag 0 0 10 10 2.5", "script.txt:3: 'drag' needs a whole number of moves of 1 or more"},
         {"key home", "script.txt:3: unknown key 'home'"},
         {"shot", "script.txt:3: 'shot' needs a file name"},
-        {"background now", "script.txt:3: 'background' takes no arguments"},
+        {"background now", "script.txt:3: 'background' takes no arguments; extra argument 'now'"},
     };
     for (const auto& c : cases) {
         const auto result = parseScript(std::string("# first\n\n") + c.text + "\nwait 1\n", "script.txt");
-        EXPECT_FALSE(result) << c.text;
-        EXPECT_EQ(result.error, c.message) << c.text;
+        EXPECT_FALSE(result) << quotedInput(c.text);
+        EXPECT_EQ(result.error, c.message) << quotedInput(c.text);
     }
 }
 

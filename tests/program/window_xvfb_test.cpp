@@ -11,6 +11,7 @@
 #include "engine/math/geometry.h"
 #include "engine/render/png.h"
 #include "programs/desktop/demo_app.h"
+#include "tests/support/skip_outside_ci.h"
 #include "x_display.h"
 
 namespace vx {
@@ -66,7 +67,7 @@ class VirtualDisplay {
 class WindowUnderXvfb : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+        if (!onPath("Xvfb") || !onPath("xdotool")) VX_SKIP_OUTSIDE_CI("Xvfb and xdotool are needed");
         dir = fs::temp_directory_path() / ("vexlora-window-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);

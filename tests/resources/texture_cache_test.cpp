@@ -110,6 +110,18 @@ TEST(Png, RoundTripsAndRefusesHostileHeaders) {
     EXPECT_FALSE(decodePng(bytes));
     EXPECT_FALSE(decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 30)));
     EXPECT_FALSE(decodePng({}));
+
+    // A text chunk claiming 2 GB in a file of a hundred bytes is refused before anything is allocated
+    // for it (libpng would clear that much memory first).
+    std::vector<std::uint8_t> claim = encodePng(img);
+    const std::uint8_t text[] = {0x74, 0x00, 0x00, 0x00, 't', 'E', 'X', 't',
+                                 'C',  'o',  'm',  'm',  'e', 'n', 't', 0};
+    claim.insert(claim.begin() + 33, std::begin(text), std::end(text));
+    const auto refused = decodePng(claim);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.error.rfind("truncated PNG: chunk 'tEXt' claims 1946157056 bytes, ", 0), 0u)
+        << refused.error;
+    EXPECT_FALSE(readPngSize(claim)) << "the header is read past the text chunk too";
 }
 
 }  // namespace

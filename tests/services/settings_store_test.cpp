@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -195,6 +198,59 @@ TEST(SettingsStore, AFileThatIsNotAStoreIsKeptAsideAndAFreshStoreStarts) {
     SettingsStore(place / "settings.db");
     EXPECT_EQ(readBytes(place / "settings.db.broken-1"), "first");
     EXPECT_EQ(readBytes(place / "settings.db.broken-2"), "second");
+
+    // A folder under the store's name goes aside the same way, with all it holds.
+    test::TempFolder folderPlace;
+    std::filesystem::create_directories(folderPlace / "settings.db" / "inner");
+    writeBytes(folderPlace / "settings.db" / "inner" / "note", "kept");
+    {
+        test::Captured captured;
+        SettingsStore store(folderPlace / "settings.db");
+        EXPECT_EQ(store.file(), folderPlace / "settings.db");
+        store.setInteger("fresh", 7);
+        ASSERT_EQ(captured.logs.size(), 1u);
+        EXPECT_NE(captured.logs[0].find("(a folder); kept as"), std::string::npos) << captured.logs[0];
+    }
+    EXPECT_EQ(SettingsStore(folderPlace / "settings.db").getInteger("fresh"), 7);
+    EXPECT_EQ(readBytes(folderPlace / "settings.db.broken-1" / "inner" / "note"), "kept");
+}
+
+// A store this process may not write (root writes anywhere, so the child gives that up first): its values
+// are read, this run's writes are seen in this run, and the folder is left exactly as it was.
+TEST(SettingsStore, AStoreThatCannotBeWrittenIsReadAndChangesStayInTheRun) {
+    test::TempFolder folder;
+    const std::filesystem::path data = folder / "data", file = data / "settings.sqlite";
+    {
+        SettingsStore store(file);
+        store.setInteger("Level_3_Open", 1);
+    }
+    const std::string bytes = readBytes(file);
+    namespace fs = std::filesystem;
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+            test::Captured captured;
+            SettingsStore store(file);
+            const auto before = store.getInteger("Level_3_Open");
+            store.setInteger("Level_4_Open", 1);
+            store.flush();
+            std::fprintf(stderr, "read %d, then %d, file '%s'; %zu log line: %s\n", int(before),
+                         int(store.getInteger("Level_4_Open")), store.file().c_str(), captured.logs.size(),
+                         captured.logs.empty() ? "" : captured.logs[0].c_str());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "read 1, then 1, file ''; 1 log line: store: '.*settings.sqlite' cannot be written \\(.*\\); its "
+        "settings are used, but changes made in this run will not be kept");
+    fs::permissions(data, fs::perms::owner_all);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(data)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"settings.sqlite"});
+    EXPECT_EQ(readBytes(file), bytes);
 }
 
 TEST(SettingsStore, AnUnusablePlaceFallsBackToMemory) {

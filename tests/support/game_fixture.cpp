@@ -176,17 +176,34 @@ void GameFixture::play(const std::filesystem::path& file) {
             case Kind::Wait:
                 for (std::int64_t i = 0; i < c.frames; ++i) vx::director().step();
                 break;
-            case Kind::Tap: tap(c.from.x, c.from.y); break;
-            case Kind::Down: down(c.from.x, c.from.y); break;
-            case Kind::Move: move(c.from.x, c.from.y); break;
-            case Kind::Up: up(c.from.x, c.from.y); break;
-            case Kind::Drag: drag(c.from, c.to, int(c.frames)); break;
+            case Kind::Tap:
+                scriptTap(c.from);
+                break;
+            case Kind::Down:
+                scriptPress(c.from);
+                break;
+            case Kind::Move:
+                scriptMove(c.from);
+                break;
+            case Kind::Up:
+                scriptRelease(c.from);
+                break;
+            case Kind::Drag:
+                scriptPress(c.from);
+                for (std::int64_t i = 1; i <= c.frames; ++i) {
+                    vx::director().step();
+                    const float t = float(i) / float(c.frames);
+                    scriptMove({c.from.x + (c.to.x - c.from.x) * t, c.from.y + (c.to.y - c.from.y) * t});
+                }
+                scriptRelease(c.to);
+                break;
             case Kind::Key: vx::director().keyReleased(c.key); break;
             case Kind::Background: vexloraInit().onBackground(); break;
             case Kind::Foreground: vexloraInit().onForeground(); break;
             case Kind::Shot:
             case Kind::Dump: break;
         }
+        scriptCommandDone();
     }
 }
 

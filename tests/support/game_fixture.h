@@ -57,6 +57,13 @@ class GameFixture : public ::testing::Test {
     // Plays a script file of the program's script language (docs/running.md) as the player, frame for
     // frame as the program would; screenshots and dumps are skipped. Fails the test on a parse error.
     void play(const std::filesystem::path& script);
+    // The script's touches, one event each (a drag is a press, a move each frame and a release), and the
+    // end of each command: a test may play them its own way.
+    virtual void scriptPress(vx::Vec2 p) { down(p.x, p.y); }
+    virtual void scriptMove(vx::Vec2 p) { move(p.x, p.y); }
+    virtual void scriptRelease(vx::Vec2 p) { up(p.x, p.y); }
+    virtual void scriptTap(vx::Vec2 p) { tap(p); }
+    virtual void scriptCommandDone() {}
 
     // --- what the player and the store see ---
     // The screen the running scene holds, or null.
