@@ -8,16 +8,20 @@
 # Jobs: $VX_WEB_JOBS, else the number of cores (at most 8).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/debian-source.sh"
 
 cache=${VX_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vexlora-web}
 jobs=${VX_WEB_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 export NODE_PATH=/usr/share/nodejs  # emcc's JavaScript tools need Debian's acorn
 mkdir -p "$cache"
 
+# The source trees (Debian's patches applied) stay under the cache; a tree is fetched again only for a new
+# version.
 sources=(libsdl2 libsdl2-mixer libpng1.6 zlib sqlite3 pugixml)
 declare -A version
-for p in "${sources[@]}"; do version[$p]=$(debian_source_version "$cache" "$p"); done
+for p in "${sources[@]}"; do
+    bash "$here/fetch-debian-source.sh" "$cache" "$p" "$cache/sources/$p" >&2
+    version[$p]=$(cut -d' ' -f2 "$cache/sources/$p/.debian-source")
+done
 json_version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
 
 key=$({
@@ -43,7 +47,7 @@ echo "web-deps: building the browser libraries into $prefix (log: $log)" >&2
 exec 3>&2 4>&1 2>>"$log" >>"$log"
 trap 'echo "web-deps: failed; the end of $log:" >&3; tail -30 "$log" >&3' ERR
 
-for p in "${sources[@]}"; do debian_source_unpack "$cache" "$p" "$work/$p"; done
+for p in "${sources[@]}"; do cp -a "$cache/sources/$p" "$work/$p"; done  # the builds write into their trees
 
 stage() { echo "web-deps: $1 (${SECONDS}s)" >&3; echo "=== $1"; }
 cflags=(-O2 -DNDEBUG)
