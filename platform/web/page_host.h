@@ -8,23 +8,15 @@
 
 #include "engine/services/message_box.h"
 #include "engine/services/url_opener.h"
-#include "platform/host/host_activity.h"
+#include "platform/host/no_host.h"
 
 namespace vx {
 
-class PageHost final : public game::HostActivity {
+class PageHost final : public game::HostWithoutAds {
   public:
     // The page cannot be closed by the game; leaving it is the browser's own business.
     void showExitPop() override {}
     bool isConnected() override;
-    bool showApplovinFullAd() override { return false; }
-    bool showStartAppFullAd() override { return false; }
-    bool showApplovinRewardAd() override { return false; }
-    bool showStartAppRewardAd() override { return false; }
-    void appLovinBannerLoad() override {}
-    void appLovinBannerUnLoad() override {}
-    void startAppBannerLoad() override {}
-    void startAppBannerUnLoad() override {}
 };
 
 class PageUrlOpener final : public UrlOpener {
