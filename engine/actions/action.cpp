@@ -3,10 +3,61 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory_resource>
+#include <mutex>
 
 #include "engine/scene/node.h"
 
 namespace vx {
+
+// Under AddressSanitizer actions come from the ordinary heap, so that it still sees an action used after
+// it was freed (a pool would hand the memory on without a word).
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_ACTION_POOLS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_ACTION_POOLS 0
+#endif
+#endif
+#ifndef VX_ACTION_POOLS
+#define VX_ACTION_POOLS 1
+#endif
+
+#if VX_ACTION_POOLS
+namespace {
+// One pool per block size, behind a lock: actions are made on the main thread, but nothing stops a test
+// or a host from making a game elsewhere.
+class ActionPools {
+  public:
+    void* allocate(std::size_t size) {
+        std::lock_guard lock(mutex_);
+        return pools_.allocate(size);
+    }
+    void deallocate(void* memory, std::size_t size) {
+        std::lock_guard lock(mutex_);
+        pools_.deallocate(memory, size);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::pmr::unsynchronized_pool_resource pools_;
+};
+
+// Never destroyed: actions held by process-wide objects may be freed after static destruction began.
+ActionPools& actionPools() {
+    static auto* pools = new ActionPools();
+    return *pools;
+}
+}  // namespace
+
+void* Action::operator new(std::size_t size) { return actionPools().allocate(size); }
+
+void Action::operator delete(void* memory, std::size_t size) { actionPools().deallocate(memory, size); }
+#else
+void* Action::operator new(std::size_t size) { return ::operator new(size); }
+
+void Action::operator delete(void* memory, std::size_t size) { ::operator delete(memory, size); }
+#endif
 
 void IntervalAction::start(Node* target) {
     Action::start(target);
@@ -39,7 +90,7 @@ namespace {
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 class MoveTo : public IntervalAction {
-public:
+  public:
     MoveTo(double s, Vec2 to, bool relative) : IntervalAction(s), to_(to), relative_(relative) {}
     void begin() override {
         from_ = target_->position();
@@ -47,13 +98,13 @@ public:
     }
     void apply(float t) override { target_->setPosition(lerp(from_.x, end_.x, t), lerp(from_.y, end_.y, t)); }
 
-private:
+  private:
     Vec2 to_, from_, end_;
     bool relative_;
 };
 
 class RotateTo : public IntervalAction {
-public:
+  public:
     RotateTo(double s, float deg, bool relative) : IntervalAction(s), deg_(deg), relative_(relative) {}
     void begin() override {
         from_ = target_->rotation();
@@ -61,13 +112,13 @@ public:
     }
     void apply(float t) override { target_->setRotation(lerp(from_, end_, t)); }
 
-private:
+  private:
     float deg_, from_ = 0, end_ = 0;
     bool relative_;
 };
 
 class ScaleTo : public IntervalAction {
-public:
+  public:
     ScaleTo(double s, float sx, float sy) : IntervalAction(s), sx_(sx), sy_(sy) {}
     void begin() override {
         fx_ = target_->scaleX();
@@ -75,12 +126,12 @@ public:
     }
     void apply(float t) override { target_->setScale(lerp(fx_, sx_, t), lerp(fy_, sy_, t)); }
 
-private:
+  private:
     float sx_, sy_, fx_ = 1, fy_ = 1;
 };
 
 class FadeTo : public IntervalAction {
-public:
+  public:
     FadeTo(double s, std::uint8_t to) : IntervalAction(s), to_(to) {}
     void begin() override { from_ = target_->opacity(); }
     // Clamped: an easing curve may run past both ends.
@@ -88,62 +139,65 @@ public:
         target_->setOpacity(std::uint8_t(std::clamp(std::lround(lerp(from_, to_, t)), 0L, 255L)));
     }
 
-private:
+  private:
     float to_, from_ = 255;
 };
 
 class Delay : public IntervalAction {
-public:
+  public:
     using IntervalAction::IntervalAction;
     void apply(float) override {}
 };
 
 class CallBack : public InstantAction {
-public:
+  public:
     explicit CallBack(std::function<void()> fn) : fn_(std::move(fn)) {}
     void perform() override {
         if (fn_) fn_();
     }
 
-private:
+  private:
     std::function<void()> fn_;
 };
 
 class SetVisible : public InstantAction {
-public:
+  public:
     explicit SetVisible(bool v) : v_(v) {}
     void perform() override { target_->setVisible(v_); }
 
-private:
+  private:
     bool v_;
 };
 
 class RemoveSelf : public InstantAction {
-public:
+  public:
     void perform() override { target_->removeFromParent(); }
 };
 
 class Sequence : public Action {
-public:
-    explicit Sequence(std::vector<ActionPtr> list) : list_(std::move(list)) {}
+  public:
+    explicit Sequence(std::vector<ActionPtr> list)
+        : list_(std::move(list)), current_(list_.empty() ? nullptr : list_[0].get()) {}
     void start(Node* target) override {
         Action::start(target);
         index_ = 0;
-        if (!list_.empty()) list_[0]->start(target);
+        current_ = list_.empty() ? nullptr : list_[0].get();
+        if (current_) current_->start(target);
     }
     double step(double dt) override {
         double left = dt;
         bool first = true;
         const std::uint64_t generation = target_->actionGeneration();
         // Each part gets what the previous one left over. Instant parts run even with nothing left.
-        while (index_ < list_.size() && (first || left > 0 || list_[index_]->duration() == 0)) {
+        while (current_ && (first || left > 0 || current_->duration() == 0)) {
             first = false;
-            left = list_[index_]->step(left);
-            if (!list_[index_]->isDone()) return 0;
+            left = current_->step(left);
+            if (!current_->isDone()) return 0;
             if (target_->actionGeneration() != generation) return 0;  // a part's callback stopped us
-            if (++index_ < list_.size()) list_[index_]->start(target_);
+            current_ = ++index_ < list_.size() ? list_[index_].get() : nullptr;
+            if (current_) current_->start(target_);
         }
-        if (index_ >= list_.size()) {
+        if (!current_) {
             done_ = true;
             return left;
         }
@@ -155,13 +209,15 @@ public:
         return d;
     }
 
-private:
+  private:
     std::vector<ActionPtr> list_;
+    // The part running now, kept here so that a frame inside one part reads no more of the list.
+    Action* current_;
     std::size_t index_ = 0;
 };
 
 class Spawn : public Action {
-public:
+  public:
     explicit Spawn(std::vector<ActionPtr> list) : list_(std::move(list)) {}
     void start(Node* target) override {
         Action::start(target);
@@ -190,12 +246,12 @@ public:
         return d;
     }
 
-private:
+  private:
     std::vector<ActionPtr> list_;
 };
 
 class Repeat : public Action {
-public:
+  public:
     // times == 0 means forever.
     Repeat(ActionPtr inner, std::uint64_t times) : inner_(std::move(inner)), times_(times) {}
     void start(Node* target) override {
@@ -224,7 +280,7 @@ public:
         return times_ == 0 ? std::numeric_limits<double>::infinity() : inner_->duration() * double(times_);
     }
 
-private:
+  private:
     ActionPtr inner_;
     std::uint64_t times_;
     std::uint64_t count_ = 0;
@@ -240,13 +296,13 @@ float backInOut(float t) {
 }
 
 class EaseBackInOut : public IntervalAction {
-public:
+  public:
     explicit EaseBackInOut(std::unique_ptr<IntervalAction> inner)
         : IntervalAction(inner->duration()), inner_(std::move(inner)) {}
     void begin() override { inner_->start(target_); }
     void apply(float t) override { inner_->apply(t >= 1.0f ? 1.0f : backInOut(t)); }
 
-private:
+  private:
     std::unique_ptr<IntervalAction> inner_;
 };
 

@@ -2,6 +2,7 @@
 // Timed actions on nodes. An action consumes the time it is given and hands back what it did not use,
 // so a sequence moves on inside the same frame and durations stay exact on the 1/60 s clock.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,8 +15,12 @@ namespace vx {
 class Node;
 
 class Action {
-public:
+  public:
     virtual ~Action() = default;
+    // Actions come from pools of one size each, so that the actions of a large scene lie side by side in
+    // the order they were made, which is the order the tree walk steps them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
     // (Re)starts the action on `target`; called when the node runs it and again by repeats.
     virtual void start(Node* target) {
         target_ = target;
@@ -28,16 +33,16 @@ public:
     virtual double duration() const = 0;
     int tag = -1;
 
-protected:
+  protected:
+    bool done_ = false;  // beside `tag`, so that the many small actions of a large scene take less memory
     Node* target_ = nullptr;
-    bool done_ = false;
 };
 
 using ActionPtr = std::unique_ptr<Action>;
 
 // An action spread over a fixed duration; subclasses apply the progress t in 0..1.
 class IntervalAction : public Action {
-public:
+  public:
     explicit IntervalAction(double seconds) : duration_(seconds < 0 ? 0 : seconds) {}
     void start(Node* target) override;
     double step(double dt) override;
@@ -45,7 +50,7 @@ public:
     // Applies progress t (0 at start, 1 at the end); called at least once with 1.
     virtual void apply(float t) = 0;
 
-protected:
+  protected:
     virtual void begin() {}
     double duration_;
     double elapsed_ = 0;
@@ -53,7 +58,7 @@ protected:
 
 // An action that takes no time.
 class InstantAction : public Action {
-public:
+  public:
     double step(double dt) override;
     double duration() const override { return 0; }
     virtual void perform() = 0;
@@ -89,12 +94,14 @@ ActionPtr easeBackInOut(ActionPtr action);
 template <class... A>
 ActionPtr sequence(A... actions) {
     std::vector<ActionPtr> list;
+    list.reserve(sizeof...(A));
     (list.push_back(std::move(actions)), ...);
     return sequence(std::move(list));
 }
 template <class... A>
 ActionPtr spawn(A... actions) {
     std::vector<ActionPtr> list;
+    list.reserve(sizeof...(A));
     (list.push_back(std::move(actions)), ...);
     return spawn(std::move(list));
 }

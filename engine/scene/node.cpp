@@ -21,6 +21,16 @@ Node::~Node() {
     for (auto& c : children_) c->parent_ = nullptr;
 }
 
+Node::Extras& Node::extras() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+}
+
+void Node::childrenWillChange() {
+    if (walkingChildren_ && !(extras_ && extras_->walkedChildren))
+        extras().walkedChildren = std::make_unique<std::vector<std::shared_ptr<Node>>>(children_);
+}
+
 void Node::addChild(std::shared_ptr<Node> child, int localZOrder, int tag) {
     assert(child && !child->parent_ && child.get() != this);
     if (tag != -1) child->tag_ = tag;
@@ -171,7 +181,9 @@ void Node::runAction(std::unique_ptr<Action> action) {
 void Node::stopAllActions() {
     ++actionGeneration_;
     if (tickingActions_) {
-        for (auto& a : actions_) stoppedWhileTicking_.push_back(std::move(a));
+        auto& stopped = extras().stoppedWhileTicking;
+        for (std::size_t i = 0, count = actions_.size(); i < count; ++i)
+            stopped.push_back(std::move(actions_[i]));
     }
     actions_.clear();
 }
@@ -179,83 +191,87 @@ void Node::stopAllActions() {
 void Node::stopActionsByTag(int tag) {
     ++actionGeneration_;
     for (std::size_t i = 0; i < actions_.size();) {
-        if (actions_[i].action->tag == tag) {
-            if (tickingActions_) stoppedWhileTicking_.push_back(std::move(actions_[i]));
-            actions_.erase(actions_.begin() + std::ptrdiff_t(i));
-        } else {
-            ++i;
+        RunningAction& ra = actions_[i];
+        if (ra.action && ra.action->tag == tag) {
+            if (!tickingActions_) {
+                actions_.erase(i);
+                continue;
+            }
+            // Its place stays, empty, until the step is over, so the actions after it keep theirs.
+            extras().stoppedWhileTicking.push_back(std::move(ra));
         }
+        ++i;
     }
 }
 
-std::size_t Node::numberOfRunningActions() const { return actions_.size(); }
+std::size_t Node::numberOfRunningActions() const {
+    std::size_t running = 0;
+    for (std::size_t i = 0; i < actions_.size(); ++i) running += actions_[i].action ? 1 : 0;
+    return running;
+}
 
 // --- scheduler ---
 
 void Node::scheduleOnce(const std::string& key, double delaySeconds, std::function<void()> fn) {
     unschedule(key);
-    timers_.push_back({key, delaySeconds, std::move(fn), director().frame()});
+    extras().timers.push_back({key, delaySeconds, std::move(fn), director().frame()});
 }
 
 void Node::unschedule(const std::string& key) {
-    for (auto& t : timers_)
+    if (!extras_) return;
+    for (auto& t : extras_->timers)
         if (t.key == key) t.cancelled = true;
 }
 
 bool Node::isScheduled(const std::string& key) const {
-    for (auto& t : timers_)
+    if (!extras_) return false;
+    for (auto& t : extras_->timers)
         if (t.key == key && !t.cancelled) return true;
     return false;
 }
 
 void Node::unscheduleAll() {
-    for (auto& t : timers_) t.cancelled = true;
-}
-
-namespace {
-constexpr std::size_t kPrefetchNodes = 8, kPrefetchActions = 4;
+    if (!extras_) return;
+    for (auto& t : extras_->timers) t.cancelled = true;
 }
 
 void Node::tickTree(double dt, std::uint64_t frame) {
     tick(dt, frame);
     if (running_) update(dt);
+    if (children_.empty()) return;
     // No copy of the list and no reference counting on the common path: only a change during the walk
     // makes childrenWillChange() keep the list as it was.
     walkingChildren_ = true;
     for (std::size_t i = 0;; ++i) {
-        const auto& list = walkedChildren_ ? *walkedChildren_ : children_;
+        const auto& list = extras_ && extras_->walkedChildren ? *extras_->walkedChildren : children_;
         if (i >= list.size()) break;
-        // Children lie all over the heap: ask early for the nodes a few places on, and for the actions
-        // of the nearer ones, so that large scenes do not wait on memory at every node.
-        if (i + kPrefetchNodes < list.size()) __builtin_prefetch(list[i + kPrefetchNodes].get());
-        if (i + kPrefetchActions < list.size()) {
-            const Node& soon = *list[i + kPrefetchActions];
-            if (!soon.actions_.empty()) __builtin_prefetch(soon.actions_.data());
-        }
         Node& child = *list[i];
         if (child.running_ && child.parent_ == this) child.tickTree(dt, frame);
     }
     walkingChildren_ = false;
-    walkedChildren_.reset();
+    if (extras_) extras_->walkedChildren.reset();
 }
 
 void Node::tick(double dt, std::uint64_t frame) {
     // Timers: work on the ones due, in the order they were scheduled.
-    const std::size_t timerCount = timers_.size();
-    for (std::size_t i = 0; i < timerCount && i < timers_.size(); ++i) {
-        Timer& t = timers_[i];
-        if (t.cancelled || t.createdFrame >= frame) continue;
-        t.remaining -= dt;
-        if (t.remaining <= kTimeEpsilon) {
-            t.cancelled = true;
-            auto fn = std::move(t.fn);  // the vector may grow while fn runs
-            if (running_) fn();
+    if (extras_ && !extras_->timers.empty()) {
+        auto& timers = extras_->timers;
+        const std::size_t timerCount = timers.size();
+        for (std::size_t i = 0; i < timerCount && i < timers.size(); ++i) {
+            Timer& t = timers[i];
+            if (t.cancelled || t.createdFrame >= frame) continue;
+            t.remaining -= dt;
+            if (t.remaining <= kTimeEpsilon) {
+                t.cancelled = true;
+                auto fn = std::move(t.fn);  // the vector may grow while fn runs
+                if (running_) fn();
+            }
         }
+        std::erase_if(timers, [](const Timer& t) { return t.cancelled; });
     }
-    std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
 
     // Actions: those started before this frame advance; finished ones are dropped.
-    if (!running_) return;
+    if (!running_ || actions_.empty()) return;
     tickingActions_ = true;
     const std::size_t actionCount = actions_.size();
     for (std::size_t i = 0; i < actionCount && i < actions_.size(); ++i) {
@@ -265,8 +281,33 @@ void Node::tick(double dt, std::uint64_t frame) {
         a->step(dt);
     }
     tickingActions_ = false;
-    stoppedWhileTicking_.clear();
-    std::erase_if(actions_, [](const RunningAction& ra) { return !ra.action || ra.action->isDone(); });
+    if (extras_) extras_->stoppedWhileTicking.clear();
+    actions_.eraseIf([](const RunningAction& ra) { return !ra.action || ra.action->isDone(); });
+}
+
+void Node::ActionList::push_back(RunningAction ra) {
+    if (empty()) {
+        first_ = std::move(ra);
+        return;
+    }
+    if (!rest_) rest_ = std::make_unique<std::vector<RunningAction>>();
+    rest_->push_back(std::move(ra));
+}
+
+void Node::ActionList::erase(std::size_t i) {
+    if (i > 0) {
+        rest_->erase(rest_->begin() + std::ptrdiff_t(i - 1));
+    } else if (rest_ && !rest_->empty()) {
+        first_ = std::move(rest_->front());
+        rest_->erase(rest_->begin());
+    } else {
+        first_ = {};
+    }
+}
+
+void Node::ActionList::clear() {
+    first_ = {};
+    if (rest_) rest_->clear();
 }
 
 // --- Layer and Scene ---

@@ -25,7 +25,7 @@ struct DrawContext {
 };
 
 class Node : public std::enable_shared_from_this<Node> {
-public:
+  public:
     Node();
     virtual ~Node();
     Node(const Node&) = delete;
@@ -47,7 +47,10 @@ public:
     // Uniform scale; reads scaleX.
     float scale() const { return scaleX_; }
     void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     void setScaleX(float s) { scaleX_ = s; }
     void setScaleY(float s) { scaleY_ = s; }
     float rotation() const { return rotation_; }
@@ -143,7 +146,7 @@ public:
     // walk is inside it stays alive until the walk has left it. Used by the director.
     void tickTree(double dt, std::uint64_t frame);
 
-private:
+  private:
     struct Timer {
         std::string key;
         double remaining;
@@ -153,46 +156,76 @@ private:
     };
     struct RunningAction {
         std::unique_ptr<Action> action;
-        std::uint64_t startFrame;
+        std::uint64_t startFrame = 0;
     };
+    // The running actions in the order they were started, used like a vector. Most nodes run one action
+    // at a time, so the first is held in place: the walk reaches it without one more trip to memory.
+    // While the node's actions are being stepped, a stopped one leaves its place empty (see tick()).
+    class ActionList {
+      public:
+        std::size_t size() const {
+            return rest_ && !rest_->empty() ? 1 + rest_->size() : first_.action ? 1 : 0;
+        }
+        bool empty() const { return size() == 0; }
+        RunningAction& operator[](std::size_t i) { return i == 0 ? first_ : (*rest_)[i - 1]; }
+        const RunningAction& operator[](std::size_t i) const { return i == 0 ? first_ : (*rest_)[i - 1]; }
+        void push_back(RunningAction ra);
+        void erase(std::size_t i);
+        void clear();
+        template <class Pred>
+        void eraseIf(Pred pred) {
+            if (rest_) std::erase_if(*rest_, pred);
+            if (!empty() && pred(first_)) erase(0);
+        }
+
+      private:
+        RunningAction first_;
+        std::unique_ptr<std::vector<RunningAction>> rest_;
+    };
+
+    // What few nodes need: timers, the actions stopped while their own tick runs, and the child list as
+    // it was when the tree changed under a walk. Made on first need, so the fields the walk reads for
+    // every node every frame stay together.
+    struct Extras {
+        std::vector<Timer> timers;
+        std::vector<RunningAction> stoppedWhileTicking;
+        std::unique_ptr<std::vector<std::shared_ptr<Node>>> walkedChildren;  // see childrenWillChange()
+    };
+    Extras& extras();
 
     void insertChild(std::shared_ptr<Node> child, int z);
     // Called before the child list changes: while the tree walk is going through the children, it goes on
     // through a copy of the list as it was (which also keeps removed children alive until it is done).
-    void childrenWillChange() {
-        if (walkingChildren_ && !walkedChildren_)
-            walkedChildren_ = std::make_unique<std::vector<std::shared_ptr<Node>>>(children_);
-    }
+    void childrenWillChange();
     void sortChildren();
     void detachChild(std::size_t index);
     // Stops the actions and timers of this node and of everything below it.
     void stopSubtreeWork();
 
+    // What the tree walk and the actions touch every frame comes first, in as few cache lines as it fits:
+    // a large scene's update waits on memory, not on arithmetic.
     Vec2 position_;
-    Vec2 anchor_{0.5f, 0.5f};
-    Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
-    bool flipX_ = false;
-    bool visible_ = true;
     std::uint8_t opacity_ = 255;
+    bool visible_ = true;
+    bool flipX_ = false;
+    bool running_ = false;
+    bool walkingChildren_ = false;
+    bool tickingActions_ = false;
+    Node* parent_ = nullptr;
+    std::uint64_t actionGeneration_ = 0;
+    std::vector<std::shared_ptr<Node>> children_;
+    ActionList actions_;
+    std::unique_ptr<Extras> extras_;
+
+    Vec2 anchor_{0.5f, 0.5f};
+    Size contentSize_;
     Color color_;
     int tag_ = -1;
-    std::string name_;
-
-    Node* parent_ = nullptr;
-    std::vector<std::shared_ptr<Node>> children_;
-    bool walkingChildren_ = false;
-    std::unique_ptr<std::vector<std::shared_ptr<Node>>> walkedChildren_;  // see childrenWillChange()
     int zOrder_ = 0;
     std::uint64_t arrival_ = 0;
-    bool running_ = false;
-
-    std::vector<RunningAction> actions_;
-    std::vector<RunningAction> stoppedWhileTicking_;
-    bool tickingActions_ = false;
-    std::uint64_t actionGeneration_ = 0;
-    std::vector<Timer> timers_;
+    std::string name_;
 };
 
 using NodePtr = std::shared_ptr<Node>;
@@ -205,7 +238,7 @@ std::shared_ptr<T> make(Args&&... args) {
 
 // A plain container whose content size is the visible area. Anchor (0, 0).
 class Layer : public Node {
-public:
+  public:
     Layer();
     std::string className() const override { return "Layer"; }
 };
@@ -213,7 +246,7 @@ public:
 // The root of what the director runs. Its content size is the visible area and it scales around the
 // middle of it.
 class Scene : public Node {
-public:
+  public:
     Scene();
     std::string className() const override { return "Scene"; }
 };

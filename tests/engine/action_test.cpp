@@ -225,6 +225,33 @@ TEST_F(ActionTest, CallBackThatRestartsItsNodeRunsOnlyTheNewAction) {
     EXPECT_FLOAT_EQ(node->scale(), 1.0f);
 }
 
+// A node's actions are one list in the order they were started: stopping some by tag, the first one
+// included and from inside another's step, leaves the others running, and later ones take their place.
+TEST_F(ActionTest, ActionsStoppedByTagLeaveTheOthersRunning) {
+    auto node = startNode();
+    auto tagged = [](ActionPtr action, int tag) {
+        action->tag = tag;
+        return action;
+    };
+    node->runAction(tagged(rotateBy(1.0, 60), 1));
+    node->runAction(tagged(sequence(delay(0.1), callBack([&] { node->stopActionsByTag(1); })), 2));
+    node->runAction(tagged(scaleTo(0.5, 2.0f), 3));
+    frames(7);  // the turn stops at 0.1 s, and the sequence that stopped it is done
+    EXPECT_EQ(node->numberOfRunningActions(), 1u);
+    EXPECT_FLOAT_EQ(node->rotation(), 36);
+
+    node->runAction(tagged(moveBy(0.2, {10, 0}), 4));
+    frames(5);
+    node->stopActionsByTag(3);  // the oldest goes, the newest runs on alone
+    EXPECT_EQ(node->numberOfRunningActions(), 1u);
+    EXPECT_FLOAT_EQ(node->scale(), 1.4f);
+    frames(12);
+    EXPECT_FALSE(node->isRunningAnyAction());
+    EXPECT_EQ(node->position(), (Vec2{110, 50}));
+    EXPECT_FLOAT_EQ(node->scale(), 1.4f);
+    EXPECT_FLOAT_EQ(node->rotation(), 36);
+}
+
 TEST_F(ActionTest, NodesRemovedFromInsideActionsAreFreedSafely) {
     // Only the tree owns these nodes, so each removal frees a node while an action of the tree runs.
     auto holder = addNode();
