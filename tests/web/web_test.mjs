@@ -1,6 +1,7 @@
 // The browser build in Debian's Chromium, headless, as a phone held sideways with a touch screen: experiment 1
 // played by touch from the splash to the final popup, the progress in the browser's storage across a
-// reload, the back key, an offline start from the service worker's copy, and a browser without storage.
+// reload, the back key, the device turned upright and back, installing and an offline start from the service
+// worker's copy, and a browser without storage.
 //   node --test tests/web/web_test.mjs     (the site from scripts/web-build.sh; VX_WEB_SITE names another)
 
 import { test } from "node:test";
@@ -10,7 +11,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import {
-  kRepoRoot, kToFirstExperiment, launch, openPage, play, scene, serve, visibleImages, waitForStart,
+  kPhone, kRepoRoot, kToFirstExperiment, launch, openPage, play, scene, serve, visibleImages, waitForStart,
 } from "./driver.mjs";
 
 const site = process.env.VX_WEB_SITE || join(kRepoRoot, "build-web/programs/web/site");
@@ -116,6 +117,23 @@ test("the game in the browser, by touch", { timeout: 600000 }, async (t) => {
     await play(phone, "wait 2\n");
     assert.equal(await scene(page), "Level_Screen");
     await screenshot("phone_back_to_level_selection.png");
+  });
+
+  await t.test("turned upright the page asks to turn the device back, and the game plays on", async () => {
+    const turn = () => page.evaluate(() => !document.getElementById("turn").hidden);
+    await page.setViewportSize({ width: kPhone.height, height: kPhone.width });
+    const before = await page.evaluate(() => vexlora.steps());
+    await play(phone, "wait 0.5\n");
+    assert.equal(await turn(), true);
+    await screenshot("phone_upright.png");
+    await page.setViewportSize(kPhone);
+    assert.equal(await turn(), false);
+    assert.ok((await page.evaluate(() => vexlora.steps())) >= before + 30, "the game stepped while upright");
+    const box = await page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    });
+    assert.deepEqual(box, [0, 0, kPhone.width, kPhone.height], "fitted to the window again");
   });
 
   await t.test("the page can be added to the home screen and plays offline after one visit", async () => {
