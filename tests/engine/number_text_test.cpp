@@ -71,7 +71,9 @@ TEST(NumberText, ReadsWhatTheStandardLibraryReadsAndStopsWhereItStops) {
         auto b = std::from_chars(s.data(), s.data() + s.size(), theirs);
         EXPECT_EQ(a.ec, b.ec) << '"' << s << '"';
         EXPECT_EQ(a.ptr - s.data(), b.ptr - s.data()) << '"' << s << '"';
-        if (b.ec == std::errc() && !std::isnan(theirs)) EXPECT_EQ(mine, theirs) << '"' << s << '"';
+        if (b.ec == std::errc() && !std::isnan(theirs)) {
+            EXPECT_EQ(mine, theirs) << '"' << s << '"';
+        }
     }
 }
 
