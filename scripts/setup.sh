@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs. Idempotent and non-interactive.
+# Installs every Debian package the project needs, and any further packages named as arguments (the browser
+# build's, scripts/setup-web.sh). Idempotent and non-interactive.
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,7 @@ packages=(
   openjdk-17-jdk-headless
   xvfb xdotool x11-utils libx11-dev
   clang clang-format libclang-rt-14-dev
+  "$@"
 )
 
 missing=()

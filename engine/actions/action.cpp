@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if __has_include(<memory_resource>)
 #include <memory_resource>
+#endif
 #include <mutex>
 
 #include "engine/scene/node.h"
@@ -12,7 +14,9 @@ namespace vx {
 
 // Under AddressSanitizer actions come from the ordinary heap, so that it still sees an action used after
 // it was freed (a pool would hand the memory on without a word).
-#if defined(__SANITIZE_ADDRESS__)
+#if !__has_include(<memory_resource>)
+#define VX_ACTION_POOLS 0  // a standard library without std::pmr (the browser build's libc++) has no pools
+#elif defined(__SANITIZE_ADDRESS__)
 #define VX_ACTION_POOLS 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)

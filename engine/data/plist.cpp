@@ -6,6 +6,8 @@
 #include <pugixml.hpp>
 #include <system_error>
 
+#include "engine/base/number_text.h"
+
 namespace vx {
 
 // ---- dictionary ----
@@ -80,7 +82,7 @@ std::optional<double> parseReal(std::string_view s) {
     s = trimmed(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     double out = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [end, ec] = readReal(s.data(), s.data() + s.size(), out);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return out;
 }
@@ -102,7 +104,7 @@ std::optional<std::int64_t> truncateToInteger(double d) {
 
 std::string formatReal(double d) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    auto [end, ec] = writeShortest(buf, buf + sizeof buf, d);
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
@@ -463,7 +465,7 @@ namespace {
 // Shortest text that reads back as the same float (0.1f is "0.1", not its double expansion).
 std::string formatFloat(float f) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    auto [end, ec] = writeShortest(buf, buf + sizeof buf, f);
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 }  // namespace

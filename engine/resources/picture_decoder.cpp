@@ -122,7 +122,7 @@ TexturePtr PictureDecoder::decodeLater(const std::string& name, std::vector<std:
     job->height = fileHeight;
     job->trim = trim;
     job->decode = decode_;
-    if (!workers_.empty()) {
+    if (!workers_.empty() || queueForSpareTime_) {
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(job);
@@ -138,14 +138,27 @@ void PictureDecoder::work() {
     for (;;) {
         queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        std::shared_ptr<Job> job = queue_.front().lock();  // empty when dropped before its turn
-        queue_.pop_front();
-        lock.unlock();
-        if (job && job->claim()) job->run();  // otherwise its reader took it first
-        job.reset();
-        --pending_;
-        lock.lock();
+        runOldest(lock);
     }
+}
+
+bool PictureDecoder::decodeOldest() {
+    std::unique_lock lock(mutex_);
+    if (queue_.empty()) return false;
+    runOldest(lock);
+    return true;
+}
+
+// Takes the oldest queued picture off the queue and decodes it; `lock` holds mutex_ before and after, not
+// during the decoding.
+void PictureDecoder::runOldest(std::unique_lock<std::mutex>& lock) {
+    std::shared_ptr<Job> job = queue_.front().lock();  // empty when dropped before its turn
+    queue_.pop_front();
+    lock.unlock();
+    if (job && job->claim()) job->run();  // otherwise its reader took it first
+    job.reset();
+    --pending_;
+    lock.lock();
 }
 
 std::optional<int> parseDecodeThreads(std::string_view text) {

@@ -42,19 +42,27 @@ class PictureDecoder {
     TexturePtr decodeLater(const std::string& name, std::vector<std::uint8_t> bytes, int fileWidth,
                            int fileHeight, bool trim);
     int threads() const { return int(workers_.size()); }
-    // Pictures handed to the workers and not decoded yet.
+    // Pictures handed to the workers (or queued for decodeOldest) and not decoded yet.
     std::size_t pending() const { return pending_; }
+
+    // For a decoder without workers in a program with spare time between its frames (the browser's):
+    // from now on each new picture also waits in the queue, and decodeOldest() decodes the oldest one
+    // there on the calling thread unless its reader took it first. False when the queue is empty.
+    void queueForSpareTime() { queueForSpareTime_ = true; }
+    bool decodeOldest();
 
   private:
     struct Job;
     class Source;
     void work();
+    void runOldest(std::unique_lock<std::mutex>& lock);
 
     std::shared_ptr<const Decode> decode_;
     std::mutex mutex_;
     std::condition_variable queued_;
     std::deque<std::weak_ptr<Job>> queue_;
     bool stopping_ = false;
+    bool queueForSpareTime_ = false;
     std::atomic<std::size_t> pending_{0};
     std::vector<std::thread> workers_;
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/base/number_text.h"
 #include "engine/base/trace.h"
 
 namespace vx {
@@ -14,7 +15,7 @@ float clampVolume(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1
 
 std::string formatVolume(float volume) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, volume, std::chars_format::fixed);
+    auto [end, ec] = writeShortestFixed(buf, buf + sizeof buf, volume);
     return ec == std::errc() ? std::string(buf, end) : "0";
 }
 

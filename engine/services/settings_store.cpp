@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/number_text.h"
 #include "engine/base/trace.h"
 #include "engine/services/files.h"
 
@@ -44,7 +45,7 @@ std::optional<std::int64_t> parseWholeInteger(std::string_view s) {
 
 std::optional<double> parseWholeReal(std::string_view s) {
     double out = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [end, ec] = readReal(s.data(), s.data() + s.size(), out);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return out;
 }
@@ -59,7 +60,7 @@ std::int64_t truncated(double d) {
 // Plain decimal, shortest form that reads back as the same float: 1 -> "1", 0.1f -> "0.1".
 std::string formatFloat(float f) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
+    auto [end, ec] = writeShortestFixed(buf, buf + sizeof buf, f);
     return ec == std::errc() ? std::string(buf, end) : std::to_string(f);
 }
 
@@ -487,6 +488,7 @@ bool SettingsStore::flush() {
         logError(kTag, std::string("cannot commit: ") + (message ? message : sqlite3_errstr(rc)));
     sqlite3_free(message);
     inTransaction_ = !sqlite3_get_autocommit(db_);
+    if (rc == SQLITE_OK && afterFlush_) afterFlush_();
     return rc == SQLITE_OK;
 }
 

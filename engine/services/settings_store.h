@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,9 @@ class SettingsStore {
 
     // Commits every write since the last flush with a full sync; when it returns true they survive a crash.
     bool flush();
+    // Runs after every flush that committed writes: where the file needs a further step to be kept (the
+    // browser copies it to its own storage).
+    void setAfterFlush(std::function<void()> hook) { afterFlush_ = std::move(hook); }
 
     // The file the writes go to; empty when they stay in memory.
     const std::filesystem::path& file() const { return file_; }
@@ -67,6 +71,7 @@ class SettingsStore {
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     bool inTransaction_ = false;
+    std::function<void()> afterFlush_;
 };
 
 }  // namespace vx

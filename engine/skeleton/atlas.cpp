@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/base/number_text.h"
+
 namespace vx {
 
 const AtlasRegion* Atlas::find(std::string_view name) const {
@@ -34,7 +36,7 @@ bool ints(const std::vector<std::string_view>& v, std::size_t count, int* out) {
     if (v.size() < count) return false;
     for (std::size_t i = 0; i < count; ++i) {
         double d = 0;
-        auto [end, ec] = std::from_chars(v[i].data(), v[i].data() + v[i].size(), d);
+        auto [end, ec] = readReal(v[i].data(), v[i].data() + v[i].size(), d);
         if (ec != std::errc() || end != v[i].data() + v[i].size() || !(d > -1e6 && d < 1e6)) return false;
         out[i] = int(d);
     }

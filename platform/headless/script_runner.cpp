@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
+#include "engine/base/number_text.h"
 #include "engine/director.h"
 
 namespace vx {
@@ -44,7 +45,7 @@ std::vector<std::string_view> splitWords(std::string_view s) {
 std::optional<double> parseNumber(std::string_view word) {
     double value = 0;
     const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    auto [ptr, ec] = readReal(word.data(), end, value);
     if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
     return value;
 }

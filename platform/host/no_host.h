@@ -8,10 +8,9 @@
 
 namespace game {
 
-class NoHost final : public HostActivity {
+// The ad half of a host that has no ad networks (the browser's): every ad call answers no and shows nothing.
+class HostWithoutAds : public HostActivity {
   public:
-    void showExitPop() override {}
-    bool isConnected() override { return false; }
     bool showApplovinFullAd() override { return false; }
     bool showStartAppFullAd() override { return false; }
     bool showApplovinRewardAd() override { return false; }
@@ -20,6 +19,12 @@ class NoHost final : public HostActivity {
     void appLovinBannerUnLoad() override {}
     void startAppBannerLoad() override {}
     void startAppBannerUnLoad() override {}
+};
+
+class NoHost final : public HostWithoutAds {
+  public:
+    void showExitPop() override {}
+    bool isConnected() override { return false; }
 };
 
 class NoAdKit final : public AdKit, AdMobKit, UnityAdsKit {

@@ -67,8 +67,12 @@ SDL_BlendFactor sdlFactor(std::uint32_t gl, bool& known) {
 
 // Without a GPU the frame is all the CPU's work: it is composed in bands on up to four threads.
 int cpuThreads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;  // a browser build without threads
+#else
     static const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
     return threads;
+#endif
 }
 
 // The game's code of a released key, 0 for a key the game does not use.
@@ -92,10 +96,12 @@ int keyCode(SDL_Keycode key) {
     }
 }
 
+#ifndef __EMSCRIPTEN__
 bool hasEnv(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
 }
+#endif
 
 Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -112,10 +118,12 @@ bool WindowBackend::open(int width, int height, const std::string& title, std::s
     // there is no display instead. Naming a driver in SDL_VIDEODRIVER still picks any driver on purpose.
     const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
     const bool driverChosen = chosenDriver && *chosenDriver;
+#ifndef __EMSCRIPTEN__  // the browser's canvas is always there
     if (!driverChosen && !hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY")) {
         error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
@@ -179,39 +187,42 @@ void WindowBackend::close() {
 }
 
 void WindowBackend::run(Application& app, StepHook beforeStep) {
-    const double step = Director::kFrameSeconds;
-    const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
     running_ = true;
-    double behind = 0;  // real time not yet turned into game steps
-    std::uint64_t last = SDL_GetPerformanceCounter();
-    while (running_) {
-        handleEvents(app);
-        if (!running_ || quitRequested()) break;
+    // Between frames the thread sleeps until the next step is due, or less for an event (a touch is
+    // handled at once).
+    while (frame(app, beforeStep)) waitUntil(nextFrameAt_);
+}
 
-        const std::uint64_t now = SDL_GetPerformanceCounter();
-        double elapsed = secondsBetween(last, now);
-        last = now;
-        if (pacedByDisplay_ && std::abs(elapsed - step) < kSnapSeconds) elapsed = step;
-        behind += elapsed;
-
-        int steps = 0;
-        while (behind >= step && steps < kMaxCatchUpSteps && running_) {
-            if (beforeStep && !beforeStep()) {
-                running_ = false;
-                break;
-            }
-            director().step();
-            behind -= step;
-            ++steps;
-            if (quitRequested()) running_ = false;
-        }
-        if (!running_) break;
-        if (behind >= step) behind = 0;  // a stall: drop the backlog instead of racing through it
-
-        if (steps > 0 || redrawNeeded_) showFrame();
-        // Until the next step is due, or sooner for an event (a touch is handled at once).
-        waitUntil(last + std::uint64_t((step - behind) * ticksPerSecond));
+bool WindowBackend::frame(Application& app, const StepHook& beforeStep) {
+    const double step = Director::kFrameSeconds;
+    const auto ticksPerSecond = double(SDL_GetPerformanceFrequency());
+    if (!clockStarted_) {
+        lastFrameAt_ = SDL_GetPerformanceCounter();
+        clockStarted_ = true;
     }
+    handleEvents(app);
+    if (!running_ || quitRequested()) return running_ = false;
+
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    double elapsed = secondsBetween(lastFrameAt_, now);
+    lastFrameAt_ = now;
+    if (pacedByDisplay_ && std::abs(elapsed - step) < kSnapSeconds) elapsed = step;
+    behind_ += elapsed;
+
+    int steps = 0;
+    while (behind_ >= step && steps < kMaxCatchUpSteps) {
+        if (beforeStep && !beforeStep()) return running_ = false;
+        director().step();
+        ++steppedFrames_;
+        behind_ -= step;
+        ++steps;
+        if (quitRequested()) return running_ = false;
+    }
+    if (behind_ >= step) behind_ = 0;  // a stall: drop the backlog instead of racing through it
+
+    if (steps > 0 || redrawNeeded_) showFrame();
+    nextFrameAt_ = lastFrameAt_ + std::uint64_t((step - behind_) * ticksPerSecond);
+    return true;
 }
 
 void WindowBackend::handleEvents(Application& app) {
@@ -250,16 +261,26 @@ void WindowBackend::handleEvents(Application& app) {
                 compositor_.forget();
                 redrawNeeded_ = true;
                 break;
+            // A touch screen's fingers are touches of their own; SDL also reports each finger as the mouse
+            // (which == SDL_TOUCH_MOUSEID), and those copies are dropped so a touch counts once.
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                handleFinger(e.tfinger);
+                break;
             case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
                 if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                     mouseDown_ = true;
                     input.touchBegan(kMouseTouch, {float(e.button.x), float(e.button.y)});
                 }
                 break;
             case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 if (mouseDown_) input.touchMoved(kMouseTouch, {float(e.motion.x), float(e.motion.y)});
                 break;
             case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                     mouseDown_ = false;
                     input.touchEnded(kMouseTouch, {float(e.button.x), float(e.button.y)});
@@ -271,6 +292,42 @@ void WindowBackend::handleEvents(Application& app) {
                 break;
             }
         }
+    }
+}
+
+int WindowBackend::touchIdFor(std::int64_t finger) {
+    if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
+    // The lowest id neither the mouse nor another finger holds, so a lone finger is touch 0 like the mouse.
+    for (int id = 0;; ++id) {
+        const bool taken =
+            (mouseDown_ && id == kMouseTouch) ||
+            std::any_of(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.second == id; });
+        if (!taken) return fingers_[finger] = id;
+    }
+}
+
+void WindowBackend::handleFinger(const SDL_TouchFingerEvent& finger) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const Vec2 point{finger.x * float(width), finger.y * float(height)};
+
+    InputSink& input = director();
+    const bool known = fingers_.count(finger.fingerId) != 0;
+    switch (finger.type) {
+        case SDL_FINGERDOWN:
+            if (!known) input.touchBegan(touchIdFor(finger.fingerId), point);
+            break;
+        case SDL_FINGERMOTION:
+            if (known) input.touchMoved(fingers_[finger.fingerId], point);
+            break;
+        case SDL_FINGERUP:
+            if (!known) break;
+            if (cancelledFingers_.erase(finger.fingerId))
+                input.touchCancelled(fingers_[finger.fingerId], point);
+            else
+                input.touchEnded(fingers_[finger.fingerId], point);
+            fingers_.erase(finger.fingerId);
+            break;
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The window backend: a real SDL2 window standing in for the device screen. The engine's draw list is
 // drawn through SDL's renderer; the game steps at a fixed 1/60 s driven from real time; the mouse is the
-// first touch; Escape, Backspace and the Android back button are the back key; focus loss or
+// first touch and every finger of a touch screen a touch of its own (the mouse copies SDL makes of
+// fingers are dropped); Escape, Backspace and the Android back button are the back key; focus loss or
 // minimising sends the application to the background and restoring brings it back. Main thread only.
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/cpu_compositor.h"
@@ -20,6 +22,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_TouchFingerEvent;
 
 namespace vx {
 
@@ -45,6 +48,14 @@ class WindowBackend {
     // At most kMaxCatchUpSteps game steps run per frame, so a stall never replays a long backlog. A frame
     // that would show what the window shows already is not drawn.
     void run(Application& app, StepHook beforeStep = nullptr);
+    // One turn of that loop without waiting, for a loop someone else drives (the browser's animation
+    // frames): the events, the game steps real time asks for, the frame drawn if it changed. False once
+    // the loop should end. At most kMaxCatchUpSteps steps run per call.
+    bool frame(Application& app, const StepHook& beforeStep = nullptr);
+    // Game steps run so far by run() or frame().
+    std::uint64_t steppedFrames() const { return steppedFrames_; }
+    // The next SDL_FINGERUP of `finger` ends its touch as cancelled (SDL reports a cancel as an up).
+    void markFingerCancelled(std::int64_t finger) { cancelledFingers_.insert(finger); }
 
     // Sends the application to the background or brings it back, once per change whether focus events
     // or a script ask for it.
@@ -59,6 +70,8 @@ class WindowBackend {
     bool composesOnCpu() const { return composeOnCpu_; }
     // Whether presenting waits for the display (vsync on a 60 Hz display).
     bool pacedByDisplay() const { return pacedByDisplay_; }
+    // For a loop the display drives (the browser's animation frames) where SDL cannot tell.
+    void setPacedByDisplay(bool paced) { pacedByDisplay_ = paced; }
     const std::string& rendererName() const { return rendererName_; }
     // The SDL window (for message boxes over it); null before open().
     SDL_Window* sdlWindow() const { return window_; }
@@ -76,6 +89,8 @@ class WindowBackend {
     };
 
     void handleEvents(Application& app);
+    void handleFinger(const SDL_TouchFingerEvent& finger);
+    int touchIdFor(std::int64_t finger);
     // Builds the frame's list and draws and presents it unless the window shows that picture already;
     // returns whether it presented.
     bool showFrame();
@@ -104,7 +119,13 @@ class WindowBackend {
     DrawList frameList_;
     FrameDamage damage_;         // what changed since the frame the window shows
     bool redrawNeeded_ = false;  // the window was exposed or changed: present the next frame whole
-    bool running_ = false;
+    bool running_ = true;
+    bool clockStarted_ = false;
+    std::uint64_t lastFrameAt_ = 0, nextFrameAt_ = 0;  // performance counter
+    double behind_ = 0;                                // real time not yet turned into game steps
+    std::uint64_t steppedFrames_ = 0;
+    std::unordered_map<std::int64_t, int> fingers_;  // finger down -> its touch id
+    std::unordered_set<std::int64_t> cancelledFingers_;
     bool inBackground_ = false;
     bool mouseDown_ = false;
     std::uint64_t drawnFrames_ = 0;

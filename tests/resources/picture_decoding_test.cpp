@@ -194,6 +194,33 @@ TEST(PictureDecoder, WithoutWorkersAPictureIsDecodedByTheThreadThatFirstReadsIt)
     EXPECT_FALSE(t->placeholder());
 }
 
+// Queued for spare time, pictures are decoded oldest first by decodeOldest, each once: one its reader took
+// first is skipped, one dropped before its turn is never decoded.
+TEST(PictureDecoder, WithoutWorkersQueuedPicturesAreDecodedInSpareTimeOldestFirstAndOnce) {
+    constexpr std::size_t kShade = (8 * 40 + 10) * 4 + 2;  // a patch pixel's blue: the picture's shade
+    std::vector<int> decoded;                              // shades, in decoding order
+    PictureDecoder decoder(0, [&](std::span<const std::uint8_t> bytes) {
+        PngReadResult png = decodePng(bytes);
+        decoded.push_back(png.image->rgba[kShade]);
+        return png;
+    });
+    decoder.queueForSpareTime();
+    auto picture = [&](int shade) {
+        return decoder.decodeLater("p", encodePng(patchImage(std::uint8_t(shade))), 40, 30, false);
+    };
+    TexturePtr first = picture(1), readEarly = picture(2), dropped = picture(3), last = picture(4);
+    EXPECT_EQ(decoder.pending(), 4u);
+    readEarly->image();
+    dropped.reset();
+    while (decoder.decodeOldest()) {
+    }
+    EXPECT_EQ(decoded, (std::vector<int>{2, 1, 4}));
+    EXPECT_EQ(decoder.pending(), 0u);
+    EXPECT_EQ(first->image().rgba[kShade], 1);
+    EXPECT_EQ(last->image().rgba[kShade], 4);
+    EXPECT_EQ(decoded.size(), 3u) << "a picture decoded in spare time is not decoded again when read";
+}
+
 TEST(PictureDecoder, TheThreadCountSettingIsAWholeNumberFromZeroToSixteen) {
     const std::pair<const char*, std::optional<int>> cases[] = {
         {"0", 0},

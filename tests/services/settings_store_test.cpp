@@ -126,12 +126,21 @@ TEST(SettingsStore, FlushIsTheCommit) {
         sqlite3_close(db);
         return rows;
     };
+    // The hook (the browser's copy to its storage) comes after the commit, once per flush that wrote.
+    int hooked = 0, committedWhenHooked = -1;
+    store.setAfterFlush([&] {
+        ++hooked;
+        committedWhenHooked = committedRows();
+    });
     store.setInteger("a", 1);
     store.setInteger("b", 2);
     EXPECT_EQ(committedRows(), 0);
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(committedRows(), 2);
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(committedWhenHooked, 2);
     EXPECT_TRUE(store.flush());  // nothing pending is fine
+    EXPECT_EQ(hooked, 1);
 }
 
 TEST(SettingsStore, AFileThatIsNotAStoreIsKeptAsideAndAFreshStoreStarts) {

@@ -1,0 +1,29 @@
+// Keeps the whole game (page, program, asset pack) so that after one visit it starts with no network.
+// @VERSION@ is the hash of this build's files: a new build installs a new copy and drops the old one.
+const CACHE = "vexlora-@VERSION@";
+const FILES = ["./", "index.html", "page.js", "host.js", "script.js", "manifest.webmanifest", "icon-192.png",
+               "icon-512.png", "pack.js", "pack.data", "vexlora.js", "vexlora.wasm"];
+
+self.addEventListener("install", (event) => {
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil(
+    caches.keys()
+      .then((names) => Promise.all(names.filter((n) => n.startsWith("vexlora-") && n !== CACHE).map((n) => caches.delete(n))))
+      .then(() => self.clients.claim()),
+  );
+});
+
+// The kept copy first (the page's own query, e.g. ?start=View_1, does not matter); anything else from the
+// network.
+self.addEventListener("fetch", (event) => {
+  const request = event.request;
+  if (request.method !== "GET" || new URL(request.url).origin !== location.origin) return;
+  event.respondWith(
+    caches.open(CACHE)
+      .then((cache) => cache.match(request, { ignoreSearch: true }))
+      .then((kept) => kept || fetch(request)),
+  );
+});

@@ -1,0 +1,18 @@
+# Copies the page's files into the site folder and writes the service worker with the version of this build:
+# a hash over the game, the pack and the page.
+file(GLOB page_files RELATIVE ${SOURCE} ${SOURCE}/*)
+list(REMOVE_ITEM page_files sw.js)
+foreach(f ${page_files})
+  configure_file(${SOURCE}/${f} ${SITE}/${f} COPYONLY)
+endforeach()
+foreach(side 192 512)
+  configure_file(${ICONS}/icon-${side}.png ${SITE}/icon-${side}.png COPYONLY)
+endforeach()
+set(hashes "")
+foreach(f vexlora.js vexlora.wasm pack.js pack.data icon-192.png icon-512.png ${page_files})
+  file(SHA256 ${SITE}/${f} h)
+  string(APPEND hashes "${h}")
+endforeach()
+string(SHA256 VERSION "${hashes}")
+string(SUBSTRING "${VERSION}" 0 16 VERSION)
+configure_file(${SOURCE}/sw.js ${SITE}/sw.js @ONLY)

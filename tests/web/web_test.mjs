@@ -1,0 +1,169 @@
+// The browser build in Debian's Chromium, headless, as a phone held sideways with a touch screen: experiment 1
+// played by touch from the splash to the final popup, the progress in the browser's storage across a
+// reload, the back key, the device turned upright and back, installing and an offline start from the service
+// worker's copy, and a browser without storage.
+//   node --test tests/web/web_test.mjs     (the site from scripts/web-build.sh; VX_WEB_SITE names another)
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { basename, join } from "node:path";
+import {
+  kPhone, kRepoRoot, kToFirstExperiment, launch, openPage, play, scene, serve, visibleImages, waitForStart,
+} from "./driver.mjs";
+
+const site = process.env.VX_WEB_SITE || join(kRepoRoot, "build-web/programs/web/site");
+const shots = join(kRepoRoot, "build-web/test-shots");
+
+// The value of `key` in the settings store the browser keeps (IndexedDB, as the page stored it: the store
+// and its write-ahead log), read with SQLite; null while the store or the key is not there.
+async function storedValue(page, key) {
+  const files = await page.evaluate(
+    () => new Promise((done) => {
+      const open = indexedDB.open("/data");
+      open.onerror = () => done(null);
+      open.onsuccess = () => {
+        const db = open.result;
+        if (!db.objectStoreNames.contains("FILE_DATA")) return done(null);
+        const all = db.transaction("FILE_DATA").objectStore("FILE_DATA");
+        const keys = all.getAllKeys();
+        keys.onerror = () => done(null);
+        keys.onsuccess = () => {
+          const wanted = keys.result.filter((k) => /^\/data\/settings\.sqlite(-wal)?$/.test(k));
+          const found = {};
+          let left = wanted.length;
+          if (!left) return done(null);
+          for (const k of wanted) {
+            const get = all.get(k);
+            get.onsuccess = () => {
+              found[k.slice("/data/".length)] = Array.from(get.result.contents || []);
+              if (--left === 0) done(found);
+            };
+            get.onerror = () => done(null);
+          }
+        };
+      };
+    }),
+  );
+  if (!files || !files["settings.sqlite"]) return null;
+  const folder = mkdtempSync(join(tmpdir(), "vexlora-store-"));
+  try {
+    for (const [name, bytes] of Object.entries(files)) writeFileSync(join(folder, name), Buffer.from(bytes));
+    const out = execFileSync("python3", ["-c",
+      "import sqlite3, sys\n" +
+      "row = sqlite3.connect(sys.argv[1]).execute('SELECT value FROM settings WHERE key = ?', (sys.argv[2],)).fetchone()\n" +
+      "print('' if row is None else row[0])", join(folder, "settings.sqlite"), key]).toString().trim();
+    return out === "" ? null : out;
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+async function eventually(what, check, seconds = 15) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) assert.fail(`${what}: not within ${seconds} s`);
+    await new Promise((r) => setTimeout(r, 250));
+  }
+}
+
+test("the game in the browser, by touch", { timeout: 600000 }, async (t) => {
+  assert.ok(existsSync(join(site, "vexlora.wasm")), `no browser build in ${site} (run scripts/web-build.sh)`);
+  mkdirSync(shots, { recursive: true });
+  const server = await serve(site);
+  const browser = await launch();
+  t.after(async () => {
+    await browser.close();
+    await server.close();
+  });
+  const phone = await openPage(browser, server.url);
+  const { page } = phone;
+  const screenshot = (name) => page.screenshot({ path: join(shots, name) });
+  await waitForStart(page);
+
+  await t.test("plays experiment 1 from the splash through the menu and its card to the final popup", async () => {
+    const script = kToFirstExperiment + readFileSync(join(kRepoRoot, "docs/screens/view1.script"), "utf8");
+    await play(phone, script, { name: "view1.script", shot: (file) => screenshot("phone_" + basename(file)) });
+    assert.equal(await scene(page), "View_1");
+    const drawn = (await visibleImages(page)).map((s) => s.image);
+    for (const image of ["Final_Popup.png", "Popup_Menu.png", "Popup_Replay.png"])
+      assert.ok(drawn.includes(image), `the final popup shows ${image}`);
+    assert.equal(await page.evaluate(() => Module.SDL2?.audioContext?.state), "running", "sound plays");
+  });
+
+  await t.test("level 2 is open in the browser's store", async () => {
+    assert.equal(await eventually("Level_2_Open stored", () => storedValue(page, "Level_2_Open")), "1");
+  });
+
+  await t.test("after a reload the level selection opens on card 2, and card 2 plays", async () => {
+    await page.reload();
+    await waitForStart(page);
+    await play(phone, "wait 7\ntap 568 90\nwait 4\n");
+    assert.equal(await scene(page), "Level_Screen");
+    await screenshot("phone_level_selection_after_reload.png");
+    const card = (await visibleImages(page)).find((s) => s.image === "Level_Main_2.png");
+    assert.deepEqual(card && { opacity: card.opacity, scale: card.scale }, { opacity: 255, scale: 1 });
+    await play(phone, "tap 568 320\nwait 2\n");
+    assert.equal(await scene(page), "View_2");
+  });
+
+  await t.test("the browser's back is the back key", async () => {
+    await play(phone, "wait 1\n");
+    await page.goBack();
+    await play(phone, "wait 2\n");
+    assert.equal(await scene(page), "Level_Screen");
+    await screenshot("phone_back_to_level_selection.png");
+  });
+
+  await t.test("turned upright the page asks to turn the device back, and the game plays on", async () => {
+    const turn = () => page.evaluate(() => !document.getElementById("turn").hidden);
+    await page.setViewportSize({ width: kPhone.height, height: kPhone.width });
+    const before = await page.evaluate(() => vexlora.steps());
+    await play(phone, "wait 0.5\n");
+    assert.equal(await turn(), true);
+    await screenshot("phone_upright.png");
+    await page.setViewportSize(kPhone);
+    assert.equal(await turn(), false);
+    assert.ok((await page.evaluate(() => vexlora.steps())) >= before + 30, "the game stepped while upright");
+    const box = await page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    });
+    assert.deepEqual(box, [0, 0, kPhone.width, kPhone.height], "fitted to the window again");
+  });
+
+  await t.test("the page can be added to the home screen and plays offline after one visit", async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // The test's browser profile is a private one, which Chromium never installs from; nothing else may stand
+    // in the way.
+    const { installabilityErrors } = await phone.cdp.send("Page.getInstallabilityErrors");
+    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== "in-incognito"), [], "Chromium would install");
+    await eventually("the service worker keeps the pack", () =>
+      page.evaluate(async () => (await caches.keys()).length > 0 && !!(await caches.match("pack.data"))));
+    await phone.context.setOffline(true);
+    await page.reload();
+    await waitForStart(page);
+    await play(phone, "wait 0.5\n");
+    assert.equal(await scene(page), "SplashScreen");
+    await screenshot("phone_offline_splash.png");
+    await phone.context.setOffline(false);
+  });
+
+  await t.test("without the browser's storage the game starts, saying so once", async () => {
+    const privateTab = await openPage(browser, server.url, undefined, {
+      initScript: () => Object.defineProperty(window, "indexedDB", { value: undefined }),
+    });
+    await waitForStart(privateTab.page);
+    await play(privateTab, "wait 0.5\n");
+    assert.equal(await scene(privateTab.page), "SplashScreen");
+    const lines = privateTab.log.filter((l) => l.includes("storage cannot be opened"));
+    assert.equal(lines.length, 1, privateTab.log.join("\n"));
+    await privateTab.context.close();
+  });
+
+  assert.deepEqual(phone.log.filter((l) => l.startsWith("page error")), []);
+});
