@@ -44,7 +44,6 @@ constexpr int kWarmUpFrames = 120, kMeasuredFrames = 600;
 constexpr float kStep = 1.0f / 60.0f;
 using Clock = std::chrono::steady_clock;
 
-
 struct Motion {
     float x, y, vx, vy, angle, spin, scale;
     std::uint8_t alpha;
@@ -79,8 +78,6 @@ void move(Motion& m) {
     m.angle = std::fmod(m.angle + m.spin * kStep, 360.0f);
     if (m.angle < 0) m.angle += 360;
 }
-
-
 
 struct Images {
     vx::TexturePtr background = std::make_shared<vx::Texture>("background", filled(kWidth, kHeight, 255));
