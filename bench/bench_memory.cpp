@@ -36,7 +36,6 @@
 #include <thread>
 #include <vector>
 
-#include "game/shell/screen_table.h"
 #include "bench/game_session.h"
 #include "engine/render/draw_list.h"
 #include "engine/resources/picture_decoder.h"
@@ -45,6 +44,7 @@
 #include "game/frame/ExperimentScene.h"
 #include "game/screens/Level_Screen.h"
 #include "game/screens/Main_Scrren.h"
+#include "game/shell/screen_table.h"
 
 namespace {
 
@@ -264,7 +264,8 @@ int main(int argc, char** argv) {
     bench::GameSession game;
     game.start("SplashScreen");
     // Every level opens from its card; playing one also opens the next.
-    for (int number = 1; number <= game::kExperimentCount; ++number) game::storeInt(game::levelKey(number), 1);
+    for (int number = 1; number <= game::kExperimentCount; ++number)
+        game::storeInt(game::levelKey(number), 1);
     FrameWatch watch;
     watch.start();
     if (option == "--keep") vx::director().setPurgeUnusedResources(false);

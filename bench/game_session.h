@@ -12,12 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/globals.h"
-#include "game/shell/helper_class.h"
-#include "game/shell/screen.h"
-#include "game/shell/store_keys.h"
-#include "game/shell/vexlora_app.h"
-#include "game/bridge/CommanBridge.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/director.h"
@@ -26,6 +20,12 @@
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
 #include "engine/start_options.h"
+#include "game/bridge/CommanBridge.h"
+#include "game/shell/globals.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/screen.h"
+#include "game/shell/store_keys.h"
+#include "game/shell/vexlora_app.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/recording_message_box.h"
 #include "platform/headless/script_runner.h"

@@ -5,7 +5,7 @@
 namespace vx {
 
 class Application {
-public:
+  public:
     virtual ~Application() = default;
     // Start-up handler; returns false when the app cannot start.
     virtual bool onStart() = 0;

@@ -152,7 +152,9 @@ void Director::dispatchTouch(EventDispatcher::TouchPhase phase, int id, Vec2 vie
 void Director::touchBegan(int id, Vec2 p) { dispatchTouch(EventDispatcher::TouchPhase::Began, id, p); }
 void Director::touchMoved(int id, Vec2 p) { dispatchTouch(EventDispatcher::TouchPhase::Moved, id, p); }
 void Director::touchEnded(int id, Vec2 p) { dispatchTouch(EventDispatcher::TouchPhase::Ended, id, p); }
-void Director::touchCancelled(int id, Vec2 p) { dispatchTouch(EventDispatcher::TouchPhase::Cancelled, id, p); }
+void Director::touchCancelled(int id, Vec2 p) {
+    dispatchTouch(EventDispatcher::TouchPhase::Cancelled, id, p);
+}
 
 void Director::keyReleased(int keyCode) {
     if (!running_) return;

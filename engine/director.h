@@ -24,7 +24,7 @@ enum class FitPolicy {
 };
 
 class Director : public InputSink {
-public:
+  public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
 
     // --- window and design space ---
@@ -90,7 +90,7 @@ public:
     // Back to a fresh state: no scenes, no listeners, clock 0, random seed `seed`. For tests and start-up.
     void reset(std::uint32_t seed = 1);
 
-private:
+  private:
     void dispatchTouch(EventDispatcher::TouchPhase phase, int id, Vec2 viewPoint);
     void deliverKey(int keyCode);
     void applyPendingScene();

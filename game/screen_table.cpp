@@ -9,10 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "game/shell/globals.h"
-#include "game/bridge/CommanBridge.h"
 #include "engine/base/log.h"
-#include "platform/host/drawn_dialogs.h"
+#include "game/bridge/CommanBridge.h"
 #include "game/experiments/all_experiments.h"
 #include "game/screens/ExitQuestion.h"
 #include "game/screens/Level_Screen.h"
@@ -20,6 +18,8 @@
 #include "game/screens/Main_Scrren.h"
 #include "game/screens/RatePopup.h"
 #include "game/screens/SplashScreen.h"
+#include "game/shell/globals.h"
+#include "platform/host/drawn_dialogs.h"
 
 namespace game {
 

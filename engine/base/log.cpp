@@ -10,10 +10,14 @@ namespace {
 
 const char* levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -47,8 +51,8 @@ void logLine(LogLevel level, std::string_view tag, std::string_view message) {
 }
 
 void logToStderr(LogLevel level, std::string_view tag, std::string_view message) {
-    std::fprintf(stderr, "[%s] %.*s: %.*s\n", levelName(level), int(tag.size()), tag.data(), int(message.size()),
-                 message.data());
+    std::fprintf(stderr, "[%s] %.*s: %.*s\n", levelName(level), int(tag.size()), tag.data(),
+                 int(message.size()), message.data());
 }
 
 void setTraceSink(TraceSink s) { traceSink() = std::move(s); }

@@ -9,14 +9,14 @@
 namespace vx {
 
 class MainThreadQueue {
-public:
+  public:
     // Thread-safe. The task runs on the main thread at the start of the next frame.
     void post(std::function<void()> task);
     // Main thread only: runs every task posted so far, in posting order.
     void drain();
     bool empty() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
 };

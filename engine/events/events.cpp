@@ -46,10 +46,18 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch>
         if (!*e.alive || !e.listener->enabled || !inRunningScene(e.node)) continue;
         TouchListener::Handler* h = nullptr;
         switch (phase) {
-            case TouchPhase::Began: h = &e.listener->onBegan; break;
-            case TouchPhase::Moved: h = &e.listener->onMoved; break;
-            case TouchPhase::Ended: h = &e.listener->onEnded; break;
-            case TouchPhase::Cancelled: h = &e.listener->onCancelled; break;
+            case TouchPhase::Began:
+                h = &e.listener->onBegan;
+                break;
+            case TouchPhase::Moved:
+                h = &e.listener->onMoved;
+                break;
+            case TouchPhase::Ended:
+                h = &e.listener->onEnded;
+                break;
+            case TouchPhase::Cancelled:
+                h = &e.listener->onCancelled;
+                break;
         }
         auto keep = e.node->weak_from_this().lock();  // the handler may remove its own node
         if (*h) (*h)(touches);

@@ -40,7 +40,7 @@ struct KeyListener {
 };
 
 class EventDispatcher {
-public:
+  public:
     // The listener stays registered until its node is destroyed or it is removed.
     void addTouchListener(std::shared_ptr<TouchListener> listener, Node* node);
     void addKeyListener(std::shared_ptr<KeyListener> listener, Node* node);
@@ -53,7 +53,7 @@ public:
 
     std::size_t listenerCount() const { return touch_.size() + key_.size(); }
 
-private:
+  private:
     template <class L>
     struct Entry {
         std::shared_ptr<L> listener;
@@ -66,7 +66,7 @@ private:
 
 // The one input interface the tests, the headless backend and the window backend use.
 class InputSink {
-public:
+  public:
     virtual ~InputSink() = default;
     virtual void touchBegan(int id, Vec2 viewPoint) = 0;
     virtual void touchMoved(int id, Vec2 viewPoint) = 0;

@@ -35,7 +35,7 @@ struct DrawQuad {
 };
 
 struct DrawList {
-    int width = 0;   // target size in pixels
+    int width = 0;  // target size in pixels
     int height = 0;
     Color clear{0, 0, 0, 1};
     std::vector<DrawQuad> quads;

@@ -11,7 +11,7 @@
 namespace vx {
 
 class Sprite : public Node {
-public:
+  public:
     Sprite() = default;
     explicit Sprite(const SpriteFrame& frame) { setSpriteFrame(frame); }
     std::string className() const override { return "Sprite"; }
@@ -29,7 +29,7 @@ public:
 
     void draw(DrawContext& ctx, const Affine& nodeToWorld) override;
 
-private:
+  private:
     SpriteFrame frame_;
     BlendFunc blend_;
     bool flipY_ = false;

@@ -124,7 +124,8 @@ BoneInherit inheritFrom(const std::string& s, std::vector<std::string>& warnings
         mode = BoneInherit::NoScale;
     else if (s == "noScaleOrReflection")
         mode = BoneInherit::NoScaleOrReflection;
-    warnings.push_back("bone " + quotedInput(bone) + ": inherit mode " + quotedInput(s) + " is drawn as normal");
+    warnings.push_back("bone " + quotedInput(bone) + ": inherit mode " + quotedInput(s) +
+                       " is drawn as normal");
     return mode;
 }
 
@@ -142,7 +143,8 @@ class Parser {
         }
         if (!d.version.empty()) d.majorVersion = std::atoi(d.version.c_str());
         if (d.majorVersion != 3 && d.majorVersion != 4)
-            out_.warnings.push_back("unknown version " + quotedInput(d.version) + ", read with the 4.x rules");
+            out_.warnings.push_back("unknown version " + quotedInput(d.version) +
+                                    ", read with the 4.x rules");
         v3_ = d.majorVersion == 3;
         readBones(root, d);
         readSlots(root, d);
@@ -380,7 +382,8 @@ class Parser {
             }
             for (const char* skipped : {"drawOrder", "draworder", "events", "ik", "deform", "attachments"})
                 if (a.contains(skipped))
-                    out_.warnings.push_back("animation " + quotedInput(name) + ": " + quotedInput(skipped) + " is skipped");
+                    out_.warnings.push_back("animation " + quotedInput(name) + ": " + quotedInput(skipped) +
+                                            " is skipped");
             d.animations.push_back(std::move(anim));
         }
     }

@@ -102,7 +102,8 @@ SkeletonNode::SkeletonNode(SkeletonAssetPtr asset) : asset_(std::move(asset)) {
     origin_ = {-minX, -minY};
     const Size size{maxX - minX, maxY - minY};
     setContentSize(size);
-    setAnchorPoint({size.width > 0 ? origin_.x / size.width : 0, size.height > 0 ? origin_.y / size.height : 0});
+    setAnchorPoint(
+        {size.width > 0 ? origin_.x / size.width : 0, size.height > 0 ? origin_.y / size.height : 0});
 }
 
 void SkeletonNode::setSkin(const std::string& name) {

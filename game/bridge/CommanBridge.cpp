@@ -2,16 +2,16 @@
 
 #include <utility>
 
-#include "game/shell/globals.h"
-#include "game/shell/narration.h"
-#include "game/shell/store_keys.h"
-#include "game/bridge/ad_network.h"
 #include "engine/actions/action.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
 #include "engine/services/audio.h"
 #include "engine/services/services.h"
 #include "engine/services/url_opener.h"
+#include "game/bridge/ad_network.h"
+#include "game/shell/globals.h"
+#include "game/shell/narration.h"
+#include "game/shell/store_keys.h"
 
 namespace game {
 

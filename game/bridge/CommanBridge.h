@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "game/bridge/settings.h"
 #include "engine/scene/node.h"
+#include "game/bridge/settings.h"
 #include "platform/host/ad_kit.h"
 #include "platform/host/host_activity.h"
 #include "platform/host/host_callbacks.h"

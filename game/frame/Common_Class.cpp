@@ -1,11 +1,11 @@
 #include "game/frame/Common_Class.h"
 
+#include "engine/actions/action.h"
+#include "engine/director.h"
 #include "game/shell/helper_class.h"
 #include "game/shell/narration.h"
 #include "game/shell/nodes.h"
 #include "game/shell/screen_table.h"
-#include "engine/actions/action.h"
-#include "engine/director.h"
 
 namespace game {
 
@@ -54,7 +54,8 @@ bool Common_Class::init() {
     title = overlay(numbered("Common_Heading_%d.png", N), true);
     introduction = overlay(numbered("Common_Start_Text_%d.png", N), true);
     materialsList = overlay(numbered("Common_Materials_Text_%d.png", N), false);
-    for (int i = 1; i <= n; ++i) stepTexts.push_back(overlay(numbered("Common_Step_Text_%d_%d.png", N, i), false));
+    for (int i = 1; i <= n; ++i)
+        stepTexts.push_back(overlay(numbered("Common_Step_Text_%d_%d.png", N, i), false));
     closingText = overlay(numbered("Common_End_Text_%d.png", N), false);
 
     auto button = [&](const char* image, vx::Vec2 at, bool visible) {
@@ -235,8 +236,8 @@ void Common_Class::onTouchBegan(vx::Vec2 p) {
         setToucheOff(0.3f);
         stopAllActions();
         runAction(vx::sequence(vx::delay(0.3), vx::callBack([] {
-            vx::director().replaceScene(createScreen("Loading_Screen"), 0.25);
-        })));
+                                   vx::director().replaceScene(createScreen("Loading_Screen"), 0.25);
+                               })));
     } else if (ready(replayButton)) {
         helper_class::Tap_sound();
         helper_class::Scale_in_out_once(replayButton);

@@ -14,7 +14,7 @@
 namespace game {
 
 class Common_Class : public Screen {
-public:
+  public:
     Common_Class();
     std::string className() const override { return "Common_Class"; }
     bool init() override;
@@ -48,7 +48,7 @@ public:
 
     void onExit() override;
 
-private:
+  private:
     void onTouchBegan(vx::Vec2 point) override;
     void onBackKey() override;
     // Reads the page `textKey` aloud `delay` seconds from now, silencing the page before it.

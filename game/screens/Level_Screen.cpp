@@ -1,12 +1,12 @@
 #include "game/screens/Level_Screen.h"
 
+#include "engine/director.h"
+#include "game/screens/Main_Scrren.h"
+#include "game/screens/screen_art.h"
 #include "game/shell/helper_class.h"
 #include "game/shell/nodes.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
-#include "engine/director.h"
-#include "game/screens/Main_Scrren.h"
-#include "game/screens/screen_art.h"
 
 namespace game {
 

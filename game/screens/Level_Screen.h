@@ -1,13 +1,14 @@
 #pragma once
 // Level selection: the ten experiments as pages of a book, one large card at a time. Unlocked cards are
 // opaque and open their experiment, and the one on show is animated; locked ones are dimmed and still.
-// The screen opens on the highest unlocked level. Opacity is the state: an element reacts only at full opacity.
+// The screen opens on the highest unlocked level. Opacity is the state: an element reacts only at full
+// opacity.
 
 #include <array>
 #include <memory>
 
-#include "game/shell/screen.h"
 #include "engine/resources/animation.h"
+#include "game/shell/screen.h"
 
 namespace game {
 

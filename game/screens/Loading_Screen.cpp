@@ -1,7 +1,7 @@
 #include "game/screens/Loading_Screen.h"
 
-#include "game/bridge/ad_network.h"
 #include "engine/director.h"
+#include "game/bridge/ad_network.h"
 #include "game/screens/Level_Screen.h"
 
 namespace game {

@@ -1,14 +1,14 @@
 #include "game/screens/Main_Scrren.h"
 
-#include "game/shell/helper_class.h"
-#include "game/shell/nodes.h"
-#include "game/shell/vexlora_app.h"
-#include "game/bridge/CommanBridge.h"
 #include "engine/director.h"
 #include "engine/services/audio.h"
 #include "engine/services/services.h"
+#include "game/bridge/CommanBridge.h"
 #include "game/screens/Loading_Screen.h"
 #include "game/screens/screen_art.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/nodes.h"
+#include "game/shell/vexlora_app.h"
 
 namespace game {
 

@@ -1,12 +1,12 @@
 #include "game/screens/RatePopup.h"
 
+#include "engine/actions/action.h"
+#include "engine/director.h"
+#include "game/bridge/CommanBridge.h"
+#include "game/screens/GrownUpGate.h"
 #include "game/shell/globals.h"
 #include "game/shell/helper_class.h"
 #include "game/shell/nodes.h"
-#include "game/bridge/CommanBridge.h"
-#include "engine/actions/action.h"
-#include "engine/director.h"
-#include "game/screens/GrownUpGate.h"
 
 namespace game {
 

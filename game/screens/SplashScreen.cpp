@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/nodes.h"
-#include "game/bridge/CommanBridge.h"
 #include "engine/director.h"
 #include "engine/resources/texture_cache.h"
+#include "game/bridge/CommanBridge.h"
 #include "game/screens/Main_Scrren.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
@@ -19,7 +19,9 @@ struct PreloadGroup {
     int count;
     int experiment = 0;  // whose step texts; 0 for a light
 
-    std::string frame(int e) const { return experiment ? numbered(pattern, experiment, e) : numbered(pattern, e); }
+    std::string frame(int e) const {
+        return experiment ? numbered(pattern, experiment, e) : numbered(pattern, e);
+    }
 };
 
 // The groups in load order: within each frame number e the groups load in this order, each while its count

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "game/shell/skeletons.h"
 #include "game/screens/loading_layout.h"
+#include "game/shell/skeletons.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/screens/loading_layout.h"
 
-#include "game/shell/nodes.h"
 #include "game/screens/screen_art.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 

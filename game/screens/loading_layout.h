@@ -2,9 +2,9 @@
 // The layout the splash and the loading screen share: background, animated title and bottle, and the
 // loading bar that fills from left to right over 3 s. Neither screen reacts to touches or keys.
 
-#include "game/shell/screen.h"
 #include "engine/actions/action.h"
 #include "engine/ui/progress_bar.h"
+#include "game/shell/screen.h"
 
 namespace game {
 

@@ -14,13 +14,15 @@ constexpr int kBottleFrames = 18;
 vx::Sprite* addAnimatedTitle(vx::Node& parent, vx::Vec2 position) {
     vx::Sprite* title = addSprite(parent, "MS_Title_Ani_1.png", position, 5);
     title->setScale(designScale(1));
-    title->runAction(numberedLoop(Pictures::Images, "MS_Title_Ani_%d.png", 1, kTitleFrames, kMenuArtSecondsPerFrame));
+    title->runAction(
+        numberedLoop(Pictures::Images, "MS_Title_Ani_%d.png", 1, kTitleFrames, kMenuArtSecondsPerFrame));
     return title;
 }
 
 vx::Sprite* addAnimatedBottle(vx::Node& parent, vx::Vec2 position) {
     vx::Sprite* bottle = addSprite(parent, "MS_Bottle_Ani_1.png", position, 0);
-    bottle->runAction(numberedLoop(Pictures::Images, "MS_Bottle_Ani_%d.png", 1, kBottleFrames, kMenuArtSecondsPerFrame));
+    bottle->runAction(
+        numberedLoop(Pictures::Images, "MS_Bottle_Ani_%d.png", 1, kBottleFrames, kMenuArtSecondsPerFrame));
     return bottle;
 }
 

@@ -1,21 +1,21 @@
 // The initialisation entry as the desktop program sees it: linking the game registers it, and the program
 // creates the application through the registry once its backend exists.
 
-#include "game/shell/vexlora_app.h"
 #include "engine/app_registry.h"
+#include "game/shell/vexlora_app.h"
 
 namespace game {
 namespace {
 
 // The application object lives in its own slot; the program holds this handle to it.
 class AppHandle : public vx::Application {
-public:
+  public:
     AppHandle() : app_(vexloraInit()) {}
     bool onStart() override { return app_.onStart(); }
     void onBackground() override { app_.onBackground(); }
     void onForeground() override { app_.onForeground(); }
 
-private:
+  private:
     VexloraApp& app_;
 };
 

@@ -20,10 +20,10 @@ struct CardArt {
 };
 
 struct ExperimentRow {
-    int number;                // its level, 1..kExperimentCount
-    std::string_view screen;   // its scene class, and the name it opens by ("View_N")
-    std::string_view title;    // as LevelInfo.plist names it
-    int steps;                 // numbered steps in its guide
+    int number;               // its level, 1..kExperimentCount
+    std::string_view screen;  // its scene class, and the name it opens by ("View_N")
+    std::string_view title;   // as LevelInfo.plist names it
+    int steps;                // numbered steps in its guide
     CardArt card;
 };
 
@@ -31,15 +31,15 @@ struct ExperimentRow {
 // card y) once per experiment. The screen table turns Class into the factory; everything else reads
 // kExperimentTable below.
 #define VX_EXPERIMENTS(ROW)                                                               \
-    ROW(View_1, 1, "Potato battery", 4, "Level_1_Ani_%d.png", 2, 0.4, 364, 286)         \
-    ROW(View_2, 2, "Vinegar balloon", 5, "Level_2_Ani_%d.png", 3, 0.35, 365, 296)       \
-    ROW(View_3, 3, "Lemon battery", 5, "Level_3_Ani_%d.png", 2, 0.4, 370, 274)          \
+    ROW(View_1, 1, "Potato battery", 4, "Level_1_Ani_%d.png", 2, 0.4, 364, 286)           \
+    ROW(View_2, 2, "Vinegar balloon", 5, "Level_2_Ani_%d.png", 3, 0.35, 365, 296)         \
+    ROW(View_3, 3, "Lemon battery", 5, "Level_3_Ani_%d.png", 2, 0.4, 370, 274)            \
     ROW(View_4, 4, "Smoke ring launcher", 10, "Level_4_Ani_1_%d.png", 13, 0.25, 331, 361) \
-    ROW(View_5, 5, "Candy rainbow", 3, "Level_5_Ani_%d.png", 8, 0.3, 369, 212)          \
-    ROW(View_6, 6, "Floating grape", 4, "Level_6_Ani_%d.png", 10, 0.25, 366, 279)       \
-    ROW(View_7, 7, "Dancing raisins", 3, "Level_7_Ani_%d.png", 4, 0.35, 366, 279)       \
-    ROW(View_8, 8, "Shapes in water", 4, "Level_8_Ani_%d.png", 9, 0.3, 371, 216)        \
-    ROW(View_9, 9, "Lava glass", 8, "Level_9_Ani_%d.png", 5, 0.35, 376, 256)            \
+    ROW(View_5, 5, "Candy rainbow", 3, "Level_5_Ani_%d.png", 8, 0.3, 369, 212)            \
+    ROW(View_6, 6, "Floating grape", 4, "Level_6_Ani_%d.png", 10, 0.25, 366, 279)         \
+    ROW(View_7, 7, "Dancing raisins", 3, "Level_7_Ani_%d.png", 4, 0.35, 366, 279)         \
+    ROW(View_8, 8, "Shapes in water", 4, "Level_8_Ani_%d.png", 9, 0.3, 371, 216)          \
+    ROW(View_9, 9, "Lava glass", 8, "Level_9_Ani_%d.png", 5, 0.35, 376, 256)              \
     ROW(View_10, 10, "Egg in a bottle", 4, "Level_10_Ani_%d.png", 7, 0.3, 370, 292)
 
 #define VX_EXPERIMENT_ROW(Class, number, title, steps, pattern, frames, seconds, x, y) \

@@ -24,7 +24,8 @@ vx::Vec2 designPoint(float x, float y) {
 float designScale(float s) { return s * (screenSize.width / 1136.0f + screenSize.height / 640.0f) / 2.0f; }
 
 vx::Vec2 visiblePoint(float x, float y) {
-    return {ViewResolutionSize.width / screenSize.width * x, ViewResolutionSize.height / screenSize.height * y};
+    return {ViewResolutionSize.width / screenSize.width * x,
+            ViewResolutionSize.height / screenSize.height * y};
 }
 
 vx::Vec2 gameLayerPosition() {

@@ -1,12 +1,12 @@
 #include "game/shell/helper_class.h"
 
-#include "game/shell/globals.h"
-#include "game/shell/nodes.h"
 #include "engine/actions/action.h"
 #include "engine/director.h"
 #include "engine/particles/particle_system.h"
 #include "engine/services/audio.h"
 #include "engine/services/services.h"
+#include "game/shell/globals.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
@@ -71,8 +71,9 @@ void helper_class::blink_hint_2(float delay, float x, float y) {
     fadeHand->stopAllActions();
     fadeHand->setVisible(false);
     fadeHand->setPosition(designPoint(x, y));
-    fadeHand->runAction(vx::sequence(vx::delay(delay), vx::show(),
-                                     vx::repeat(vx::sequence(vx::fadeIn(0.75), vx::fadeOut(0.75)), 4294967295u)));
+    fadeHand->runAction(
+        vx::sequence(vx::delay(delay), vx::show(),
+                     vx::repeat(vx::sequence(vx::fadeIn(0.75), vx::fadeOut(0.75)), 4294967295u)));
 }
 
 vx::ParticleSystem* helper_class::makeBurst(vx::Vec2 point) {
@@ -135,8 +136,7 @@ void helper_class::Scale_in_out(vx::Node* node) {
 
 void helper_class::Scale_in_out_2(vx::Node* node, float scale) {
     node->stopAllActions();
-    node->runAction(
-        vx::repeatForever(vx::sequence(vx::scaleTo(0.4, scale - 0.1f), vx::scaleTo(0.4, scale))));
+    node->runAction(vx::repeatForever(vx::sequence(vx::scaleTo(0.4, scale - 0.1f), vx::scaleTo(0.4, scale))));
 }
 
 void helper_class::Scale_in_out_2_once(vx::Node* node, float scale) {

@@ -15,7 +15,7 @@ class ParticleSystem;
 namespace game {
 
 class helper_class : public vx::Layer {
-public:
+  public:
     std::string className() const override { return "helper_class"; }
 
     // Creates the three hidden sprites; called once right after the layer is made.
@@ -51,7 +51,7 @@ public:
     vx::ParticleSystem* secondBurstParticles = nullptr;
     vx::ParticleSystem* celebrationParticles = nullptr;
 
-private:
+  private:
     vx::ParticleSystem* makeBurst(vx::Vec2 point);
 };
 

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "game/shell/globals.h"
 #include "engine/base/log.h"
 #include "engine/resources/texture_cache.h"
 #include "engine/services/audio.h"
 #include "engine/services/files.h"
 #include "engine/services/services.h"
+#include "game/shell/globals.h"
 
 namespace game::narration {
 

@@ -50,7 +50,8 @@ std::string numbered(const char* pattern, int a, int b) {
     return buf;
 }
 
-vx::ActionPtr numberedAnimation(Pictures from, const char* pattern, int first, int last, double secondsPerFrame) {
+vx::ActionPtr numberedAnimation(Pictures from, const char* pattern, int first, int last,
+                                double secondsPerFrame) {
     const auto names = vx::numberedNames(pattern, first, last);
     return vx::animate(from == Pictures::Images ? vx::Animation::fromImages(names, secondsPerFrame)
                                                 : vx::Animation::fromFrames(names, secondsPerFrame));

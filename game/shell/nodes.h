@@ -29,7 +29,8 @@ std::string numbered(const char* pattern, int a, int b);
 enum class Pictures { Images, SheetFrames };
 
 // A frame animation over pattern(first) .. pattern(last), `secondsPerFrame` each, played once.
-vx::ActionPtr numberedAnimation(Pictures from, const char* pattern, int first, int last, double secondsPerFrame);
+vx::ActionPtr numberedAnimation(Pictures from, const char* pattern, int first, int last,
+                                double secondsPerFrame);
 // The same, repeated forever.
 vx::ActionPtr numberedLoop(Pictures from, const char* pattern, int first, int last, double secondsPerFrame);
 

@@ -1,7 +1,7 @@
 #include "game/shell/screen.h"
 
-#include "game/shell/nodes.h"
 #include "engine/director.h"
+#include "game/shell/nodes.h"
 
 namespace game {
 
@@ -32,10 +32,18 @@ void Screen::handleTouches(const std::vector<vx::Touch>& touches, int phase) {
     if (touches.empty()) return;
     touchPoint = convertTouch(touches.front());
     switch (phase) {
-        case 0: onTouchBegan(touchPoint); break;
-        case 1: onTouchMoved(touchPoint); break;
-        case 2: onTouchEnded(touchPoint); break;
-        default: onTouchCancelled(touchPoint); break;
+        case 0:
+            onTouchBegan(touchPoint);
+            break;
+        case 1:
+            onTouchMoved(touchPoint);
+            break;
+        case 2:
+            onTouchEnded(touchPoint);
+            break;
+        default:
+            onTouchCancelled(touchPoint);
+            break;
     }
 }
 

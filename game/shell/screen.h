@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "game/shell/globals.h"
 #include "engine/events/events.h"
 #include "engine/scene/node.h"
 #include "engine/scene/sprite.h"
+#include "game/shell/globals.h"
 
 namespace game {
 
@@ -18,12 +18,12 @@ class helper_class;
 
 // A scene that reports the class of the screen it holds (for the trace and dumps).
 class ScreenScene : public vx::Scene {
-public:
+  public:
     std::string className() const override;
 };
 
 class Screen : public vx::Layer {
-public:
+  public:
     // Builds an empty scene, creates the screen with its creation routine and adds it. If creation fails,
     // the screen is discarded and the scene stays empty.
     template <class T, class... Args>
@@ -49,7 +49,7 @@ public:
     std::shared_ptr<vx::TouchListener> touchListener;
     std::shared_ptr<vx::KeyListener> backKeyListener;
 
-protected:
+  protected:
     // The common part of creation, in order: the touch listener with its three handlers, `enableKeypad`
     // one second later, and (unless `withBackKey` is false) the back-key listener.
     void initScreen(bool withBackKey = true);
@@ -76,7 +76,7 @@ protected:
     // The first touch of an event in the space of `node` (the game layer when null).
     vx::Vec2 convertTouch(const vx::Touch& touch, const vx::Node* node = nullptr) const;
 
-private:
+  private:
     void handleTouches(const std::vector<vx::Touch>& touches, int phase);
 };
 

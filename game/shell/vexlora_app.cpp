@@ -2,10 +2,6 @@
 
 #include <utility>
 
-#include "game/shell/globals.h"
-#include "game/shell/narration.h"
-#include "game/shell/screen_table.h"
-#include "game/shell/store_keys.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
 #include "engine/resources/texture_cache.h"
@@ -13,6 +9,10 @@
 #include "engine/services/files.h"
 #include "engine/services/services.h"
 #include "engine/start_options.h"
+#include "game/shell/globals.h"
+#include "game/shell/narration.h"
+#include "game/shell/screen_table.h"
+#include "game/shell/store_keys.h"
 
 namespace game {
 
@@ -41,7 +41,8 @@ vx::Audio& audio() { return *vx::services().audio; }
 void copyLevelInfo() {
     vx::FileSystem& files = *vx::services().files;
     if (files.writableExists(kLevelInfoFile)) return;
-    if (auto info = files.readAssetPlist(kLevelInfoFile)) files.writeWritablePlist(kLevelInfoFile, *info.value);
+    if (auto info = files.readAssetPlist(kLevelInfoFile))
+        files.writeWritablePlist(kLevelInfoFile, *info.value);
 }
 
 }  // namespace

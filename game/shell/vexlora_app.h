@@ -10,7 +10,7 @@
 namespace game {
 
 class VexloraApp : public vx::Application {
-public:
+  public:
     bool onStart() override;
     void onBackground() override;
     void onForeground() override;
@@ -26,6 +26,5 @@ public:
 // The initialisation entry: logs one line under "main" and creates the application object in its slot
 // (deleting an earlier one). Returns the object the backend drives.
 VexloraApp& vexloraInit();
-
 
 }  // namespace game

@@ -34,18 +34,16 @@ void RecordingAudio::applyMusicVolume(float volume) {
 void RecordingAudio::startEffect(unsigned id, std::string_view file, bool loop, float pitch, float pan,
                                  float gain) {
     record({.kind = AudioCall::Kind::PlayEffect,
-                      .file = std::string(file),
-                      .id = id,
-                      .loop = loop,
-                      .pitch = pitch,
-                      .pan = pan,
-                      .gain = gain,
-                      .volume = effectsVolume()});
+            .file = std::string(file),
+            .id = id,
+            .loop = loop,
+            .pitch = pitch,
+            .pan = pan,
+            .gain = gain,
+            .volume = effectsVolume()});
 }
 
-void RecordingAudio::endEffect(unsigned id) {
-    record({.kind = AudioCall::Kind::StopEffect, .id = id});
-}
+void RecordingAudio::endEffect(unsigned id) { record({.kind = AudioCall::Kind::StopEffect, .id = id}); }
 
 void RecordingAudio::applyEffectsVolume(float volume) {
     record({.kind = AudioCall::Kind::EffectsVolume, .volume = volume});

@@ -34,8 +34,8 @@ bool SdlUrlOpener::launch(std::string_view link) {
     char* argv[] = {opener, text.data(), nullptr};
     pid_t pid = 0;
     if (const int rc = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ); rc != 0) {
-        logWarning("url", "cannot open " + quotedInput(text, 200) + ": no desktop opener (xdg-open: " +
-                              std::strerror(rc) + ")");
+        logWarning("url", "cannot open " + quotedInput(text, 200) +
+                              ": no desktop opener (xdg-open: " + std::strerror(rc) + ")");
         return false;
     }
     const auto deadline = std::chrono::steady_clock::now() + kOpenerAnswerTime;

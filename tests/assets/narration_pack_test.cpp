@@ -42,7 +42,8 @@ std::vector<std::string> guidePages() {
         const std::string N = std::to_string(n);
         keys.push_back("start_" + N);
         keys.push_back("materials_" + N);
-        for (int s = 1; s <= game::experimentRow(n)->steps; ++s) keys.push_back("step_" + N + "_" + std::to_string(s));
+        for (int s = 1; s <= game::experimentRow(n)->steps; ++s)
+            keys.push_back("step_" + N + "_" + std::to_string(s));
         keys.push_back("end_" + N);
     }
     return keys;

@@ -41,7 +41,7 @@ std::string withoutFiles(const std::string& script) {
 }
 
 class Determinism : public testing::TestWithParam<int> {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "vexlora-determinism-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -52,10 +52,10 @@ protected:
     std::string traceOf(int n, const std::string& run) {
         const fs::path script = folder_ / "play.script", trace = folder_ / (run + ".trace");
         writeText(script, withoutFiles(readText(scriptOf(n))));
-        const auto result = runToEnd({VX_GAME_BINARY, "--headless", "--seed", "7", "--start", "View_" + std::to_string(n),
-                                      "--script", script.string(), "--trace", trace.string(), "--data-dir",
-                                      (folder_ / (run + "-data")).string()},
-                                     folder_ / (run + ".out"));
+        const auto result = runToEnd(
+            {VX_GAME_BINARY, "--headless", "--seed", "7", "--start", "View_" + std::to_string(n), "--script",
+             script.string(), "--trace", trace.string(), "--data-dir", (folder_ / (run + "-data")).string()},
+            folder_ / (run + ".out"));
         EXPECT_EQ(result.exitCode, 0) << result.output;
         return readText(trace);
     }

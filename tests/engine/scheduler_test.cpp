@@ -148,7 +148,7 @@ TEST_F(EngineTest, ATimerThatChangesTheTreeMidFrameLeavesTheWalkOnTheListTheFram
     Node* afterGroup = addNode().get();
     note(first, "first");
     note(remover, "remover", [&] {
-        next->removeFromParent();  // before its turn: skipped
+        next->removeFromParent();   // before its turn: skipped
         auto added = make<Node>();  // waits for the next frame
         added->scheduleOnce("t", 1.0 / 60, [&ran] { ran.push_back("added"); });
         scene->addChild(added, -1);  // also moves the scene's other children along

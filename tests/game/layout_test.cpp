@@ -30,7 +30,8 @@ int overlap(vx::Sprite& a, vx::Vec2 atA, vx::Sprite& b, vx::Vec2 atB) {
     for (float y = 0.5f; y < size.height; y += 1)
         for (float x = 0.5f; x < size.width; x += 1) {
             if (testing::pictureAlphaAt(a, {x, y}) <= kVisible) continue;
-            if (testing::pictureAlphaAt(b, b.convertToNodeSpace(a.convertToWorldSpace({x, y}))) > kVisible) ++count;
+            if (testing::pictureAlphaAt(b, b.convertToNodeSpace(a.convertToWorldSpace({x, y}))) > kVisible)
+                ++count;
         }
     a.setPosition(homeA);
     b.setPosition(homeB);

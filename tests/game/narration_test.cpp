@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/trace.h"
+#include "engine/director.h"
+#include "engine/services/services.h"
+#include "game/bridge/CommanBridge.h"
+#include "game/experiments/View_1.h"
 #include "game/shell/globals.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
 #include "game/shell/vexlora_app.h"
-#include "game/bridge/CommanBridge.h"
-#include "engine/base/trace.h"
-#include "engine/director.h"
-#include "engine/services/services.h"
-#include "game/experiments/View_1.h"
 #include "tests/game/experiment_test_support.h"
 #include "tests/support/skip_outside_ci.h"
 

@@ -37,14 +37,17 @@ TEST_F(ScreenTable, EveryNameOpensItsScreen) {
 
 TEST_F(ScreenTable, AMistypedNameIsLoggedAndFailsTheTest) {
     const std::string pastTheLast = std::to_string(kExperimentCount + 1);
-    for (const std::string& name : std::vector<std::string>{"Level_screen", "LevelScreen", "View_0", "View_01", "View_" + pastTheLast, "View_", "View_1 ", ""}) {
+    for (const std::string& name :
+         std::vector<std::string>{"Level_screen", "LevelScreen", "View_0", "View_01", "View_" + pastTheLast,
+                                  "View_", "View_1 ", ""}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(createScreen(name), nullptr);
         EXPECT_EQ(takeScreenErrors(), std::vector<std::string>{"unknown screen '" + name + "'"});
     }
     for (int number : {0, kExperimentCount + 1}) {
         EXPECT_EQ(createExperiment(number), nullptr);
-        EXPECT_EQ(takeScreenErrors(), std::vector<std::string>{"no experiment number " + std::to_string(number)});
+        EXPECT_EQ(takeScreenErrors(),
+                  std::vector<std::string>{"no experiment number " + std::to_string(number)});
     }
 
     // A scene change the game asks for with a bad name fails the test at its end.

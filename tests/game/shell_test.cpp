@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "engine/director.h"
+#include "engine/services/settings_store.h"
 #include "game/shell/globals.h"
 #include "game/shell/store_keys.h"
 #include "game/shell/vexlora_app.h"
-#include "engine/director.h"
-#include "engine/services/settings_store.h"
 #include "tests/support/game_fixture.h"
 
 namespace game {

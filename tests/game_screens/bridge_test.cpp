@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "game/shell/globals.h"
 #include "game/bridge/CommanBridge.h"
+#include "game/shell/globals.h"
 #include "platform/host/host_callbacks.h"
 #include "tests/support/game_fixture.h"
 

@@ -82,8 +82,7 @@ TEST_P(LevelUnlockTest, OpensOnHighestUnlockedCardWithArrowsAndDimmedLockedCards
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, LevelUnlockTest,
-    ::testing::Values(UnlockCase{"OnlyLevel1", {{1, 1}}, 1, {1}, 255, 150},
-                      everyLevelOpen(),
+    ::testing::Values(UnlockCase{"OnlyLevel1", {{1, 1}}, 1, {1}, 255, 150}, everyLevelOpen(),
                       UnlockCase{"GapAfterTwo", {{1, 1}, {2, 1}, {5, 1}}, 5, {1, 2, 5}, 255, 255},
                       UnlockCase{"StoredTwoIsLocked", {{1, 1}, {2, 2}}, 1, {1}, 255, 150}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "game/shell/globals.h"
 #include "engine/director.h"
 #include "game/screens/Level_Screen.h"
 #include "game/screens/Main_Scrren.h"
+#include "game/shell/globals.h"
 #include "tests/support/game_fixture.h"
 
 namespace game::testing {

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/globals.h"
-#include "game/shell/store_keys.h"
-#include "game/bridge/CommanBridge.h"
 #include "engine/resources/asset_source.h"
 #include "engine/resources/texture_cache.h"
+#include "game/bridge/CommanBridge.h"
 #include "game/screens/Level_Screen.h"
 #include "game/screens/Loading_Screen.h"
 #include "game/screens/RatePopup.h"
 #include "game/screens/SplashScreen.h"
+#include "game/shell/globals.h"
+#include "game/shell/store_keys.h"
 #include "tests/support/game_fixture.h"
 
 namespace game::testing {
@@ -78,7 +78,8 @@ std::vector<std::string> expectedPreload() {
         for (int count = e; count <= longest; ++count)
             for (int order = 0; order <= kExperimentCount; ++order)
                 for (const Group& g : groups)
-                    if (g.count == count && g.order == order) names.push_back(g.prefix + std::to_string(e) + ".png");
+                    if (g.count == count && g.order == order)
+                        names.push_back(g.prefix + std::to_string(e) + ".png");
     return names;
 }
 

@@ -32,23 +32,23 @@
 #include <thread>
 #include <vector>
 
-#include "game/shell/globals.h"
-#include "game/shell/helper_class.h"
-#include "game/shell/store_keys.h"
-#include "game/shell/vexlora_app.h"
 #include "engine/base/main_thread.h"
 #include "engine/director.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/software_renderer.h"
 #include "engine/resources/texture_cache.h"
+#include "engine/services/http_client.h"
+#include "engine/services/services.h"
 #include "engine/start_options.h"
 #include "game/frame/Common_Class.h"
 #include "game/frame/ExperimentScene.h"
 #include "game/screens/Level_Screen.h"
 #include "game/screens/Main_Scrren.h"
 #include "game/screens/RatePopup.h"
-#include "engine/services/http_client.h"
-#include "engine/services/services.h"
+#include "game/shell/globals.h"
+#include "game/shell/helper_class.h"
+#include "game/shell/store_keys.h"
+#include "game/shell/vexlora_app.h"
 #include "tests/program/child_process.h"
 #include "tests/support/game_fixture.h"
 
@@ -170,8 +170,8 @@ class Monkey : public testing::GameFixture {
         if (server_) {
             // Short time-outs, so a server that never answers costs seconds, not minutes; the clock waits
             // for the network (see frames()), so a run replays the same whatever the server's speed.
-            http_ = std::make_unique<vx::HttpClient>(
-                vx::HttpClient::Limits{std::chrono::milliseconds(2000), std::chrono::milliseconds(3000), 64 * 1024});
+            http_ = std::make_unique<vx::HttpClient>(vx::HttpClient::Limits{
+                std::chrono::milliseconds(2000), std::chrono::milliseconds(3000), 64 * 1024});
             vx::services().http = http_.get();
         }
     }
@@ -190,14 +190,16 @@ class Monkey : public testing::GameFixture {
     // The local configuration server, answering at random from the run's seed; it stops by itself after
     // an hour at the latest, and when the run ends.
     void startConfigServer() {
-        serverOutput_ = std::filesystem::temp_directory_path() / ("vexlora-monkey-server-" + std::to_string(seed_) + ".txt");
+        serverOutput_ = std::filesystem::temp_directory_path() /
+                        ("vexlora-monkey-server-" + std::to_string(seed_) + ".txt");
         server_ = std::make_unique<testing_support::ChildProcess>(
             std::vector<std::string>{VX_ADCONFIG_SERVER, VX_ADCONFIG_REPLY, "--port", "0", "--chaos",
                                      std::to_string(rng_()), "--lifetime", "3600"},
             serverOutput_);
         const std::string marker = "http://127.0.0.1:";
-        testing_support::eventually([&] { return testing_support::readText(serverOutput_).find(marker) != std::string::npos; },
-                                    std::chrono::seconds(10));
+        testing_support::eventually(
+            [&] { return testing_support::readText(serverOutput_).find(marker) != std::string::npos; },
+            std::chrono::seconds(10));
         const std::string out = testing_support::readText(serverOutput_);
         const auto at = out.find(marker);
         if (at == std::string::npos) {
@@ -293,7 +295,8 @@ class Monkey : public testing::GameFixture {
         // The scene that left fades out first, frozen; its sounds stop when it has gone.
         if (vx::director().inTransition()) return;
         for (unsigned id : lastStepSounds_)
-            if (!stoppedEffects_.count(id)) fail("step sound " + std::to_string(id) + " plays on after its scene left");
+            if (!stoppedEffects_.count(id))
+                fail("step sound " + std::to_string(id) + " plays on after its scene left");
         lastExperiment_ = e;
         lastStepSounds_ = e ? e->stepSoundsPlaying() : std::vector<unsigned>{};
     }
@@ -381,7 +384,8 @@ class Monkey : public testing::GameFixture {
         const bool delivered = e && e->touchesEnabled();
         vx::director().touchEnded(0, p);
         if (delivered && e == runningScreen() && e->carriedItem != 0)
-            fail(e->className() + " still carries item " + std::to_string(e->carriedItem) + " after its touch ended");
+            fail(e->className() + " still carries item " + std::to_string(e->carriedItem) +
+                 " after its touch ended");
     }
     void tapAt(vx::Vec2 p) {
         press(p);
@@ -474,10 +478,12 @@ class Monkey : public testing::GameFixture {
         auto* e = dynamic_cast<ExperimentScene*>(runningScreen());
         if (!e || !e->gameLayer || e->carrying().code == 0) return std::nullopt;
         const Carry& c = e->carrying();
-        const vx::Node* goal = c.test == HitTest::SlotBox ? c.slot : (c.hints ? c.hints : e->hintLayer)->blinkMarker;
+        const vx::Node* goal =
+            c.test == HitTest::SlotBox ? c.slot : (c.hints ? c.hints : e->hintLayer)->blinkMarker;
         if (!goal) return std::nullopt;
         const vx::Size size = goal->contentSize();
-        vx::Vec2 p = e->gameLayer->convertToNodeSpace(goal->convertToWorldSpace({size.width / 2, size.height / 2}));
+        vx::Vec2 p =
+            e->gameLayer->convertToNodeSpace(goal->convertToWorldSpace({size.width / 2, size.height / 2}));
         p = p - e->fingerToWorkingEnd();
         return vx::director().worldToView(e->gameLayer->convertToWorldSpace(p));
     }
@@ -507,7 +513,8 @@ class Monkey : public testing::GameFixture {
             const float t = float(i) / float(steps);
             moveTo({from->x + (to.x - from->x) * t, from->y + (to.y - from->y) * t});
             if (aim && !arrived)
-                if (auto* e = dynamic_cast<ExperimentScene*>(runningScreen()); e && e->carriedItem == 0) arrived = true;
+                if (auto* e = dynamic_cast<ExperimentScene*>(runningScreen()); e && e->carriedItem == 0)
+                    arrived = true;
             frames(1);
         }
         if (arrived) count("steps");
@@ -615,11 +622,13 @@ class Monkey : public testing::GameFixture {
 
 TEST_F(Monkey, PlaysEveryScreenAtRandomWithoutBreakingAnything) {
     const double minutes = double(envNumber("VX_MONKEY_MINUTES", 3));
-    const std::string replay = "VX_MONKEY_SEED=" + std::to_string(seed_) + " VX_MONKEY_MINUTES=" +
-                               std::to_string(int(minutes)) +
-                               (std::getenv("VX_MONKEY_LEVELS") ? std::string(" VX_MONKEY_LEVELS=") + std::getenv("VX_MONKEY_LEVELS") : "") +
-                               " build/tests/monkey/test_monkey";
-    std::printf("monkey: seed %u, %.0f minutes of game time (replay with %s)\n", seed_, minutes, replay.c_str());
+    const std::string replay =
+        "VX_MONKEY_SEED=" + std::to_string(seed_) + " VX_MONKEY_MINUTES=" + std::to_string(int(minutes)) +
+        (std::getenv("VX_MONKEY_LEVELS") ? std::string(" VX_MONKEY_LEVELS=") + std::getenv("VX_MONKEY_LEVELS")
+                                         : "") +
+        " build/tests/monkey/test_monkey";
+    std::printf("monkey: seed %u, %.0f minutes of game time (replay with %s)\n", seed_, minutes,
+                replay.c_str());
     std::fflush(stdout);
     const auto wallStart = std::chrono::steady_clock::now();
 
@@ -654,7 +663,9 @@ TEST_F(Monkey, PlaysEveryScreenAtRandomWithoutBreakingAnything) {
         for (const auto& [kind, n] : kinds) line += " " + kind + " " + std::to_string(n);
         std::printf("monkey: on %s:%s\n", screen.c_str(), line.c_str());
     }
-    if (server_) std::printf("monkey: the configuration server answered:\n%s", testing_support::readText(serverOutput_).c_str());
+    if (server_)
+        std::printf("monkey: the configuration server answered:\n%s",
+                    testing_support::readText(serverOutput_).c_str());
     std::fflush(stdout);
     EXPECT_TRUE(problem_.empty()) << problem_ << " at " << gameTime() << " s of game time on " << screenName()
                                   << " (replay: " << replay << ")";

@@ -82,9 +82,7 @@ struct HttpClientTest : ::testing::Test {
         port = server.bind_to_any_port("127.0.0.1");
         serverThread = std::thread([this] { server.listen_after_bind(); });
     }
-    ~HttpClientTest() override {
-        vx::test::stopListening(server, serverThread);
-    }
+    ~HttpClientTest() override { vx::test::stopListening(server, serverThread); }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port) + path;
     }

@@ -5,16 +5,16 @@
 #include <string_view>
 #include <utility>
 
-#include "game/shell/globals.h"
-#include "game/shell/store_keys.h"
-#include "game/shell/vexlora_app.h"
-#include "game/bridge/CommanBridge.h"
-#include "game/screens/GrownUpGate.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/resources/asset_source.h"
 #include "engine/services/services.h"
 #include "engine/start_options.h"
+#include "game/bridge/CommanBridge.h"
+#include "game/screens/GrownUpGate.h"
+#include "game/shell/globals.h"
+#include "game/shell/store_keys.h"
+#include "game/shell/vexlora_app.h"
 #include "platform/headless/script_runner.h"
 
 namespace game::testing {
@@ -197,11 +197,18 @@ void GameFixture::play(const std::filesystem::path& file) {
                 }
                 scriptRelease(c.to);
                 break;
-            case Kind::Key: vx::director().keyReleased(c.key); break;
-            case Kind::Background: vexloraInit().onBackground(); break;
-            case Kind::Foreground: vexloraInit().onForeground(); break;
+            case Kind::Key:
+                vx::director().keyReleased(c.key);
+                break;
+            case Kind::Background:
+                vexloraInit().onBackground();
+                break;
+            case Kind::Foreground:
+                vexloraInit().onForeground();
+                break;
             case Kind::Shot:
-            case Kind::Dump: break;
+            case Kind::Dump:
+                break;
         }
         scriptCommandDone();
     }

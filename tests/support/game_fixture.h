@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/screen.h"
-#include "game/bridge/settings.h"
 #include "engine/director.h"
 #include "engine/services/files.h"
 #include "engine/services/settings_store.h"
+#include "game/bridge/settings.h"
+#include "game/shell/screen.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/headless/recording_message_box.h"
 #include "platform/headless/scripted_url_opener.h"
@@ -84,7 +84,8 @@ class GameFixture : public ::testing::Test {
     std::vector<std::string> effects() const { return audio.effectFiles(); }
     // The game-clock times at which the effect `file` started, in order.
     std::vector<double> startsOf(const std::string& file) const;
-    // When each start of `file` was stopped (by its id), in the order of the starts; -1 for one still playing.
+    // When each start of `file` was stopped (by its id), in the order of the starts; -1 for one still
+    // playing.
     std::vector<double> stopsOf(const std::string& file) const;
 
     vx::RecordingAudio audio;

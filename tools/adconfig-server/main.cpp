@@ -24,9 +24,9 @@
 #include <optional>
 #include <random>
 #include <sstream>
-#include <thread>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -45,13 +45,15 @@ void stopOnSignal(int) {
 std::optional<long> parseNumber(std::string_view text, long lo, long hi) {
     long value = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size() || value < lo || value > hi) return std::nullopt;
+    if (ec != std::errc() || ptr != text.data() + text.size() || value < lo || value > hi)
+        return std::nullopt;
     return value;
 }
 
 // What a chaotic server does with one request.
 enum class Fate { Good, ServerError, Malformed, Oversized, Slow, Silent };
-constexpr Fate kFates[] = {Fate::Good, Fate::ServerError, Fate::Malformed, Fate::Oversized, Fate::Slow, Fate::Silent};
+constexpr Fate kFates[] = {Fate::Good,      Fate::ServerError, Fate::Malformed,
+                           Fate::Oversized, Fate::Slow,        Fate::Silent};
 constexpr const char* kFateNames[] = {"good", "error", "malformed", "oversized", "slow", "silent"};
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -121,10 +123,18 @@ int main(int argc, char** argv) {
             return;
         }
         switch (fate) {
-            case Fate::Good: response.set_content(*body, "application/json"); break;
-            case Fate::ServerError: response.status = 500; break;
-            case Fate::Malformed: response.set_content(body->substr(0, body->size() / 2), "application/json"); break;
-            case Fate::Oversized: response.set_content(std::string(4u << 20, '{'), "application/json"); break;
+            case Fate::Good:
+                response.set_content(*body, "application/json");
+                break;
+            case Fate::ServerError:
+                response.status = 500;
+                break;
+            case Fate::Malformed:
+                response.set_content(body->substr(0, body->size() / 2), "application/json");
+                break;
+            case Fate::Oversized:
+                response.set_content(std::string(4u << 20, '{'), "application/json");
+                break;
             case Fate::Slow:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1500));
                 response.set_content(*body, "application/json");
@@ -140,13 +150,14 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, stopOnSignal);
     std::signal(SIGTERM, stopOnSignal);
     // Loopback only: the game accepts plain HTTP for a loopback address and nothing else.
-    const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+    const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
+                                : (server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) {
         std::cerr << "adconfig-server: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;
     }
-    std::cout << "adconfig-server: answering POST http://127.0.0.1:" << bound << kPath << " with " << replyFile
-              << (chaosSeed ? " (chaos)" : "") << std::endl;
+    std::cout << "adconfig-server: answering POST http://127.0.0.1:" << bound << kPath << " with "
+              << replyFile << (chaosSeed ? " (chaos)" : "") << std::endl;
     std::thread timer;
     if (lifetime > 0)
         timer = std::thread([&] {

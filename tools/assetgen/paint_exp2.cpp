@@ -51,7 +51,8 @@ void capPainter(Canvas& c) {
     roundedRectPath(c.cr, x + 6, y + 6, w - 12, h - 12, 6);
     shade(c.cr, rgb(0xE2563F), 3);
     for (int i = 1; i < 5; ++i)
-        line(c.cr, x + 6 + i * (w - 12) / 5.0, y + 10, x + 6 + i * (w - 12) / 5.0, y + h - 10, 2, rgb(0xB03A28));
+        line(c.cr, x + 6 + i * (w - 12) / 5.0, y + 10, x + 6 + i * (w - 12) / 5.0, y + h - 10, 2,
+             rgb(0xB03A28));
 }
 
 void funnelPainter(Canvas& c) { funnel(c.cr, whole(c).inset(0.04)); }

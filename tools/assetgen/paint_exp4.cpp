@@ -102,7 +102,8 @@ void lyingBalloon(cairo_t* cr, double top, double knot, double axis, double radi
     double len = knot - top, neck = knot - len * 0.16, r = radius;
     cairo_new_sub_path(cr);
     cairo_move_to(cr, neck, axis - r * 0.13);
-    cairo_curve_to(cr, neck - len * 0.28, axis - r * 0.22, top + len * 0.5, axis - r, top + len * 0.3, axis - r);
+    cairo_curve_to(cr, neck - len * 0.28, axis - r * 0.22, top + len * 0.5, axis - r, top + len * 0.3,
+                   axis - r);
     cairo_curve_to(cr, top + len * 0.08, axis - r, top, axis - r * 0.62, top, axis);
     cairo_curve_to(cr, top, axis + r * 0.62, top + len * 0.08, axis + r, top + len * 0.3, axis + r);
     cairo_curve_to(cr, top + len * 0.5, axis + r, neck - len * 0.28, axis + r * 0.22, neck, axis + r * 0.13);
@@ -200,7 +201,8 @@ void incenseAt(cairo_t* cr, double tipX, double tipY, bool lit, double phase, bo
 constexpr double kIncenseTipDX = 110, kIncenseTipDY = -10;
 
 // A lighter around (cx, cy), its top turned `tiltDeg` to the left; `flameSize` 0 is off, `phase` flickers.
-void lighterAt(cairo_t* cr, double cx, double cy, double tiltDeg, double flameSize, double phase, bool spark) {
+void lighterAt(cairo_t* cr, double cx, double cy, double tiltDeg, double flameSize, double phase,
+               bool spark) {
     const double tilt = tiltDeg * M_PI / 180;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -221,8 +223,8 @@ void lighterAt(cairo_t* cr, double cx, double cy, double tiltDeg, double flameSi
     if (spark)
         for (int i = 0; i < 5; ++i) {
             double a = i * 1.25;
-            line(cr, fx + std::cos(a) * 6, fy + std::sin(a) * 6, fx + std::cos(a) * 14, fy + std::sin(a) * 14, 2.5,
-                 rgb(0xFFD43B));
+            line(cr, fx + std::cos(a) * 6, fy + std::sin(a) * 6, fx + std::cos(a) * 14, fy + std::sin(a) * 14,
+                 2.5, rgb(0xFFD43B));
         }
     if (flameSize > 0) {
         double w = 26 * flameSize, h = 44 * flameSize;
@@ -240,7 +242,8 @@ void launcher(cairo_t* cr, const Spot& s, double pull) {
     // the balloon skin over the cut end, pulled back by `pull` (negative: snapped in)
     double bulge = 14 + pull * 40;
     cairo_move_to(cr, rim - 14, axis - kRadius - 2);
-    cairo_curve_to(cr, rim + bulge, axis - kRadius + 4, rim + bulge, axis + kRadius - 4, rim - 14, axis + kRadius + 2);
+    cairo_curve_to(cr, rim + bulge, axis - kRadius + 4, rim + bulge, axis + kRadius - 4, rim - 14,
+                   axis + kRadius + 2);
     cairo_close_path(cr);
     shade(cr, kBalloon, 3);
     double knot = s.x(kKnot) + pull * 42;
@@ -378,7 +381,8 @@ void item(Canvas& c) {
         roundedRectPath(cr, cap.x, cap.y, cap.w, cap.h, 8);
         shade(cr, kCap, 3);
         for (int i = 1; i < 6; ++i)
-            line(cr, cap.x + 6, cap.y + i * cap.h / 6, cap.right() - 6, cap.y + i * cap.h / 6, 2, kCap.darker(0.3));
+            line(cr, cap.x + 6, cap.y + i * cap.h / 6, cap.right() - 6, cap.y + i * cap.h / 6, 2,
+                 kCap.darker(0.3));
     }
 }
 
@@ -459,7 +463,8 @@ void launcherPainter(Canvas& c) {
         // a swirl of air: light rings with a few speed lines behind them
         smokeRing(cr, s.x(x), s.y(kAxis), 18 + d * 10, 0.55 + d * 0.3);
         for (int i = -1; i <= 1; ++i)
-            line(cr, s.x(x + 22), s.y(kAxis + i * 16), s.x(x + 52), s.y(kAxis + i * 16), 3, {1, 1, 1, 0.8 - d * 0.5});
+            line(cr, s.x(x + 22), s.y(kAxis + i * 16), s.x(x + 52), s.y(kAxis + i * 16), 3,
+                 {1, 1, 1, 0.8 - d * 0.5});
     }
 }
 
@@ -558,8 +563,10 @@ void zoomBottlePart(Canvas& c) {
     Spot s = front ? spotAt(c, 373, 352) : spotAt(c, 697, 348);
     // the back part lies a little apart, so the cut shows
     if (!front) cairo_translate(cr, 16, 0);
-    if (front) zoomBottle(cr, s, kZMouth, kZCut);
-    else zoomBottle(cr, s, kZCut, kZBase);
+    if (front)
+        zoomBottle(cr, s, kZMouth, kZCut);
+    else
+        zoomBottle(cr, s, kZCut, kZBase);
     cutRim(cr, s.x(kZCut), s.y(kZAxis), kZRadius);
 }
 

@@ -193,7 +193,8 @@ struct Afloat {
     double lift, dx, dy, turn;
 };
 Afloat afloat(int frame, int order, double phase) {
-    const double lifted = std::clamp((frame - kLiftFrames + 1) / double(kFloatFrames - kLiftFrames), 0.0, 1.0);
+    const double lifted =
+        std::clamp((frame - kLiftFrames + 1) / double(kFloatFrames - kLiftFrames), 0.0, 1.0);
     double lift = std::clamp((lifted - order * 0.08) / 0.55, 0.0, 1.0);
     lift = lift * lift * (3 - 2 * lift);
     const double round = frame < kFloatFrames ? 0 : 2 * M_PI * (frame - kFloatFrames) / kLoopLength;
@@ -211,7 +212,8 @@ void floatingDrawing(cairo_t* cr, double x, double y, const DishDrawing& d, cons
         const bool shadow = pass == 0;
         if (shadow && a.lift <= 0) continue;
         cairo_save(cr);
-        cairo_translate(cr, x + d.drift * a.lift + a.dx * (shadow ? 0.6 : 1), y + a.dy + (shadow ? 4 : -rise));
+        cairo_translate(cr, x + d.drift * a.lift + a.dx * (shadow ? 0.6 : 1),
+                        y + a.dy + (shadow ? 4 : -rise));
         cairo_rotate(cr, d.drift * 0.02 * a.lift + a.turn - (shadow ? 0 : 0.25 * peel));
         cairo_scale(cr, 0.24, 0.24 * (shadow ? 0.75 : 1 - 0.3 * peel));
         shapePath(cr, d.shape, 0, 0);

@@ -56,7 +56,8 @@ void sandTub(cairo_t* cr, Box b, bool front) {
     cairo_curve_to(cr, b.right() - 20, rimY + ry * 1.4, b.x + 20, rimY + ry * 1.4, b.x + 4, rimY);
     cairo_close_path(cr);
     shade(cr, kTub, 3.5);
-    drawText(cr, "SAND", b.x + 24, b.y + b.h * 0.42, b.w - 48, b.h * 0.3, {.size = b.h * 0.2, .color = {1, 1, 1, 1}});
+    drawText(cr, "SAND", b.x + 24, b.y + b.h * 0.42, b.w - 48, b.h * 0.3,
+             {.size = b.h * 0.2, .color = {1, 1, 1, 1}});
 }
 
 // The cup, in the lower part of its picture (so that it dips into the tub); full, it carries a heap of
@@ -148,7 +149,9 @@ void item(Canvas& c) {
 struct GlassInFrame {
     double cx = 125, top = -15.8, bottom = 220.2, topHalf = 70.4, bottomHalf = 56.3;
     double levelAt(double part) const { return bottom - (bottom - top) * part; }
-    double halfAt(double y) const { return bottomHalf + (topHalf - bottomHalf) * (bottom - y) / (bottom - top); }
+    double halfAt(double y) const {
+        return bottomHalf + (topHalf - bottomHalf) * (bottom - y) / (bottom - top);
+    }
 };
 
 const double kSandTop = 0.35, kWaterTop = 0.74, kSoapTop = 0.79;
@@ -158,7 +161,8 @@ void contents(cairo_t* cr, int sandCups, int stage) {
     GlassInFrame g;
     const double sandLevel = g.levelAt(kSandTop * sandCups / 7.0);
     if (stage >= 1) {
-        drawLiquidInGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, g.levelAt(kWaterTop), waterColor());
+        drawLiquidInGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, g.levelAt(kWaterTop),
+                          waterColor());
     }
     if (stage >= 4) {
         // the colour spreads down from the top: deep red above, still mixing into the water below
@@ -181,7 +185,8 @@ void contents(cairo_t* cr, int sandCups, int stage) {
         cairo_save(cr);
         cairo_rectangle(cr, 0, g.levelAt(kSoapTop) - 1, 400, g.levelAt(kWaterTop) - g.levelAt(kSoapTop) + 1);
         cairo_clip(cr);
-        drawLiquidInGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, g.levelAt(kSoapTop), kSoap.alpha(0.75));
+        drawLiquidInGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, g.levelAt(kSoapTop),
+                          kSoap.alpha(0.75));
         cairo_restore(cr);
         const double y = g.levelAt(kSoapTop);
         for (int i = 0; i < 6; ++i) {
@@ -248,7 +253,8 @@ void pourPainter(Canvas& c) {
     }
     cairo_restore(c.cr);
     const Color col = o == "soap" ? kSoap : o == "food_color" ? kColour : waterColor();
-    const double sx = ox + lx * std::cos(angle) - ly * std::sin(angle), sy = oy + lx * std::sin(angle) + ly * std::cos(angle);
+    const double sx = ox + lx * std::cos(angle) - ly * std::sin(angle),
+                 sy = oy + lx * std::sin(angle) + ly * std::cos(angle);
     stream(c.cr, sx, sy, f == 2 ? 28 : 34, c.h, 10, col);
 }
 
@@ -263,7 +269,8 @@ void vinegarPour(Canvas& c) {
     // where the vinegar lands on the soda heap (at the picture's bottom edge) the first gas bubbles rise
     for (int i = 0; i < 3 * std::max(0, c.frame() - 5); ++i) {
         const double r = 3 + i % 3;
-        ellipsePath(c.cr, 196 + std::fmod(i * 23.0, 50), c.h - 10 - std::fmod(i * 11.0 + c.frame() * 7, 60), r, r);
+        ellipsePath(c.cr, 196 + std::fmod(i * 23.0, 50), c.h - 10 - std::fmod(i * 11.0 + c.frame() * 7, 60),
+                    r, r);
         setColor(c.cr, rgb(0xFFFFFF, 0.9));
         cairo_fill_preserve(c.cr);
         setColor(c.cr, rgb(0xC8321E, 0.7));
@@ -293,7 +300,8 @@ void lava(Canvas& c) {
     drawLiquidInGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, foamTop + 8, foam.alpha(0.8));
     drawLiquidInGlass(cr, g.cx, g.top, g.bottom, g.topHalf, g.bottomHalf, sandLevel, kSand);
     for (int i = 0; i < 90; ++i) {
-        const double u = std::fmod(i * 0.7548776662 + k * 0.13, 1.0), v = std::fmod(i * 0.5698402910 + k * 0.07, 1.0);
+        const double u = std::fmod(i * 0.7548776662 + k * 0.13, 1.0),
+                     v = std::fmod(i * 0.5698402910 + k * 0.07, 1.0);
         const double y = sandLevel - (sandLevel - foamTop) * v;
         const double x = g.cx + (u * 2 - 1) * g.halfAt(y) * 0.9;
         const double r = 6 + (i % 4) * 2;

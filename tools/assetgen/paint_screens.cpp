@@ -349,8 +349,8 @@ void upperPart(Canvas& c) {
         const double x0 = span[0], x1 = span[1], sag = 70;
         auto yAt = [&](double t) { return 8 + 4 * sag * t * (1 - t); };
         cairo_move_to(cr, x0, yAt(0));
-        cairo_curve_to(cr, x0 + (x1 - x0) / 3, yAt(0) + sag * 4 / 3, x1 - (x1 - x0) / 3, yAt(0) + sag * 4 / 3, x1,
-                       yAt(1));
+        cairo_curve_to(cr, x0 + (x1 - x0) / 3, yAt(0) + sag * 4 / 3, x1 - (x1 - x0) / 3, yAt(0) + sag * 4 / 3,
+                       x1, yAt(1));
         cairo_set_line_width(cr, 4);
         setColor(cr, rgb(0x6A4C93));
         cairo_stroke(cr);

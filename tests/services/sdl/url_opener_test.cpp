@@ -1,7 +1,5 @@
 // The desktop link opener answers what really happened: with no opener on the PATH, or one that fails,
 // the link counts as not opened, so the game keeps the popup up and stores nothing.
-#include "platform/sdl/sdl_url_opener.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/sdl/sdl_url_opener.h"
 #include "tests/services/test_support.h"
 
 namespace vx {
