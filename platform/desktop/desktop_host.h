@@ -6,13 +6,13 @@
 
 #include <functional>
 
-#include "platform/host/host_activity.h"
+#include "platform/host/no_host.h"
 
 namespace vx {
 
 class MessageBox;
 
-class DesktopHost final : public game::HostActivity {
+class DesktopHost final : public game::HostWithoutAds {
   public:
     // quit ends the program; it runs on the main thread when the player chooses to leave. The exit question
     // is the one the game installed (drawn_dialogs.h), else a yes-or-no question in `box`, which must outlive
@@ -21,14 +21,6 @@ class DesktopHost final : public game::HostActivity {
 
     void showExitPop() override;
     bool isConnected() override;
-    bool showApplovinFullAd() override { return false; }
-    bool showStartAppFullAd() override { return false; }
-    bool showApplovinRewardAd() override { return false; }
-    bool showStartAppRewardAd() override { return false; }
-    void appLovinBannerLoad() override {}
-    void appLovinBannerUnLoad() override {}
-    void startAppBannerLoad() override {}
-    void startAppBannerUnLoad() override {}
 
   private:
     MessageBox& box_;
