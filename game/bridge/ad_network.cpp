@@ -279,7 +279,7 @@ void AdNetwork::getAdValues() {
     const std::string body = "platform=Android&package_name=" + setup_.packageId;
     vx::HttpClient* http = vx::services().http;
     if (!http) {
-        vx::logError(kTag, "no HTTP client installed; the stored ad sequences stay in use");
+        vx::logInfo(kTag, "no HTTP client installed; the stored ad sequences stay in use");
         onHttpRequestCompleted(0, {});
         return;
     }
