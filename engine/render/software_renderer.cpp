@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -591,85 +592,171 @@ class Sampler {
     std::size_t stride_;
 };
 
+// Texel coordinates step along each row in 16.16 fixed point, 64-bit so that they cannot overflow.
+inline std::int64_t fixed(float v) { return std::int64_t(std::clamp(v, -32768.0f, 32767.0f) * 65536.0f); }
+
+// Filters the rows of one quad's spans into packed pixels: the paths a row takes depend only on the texture,
+// the row's first sample, its steps, its length and the tint, so a row filtered again from the same ones
+// comes out the same.
+class RowFilter {
+  public:
+    // `stepRows`: the blend leaves the target as it is at alpha 0, so rows may be filtered straight from
+    // the texel rows, which differ from the sample-by-sample ones only in the colour of fully transparent
+    // samples.
+    RowFilter(const Texture& tex, const QuadMap& m, const u32 tint[4], bool tinted, bool alphaZeroKeeps)
+        : sampler_(tex), du_(fixed(m.u.dx)), dv_(fixed(m.v.dx)), tint_(tint), tinted_(tinted) {
+#if defined(__SSE2__)
+        tint16_ = _mm_setr_epi16(short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]),
+                                 short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]));
+        stepRows_ = alphaZeroKeeps && useStepRows() && sampler_.fourWide() && std::abs(du_ - 65536) <= 255 &&
+                    dv_ == 0;
+#else
+        (void)alphaZeroKeeps;
+#endif
+    }
+    std::int64_t du() const { return du_; }
+    std::int64_t dv() const { return dv_; }
+
+    // The n samples from sample `skipped` on of a span of `spanLength` pixels whose first sample is at
+    // (spanU, spanV), into `row` (room for n + 3).
+    void filter(std::int64_t spanU, std::int64_t spanV, int skipped, int n, int spanLength, u32* row) const {
+        const std::int64_t u = spanU + skipped * du_, v = spanV + skipped * dv_;
+        int i = 0;
+#if defined(__SSE2__)
+        // Where each sample of a row reads is found for the whole row first, then the row is filtered: the
+        // processor then overlaps the texel reads of many samples instead of waiting on each one's
+        // arithmetic. Four samples at a time while every coordinate along the span fits in 32 bits.
+        auto fits = [&](std::int64_t c, std::int64_t step) {
+            constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+            return std::abs(c) < kLimit && std::abs(c + (spanLength + 3) * step) < kLimit;
+        };
+        const bool wholeFits = fits(spanU, du_) && fits(spanV, dv_);
+        if (stepRows_ && wholeFits) {
+            sampler_.filterStepRow(u, v, du_, n, tint16_, row);
+            i = n;
+        } else if (sampler_.fourWide() && wholeFits) {
+            thread_local std::vector<u32> wx, wy;
+            thread_local std::vector<std::int32_t> indices;
+            if (indices.size() < std::size_t(n) + 3) {
+                wx.resize(std::size_t(n) + 3), wy.resize(std::size_t(n) + 3);
+                indices.resize(std::size_t(n) + 3);
+            }
+            __m128i us = _mm_setr_epi32(int(u), int(u + du_), int(u + 2 * du_), int(u + 3 * du_));
+            __m128i vs = _mm_setr_epi32(int(v), int(v + dv_), int(v + 2 * dv_), int(v + 3 * dv_));
+            const __m128i du4 = _mm_set1_epi32(int(4 * du_)), dv4 = _mm_set1_epi32(int(4 * dv_));
+            for (; i < n; i += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4))
+                sampler_.locate4(us, vs, &indices[i], &wx[i], &wy[i]);
+            int k = 0;
+#if defined(VX_RASTER_AVX2)
+            if (useAvx2())
+                for (; k + 8 <= n; k += 8) sampler_.filter8(&indices[k], &wx[k], &wy[k], tint16_, row + k);
+#endif
+            for (; k < n; k += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k),
+                                 sampler_.filter4(&indices[k], &wx[k], &wy[k], tint16_));
+        }
+#else
+        (void)spanLength;
+#endif
+        for (; i < n; ++i) {
+            const u32 p = sampler_.sample(u + i * du_, v + i * dv_);
+            row[i] = tinted_ ? tintPixel(p, tint_) : p;
+        }
+    }
+
+  private:
+    Sampler sampler_;
+    std::int64_t du_, dv_;
+    const u32* tint_;
+    bool tinted_;
+#if defined(__SSE2__)
+    __m128i tint16_;
+    bool stepRows_ = false;
+#endif
+};
+
+}  // namespace
+
+// A picture filtered at the scale and offset it is drawn at, row by row as a quad's spans take it, so that
+// frames that draw the quad the same way blend these rows instead of filtering again. A row is taken only
+// where its first sample, steps, length and tint are those it was filtered with, so the pixels are the
+// filter's. Kept on the texture; only the renderer reads or writes it.
+struct ScaledPicture {
+    struct Row {
+        std::int64_t u = 0, v = 0;
+        int length = 0;  // 0: no span on this row
+        bool operator==(const Row&) const = default;
+    };
+    // What every row was filtered with.
+    struct Way {
+        std::int64_t du = 0, dv = 0;
+        std::array<u32, 4> tint{};
+        bool avx2 = false, stepRows = false;
+        std::vector<Row> rows;  // from the top of the quad's box down
+        bool operator==(const Way&) const = default;
+    };
+    Way way;
+    int top = 0;  // the frame row of rows[0] the last time the quad was drawn this way
+    bool filtered = false;  // false: seen once, not filtered yet
+    std::vector<std::size_t> starts;  // where each row's pixels start
+    std::vector<u32> pixels;
+};
+
+namespace {
+
+// Guards every texture's scaled picture: frames prepare them on the drawing thread, bands read them.
+std::mutex& scaledPicturesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Whether a quad can be drawn from a scaled picture: filtered (not a whole-texel copy, not a fill),
+// unturned and under normal blending, whose rows leave the target alone at alpha 0.
+bool takesScaledPicture(const DrawQuad& q, const QuadMap& m) {
+    return q.blend == BlendFunc::normal() && m.u.dy == 0 && m.v.dx == 0;
+}
+
 template <class Blend>
 void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, const PixelRect& clip,
-                  const u32 tint[4], bool tinted, const BlendFunc& f) {
+                  const u32 tint[4], bool tinted, const BlendFunc& f, const ScaledPicture* scaled) {
     const int W = target.width;
-    const Sampler sampler(tex);
-    const std::size_t rowRoom = std::size_t(W) + 3;  // room for a last group of four
-    // Per thread, kept from quad to quad and frame to frame.
-    thread_local std::vector<u32> rowBuffer, wx, wy;
-    thread_local std::vector<std::int32_t> indices;
-    if (rowBuffer.size() < rowRoom) {
-        rowBuffer.resize(rowRoom), wx.resize(rowRoom), wy.resize(rowRoom);
-        indices.resize(rowRoom);
-    }
-    u32* const row = rowBuffer.data();
-    // Texel coordinates step along each row in 16.16 fixed point, 64-bit so that they cannot overflow.
-    auto fixed = [](float v) { return std::int64_t(std::clamp(v, -32768.0f, 32767.0f) * 65536.0f); };
-    const std::int64_t du = fixed(m.u.dx), dv = fixed(m.v.dx);
-#if defined(__SSE2__)
-    // Where each sample of a row reads is found for the whole row first, then the row is filtered: the
-    // processor then overlaps the texel reads of many samples instead of waiting on each one's arithmetic.
-    const __m128i tint16 = _mm_setr_epi16(short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]),
-                                          short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]));
-    // Four samples at a time while every coordinate along the row fits in 32 bits.
-    auto fits = [](std::int64_t c, std::int64_t step, int n) {
-        constexpr std::int64_t kLimit = std::int64_t(1) << 30;
-        return std::abs(c) < kLimit && std::abs(c + (n + 3) * step) < kLimit;
-    };
-    // A blend that leaves the target as it is at alpha 0 can take rows filtered straight from the texel
-    // rows, which differ from the sample-by-sample ones only in the colour of fully transparent samples.
     constexpr bool kAlphaZeroKeeps =
         std::is_same_v<Blend, NormalBlend> || std::is_same_v<Blend, AdditiveBlend>;
-    const bool stepRows =
-        kAlphaZeroKeeps && useStepRows() && sampler.fourWide() && std::abs(du - 65536) <= 255 && dv == 0;
-#endif
+    const RowFilter filter(tex, m, tint, tinted, kAlphaZeroKeeps);
+    // Per thread, kept from quad to quad and frame to frame; room for a last group of four.
+    thread_local std::vector<u32> rowBuffer;
+    if (rowBuffer.size() < std::size_t(W) + 3) rowBuffer.resize(std::size_t(W) + 3);
+    u32* const row = rowBuffer.data();
     for (int y = clip.y0; y < clip.y1; ++y) {
         int x0, x1;
         if (!rowSpan(m, y, W, x0, x1)) continue;
         const int shown0 = std::max(x0, clip.x0), shown1 = std::min(x1, clip.x1);
         if (shown0 >= shown1) continue;
+        const float yc = y + 0.5f;
+        const std::int64_t rowU = fixed(m.u.at(x0 + 0.5f, yc)), rowV = fixed(m.v.at(x0 + 0.5f, yc));
+        if (scaled) {
+            const std::size_t r = std::size_t(y - scaled->top);
+            if (y >= scaled->top && r < scaled->way.rows.size() &&
+                scaled->way.rows[r] == ScaledPicture::Row{rowU, rowV, x1 - x0}) {
+                blendRow<Blend>(&target.rgba[(std::size_t(y) * W + shown0) * 4],
+                                reinterpret_cast<const u8*>(&scaled->pixels[scaled->starts[r] + (shown0 - x0)]),
+                                shown1 - shown0, f);
+                continue;
+            }
+        }
         // The samples of the whole span are located from its first pixel; a clipped span takes them from the
         // group of four that holds its first shown pixel, so every group holds the samples it holds when the
         // row is drawn whole (a group of transparent texels gives zeros) and the pixels come out the same.
-        const float yc = y + 0.5f;
-        const std::int64_t rowU = fixed(m.u.at(x0 + 0.5f, yc)), rowV = fixed(m.v.at(x0 + 0.5f, yc));
         const int skipped = (shown0 - x0) & ~3;
-        const std::int64_t u = rowU + skipped * du, v = rowV + skipped * dv;
         const int n = shown1 - x0 - skipped;
         const int lead = shown0 - x0 - skipped;  // samples taken but not shown
-        int i = 0;
         u8* const out = &target.rgba[(std::size_t(y) * W + x0 + skipped) * 4];
 #if defined(__SSE2__)
         // The target row is fetched while its samples are taken, so that blending finds it in the cache.
         for (int k = lead * 4; k < n * 4; k += 64)
             _mm_prefetch(reinterpret_cast<const char*>(out + k), _MM_HINT_T0);
-        // Which path a row takes depends on the whole span.
-        const bool wholeFits = fits(rowU, du, x1 - x0) && fits(rowV, dv, x1 - x0);
-        if (stepRows && wholeFits) {
-            sampler.filterStepRow(u, v, du, n, tint16, row);
-            i = n;
-        } else if (sampler.fourWide() && wholeFits) {
-            __m128i us = _mm_setr_epi32(int(u), int(u + du), int(u + 2 * du), int(u + 3 * du));
-            __m128i vs = _mm_setr_epi32(int(v), int(v + dv), int(v + 2 * dv), int(v + 3 * dv));
-            const __m128i du4 = _mm_set1_epi32(int(4 * du)), dv4 = _mm_set1_epi32(int(4 * dv));
-            for (; i < n; i += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4))
-                sampler.locate4(us, vs, &indices[i], &wx[i], &wy[i]);
-            int k = 0;
-#if defined(VX_RASTER_AVX2)
-            if (useAvx2())
-                for (; k + 8 <= n; k += 8) sampler.filter8(&indices[k], &wx[k], &wy[k], tint16, row + k);
 #endif
-            for (; k < n; k += 4)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k),
-                                 sampler.filter4(&indices[k], &wx[k], &wy[k], tint16));
-        }
-#endif
-        for (; i < n; ++i) {
-            const u32 p = sampler.sample(u + i * du, v + i * dv);
-            row[i] = tinted ? tintPixel(p, tint) : p;
-        }
+        filter.filter(rowU, rowV, skipped, n, x1 - x0, row);
         blendRow<Blend>(out + lead * 4, reinterpret_cast<const u8*>(row + lead), n - lead, f);
     }
 }
@@ -691,11 +778,14 @@ void drawFlat(Image& target, const QuadMap& m, const PixelRect& clip, u32 pixel,
     }
 }
 
-template <class Blend>
-void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, const PixelRect& clip) {
-    const Texture& tex = *q.texture;
-    const u32 tint[4] = {tintOf(q.color.r), tintOf(q.color.g), tintOf(q.color.b), tintOf(q.color.a)};
-    const bool tinted = tint[0] != 256 || tint[1] != 256 || tint[2] != 256 || tint[3] != 256;
+// How a quad is drawn: copied texel for texel, filled with one colour or filtered.
+struct QuadWay {
+    enum { copy, fill, filter } kind;
+    int u0 = 0, v0 = 0;  // copy: the texel at the target's top-left pixel
+    u32 colour = 0;      // fill: the untinted colour
+};
+
+QuadWay wayOf(const Texture& tex, const QuadMap& m) {
     // One texel per pixel on whole-texel offsets needs no filtering (backgrounds, unscaled sprites).
     constexpr float kEps = 1e-4f;
     const float u0 = m.u.at(0.5f, 0.5f), v0 = m.v.at(0.5f, 0.5f);
@@ -703,18 +793,50 @@ void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, const PixelRec
                           std::fabs(m.u.dy) < kEps && std::fabs(m.v.dx) < kEps &&
                           std::fabs(m.v.dy - 1) < kEps && std::fabs(u0 - std::round(u0)) < 1.0f / 512 &&
                           std::fabs(v0 - std::round(v0)) < 1.0f / 512;
-    if (integral) {
-        drawIntegral<Blend>(target, tex, m, clip, int(std::lround(u0)), int(std::lround(v0)), tint, tinted,
-                            q.blend);
-        return;
-    }
+    if (integral) return {QuadWay::copy, int(std::lround(u0)), int(std::lround(v0))};
     // Filtering a picture of one texel value gives that value at every sample (the mix of equal texels is
     // exact), so it is a fill. Not at alpha 0, where groups of transparent samples come out as zeros.
     const std::optional<u32> flat = useFlatFills() ? tex.uniformTexel() : std::nullopt;
-    if (flat && *flat >> 24 != 0)
-        drawFlat<Blend>(target, m, clip, tinted ? tintPixel(*flat, tint) : *flat, q.blend);
-    else
-        drawFiltered<Blend>(target, tex, m, clip, tint, tinted, q.blend);
+    if (flat && *flat >> 24 != 0) return {QuadWay::fill, 0, 0, *flat};
+    return {QuadWay::filter};
+}
+
+std::array<u32, 4> tintsOf(const DrawQuad& q) {
+    return {tintOf(q.color.r), tintOf(q.color.g), tintOf(q.color.b), tintOf(q.color.a)};
+}
+
+// The quad's scaled picture when it can be drawn from one (null otherwise): filtered with the quad's
+// steps and tint; drawFiltered checks each row.
+std::shared_ptr<const ScaledPicture> scaledPictureFor(const DrawQuad& q, const QuadMap& m) {
+    if (!takesScaledPicture(q, m)) return nullptr;
+    std::shared_ptr<const ScaledPicture> picture;
+    {
+        std::lock_guard lock(scaledPicturesMutex());
+        picture = q.texture->scaledPicture;
+    }
+    if (!picture || !picture->filtered) return nullptr;
+    const ScaledPicture::Way& way = picture->way;
+    const bool same = way.du == fixed(m.u.dx) && way.dv == fixed(m.v.dx) && way.tint == tintsOf(q) &&
+                      way.avx2 == useAvx2() && way.stepRows == useStepRows();
+    return same ? picture : nullptr;
+}
+
+template <class Blend>
+void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, const PixelRect& clip) {
+    const Texture& tex = *q.texture;
+    const std::array<u32, 4> tints = tintsOf(q);
+    const u32* tint = tints.data();
+    const bool tinted = tint[0] != 256 || tint[1] != 256 || tint[2] != 256 || tint[3] != 256;
+    const QuadWay way = wayOf(tex, m);
+    if (way.kind == QuadWay::copy) {
+        drawIntegral<Blend>(target, tex, m, clip, way.u0, way.v0, tint, tinted, q.blend);
+    } else if (way.kind == QuadWay::fill) {
+        drawFlat<Blend>(target, m, clip, tinted ? tintPixel(way.colour, tint) : way.colour, q.blend);
+    } else {
+        std::shared_ptr<const ScaledPicture> scaled;
+        if constexpr (std::is_same_v<Blend, NormalBlend>) scaled = scaledPictureFor(q, m);
+        drawFiltered<Blend>(target, tex, m, clip, tint, tinted, q.blend, scaled.get());
+    }
 }
 
 // The pixels a quad can draw: those whose centres lie inside its corners' box (widened by a pixel for
@@ -757,6 +879,60 @@ void drawQuadIn(Image& target, const DrawQuad& q, const PixelRect& clip) {
         drawWith<AddBlend>(target, q, m, clip);
     else
         drawWith<AnyBlend>(target, q, m, clip);
+}
+
+// Readies the scaled pictures of the quads from `first` on: a quad drawn the way its picture was seen drawn
+// the frame before has its rows filtered once, here, and later frames that draw it so blend them. A
+// texture drawn two ways in a frame (or another way each frame) keeps being filtered.
+void prepareScaledPictures(const DrawList& list, std::size_t first, const std::vector<PixelRect>& boxes,
+                           const Image& target) {
+    const int W = target.width;
+    for (std::size_t i = first; i < list.quads.size(); ++i) {
+        const DrawQuad& q = list.quads[i];
+        const PixelRect& box = boxes[i];
+        if (box.empty() || !q.texture || !q.texture->image().valid()) continue;
+        const Texture& tex = *q.texture;
+        QuadMap m;
+        if (!buildMap(q, tex.width(), tex.height(), m) || !takesScaledPicture(q, m) ||
+            wayOf(tex, m).kind != QuadWay::filter)
+            continue;
+        ScaledPicture::Way way{fixed(m.u.dx), fixed(m.v.dx), tintsOf(q), useAvx2(), useStepRows(), {}};
+        way.rows.resize(std::size_t(box.y1 - box.y0));
+        for (int y = box.y0; y < box.y1; ++y) {
+            int x0, x1;
+            if (!rowSpan(m, y, W, x0, x1)) continue;
+            way.rows[std::size_t(y - box.y0)] = {fixed(m.u.at(x0 + 0.5f, y + 0.5f)),
+                                                 fixed(m.v.at(x0 + 0.5f, y + 0.5f)), x1 - x0};
+        }
+        std::unique_lock lock(scaledPicturesMutex());
+        std::shared_ptr<ScaledPicture>& held = tex.scaledPicture;
+        if (!held || held->way != way) {  // seen a new way: filtered if it is drawn so again
+            held = std::make_shared<ScaledPicture>();
+            held->way = std::move(way);
+            continue;
+        }
+        if (held->filtered) {  // at most moved by whole rows
+            held->top = box.y0;
+            continue;
+        }
+        lock.unlock();
+        // Seen this way the frame before: filtered now, every span whole.
+        auto picture = std::make_shared<ScaledPicture>();
+        picture->way = std::move(way);
+        picture->top = box.y0;
+        picture->filtered = true;
+        const std::array<u32, 4> tints = picture->way.tint;
+        const bool tinted = tints != std::array<u32, 4>{256, 256, 256, 256};
+        const RowFilter filter(tex, m, tints.data(), tinted, true);
+        for (const ScaledPicture::Row& row : picture->way.rows) {
+            picture->starts.push_back(picture->pixels.size());
+            if (row.length == 0) continue;
+            picture->pixels.resize(picture->pixels.size() + std::size_t(row.length) + 3);
+            filter.filter(row.u, row.v, 0, row.length, row.length, &picture->pixels[picture->starts.back()]);
+        }
+        lock.lock();
+        held = std::move(picture);
+    }
 }
 
 // Clears `area` (or copies the composed base picture into it) and draws every quad on it (the ones after
@@ -893,6 +1069,7 @@ void renderAreas(const DrawList& list, Image& target, const std::vector<PixelRec
     ownBoxes.clear();
     for (const DrawQuad& q : list.quads) ownBoxes.push_back(quadBox(q, target));
     const std::vector<PixelRect>& boxes = ownBoxes;  // the workers read this thread's
+    prepareScaledPictures(list, base.picture ? base.quads : 0, boxes, target);
     if (threads == 1 || areas.size() == 1) {
         for (const PixelRect& area : areas) renderArea(list, boxes, target, clear.data(), base, area);
         return;

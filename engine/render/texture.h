@@ -14,6 +14,8 @@
 
 namespace vx {
 
+struct ScaledPicture;  // the software renderer's
+
 struct Image {
     int width = 0;
     int height = 0;
@@ -91,6 +93,9 @@ class Texture {
     // The texel every texel is (packed as the four bytes lie), when they are all the same: a flat picture,
     // such as a dimming veil, that can be drawn as a fill. Found once, on first asking; waits for pixels.
     std::optional<std::uint32_t> uniformTexel() const;
+    // The software renderer keeps here the picture filtered at the scale it is drawn at; its own to read
+    // and write.
+    mutable std::shared_ptr<ScaledPicture> scaledPicture;
 
   private:
     const Texture& settled() const {
