@@ -675,35 +675,6 @@ class RowFilter {
 #endif
 };
 
-}  // namespace
-
-// A picture filtered at the scale and offset it is drawn at, row by row as a quad's spans take it, so that
-// frames that draw the quad the same way blend these rows instead of filtering again. A row is taken only
-// where its first sample, steps, length and tint are those it was filtered with, so the pixels are the
-// filter's. Kept on the texture; only the renderer reads or writes it.
-struct ScaledPicture {
-    struct Row {
-        std::int64_t u = 0, v = 0;
-        int length = 0;  // 0: no span on this row
-        bool operator==(const Row&) const = default;
-    };
-    // What every row was filtered with.
-    struct Way {
-        std::int64_t du = 0, dv = 0;
-        std::array<u32, 4> tint{};
-        bool avx2 = false, stepRows = false;
-        std::vector<Row> rows;  // from the top of the quad's box down
-        bool operator==(const Way&) const = default;
-    };
-    Way way;
-    int top = 0;  // the frame row of rows[0] the last time the quad was drawn this way
-    bool filtered = false;  // false: seen once, not filtered yet
-    std::vector<std::size_t> starts;  // where each row's pixels start
-    std::vector<u32> pixels;
-};
-
-namespace {
-
 // Guards every texture's scaled picture: frames prepare them on the drawing thread, bands read them.
 std::mutex& scaledPicturesMutex() {
     static std::mutex mutex;
@@ -738,9 +709,10 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, const Pix
             const std::size_t r = std::size_t(y - scaled->top);
             if (y >= scaled->top && r < scaled->way.rows.size() &&
                 scaled->way.rows[r] == ScaledPicture::Row{rowU, rowV, x1 - x0}) {
-                blendRow<Blend>(&target.rgba[(std::size_t(y) * W + shown0) * 4],
-                                reinterpret_cast<const u8*>(&scaled->pixels[scaled->starts[r] + (shown0 - x0)]),
-                                shown1 - shown0, f);
+                blendRow<Blend>(
+                    &target.rgba[(std::size_t(y) * W + shown0) * 4],
+                    reinterpret_cast<const u8*>(&scaled->pixels[scaled->starts[r] + (shown0 - x0)]),
+                    shown1 - shown0, f);
                 continue;
             }
         }
@@ -805,6 +777,30 @@ std::array<u32, 4> tintsOf(const DrawQuad& q) {
     return {tintOf(q.color.r), tintOf(q.color.g), tintOf(q.color.b), tintOf(q.color.a)};
 }
 
+std::array<float, 8> uvsOf(const DrawQuad& q) {
+    std::array<float, 8> uvs;
+    for (int k = 0; k < 4; ++k) uvs[2 * k] = q.uvs[k].x, uvs[2 * k + 1] = q.uvs[k].y;
+    return uvs;
+}
+
+// The scaled picture held for the part `uvs` of a texture, a new empty one if there is none; the frames
+// that last drew the others more than kForgotten frames before are dropped. Under the mutex.
+std::shared_ptr<ScaledPicture>* pictureOf(const Texture& tex, const std::array<float, 8>& uvs,
+                                          std::uint64_t frame = 0) {
+    constexpr std::uint64_t kForgotten = 120;
+    std::vector<std::shared_ptr<ScaledPicture>>& pictures = tex.scaledPictures;
+    if (frame > kForgotten)
+        std::erase_if(pictures,
+                      [&](const auto& p) { return p->frame + kForgotten < frame && p->uvs != uvs; });
+    for (auto& p : pictures)
+        if (p->uvs == uvs) return &p;
+    static std::shared_ptr<ScaledPicture> none;
+    if (frame == 0) return &none;
+    pictures.push_back(std::make_shared<ScaledPicture>());
+    pictures.back()->uvs = uvs;
+    return &pictures.back();
+}
+
 // The quad's scaled picture when it can be drawn from one (null otherwise): filtered with the quad's
 // steps and tint; drawFiltered checks each row.
 std::shared_ptr<const ScaledPicture> scaledPictureFor(const DrawQuad& q, const QuadMap& m) {
@@ -812,7 +808,7 @@ std::shared_ptr<const ScaledPicture> scaledPictureFor(const DrawQuad& q, const Q
     std::shared_ptr<const ScaledPicture> picture;
     {
         std::lock_guard lock(scaledPicturesMutex());
-        picture = q.texture->scaledPicture;
+        picture = *pictureOf(*q.texture, uvsOf(q));
     }
     if (!picture || !picture->filtered) return nullptr;
     const ScaledPicture::Way& way = picture->way;
@@ -881,11 +877,15 @@ void drawQuadIn(Image& target, const DrawQuad& q, const PixelRect& clip) {
         drawWith<AnyBlend>(target, q, m, clip);
 }
 
-// Readies the scaled pictures of the quads from `first` on: a quad drawn the way its picture was seen drawn
-// the frame before has its rows filtered once, here, and later frames that draw it so blend them. A
-// texture drawn two ways in a frame (or another way each frame) keeps being filtered.
+// Readies the scaled pictures of the quads from `first` on: a texture drawn by one quad the same way in
+// kSteadyFrames frames has that quad's rows filtered once, here, and later frames that draw it so
+// blend them. A texture drawn by several quads in a frame, or another way each frame, keeps being filtered
+// as it is drawn.
 void prepareScaledPictures(const DrawList& list, std::size_t first, const std::vector<PixelRect>& boxes,
                            const Image& target) {
+    constexpr int kSteadyFrames = 3;
+    static std::uint64_t frames = 0;  // one frame at a time
+    const std::uint64_t frame = ++frames;
     const int W = target.width;
     for (std::size_t i = first; i < list.quads.size(); ++i) {
         const DrawQuad& q = list.quads[i];
@@ -896,6 +896,14 @@ void prepareScaledPictures(const DrawList& list, std::size_t first, const std::v
         if (!buildMap(q, tex.width(), tex.height(), m) || !takesScaledPicture(q, m) ||
             wayOf(tex, m).kind != QuadWay::filter)
             continue;
+        const std::array<float, 8> uvs = uvsOf(q);
+        std::unique_lock lock(scaledPicturesMutex());
+        std::shared_ptr<ScaledPicture>& held = *pictureOf(tex, uvs, frame);
+        if (held->frame == frame) {  // a second quad this frame
+            held->several = true;
+            continue;
+        }
+        lock.unlock();
         ScaledPicture::Way way{fixed(m.u.dx), fixed(m.v.dx), tintsOf(q), useAvx2(), useStepRows(), {}};
         way.rows.resize(std::size_t(box.y1 - box.y0));
         for (int y = box.y0; y < box.y1; ++y) {
@@ -904,23 +912,28 @@ void prepareScaledPictures(const DrawList& list, std::size_t first, const std::v
             way.rows[std::size_t(y - box.y0)] = {fixed(m.u.at(x0 + 0.5f, y + 0.5f)),
                                                  fixed(m.v.at(x0 + 0.5f, y + 0.5f)), x1 - x0};
         }
-        std::unique_lock lock(scaledPicturesMutex());
-        std::shared_ptr<ScaledPicture>& held = tex.scaledPicture;
-        if (!held || held->way != way) {  // seen a new way: filtered if it is drawn so again
+        lock.lock();
+        if (held->way != way || held->several) {  // a new way: counted from here
             held = std::make_shared<ScaledPicture>();
+            held->uvs = uvs;
             held->way = std::move(way);
+            held->frame = frame;
             continue;
         }
+        held->frame = frame;
         if (held->filtered) {  // at most moved by whole rows
             held->top = box.y0;
             continue;
         }
+        if (++held->draws < kSteadyFrames) continue;
         lock.unlock();
-        // Seen this way the frame before: filtered now, every span whole.
+        // Drawn this way frame after frame: filtered now, every span whole.
         auto picture = std::make_shared<ScaledPicture>();
+        picture->uvs = uvs;
         picture->way = std::move(way);
         picture->top = box.y0;
         picture->filtered = true;
+        picture->frame = frame;
         const std::array<u32, 4> tints = picture->way.tint;
         const bool tinted = tints != std::array<u32, 4>{256, 256, 256, 256};
         const RowFilter filter(tex, m, tints.data(), tinted, true);

@@ -93,9 +93,9 @@ class Texture {
     // The texel every texel is (packed as the four bytes lie), when they are all the same: a flat picture,
     // such as a dimming veil, that can be drawn as a fill. Found once, on first asking; waits for pixels.
     std::optional<std::uint32_t> uniformTexel() const;
-    // The software renderer keeps here the picture filtered at the scale it is drawn at; its own to read
-    // and write.
-    mutable std::shared_ptr<ScaledPicture> scaledPicture;
+    // The software renderer keeps here the parts of the picture filtered at the scale they are drawn at;
+    // its own to read and write.
+    mutable std::vector<std::shared_ptr<ScaledPicture>> scaledPictures;
 
   private:
     const Texture& settled() const {

@@ -366,5 +366,60 @@ TEST(SoftwareRenderer, RowsSteppingOneTexelDrawTheSamePixelsAsSampleBySample) {
     setRasterAvx2(rasterHasAvx2());
 }
 
+// Pictures drawn unturned at one scale frame after frame, as a window's fit scale draws them: fractional
+// offsets, tints, spans over the edges. Fresh textures give the filter's own pixels.
+struct ScaledScene {
+    std::vector<TexturePtr> pictures;
+    ScaledScene() {
+        for (int i = 0; i < 4; ++i)
+            pictures.push_back(std::make_shared<Texture>("noise", noisePicture()->image()));
+    }
+    DrawList frame(float dx, float dy, float green) const {
+        Target target(211, 97, {0.1f, 0.2f, 0.3f, 1});
+        const Vec2 scales[] = {{0.5625f, 0.5625f}, {1.37f, 1.37f}, {2.9f, 0.8f}, {0.71f, -0.71f}};
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            Sprite s(SpriteFrame::wholeTexture(pictures[i], "noise"));
+            s.setPosition(float(i) * 61 - 8.37f + dx, float(i % 2) * 70 + 4.61f + dy);
+            s.setScaleX(scales[i].x);
+            s.setScaleY(scales[i].y);
+            s.setOpacity(std::uint8_t(i == 0 ? 255 : 170));
+            s.setColor({1, i % 2 ? green : 1, 1, 1});
+            target.draw(s);
+        }
+        return target.list;
+    }
+};
+
+TEST(SoftwareRenderer, PicturesDrawnAtOneScaleFrameAfterFrameKeepTheFiltersPixels) {
+    const ScaledScene scene;
+    // Drawn the same way again and again, then moved by whole and by part pixels, re-tinted, in bands and
+    // in changed rectangles: each frame as fresh pictures draw it.
+    struct Step {
+        float dx, dy, green;
+        int threads;
+    };
+    const Step steps[] = {{0, 0, 1, 1},     {0, 0, 1, 1},    {0, 0, 1, 1},     {0, 0, 1, 4},
+                          {3, -2, 1, 1},    {3, -2, 1, 3},   {3.5f, -2, 1, 1}, {3.5f, -2, 1, 1},
+                          {3, -2, 0.5f, 1}, {3, -2, 0.5f, 1}};
+    const std::vector<PixelRect> changed{
+        {3, 5, 50, 40}, {51, 0, 104, 97}, {105, 41, 210, 96}, {0, 90, 50, 97}};
+    for (const Step& step : steps) {
+        const Image expected = renderDrawList(ScaledScene().frame(step.dx, step.dy, step.green));
+        const DrawList frame = scene.frame(step.dx, step.dy, step.green);
+        Image drawn;
+        renderDrawList(frame, drawn, step.threads);
+        EXPECT_EQ(drawn.rgba, expected.rgba) << step.dx << "," << step.dy << " on " << step.threads;
+        Image kept = expected;
+        for (const PixelRect& r : changed)
+            for (int y = r.y0; y < r.y1; ++y)
+                std::fill_n(&kept.rgba[(std::size_t(y) * kept.width + r.x0) * 4], (r.x1 - r.x0) * 4, 77);
+        renderDrawListIn(frame, kept, changed, step.threads);
+        EXPECT_EQ(kept.rgba, expected.rgba) << "changed rectangles " << step.dx << "," << step.dy;
+    }
+    // The last way was drawn often enough to be filtered once and kept.
+    for (const TexturePtr& picture : scene.pictures)
+        EXPECT_TRUE(picture->scaledPictures.size() == 1 && picture->scaledPictures[0]->filtered);
+}
+
 }  // namespace
 }  // namespace vx
