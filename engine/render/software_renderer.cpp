@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -614,9 +615,6 @@ class RowFilter {
         (void)alphaZeroKeeps;
 #endif
     }
-    std::int64_t du() const { return du_; }
-    std::int64_t dv() const { return dv_; }
-
     // The n samples from sample `skipped` on of a span of `spanLength` pixels whose first sample is at
     // (spanU, spanV), into `row` (room for n + 3).
     void filter(std::int64_t spanU, std::int64_t spanV, int skipped, int n, int spanLength, u32* row) const {
@@ -681,8 +679,8 @@ std::mutex& scaledPicturesMutex() {
     return mutex;
 }
 
-// Whether a quad can be drawn from a scaled picture: filtered (not a whole-texel copy, not a fill),
-// unturned and under normal blending, whose rows leave the target alone at alpha 0.
+// Whether a filtered quad can be drawn from a scaled picture: unturned and under normal blending, which
+// leaves the target alone at alpha 0 (where rows filtered whole and clipped may differ).
 bool takesScaledPicture(const DrawQuad& q, const QuadMap& m) {
     return q.blend == BlendFunc::normal() && m.u.dy == 0 && m.v.dx == 0;
 }
@@ -877,14 +875,14 @@ void drawQuadIn(Image& target, const DrawQuad& q, const PixelRect& clip) {
         drawWith<AnyBlend>(target, q, m, clip);
 }
 
-// Readies the scaled pictures of the quads from `first` on: a texture drawn by one quad the same way in
-// kSteadyFrames frames has that quad's rows filtered once, here, and later frames that draw it so
-// blend them. A texture drawn by several quads in a frame, or another way each frame, keeps being filtered
-// as it is drawn.
+// Readies the scaled pictures of the quads from `first` on: a texture part drawn by one quad the same way
+// in kSteadyFrames frames has that quad's rows filtered once, here, and later frames that draw it so blend
+// them. A part drawn by several quads in a frame, or another way each frame, keeps being filtered as it is
+// drawn.
 void prepareScaledPictures(const DrawList& list, std::size_t first, const std::vector<PixelRect>& boxes,
                            const Image& target) {
     constexpr int kSteadyFrames = 3;
-    static std::uint64_t frames = 0;  // one frame at a time
+    static std::atomic<std::uint64_t> frames{0};
     const std::uint64_t frame = ++frames;
     const int W = target.width;
     for (std::size_t i = first; i < list.quads.size(); ++i) {
