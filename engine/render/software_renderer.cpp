@@ -604,9 +604,17 @@ class RowFilter {
     // `stepRows`: the blend leaves the target as it is at alpha 0, so rows may be filtered straight from
     // the texel rows, which differ from the sample-by-sample ones only in the colour of fully transparent
     // samples.
-    RowFilter(const Texture& tex, const QuadMap& m, const u32 tint[4], bool tinted, bool alphaZeroKeeps)
+    // Rows up to `longest` samples.
+    RowFilter(const Texture& tex, const QuadMap& m, const u32 tint[4], bool tinted, bool alphaZeroKeeps,
+              int longest)
         : sampler_(tex), du_(fixed(m.u.dx)), dv_(fixed(m.v.dx)), tint_(tint), tinted_(tinted) {
 #if defined(__SSE2__)
+        // Per thread, kept from quad to quad and frame to frame.
+        thread_local std::vector<u32> wx, wy;
+        thread_local std::vector<std::int32_t> indices;
+        const std::size_t room = std::size_t(std::max(0, longest)) + 3;  // a last group of four
+        if (indices.size() < room) wx.resize(room), wy.resize(room), indices.resize(room);
+        wx_ = wx.data(), wy_ = wy.data(), indices_ = indices.data();
         tint16_ = _mm_setr_epi16(short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]),
                                  short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]));
         stepRows_ = alphaZeroKeeps && useStepRows() && sampler_.fourWide() && std::abs(du_ - 65536) <= 255 &&
@@ -615,8 +623,8 @@ class RowFilter {
         (void)alphaZeroKeeps;
 #endif
     }
-    // The n samples from sample `skipped` on of a span of `spanLength` pixels whose first sample is at
-    // (spanU, spanV), into `row` (room for n + 3).
+    // The n samples (at most `longest`) from sample `skipped` on of a span of `spanLength` pixels whose
+    // first sample is at (spanU, spanV), into `row` (room for n + 3).
     void filter(std::int64_t spanU, std::int64_t spanV, int skipped, int n, int spanLength, u32* row) const {
         const std::int64_t u = spanU + skipped * du_, v = spanV + skipped * dv_;
         int i = 0;
@@ -633,25 +641,19 @@ class RowFilter {
             sampler_.filterStepRow(u, v, du_, n, tint16_, row);
             i = n;
         } else if (sampler_.fourWide() && wholeFits) {
-            thread_local std::vector<u32> wx, wy;
-            thread_local std::vector<std::int32_t> indices;
-            if (indices.size() < std::size_t(n) + 3) {
-                wx.resize(std::size_t(n) + 3), wy.resize(std::size_t(n) + 3);
-                indices.resize(std::size_t(n) + 3);
-            }
             __m128i us = _mm_setr_epi32(int(u), int(u + du_), int(u + 2 * du_), int(u + 3 * du_));
             __m128i vs = _mm_setr_epi32(int(v), int(v + dv_), int(v + 2 * dv_), int(v + 3 * dv_));
             const __m128i du4 = _mm_set1_epi32(int(4 * du_)), dv4 = _mm_set1_epi32(int(4 * dv_));
             for (; i < n; i += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4))
-                sampler_.locate4(us, vs, &indices[i], &wx[i], &wy[i]);
+                sampler_.locate4(us, vs, &indices_[i], &wx_[i], &wy_[i]);
             int k = 0;
 #if defined(VX_RASTER_AVX2)
             if (useAvx2())
-                for (; k + 8 <= n; k += 8) sampler_.filter8(&indices[k], &wx[k], &wy[k], tint16_, row + k);
+                for (; k + 8 <= n; k += 8) sampler_.filter8(&indices_[k], &wx_[k], &wy_[k], tint16_, row + k);
 #endif
             for (; k < n; k += 4)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k),
-                                 sampler_.filter4(&indices[k], &wx[k], &wy[k], tint16_));
+                                 sampler_.filter4(&indices_[k], &wx_[k], &wy_[k], tint16_));
         }
 #else
         (void)spanLength;
@@ -670,6 +672,8 @@ class RowFilter {
 #if defined(__SSE2__)
     __m128i tint16_;
     bool stepRows_ = false;
+    u32 *wx_, *wy_;
+    std::int32_t* indices_;
 #endif
 };
 
@@ -691,7 +695,7 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, const Pix
     const int W = target.width;
     constexpr bool kAlphaZeroKeeps =
         std::is_same_v<Blend, NormalBlend> || std::is_same_v<Blend, AdditiveBlend>;
-    const RowFilter filter(tex, m, tint, tinted, kAlphaZeroKeeps);
+    const RowFilter filter(tex, m, tint, tinted, kAlphaZeroKeeps, W);
     // Per thread, kept from quad to quad and frame to frame; room for a last group of four.
     thread_local std::vector<u32> rowBuffer;
     if (rowBuffer.size() < std::size_t(W) + 3) rowBuffer.resize(std::size_t(W) + 3);
@@ -934,7 +938,7 @@ void prepareScaledPictures(const DrawList& list, std::size_t first, const std::v
         picture->frame = frame;
         const std::array<u32, 4> tints = picture->way.tint;
         const bool tinted = tints != std::array<u32, 4>{256, 256, 256, 256};
-        const RowFilter filter(tex, m, tints.data(), tinted, true);
+        const RowFilter filter(tex, m, tints.data(), tinted, true, W);
         for (const ScaledPicture::Row& row : picture->way.rows) {
             picture->starts.push_back(picture->pixels.size());
             if (row.length == 0) continue;
