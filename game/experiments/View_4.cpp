@@ -251,7 +251,7 @@ void View_4::lowerPartBinned() {
 
 void View_4::balloonCut() {
     CloseUp& c = *closeUp(kTagSecondCloseUp);
-    // Used scissors show at 149, not 150, so a tap on the pen's place does not mark the balloon again.
+    // Used scissors show at 149, not 150: the mark of a close-up tool that has done its work.
     cutInTwo(c, numberedAnimation(Pictures::Images, "View_4_Zoom_Ballon_Ani_%d.png", 3, 5, 0.33),
              zoomBalloonPartFront, zoomBalloonPartBack, kDimmedMark);
     burstOn(c.subject, 1);

@@ -1,7 +1,6 @@
 #pragma once
 // Shapes in water: a dish put in place, six shapes drawn on it with markers in the close-up, and water
 // poured over it; the drawing lifts off the dish and floats, and comes alive as the skeleton character.
-// No step counter: the highlighted item and whether the close-up is open carry the progress.
 
 #include <array>
 

@@ -1,7 +1,6 @@
 #pragma once
 // The lava glass: a plate and a glass, seven cups of sand, then water, dish liquid, a spoonful of baking
-// soda and food colour, and last the vinegar, which makes the coloured foam bubble up. There is no step
-// counter: the panel's opacities, the cup's state, the count of pours and the spoon's opacity carry it.
+// soda and food colour, and last the vinegar, which makes the coloured foam bubble up.
 
 #include "game/frame/ExperimentScene.h"
 
