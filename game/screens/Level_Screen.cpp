@@ -47,9 +47,9 @@ bool Level_Screen::init() {
         c->setOpacity(kDimmed);
         levelCards[std::size_t(n - 1)] = c;
 
-        const std::string firstFrame =
-            n == kTwoPartLevel ? numbered("Level_%d_Ani_1_1.png", n) : numbered("Level_%d_Ani_1.png", n);
-        vx::Sprite* art = addSprite(*c, firstFrame, kExperimentTable[n - 1].card.position);
+        const CardArt& cardArt = kExperimentTable[n - 1].card;
+        vx::Sprite* art =
+            addSprite(*c, vx::numberedNames(cardArt.framePattern, 1, 1).front(), cardArt.position);
         art->setOpacity(kDimmed);
         cardIllustrations[std::size_t(n - 1)] = art;
 
