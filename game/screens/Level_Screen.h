@@ -1,5 +1,5 @@
 #pragma once
-// Level selection: the ten experiments as pages of a book, one large card at a time. Unlocked cards are
+// Level selection: the experiments as pages of a book, one large card at a time. Unlocked cards are
 // opaque and open their experiment, and the one on show is animated; locked ones are dimmed and still.
 // The screen opens on the highest unlocked level. Opacity is the state: an element reacts only at full
 // opacity.
