@@ -75,7 +75,8 @@ class Node : public std::enable_shared_from_this<Node> {
     void setName(std::string n) { name_ = std::move(n); }
 
     // --- tree ---
-    // Children are kept in drawing order: by local z-order, ties in insertion order.
+    // Children are kept in drawing order: by local z-order, ties in insertion order. A child is a node of
+    // no parent, other than this one (checked: a failed check adds nothing).
     void addChild(std::shared_ptr<Node> child, int localZOrder = 0, int tag = -1);
     void addChild(std::shared_ptr<Node> child, int localZOrder, const std::string& name);
     int localZOrder() const { return zOrder_; }

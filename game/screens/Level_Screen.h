@@ -36,8 +36,9 @@ class Level_Screen : public Screen {
     vx::Sprite* previousButton = nullptr;
     int currentPage = 1;
 
-    vx::Sprite* card(int level) const { return levelCards[std::size_t(level - 1)]; }
-    vx::Sprite* illustration(int level) const { return cardIllustrations[std::size_t(level - 1)]; }
+    // Level 1..kExperimentCount's card and its illustration (checked; the stand-in sprite otherwise).
+    vx::Sprite* card(int level) const;
+    vx::Sprite* illustration(int level) const;
 
   protected:
     void onTouchBegan(vx::Vec2 point) override;

@@ -28,11 +28,11 @@ class AssetgenRun : public ::testing::Test {
     // Runs the generator on `rows` (manifest lines) into dir_/pack; its exit status, stderr kept.
     int run(const std::string& rows) {
         std::ofstream(dir_ / "manifest.tsv") << rows;
-        const std::string command = std::string("\"") + VX_ASSETGEN + "\" --manifest \"" +
-                                    (dir_ / "manifest.tsv").string() + "\" --texts \"" +
-                                    (kSource / "texts" / "en.txt").string() + "\" --out \"" +
-                                    (dir_ / "pack").string() + "\" --file-list \"" + (dir_ / "files").string() +
-                                    "\" > /dev/null 2> \"" + (dir_ / "stderr").string() + "\"";
+        const std::string command =
+            std::string("\"") + VX_ASSETGEN + "\" --manifest \"" + (dir_ / "manifest.tsv").string() +
+            "\" --texts \"" + (kSource / "texts" / "en.txt").string() + "\" --out \"" +
+            (dir_ / "pack").string() + "\" --file-list \"" + (dir_ / "files").string() +
+            "\" > /dev/null 2> \"" + (dir_ / "stderr").string() + "\"";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

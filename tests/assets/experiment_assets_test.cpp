@@ -40,8 +40,9 @@ Needs needsOf(const game::ExperimentRow& row) {
     const std::string N = std::to_string(n);
     Needs needs;
     needs.pictures = vx::numberedNames(row.card.framePattern, 1, row.card.frames);
-    for (const char* pattern : {"Level_Main_%d.png", "View_%d_Heading.png", "Common_Heading_%d.png",
-                                "Common_Start_Text_%d.png", "Common_Materials_Text_%d.png", "Common_End_Text_%d.png"})
+    for (const char* pattern :
+         {"Level_Main_%d.png", "View_%d_Heading.png", "Common_Heading_%d.png", "Common_Start_Text_%d.png",
+          "Common_Materials_Text_%d.png", "Common_End_Text_%d.png"})
         needs.pictures.push_back(numbered(pattern, n));
     needs.texts = {"heading_" + N, "start_" + N, "materials_" + N, "end_" + N};
     for (int step = 1; step <= row.steps; ++step) {
@@ -114,7 +115,8 @@ std::set<std::string> manifestPictures(const fs::path& manifest) {
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         std::string name, kind;
-        if (line.empty() || line[0] == '#' || !std::getline(fields, name, '\t') || !std::getline(fields, kind, '\t'))
+        if (line.empty() || line[0] == '#' || !std::getline(fields, name, '\t') ||
+            !std::getline(fields, kind, '\t'))
             continue;
         if (kind == "image") names.insert(name);
     }
@@ -155,7 +157,8 @@ class BrokenCard : public ::testing::Test {
         pack_.folder = fs::temp_directory_path() / ("vx_broken_card_" + std::to_string(::getpid()));
         fs::create_directories(pack_.folder);
         for (const auto& name : needsOf(row_).pictures)
-            fs::copy_file(builtPack().folder / name, pack_.folder / name, fs::copy_options::overwrite_existing);
+            fs::copy_file(builtPack().folder / name, pack_.folder / name,
+                          fs::copy_options::overwrite_existing);
         ASSERT_EQ(joined(problemsOf(row_, pack_)), "") << "the copy itself is incomplete";
     }
     void TearDown() override { fs::remove_all(pack_.folder); }
