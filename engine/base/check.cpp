@@ -40,8 +40,9 @@ void checkFailed(std::string_view what, const char* file, int line) {
 }
 
 void indexCheckFailed(long index, long first, long end, const char* file, int line) {
-    checkFailed("index " + std::to_string(index) + " in " + std::to_string(first) + ".." + std::to_string(end - 1),
-                file, line);
+    checkFailed(
+        "index " + std::to_string(index) + " in " + std::to_string(first) + ".." + std::to_string(end - 1),
+        file, line);
 }
 
 }  // namespace vx

@@ -111,10 +111,6 @@ void Node::removeChildByName(const std::string& name) {
     if (Node* c = childByName(name)) removeChild(c);
 }
 
-void Node::removeAllChildren() {
-    while (!children_.empty()) detachChild(children_.size() - 1);
-}
-
 void Node::stopSubtreeWork() {
     stopAllActions();
     unscheduleAll();

@@ -90,7 +90,6 @@ class Node : public std::enable_shared_from_this<Node> {
     void removeChild(Node* child);
     void removeChildByTag(int tag);
     void removeChildByName(const std::string& name);
-    void removeAllChildren();
     // The scene this node belongs to, or null.
     Scene* scene();
     // True while the node is part of the scene the director runs (between enter and exit).

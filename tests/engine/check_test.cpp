@@ -52,7 +52,8 @@ TEST_F(FallingBack, LogsOneLineAndReturnsTheFallback) {
     EXPECT_TRUE(taken().empty());
     const int line = __LINE__ + 1;
     EXPECT_FALSE(VX_CHECK(2 + 2 == 5));
-    EXPECT_EQ(taken(), std::vector<std::string>{"check: check failed: 2 + 2 == 5" + here + std::to_string(line)});
+    EXPECT_EQ(taken(),
+              std::vector<std::string>{"check: check failed: 2 + 2 == 5" + here + std::to_string(line)});
 
     // A list numbered from 1 with its slot 0 empty, as the experiments' panel tools.
     int a = 1, b = 2, standIn = 0;
