@@ -51,7 +51,6 @@ class EventDispatcher {
     void dispatchTouches(TouchPhase phase, const std::vector<Touch>& touches);
     void dispatchKeyReleased(int keyCode);
 
-
   private:
     template <class L>
     struct Entry {

@@ -113,7 +113,6 @@ void FileSystem::setAssetFolders(std::vector<std::filesystem::path> folders) {
     assetFolders_ = std::move(folders);
 }
 
-
 std::filesystem::path FileSystem::defaultWritableFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
