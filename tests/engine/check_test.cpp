@@ -16,9 +16,18 @@
 namespace vx {
 namespace {
 
+TEST(FailedCheck, StopsInEveryBuildButRelease) {
+#ifdef VX_RELEASE_BUILD
+    EXPECT_FALSE(failedChecksStop());
+#else
+    EXPECT_TRUE(failedChecksStop());
+#endif
+}
+
 TEST(FailedCheckDeathTest, StopsWithOneLineNamingTheConditionAndItsPlace) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_TRUE(failedChecksStop()) << "a test build must stop at a failed check";
+    const bool stopped = failedChecksStop();
+    setFailedChecksStop(true);
     const std::array<int, 3> items{1, 2, 3};
     // clang-format off
     EXPECT_DEATH(VX_CHECK(items.size() == 4), "\\[error\\] check: check failed: items.size\\(\\) == 4 at tests/engine/check_test.cpp:" + std::to_string(__LINE__) + "\n");
@@ -26,12 +35,14 @@ TEST(FailedCheckDeathTest, StopsWithOneLineNamingTheConditionAndItsPlace) {
     // clang-format on
     auto parent = make<Node>();
     EXPECT_DEATH(parent->addChild(parent), "check failed: .* at engine/scene/node.cpp:[0-9]+\n");
+    setFailedChecksStop(stopped);
 }
 
 // Failed checks fall back for the test's time, and the log lines are kept.
 class FallingBack : public ::testing::Test {
   protected:
     void SetUp() override {
+        stopped_ = failedChecksStop();
         setFailedChecksStop(false);
         setLogSink([this](LogLevel, std::string_view tag, std::string_view message) {
             lines.push_back(std::string(tag) + ": " + std::string(message));
@@ -39,11 +50,12 @@ class FallingBack : public ::testing::Test {
     }
     void TearDown() override {
         setLogSink(nullptr);
-        setFailedChecksStop(true);
+        setFailedChecksStop(stopped_);
     }
     std::vector<std::string> taken() { return std::exchange(lines, {}); }
 
     std::vector<std::string> lines;
+    bool stopped_ = true;
 };
 
 TEST_F(FallingBack, LogsOneLineAndReturnsTheFallback) {
