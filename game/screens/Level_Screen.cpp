@@ -63,6 +63,7 @@ bool Level_Screen::init() {
     nextButton = addSprite(*this, "Level_Next.png", visiblePoint(1022, 311), 10);
     previousButton = addSprite(*this, "Level_Previous.png", visiblePoint(120, 311), 10);
     previousButton->setOpacity(kDimmed);
+    for (vx::Sprite* button : {homeButton, nextButton, previousButton}) keepInButtonArea(*button, {0, 0});
 
     // Start-up always unlocks level 1; should no level be open at all, the screen still opens on card 1.
     currentPage = 1;

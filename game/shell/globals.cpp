@@ -1,5 +1,7 @@
 #include "game/shell/globals.h"
 
+#include <algorithm>
+
 namespace game {
 
 vx::Size screenSize{1136, 640};
@@ -30,6 +32,40 @@ vx::Vec2 visiblePoint(float x, float y) {
 
 vx::Vec2 gameLayerPosition() {
     return {GameLayerPositionX * screenSize.width / 1136.0f, GameLayerPositionY * screenSize.height / 640.0f};
+}
+
+namespace {
+ScreenInsets insetPixels;
+}
+
+void setSafeAreaInsets(ScreenInsets pixels) {
+    // A negative or odd value the page read is no inset at all.
+    auto valid = [](float v) { return v > 0 && v < 1e6f ? v : 0.0f; };
+    insetPixels = {valid(pixels.left), valid(pixels.top), valid(pixels.right), valid(pixels.bottom)};
+}
+
+vx::Rect buttonArea() {
+    // Design units per window pixel: the same both ways, whichever side the fit fixed.
+    const float unit = CurscreenSize.width > 0 ? ViewResolutionSize.width / CurscreenSize.width : 1;
+    const float left = insetPixels.left * unit + kButtonMargin,
+                right = insetPixels.right * unit + kButtonMargin;
+    const float bottom = insetPixels.bottom * unit + kButtonMargin,
+                top = insetPixels.top * unit + kButtonMargin;
+    return vx::Rect{{left, bottom},
+                    {std::max(0.0f, ViewResolutionSize.width - left - right),
+                     std::max(0.0f, ViewResolutionSize.height - bottom - top)}};
+}
+
+vx::Vec2 insideButtonArea(vx::Vec2 centre, vx::Size size, vx::Vec2 layerOffset) {
+    const vx::Rect area = buttonArea();
+    // Along each axis: the lowest and highest centre that keep the box inside; a box wider than the
+    // area stays in its middle.
+    auto clampAxis = [](float at, float half, float low, float high) {
+        const float lowest = low + half, highest = high - half;
+        return lowest > highest ? (lowest + highest) / 2 : std::clamp(at, lowest, highest);
+    };
+    return {clampAxis(centre.x, size.width / 2, area.minX() - layerOffset.x, area.maxX() - layerOffset.x),
+            clampAxis(centre.y, size.height / 2, area.minY() - layerOffset.y, area.maxY() - layerOffset.y)};
 }
 
 }  // namespace game

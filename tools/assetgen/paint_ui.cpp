@@ -150,19 +150,16 @@ void roundButton(Canvas& c) {
 }
 
 void tabButton(Canvas& c) {
-    // A tab placed so that its outer third lies beyond the design area's side edge, the icon in the part
-    // that shows. It is round on every side: on screens wider than the design area the whole button is
-    // seen, and a flat cut edge would look broken there.
+    // A tall rounded button for the lower corners of the experiment frame, round on every side: the frame
+    // keeps it whole on every screen shape.
     cairo_t* cr = c.cr;
     Color col = paletteColor(c.params.str("color", "orange"));
-    bool left = c.params.str("side") == "left";
     roundedRectPath(cr, 4, 6, c.w - 8, c.h - 8, 30);
     setColor(cr, col.darker(0.38));
     cairo_fill(cr);
     roundedRectPath(cr, 4, 2, c.w - 8, c.h - 12, 30);
     shade(cr, col, 3);
-    double cx = left ? c.w * 0.6 : c.w * 0.4;
-    icon(cr, c.params.str("icon"), cx, c.h / 2.0 - 4, c.h * 0.5, {1, 1, 1, 1});
+    icon(cr, c.params.str("icon"), c.w / 2.0, c.h / 2.0 - 4, c.w * 0.62, {1, 1, 1, 1});
 }
 
 void star(Canvas& c) {
