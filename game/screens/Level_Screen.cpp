@@ -4,6 +4,7 @@
 #include "game/screens/Main_Scrren.h"
 #include "game/screens/screen_art.h"
 #include "game/shell/helper_class.h"
+#include "game/shell/narration.h"
 #include "game/shell/nodes.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
@@ -17,6 +18,14 @@ constexpr std::uint8_t kDimmed = 150;
 constexpr double kFadeSeconds = 0.5;
 constexpr double kEntryGuardSeconds = 1.0;
 constexpr double kPageTurnSeconds = 0.25;
+// The padlock, in the card's own space: over the middle of its dimmed illustration.
+constexpr vx::Vec2 kLockPlace{370, 250};
+// A locked card's answer: a small shake (degrees, seconds a swing), then the voice once the knock is over.
+constexpr float kShakeDegrees = 3;
+constexpr double kShakeSwingSeconds = 0.08;
+constexpr double kVoiceAfterKnock = 0.4;
+constexpr const char* kVoiceTimer = "locked voice";
+constexpr const char* kVoiceEndTimer = "locked voice end";
 
 // Level 4's illustration has a second part.
 constexpr CardArt kLevel4Second = {"Level_4_Ani_2_%d.png", 12, 0.25, {269, 244}};
@@ -57,6 +66,7 @@ bool Level_Screen::init() {
             level4SecondSprite = addSprite(*c, "Level_4_Ani_2_1.png", kLevel4Second.position);
             level4SecondSprite->setOpacity(kDimmed);
         }
+        cardLocks[std::size_t(n - 1)] = addSprite(*c, "Level_Lock.png", kLockPlace, 1);
     }
 
     homeButton = addSprite(*this, "setting_Home.png", visiblePoint(61, 587));
@@ -71,6 +81,7 @@ bool Level_Screen::init() {
         if (storedInt(levelKey(n)) != 1) continue;
         card(n)->setOpacity(kActive);
         illustration(n)->setOpacity(kActive);
+        lock(n)->setVisible(false);
         currentPage = n;
         if (n == kTwoPartLevel) level4SecondSprite->setOpacity(kActive);
     }
@@ -123,6 +134,7 @@ void Level_Screen::onTouchBegan(vx::Vec2 point) {
     // Only the card shown has a size, so at most one card can be met.
     for (int n = 1; n <= kExperimentCount; ++n) {
         vx::Sprite* c = card(n);
+        if (!unlocked(n) && hit(c, point) && !c->isRunningAnyAction()) answerLockedCard(n);
         if (!hitActive(c, point)) continue;
         helper_class::Tap_sound();
         helper_class::Scale_in_out_once(c);
@@ -154,7 +166,37 @@ void Level_Screen::stillCard(int level) {
     if (level == kTwoPartLevel) level4SecondSprite->stopAllActions();
 }
 
+void Level_Screen::answerLockedCard(int level) {
+    vx::Sprite* c = card(level);
+    playEffect("Level_Locked.mp3");
+    c->setRotation(0);
+    c->runAction(vx::sequence(vx::rotateBy(kShakeSwingSeconds / 2, kShakeDegrees),
+                              vx::rotateBy(kShakeSwingSeconds, -2 * kShakeDegrees),
+                              vx::rotateBy(kShakeSwingSeconds, 2 * kShakeDegrees),
+                              vx::rotateBy(kShakeSwingSeconds, -2 * kShakeDegrees),
+                              vx::rotateBy(kShakeSwingSeconds / 2, kShakeDegrees)));
+    // The experiment whose end opens this card: the one before it in the table.
+    const ExperimentRow* opener = experimentRow(level - 1);
+    if (!opener) return;
+    const std::string line = numbered("finish_first_%d", opener->number);
+    narration::stop(this);
+    unschedule(kVoiceEndTimer);
+    scheduleOnce(kVoiceTimer, kVoiceAfterKnock, [this, line] {
+        if (const double seconds = narration::speak(this, line); seconds > 0)
+            scheduleOnce(kVoiceEndTimer, seconds, [this] { narration::finished(this); });
+    });
+}
+
+void Level_Screen::onExit() {
+    unschedule(kVoiceTimer);
+    narration::stop(this);
+    Screen::onExit();
+}
+
 void Level_Screen::turnPage(int step) {
+    // The card's line is about the card left behind.
+    unschedule(kVoiceTimer);
+    narration::stop(this);
     vx::Sprite* leaving = card(currentPage);
     stillCard(currentPage);
     currentPage += step;

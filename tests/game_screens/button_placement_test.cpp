@@ -49,7 +49,8 @@ class ButtonPlacementTest : public GameFixture, public ::testing::WithParamInter
     }
     static vx::Rect worldBox(const vx::Node& node) {
         const vx::Size size = node.contentSize();
-        const vx::Vec2 a = node.convertToWorldSpace({0, 0}), b = node.convertToWorldSpace({size.width, size.height});
+        const vx::Vec2 a = node.convertToWorldSpace({0, 0}),
+                       b = node.convertToWorldSpace({size.width, size.height});
         return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
     }
     void expectInside(const vx::Node* button, const std::string& what) {
@@ -81,7 +82,8 @@ TEST_P(ButtonPlacementTest, MenuAndLevelSelectionButtons) {
 TEST_P(ButtonPlacementTest, ExperimentCornerButtonsAndEveryGuideButton) {
     start("View_1");
     auto& scene = *screen<ExperimentScene>();
-    for (int i = 0; i < 4; ++i) expectInside(scene.cornerButtons[std::size_t(i)], "corner button " + std::to_string(i + 1));
+    for (int i = 0; i < 4; ++i)
+        expectInside(scene.cornerButtons[std::size_t(i)], "corner button " + std::to_string(i + 1));
 
     // The guide's pages between them show each of its buttons: the start page, the steps, the end.
     auto* guide = static_cast<Common_Class*>(scene.childByTag(kTagGuidePopup));
@@ -89,9 +91,12 @@ TEST_P(ButtonPlacementTest, ExperimentCornerButtonsAndEveryGuideButton) {
     guide->previousButton->setVisible(true);
     guide->Create_Last_Popup();
     wait(1.0);  // sprung open
-    for (auto [button, what] : {std::pair{guide->nextButton, "Next"}, {guide->previousButton, "Previous"},
-                                {guide->closeButton, "Close"}, {guide->skipButton, "Skip"},
-                                {guide->menuButton, "Menu"}, {guide->replayButton, "Replay"}})
+    for (auto [button, what] : {std::pair{guide->nextButton, "Next"},
+                                {guide->previousButton, "Previous"},
+                                {guide->closeButton, "Close"},
+                                {guide->skipButton, "Skip"},
+                                {guide->menuButton, "Menu"},
+                                {guide->replayButton, "Replay"}})
         expectInside(button, what);
 
     // The Close cross lies on the guide's panel, not over the settings gear beside it (which large insets
