@@ -128,11 +128,36 @@ Canvas faceBand(Canvas& c) {
     return Canvas{c.cr, c.w, face, c.params, c.texts};
 }
 
+// The level cards in small, fanned out as a hand of three: where a button that leads to level selection
+// goes, for children who cannot read its name.
+void levelCardsPicture(cairo_t* cr, double cx, double cy, double h) {
+    const double w = h * 0.74;
+    for (int i = 0; i < 3; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, cx + (i - 1) * w * 0.55, cy + (i == 1 ? -h * 0.04 : h * 0.02));
+        cairo_rotate(cr, (i - 1) * 0.22);
+        const Color col = cycleColor(i * 3);
+        roundedRectPath(cr, -w / 2, -h / 2, w, h, h * 0.14);
+        shade(cr, col, 2.5);
+        roundedRectPath(cr, -w / 2 + w * 0.14, -h / 2 + h * 0.3, w * 0.72, h * 0.56, h * 0.08);
+        setColor(cr, rgb(0xFFFBF0));
+        cairo_fill(cr);
+        ellipsePath(cr, -w / 2 + w * 0.28, -h / 2 + h * 0.16, h * 0.1, h * 0.1);
+        setColor(cr, {1, 1, 1, 1});
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+}
+
 void button(Canvas& full) {
     Canvas c = faceBand(full);
     Color col = paletteColor(c.params.str("color", "green"));
     buttonFace(c.cr, 0, 0, c.w, c.h, col);
     double base = std::max(4.0, c.h * 0.08);
+    if (c.params.str("picture") == "level_cards") {
+        levelCardsPicture(c.cr, c.w / 2.0, (c.h - base) / 2.0, (c.h - base) * 0.7);
+        return;
+    }
     drawText(c.cr, c.texts.get(c.params.str("label")), 10, 4, c.w - 20, c.h - base - 12,
              {.size = c.h * 0.46, .color = {1, 1, 1, 1}, .outline = 2.5, .outlineColor = col.darker(0.45)});
 }
