@@ -149,6 +149,23 @@ void levelCardsPicture(cairo_t* cr, double cx, double cy, double h) {
     }
 }
 
+// The key that takes the last typed digit back: a key cap pointing left with a cross in it.
+void deletePicture(cairo_t* cr, double cx, double cy, double size) {
+    const double w = size, h = size * 0.7, tip = size * 0.3;
+    cairo_move_to(cr, cx - w / 2, cy);
+    cairo_line_to(cr, cx - w / 2 + tip, cy - h / 2);
+    cairo_line_to(cr, cx + w / 2, cy - h / 2);
+    cairo_line_to(cr, cx + w / 2, cy + h / 2);
+    cairo_line_to(cr, cx - w / 2 + tip, cy + h / 2);
+    cairo_close_path(cr);
+    setColor(cr, {1, 1, 1, 1});
+    cairo_fill(cr);
+    const double x = cx + tip / 2, r = h * 0.22;
+    const Color mark = rgb(0xE8743B);
+    line(cr, x - r, cy - r, x + r, cy + r, size * 0.09, mark);
+    line(cr, x - r, cy + r, x + r, cy - r, size * 0.09, mark);
+}
+
 void button(Canvas& full) {
     Canvas c = faceBand(full);
     Color col = paletteColor(c.params.str("color", "green"));
@@ -156,6 +173,10 @@ void button(Canvas& full) {
     double base = std::max(4.0, c.h * 0.08);
     if (c.params.str("picture") == "level_cards") {
         levelCardsPicture(c.cr, c.w / 2.0, (c.h - base) / 2.0, (c.h - base) * 0.7);
+        return;
+    }
+    if (c.params.str("picture") == "delete") {
+        deletePicture(c.cr, c.w / 2.0, (c.h - base) / 2.0, std::min(c.w, c.h) * 0.5);
         return;
     }
     drawText(c.cr, c.texts.get(c.params.str("label")), 10, 4, c.w - 20, c.h - base - 12,
