@@ -1,6 +1,7 @@
 #include "game/screens/Level_Screen.h"
 
 #include "engine/director.h"
+#include "game/bridge/CommanBridge.h"
 #include "game/screens/Main_Scrren.h"
 #include "game/screens/screen_art.h"
 #include "game/shell/helper_class.h"
@@ -96,9 +97,12 @@ bool Level_Screen::init() {
         previousButton->setOpacity(kActive);
     }
 
-    // While the background runs an action the screen takes no tap.
+    // While the background runs an action the screen takes no tap. Then a rate-us turn the ad mediation
+    // kept comes up, before a card can be tapped.
     backgroundSprite->stopAllActions();
-    backgroundSprite->runAction(vx::delay(kEntryGuardSeconds));
+    backgroundSprite->runAction(vx::sequence(vx::delay(kEntryGuardSeconds), vx::callBack([] {
+                                                 CommanBridge::getInstance()->showOfferedReviewPopUp();
+                                             })));
 
     addAdPlaceholder();
     return true;

@@ -109,6 +109,8 @@ void Main_Scrren::flyIn(Button b, vx::Vec2 from, vx::Vec2 to, double delay) {
 }
 
 void Main_Scrren::first_effect() {
+    // A rate-us turn the ad mediation kept comes up over the menu, its buttons all in.
+    CommanBridge::getInstance()->showOfferedReviewPopUp();
     playEffect("title.mp3");
     // A tap on the title before asked for this jingle; it is playing now.
     if (keptTap_ == Title) keptTap_ = kButtons;

@@ -547,6 +547,58 @@ TEST_F(RateUsTest, GateOverAScreenHoldsItsInputAndGivesItBack) {
     EXPECT_EQ(gate(), nullptr);
 }
 
+// The ad mediation's rate-us turn comes at the loading screen's interstitial opportunity; the popup waits
+// for the next main menu or level selection and comes up there once they take taps, never between a card
+// and its experiment. Without a network the turn is lost, as the popup would be.
+struct TurnCase {
+    const char* name;
+    const char* startOn;
+    bool connected;
+    const char* shownOn;  // "" for nowhere
+    double shownAt;
+};
+
+class RateUsTurnTest : public GameFixture, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(RateUsTurnTest, ComesUpOnTheMenuOrLevelSelectionOnly) {
+    const TurnCase& c = GetParam();
+    launchedBefore();
+    host->setAnswer("isConnected", c.connected);
+    auto popupUp = [] { return vx::director().runningScene()->childByName("RatePopup") != nullptr; };
+    if (std::string(c.startOn) == "Loading_Screen") {
+        start("Loading_Screen");
+        wait(2.3);  // the opportunity: here the mediation's turn falls
+        CommanBridge::getInstance()->offerReviewPopUp();
+        EXPECT_FALSE(popupUp()) << "not over the loading screen";
+    } else {
+        CommanBridge::getInstance()->offerReviewPopUp();
+        start(c.startOn);
+    }
+    for (double t = vx::director().time(); t < 6; t = vx::director().time()) {
+        const bool expected = *c.shownOn && t >= c.shownAt - 1e-6;
+        ASSERT_EQ(popupUp(), expected) << "at " << t << " on " << screenName();
+        if (expected) {
+            EXPECT_EQ(screenName(), c.shownOn);
+            break;
+        }
+        wait(1.0 / 60);
+    }
+    if (!*c.shownOn) {
+        // The turn is gone: a later level selection opens without it.
+        host->setAnswer("isConnected", true);
+        start("Level_Screen");
+        wait(1.1);
+        EXPECT_FALSE(popupUp());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, RateUsTurnTest,
+                         ::testing::Values(TurnCase{"AtTheLoadingScreen", "Loading_Screen", true,
+                                                    "Level_Screen", 4.0},
+                                           TurnCase{"BeforeTheMenu", "Main_Scrren", true, "Main_Scrren", 2.0},
+                                           TurnCase{"Offline", "Loading_Screen", false, "", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // At every shape of the fit table the popup and the gate sit in the middle of the visible area and their
 // dim covers all of it (the popup hangs on the scene, not on a centred game layer).
 class PopupPlacementTest : public GameFixture, public ::testing::WithParamInterface<vx::Size> {};
