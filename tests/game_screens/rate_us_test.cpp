@@ -661,7 +661,7 @@ TEST_P(PopupPlacementTest, PopupAndGateAreCentredAndDimTheWholeScreen) {
 
 INSTANTIATE_TEST_SUITE_P(FitTable, PopupPlacementTest,
                          ::testing::Values(vx::Size{2048, 1536}, vx::Size{1136, 640}, vx::Size{1920, 1080},
-                                           vx::Size{2160, 1080}),
+                                           vx::Size{2160, 1080}, vx::Size{2532, 1170}),
                          [](const auto& info) {
                              return std::to_string(int(info.param.width)) + "x" +
                                     std::to_string(int(info.param.height));
