@@ -57,6 +57,9 @@ class CommanBridge final : public HostCallbacks {
     // Called by the main menu and level selection once they take taps: opens the popup for a kept turn
     // (showReviewPopUp's conditions hold) and forgets the turn.
     void showOfferedReviewPopUp();
+    // Forgets a kept turn, as a fresh start of the game does (for tests, which start it afresh in one
+    // process).
+    void forgetReviewOffer() { reviewOffered_ = false; }
     // Opens the store page; on success closes the popup and never asks again.
     void giveRate();
     // Opens the review mail, or the store page when no mail application takes it; on success closes the

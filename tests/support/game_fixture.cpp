@@ -80,7 +80,7 @@ void GameFixture::SetUp() {
     setBridgeSettings(bridgeSettingsForTest());
     static const bool mediationInstalled = (CommanBridge::installAdMediation(adKit()), true);
     (void)mediationInstalled;
-    CommanBridge::getInstance();  // registers the host callbacks
+    CommanBridge::getInstance()->forgetReviewOffer();  // also registers the host callbacks
 
     isReviewRunning = false;
     isShareRunning = false;
