@@ -201,7 +201,7 @@ void GrownUpGate::type(int digit) {
 void GrownUpGate::wrongAnswer() {
     const std::string wrong = "wrong " + digitList(typed_);
     typed_.clear();
-    playEffect("Level_Locked.mp3");
+    playEffect("Locked_Knock.mp3");
     if (--triesLeft_ > 0) {
         vx::logInfo(kTag, "try: " + wrong + ", " + std::to_string(triesLeft_) + " more");
         for (vx::Sprite*& shown : typedDigits) {

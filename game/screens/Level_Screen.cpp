@@ -172,7 +172,7 @@ void Level_Screen::stillCard(int level) {
 
 void Level_Screen::answerLockedCard(int level) {
     vx::Sprite* c = card(level);
-    playEffect("Level_Locked.mp3");
+    playEffect("Locked_Knock.mp3");
     c->setRotation(0);
     c->runAction(vx::sequence(vx::rotateBy(kShakeSwingSeconds / 2, kShakeDegrees),
                               vx::rotateBy(kShakeSwingSeconds, -2 * kShakeDegrees),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/log.h"
+
 namespace game {
 
 vx::Size screenSize{1136, 640};
@@ -39,9 +41,15 @@ ScreenInsets insetPixels;
 }
 
 void setSafeAreaInsets(ScreenInsets pixels) {
-    // A negative or odd value the page read is no inset at all.
-    auto valid = [](float v) { return v > 0 && v < 1e6f ? v : 0.0f; };
+    // A negative, endless or not-a-number inset is none, said once.
+    bool odd = false;
+    auto valid = [&odd](float v) {
+        if (v >= 0 && v < 1e6f) return v;
+        odd = true;
+        return 0.0f;
+    };
     insetPixels = {valid(pixels.left), valid(pixels.top), valid(pixels.right), valid(pixels.bottom)};
+    if (odd) vx::logWarning("display", "a safe-area inset that is no size was taken as none");
 }
 
 vx::Rect buttonArea() {

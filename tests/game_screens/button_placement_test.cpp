@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/director.h"
 #include "game/frame/Common_Class.h"
 #include "game/frame/ExperimentScene.h"
@@ -116,6 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"WidePhoneWithInsets", {844, 390}, {47, 0, 47, 21}},
                       Shape{"Design16x9WithInsets", {1136, 640}, {60, 10, 30, 40}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Insets the page read wrong (negative, endless, not a number) count as none, with one line.
+TEST(SafeAreaInsets, OddValuesAreNoneWithOneLine) {
+    std::vector<std::string> lines;
+    vx::setLogSink([&](vx::LogLevel, std::string_view tag, std::string_view) { lines.emplace_back(tag); });
+    const vx::Rect plain = buttonArea();
+    setSafeAreaInsets({-5, std::nanf(""), INFINITY, 0});
+    EXPECT_EQ(buttonArea(), plain);
+    EXPECT_EQ(lines, std::vector<std::string>{"display"});
+    setSafeAreaInsets({});
+    vx::setLogSink(nullptr);
+}
 
 }  // namespace
 }  // namespace game::testing

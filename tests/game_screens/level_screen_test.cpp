@@ -153,7 +153,7 @@ TEST_P(LockedCardTest, ShakesWithAKnockAndSaysWhichExperimentOpensIt) {
     EXPECT_NE(card.rotation(), 0) << "shaking";
     EXPECT_LE(std::abs(card.rotation()), 3.01f) << "gently";
     tapNode(card);
-    EXPECT_EQ(effects(), std::vector<std::string>{"Level_Locked.mp3"}) << "one knock";
+    EXPECT_EQ(effects(), std::vector<std::string>{"Locked_Knock.mp3"}) << "one knock";
 
     wait(0.4);
     EXPECT_EQ(card.rotation(), 0);
