@@ -5,6 +5,7 @@
 #include "engine/resources/animation.h"
 #include "engine/resources/frame_sheet.h"
 #include "engine/resources/sprites.h"
+#include "game/shell/globals.h"
 
 namespace game {
 
@@ -42,6 +43,13 @@ vx::Sprite* standInSprite() {
 void setImage(vx::Sprite& s, const std::string& image) { vx::setSpriteImage(s, image); }
 
 void setFrame(vx::Sprite& s, const std::string& frame) { vx::setSpriteFrameByName(s, frame); }
+
+void keepInButtonArea(vx::Node& button, vx::Vec2 layerOffset) {
+    const vx::Rect box = button.boundingBox();
+    const vx::Vec2 centre{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+    const vx::Vec2 inside = insideButtonArea(centre, box.size, layerOffset);
+    button.setPosition(button.position() + (inside - centre));
+}
 
 std::string numbered(const char* pattern, int a) {
     char buf[256];
