@@ -11,7 +11,6 @@
 #include "engine/render/software_renderer.h"
 #include "engine/resources/asset_source.h"
 #include "engine/services/files.h"
-#include "engine/services/http_client.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
 #include "game/bridge/CommanBridge.h"
@@ -57,7 +56,7 @@ struct HostedGame::Parts {
     std::unique_ptr<UrlOpener> links;
     // Message boxes are recorded, not shown; questions are answered no.
     RecordingMessageBox box;
-    HttpClient http;
+    std::unique_ptr<HttpService> http;
     std::unique_ptr<Application> app;
     Image frame;
     // The GPU path, while the host has a surface attached.
@@ -72,7 +71,8 @@ struct HostedGame::Parts {
 
 std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
                                                std::unique_ptr<game::HostActivity> host,
-                                               std::unique_ptr<UrlOpener> links) {
+                                               std::unique_ptr<UrlOpener> links,
+                                               std::unique_ptr<HttpService> http) {
     if (gameRunning) {
         logError(kTag, "create: a game is already running; destroy it first");
         return nullptr;
@@ -113,9 +113,10 @@ std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
     parts->files.setWritableFolder(setup.writableFolder);
     parts->store = std::make_unique<SettingsStore>(setup.writableFolder / kStoreFile);
     parts->links = std::move(links);
-    director().addFrameHook([http = &parts->http] { http->deliverCompleted(); });
+    parts->http = std::move(http);
+    if (parts->http) director().addFrameHook([http = parts->http.get()] { http->deliverCompleted(); });
     services() = Services{parts->store.get(), &parts->files,      parts->audio.get(),
-                          &parts->http,       parts->links.get(), &parts->box};
+                          parts->http.get(),  parts->links.get(), &parts->box};
 
     // The bridge's settings before the callbacks are registered: from then on the host may ask for the SDK
     // key from its own threads at any time, so a later game of the process keeps the settings read first.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/services/http_service.h"
 #include "engine/services/url_opener.h"
 #include "platform/gles/egl_surface.h"
 #include "platform/host/host_activity.h"
@@ -32,12 +33,13 @@ class HostedGame {
   public:
     enum class TouchPhase { Down, Move, Up, Cancel };
 
-    // Installs the services, `host` and `links` (how links reach the system), starts the game (its splash
-    // screen) and returns it; null after one log line when the setup is unusable or a game is already
-    // running.
+    // Installs the services, `host`, `links` (how links reach the system) and `http` (how the ad
+    // configuration request leaves), starts the game (its splash screen) and returns it; null after one log
+    // line when the setup is unusable or a game is already running.
     static std::unique_ptr<HostedGame> create(const HostedGameSetup& setup,
                                               std::unique_ptr<game::HostActivity> host,
-                                              std::unique_ptr<UrlOpener> links);
+                                              std::unique_ptr<UrlOpener> links,
+                                              std::unique_ptr<HttpService> http);
     ~HostedGame();
     HostedGame(const HostedGame&) = delete;
     HostedGame& operator=(const HostedGame&) = delete;

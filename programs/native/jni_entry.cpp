@@ -15,11 +15,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "platform/host/host_callbacks.h"
 #include "platform/jni/host_class.h"
 #include "platform/jni/jni_host_activity.h"
+#include "platform/jni/jni_http_client.h"
 #include "platform/jni/jni_log_sink.h"
 #include "platform/jni/jni_runtime.h"
 #include "platform/jni/jni_surface.h"
@@ -32,14 +34,25 @@ namespace {
 
 constexpr const char* kTag = "native";
 
+// Nothing here is destroyed when the process exits: a host may end its process with a game running and never
+// call nativeDestroy (System.exit, an uncaught exception), and the game must not run while the process's
+// exit tears down the rest. So the game and the audio thread's slot are made on the heap and only
+// nativeDestroy ends the game; what is left at exit the system takes back with the process.
+
 // The one game of the process; only the game thread touches it.
-std::unique_ptr<vx::HostedGame> hostedGame;
+vx::HostedGame* hostedGame = nullptr;
 // The thread that created the running game; no thread's id while none runs. Any entry reads it.
 std::atomic<std::thread::id> gameThread{};
 
-// The running game's sound, for the audio thread.
-std::mutex mixerMutex;
-std::shared_ptr<vx::PcmMixer> liveMixer;
+// The running game's sound, for the audio thread, which may still pull while the process exits.
+struct LiveMixer {
+    std::mutex mutex;
+    std::shared_ptr<vx::PcmMixer> mixer;
+};
+LiveMixer& liveMixer() {
+    static auto* live = new LiveMixer;
+    return *live;
+}
 
 jstring newJavaString(JNIEnv* env, const std::string& value) { return vx::jni::newString(env, value); }
 
@@ -67,7 +80,7 @@ vx::HostedGame* gameFor(const char* entry) {
                                "game); refused");
         return nullptr;
     }
-    return hostedGame.get();
+    return hostedGame;
 }
 
 void touch(vx::HostedGame::TouchPhase phase, const char* entry, jint id, jfloat x, jfloat y) {
@@ -117,6 +130,10 @@ JNIEXPORT jstring JNICALL VX_HOST_NATIVE(initScaleVal)(JNIEnv* env, jclass) {
 JNIEXPORT jstring JNICALL VX_HOST_NATIVE(initStartApp)(JNIEnv* env, jclass) {
     return newJavaString(env, HostCallbackDispatcher::initStartApp());
 }
+JNIEXPORT void JNICALL VX_HOST_NATIVE(nativePostFormReply)(JNIEnv* env, jclass, jlong request, jint status,
+                                                           jstring body) {
+    vx::JniHttpClient::receiveReply(request, status, toString(env, body));
+}
 JNIEXPORT jboolean JNICALL VX_HOST_NATIVE(isChildDirected)(JNIEnv*, jclass) {
     return HostCallbackDispatcher::isChildDirected() ? JNI_TRUE : JNI_FALSE;
 }
@@ -154,14 +171,15 @@ JNIEXPORT jboolean JNICALL VX_HOST_NATIVE(nativeCreate)(JNIEnv* env, jclass, jin
     setup.writableFolder = toString(env, writableFolder);
     setup.assetPack = toString(env, assetPack);
     setup.seed = std::uint32_t(seed);
-    auto game = vx::HostedGame::create(setup, std::make_unique<vx::JniHostActivity>(),
-                                       std::make_unique<vx::JniUrlOpener>());
+    auto game =
+        vx::HostedGame::create(setup, std::make_unique<vx::JniHostActivity>(),
+                               std::make_unique<vx::JniUrlOpener>(), std::make_unique<vx::JniHttpClient>());
     if (!game) return JNI_FALSE;
     {
-        std::lock_guard lock(mixerMutex);
-        liveMixer = game->mixer();
+        std::lock_guard lock(liveMixer().mutex);
+        liveMixer().mixer = game->mixer();
     }
-    hostedGame = std::move(game);
+    hostedGame = game.release();
     gameThread.store(std::this_thread::get_id());
     return JNI_TRUE;
 }
@@ -236,11 +254,11 @@ JNIEXPORT jboolean JNICALL VX_HOST_NATIVE(nativeReadSurfacePixels)(JNIEnv* env, 
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeDestroy)(JNIEnv*, jclass) {
     if (!gameFor("nativeDestroy")) return;
     {
-        std::lock_guard lock(mixerMutex);
-        liveMixer.reset();
+        std::lock_guard lock(liveMixer().mutex);
+        liveMixer().mixer.reset();
     }
     gameThread.store(std::thread::id());
-    hostedGame.reset();
+    delete std::exchange(hostedGame, nullptr);
 }
 
 // ---- the sound (the host's audio thread) ----
@@ -258,8 +276,8 @@ JNIEXPORT jboolean JNICALL VX_HOST_NATIVE(nativeFillAudio)(JNIEnv* env, jclass, 
     auto* out = static_cast<std::int16_t*>(address);
     std::shared_ptr<vx::PcmMixer> mixer;
     {
-        std::lock_guard lock(mixerMutex);
-        mixer = liveMixer;
+        std::lock_guard lock(liveMixer().mutex);
+        mixer = liveMixer().mixer;
     }
     if (!mixer) {
         // An audio thread may run on across create and destroy: silence, and no line.
