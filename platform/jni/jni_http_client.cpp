@@ -59,7 +59,8 @@ bool JniHttpClient::handOverToHost(const Request& request, const std::string& fo
             env->GetStaticMethodID(host, "postForm", "(JLjava/lang/String;Ljava/lang/String;)Z")) {
         jstring url = jni::newString(env, request.url);
         jstring body = url ? jni::newString(env, formBody) : nullptr;
-        if (body) taken = env->CallStaticBooleanMethod(host, method, jlong(request.id), url, body) == JNI_TRUE;
+        if (body)
+            taken = env->CallStaticBooleanMethod(host, method, jlong(request.id), url, body) == JNI_TRUE;
         if (env->ExceptionCheck()) {
             env->ExceptionClear();
             taken = false;
@@ -114,8 +115,8 @@ void JniHttpClient::deliverCompleted() {
         for (Request& r : waiting_) {
             if (r.answered || now < r.deadline) continue;
             r.answered = true;
-            r.reply.error = "no reply from the host within " +
-                            std::to_string(limits_.totalTimeout.count() / 1000) + " s";
+            r.reply.error =
+                "no reply from the host within " + std::to_string(limits_.totalTimeout.count() / 1000) + " s";
         }
         auto unanswered = std::stable_partition(waiting_.begin(), waiting_.end(),
                                                 [](const Request& r) { return r.answered; });

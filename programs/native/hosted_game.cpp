@@ -6,7 +6,6 @@
 #include "engine/app_registry.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
-#include "engine/events/events.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/software_renderer.h"
 #include "engine/resources/asset_source.h"
@@ -18,6 +17,7 @@
 #include "platform/desktop/desktop_ad_kit.h"
 #include "platform/gles/gles_renderer.h"
 #include "platform/headless/recording_message_box.h"
+#include "platform/host/host_input.h"
 #include "platform/zip/zip_assets.h"
 
 namespace vx {
@@ -157,27 +157,12 @@ HostedGame::~HostedGame() {
     gameRunning = false;
 }
 
-void HostedGame::step() { director().step(); }
-
-void HostedGame::touch(TouchPhase phase, int id, float x, float y) {
-    const Vec2 at{x, y};
-    switch (phase) {
-        case TouchPhase::Down:
-            director().touchBegan(id, at);
-            break;
-        case TouchPhase::Move:
-            director().touchMoved(id, at);
-            break;
-        case TouchPhase::Up:
-            director().touchEnded(id, at);
-            break;
-        case TouchPhase::Cancel:
-            director().touchCancelled(id, at);
-            break;
-    }
+void HostedGame::step() {
+    // Touches from the host's other threads act as if they had come between the frames, as on its own
+    // thread; paused, they wait like the callbacks.
+    if (!paused_) game::HostInput::deliverWaiting();
+    director().step();
 }
-
-void HostedGame::backKey() { director().keyReleased(kKeyBack); }
 
 void HostedGame::pause() {
     if (paused_) return;

@@ -1,10 +1,10 @@
 #pragma once
 // The game as a host drives it through the native library: created with the screen size, the writable
 // folder and the asset pack (a folder, or the app package's zip), stepped one frame at a time on the host's
-// game thread, fed touches and the back key, sent to the background and back, and drawn by the software
-// renderer into pixels or through OpenGL ES onto a surface the host attached. Its sound is mixed here and
-// pulled by the host's audio thread through mixer(). Every method but mixer() runs on the thread that
-// created the game, which is the engine's main thread from then on.
+// game thread, sent to the background and back, and drawn by the software renderer into pixels or through
+// OpenGL ES onto a surface the host attached. Touches and the back key reach it through game::HostInput. Its
+// sound is mixed here and pulled by the host's audio thread through mixer(). Every method but mixer() runs on
+// the thread that created the game, which is the engine's main thread from then on.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +31,6 @@ struct HostedGameSetup {
 
 class HostedGame {
   public:
-    enum class TouchPhase { Down, Move, Up, Cancel };
-
     // Installs the services, `host`, `links` (how links reach the system) and `http` (how the ad
     // configuration request leaves), starts the game (its splash screen) and returns it; null after one log
     // line when the setup is unusable or a game is already running.
@@ -46,9 +44,6 @@ class HostedGame {
 
     // One frame of 1/60 s: the callbacks other threads handed over, replies that arrived, the scene.
     void step();
-    // Screen pixels, origin top-left.
-    void touch(TouchPhase phase, int id, float x, float y);
-    void backKey();
     // The application's background and foreground handlers; a repeated call does nothing. Paused, the
     // sound is silent and holds its place.
     void pause();

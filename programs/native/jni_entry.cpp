@@ -3,8 +3,9 @@
 //   - the host's callbacks of the native bridge, which only convert their arguments and hand over to the
 //     main thread through the dispatcher;
 //   - the entry set through which a host runs the game (docs/host.md): create, step, touches, back key,
-//     pause and resume, pixels, the GPU surface, destroy. These run on the host's game thread; one called
-//     from another thread is refused with one line;
+//     pause and resume, pixels, the GPU surface, destroy. Touches and the back key come from any thread and
+//     are handed over to the game thread; the others run on the host's game thread, and one called from
+//     another thread is refused (the first time with a line, then counted);
 //   - the sound, pulled by the host's audio thread.
 
 #include <jni.h>
@@ -19,6 +20,7 @@
 
 #include "engine/base/log.h"
 #include "platform/host/host_callbacks.h"
+#include "platform/host/host_input.h"
 #include "platform/jni/host_class.h"
 #include "platform/jni/jni_host_activity.h"
 #include "platform/jni/jni_http_client.h"
@@ -66,8 +68,23 @@ std::string toString(JNIEnv* env, jstring text) {
     return copy;
 }
 
-// The running game when called on its thread; otherwise null after one log line naming the entry. The
-// log's sink is set once when the library loads, so any thread may write this line.
+// Calls refused for coming from a thread other than the game thread: the first one of a game is logged, the
+// rest are counted and the count is logged now and then from the game thread (reportRefusals), so a host
+// that calls from the wrong thread all the time does not flood the log.
+std::atomic<bool> refusalLogged{false};
+std::atomic<long> refusalsUncounted{0};
+constexpr int kStepsBetweenRefusalReports = 600;
+int stepsSinceRefusalReport = 0;
+
+void reportRefusals() {
+    stepsSinceRefusalReport = 0;
+    if (const long more = refusalsUncounted.exchange(0); more > 0)
+        vx::logError(kTag,
+                     std::to_string(more) + " more calls from threads other than the game thread refused");
+}
+
+// The running game when called on its thread; otherwise null, after a line naming the entry when no game
+// runs, and the first time a game is called from another thread.
 vx::HostedGame* gameFor(const char* entry) {
     const std::thread::id owner = gameThread.load();
     if (owner == std::thread::id()) {
@@ -75,22 +92,32 @@ vx::HostedGame* gameFor(const char* entry) {
         return nullptr;
     }
     if (owner != std::this_thread::get_id()) {
-        vx::logError(kTag, std::string(entry) +
-                               ": called from a thread other than the game thread (the one that created the "
-                               "game); refused");
+        if (refusalLogged.exchange(true)) {
+            refusalsUncounted.fetch_add(1);
+        } else {
+            vx::logError(kTag,
+                         std::string(entry) +
+                             ": called from a thread other than the game thread (the one that created "
+                             "the game); refused. Further such calls are counted, not logged one by one");
+        }
         return nullptr;
     }
     return hostedGame;
 }
 
-void touch(vx::HostedGame::TouchPhase phase, const char* entry, jint id, jfloat x, jfloat y) {
-    vx::HostedGame* game = gameFor(entry);
-    if (!game) return;
+// Touches and the back key come from any thread (an Android host's UI thread): handed over to the game
+// thread in order.
+void touch(game::HostInput::Phase phase, const char* entry, jint id, jfloat x, jfloat y) {
+    const std::thread::id owner = gameThread.load();
+    if (owner == std::thread::id()) {
+        vx::logError(kTag, std::string(entry) + ": no game is running; create one first");
+        return;
+    }
     if (!std::isfinite(x) || !std::isfinite(y)) {
         vx::logError(kTag, std::string(entry) + ": the touch point is not a number; ignored");
         return;
     }
-    game->touch(phase, id, x, y);
+    game::HostInput::touch(phase, id, {x, y}, owner == std::this_thread::get_id());
 }
 
 // A direct buffer's memory and size in bytes, or null after one log line.
@@ -180,29 +207,40 @@ JNIEXPORT jboolean JNICALL VX_HOST_NATIVE(nativeCreate)(JNIEnv* env, jclass, jin
         liveMixer().mixer = game->mixer();
     }
     hostedGame = game.release();
+    refusalLogged.store(false);
+    refusalsUncounted.store(0);
+    stepsSinceRefusalReport = 0;
     gameThread.store(std::this_thread::get_id());
     return JNI_TRUE;
 }
 
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeStep)(JNIEnv*, jclass) {
-    if (auto* game = gameFor("nativeStep")) game->step();
+    auto* game = gameFor("nativeStep");
+    if (!game) return;
+    game->step();
+    if (++stepsSinceRefusalReport >= kStepsBetweenRefusalReports) reportRefusals();
 }
 
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeTouchDown)(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
-    touch(vx::HostedGame::TouchPhase::Down, "nativeTouchDown", id, x, y);
+    touch(game::HostInput::Phase::Down, "nativeTouchDown", id, x, y);
 }
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeTouchMove)(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
-    touch(vx::HostedGame::TouchPhase::Move, "nativeTouchMove", id, x, y);
+    touch(game::HostInput::Phase::Move, "nativeTouchMove", id, x, y);
 }
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeTouchUp)(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
-    touch(vx::HostedGame::TouchPhase::Up, "nativeTouchUp", id, x, y);
+    touch(game::HostInput::Phase::Up, "nativeTouchUp", id, x, y);
 }
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeTouchCancel)(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
-    touch(vx::HostedGame::TouchPhase::Cancel, "nativeTouchCancel", id, x, y);
+    touch(game::HostInput::Phase::Cancel, "nativeTouchCancel", id, x, y);
 }
 
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeBackKey)(JNIEnv*, jclass) {
-    if (auto* game = gameFor("nativeBackKey")) game->backKey();
+    const std::thread::id owner = gameThread.load();
+    if (owner == std::thread::id()) {
+        vx::logError(kTag, "nativeBackKey: no game is running; create one first");
+        return;
+    }
+    game::HostInput::backKey(owner == std::this_thread::get_id());
 }
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativePause)(JNIEnv*, jclass) {
     if (auto* game = gameFor("nativePause")) game->pause();
@@ -253,6 +291,8 @@ JNIEXPORT jboolean JNICALL VX_HOST_NATIVE(nativeReadSurfacePixels)(JNIEnv* env, 
 
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeDestroy)(JNIEnv*, jclass) {
     if (!gameFor("nativeDestroy")) return;
+    reportRefusals();
+    game::HostInput::forget();
     {
         std::lock_guard lock(liveMixer().mutex);
         liveMixer().mixer.reset();

@@ -43,6 +43,8 @@ public final class HostPlaythrough {
     // What the host pulled after each frame (index: frames stepped), as root mean square of full scale.
     private static final List<Double> loudness = new ArrayList<>();
     private static final ExecutorService audioThread = Executors.newSingleThreadExecutor(r -> new Thread(r, "audio"));
+    // Touches and the back key come from here, as an Android host gets them on its UI thread.
+    private static final ExecutorService uiThread = Executors.newSingleThreadExecutor(r -> new Thread(r, "ui"));
     private static final ByteBuffer pcm =
             ByteBuffer.allocateDirect(AUDIO_FRAMES_PER_STEP * 4).order(ByteOrder.nativeOrder());
     private static int stepsTaken = 0;
@@ -121,6 +123,7 @@ public final class HostPlaythrough {
         running.set(false);
         callbacks.join();
         audioThread.shutdown();
+        uiThread.shutdown();
         if (AppActivity.nativeFillAudio(pcm, AUDIO_FRAMES_PER_STEP, AUDIO_RATE) || !silent(pcm)) {
             failures.add("audio was pulled with no game running");
         }
@@ -236,23 +239,23 @@ public final class HostPlaythrough {
                 case "wait" -> steps(Math.round(Double.parseDouble(w[1]) * 60));
                 case "tap" -> {
                     float[] p = view(w[1], w[2]);
-                    AppActivity.nativeTouchDown(TOUCH, p[0], p[1]);
-                    AppActivity.nativeTouchUp(TOUCH, p[0], p[1]);
+                    onUi(() -> AppActivity.nativeTouchDown(TOUCH, p[0], p[1]));
+                    onUi(() -> AppActivity.nativeTouchUp(TOUCH, p[0], p[1]));
                 }
                 case "down" -> {
                     float[] p = view(w[1], w[2]);
-                    AppActivity.nativeTouchDown(TOUCH, p[0], p[1]);
+                    onUi(() -> AppActivity.nativeTouchDown(TOUCH, p[0], p[1]));
                 }
                 case "move" -> {
                     float[] p = view(w[1], w[2]);
-                    AppActivity.nativeTouchMove(TOUCH, p[0], p[1]);
+                    onUi(() -> AppActivity.nativeTouchMove(TOUCH, p[0], p[1]));
                 }
                 case "up" -> {
                     float[] p = view(w[1], w[2]);
-                    AppActivity.nativeTouchUp(TOUCH, p[0], p[1]);
+                    onUi(() -> AppActivity.nativeTouchUp(TOUCH, p[0], p[1]));
                 }
                 case "drag" -> drag(w);
-                case "key" -> AppActivity.nativeBackKey();
+                case "key" -> onUi(AppActivity::nativeBackKey);
                 case "shot" -> {
                     if (!AppActivity.nativeReadPixels(pixels)) {
                         failures.add("line " + lineNumber + ": the frame could not be read");
@@ -267,6 +270,15 @@ public final class HostPlaythrough {
                 }
                 default -> failures.add("line " + lineNumber + ": the host does not play '" + w[0] + "'");
             }
+        }
+    }
+
+    /** Runs a touch or key on the UI thread and waits until it has been handed over. */
+    private static void onUi(Runnable input) {
+        try {
+            uiThread.submit(input).get();
+        } catch (Exception e) {
+            throw new IllegalStateException(e);
         }
     }
 
@@ -312,16 +324,16 @@ public final class HostPlaythrough {
         float toY = Float.parseFloat(w[4]);
         int moves = w.length > 5 ? Integer.parseInt(w[5]) : 10;
         float[] start = view(fromX, fromY);
-        AppActivity.nativeTouchDown(TOUCH, start[0], start[1]);
+        onUi(() -> AppActivity.nativeTouchDown(TOUCH, start[0], start[1]));
         for (int done = 1; done <= moves; ++done) {
             step();
             float t = (float) done / (float) moves;
             float[] at = done == moves ? view(toX, toY)
                                        : view(fromX + (toX - fromX) * t, fromY + (toY - fromY) * t);
-            AppActivity.nativeTouchMove(TOUCH, at[0], at[1]);
+            onUi(() -> AppActivity.nativeTouchMove(TOUCH, at[0], at[1]));
         }
         float[] end = view(toX, toY);
-        AppActivity.nativeTouchUp(TOUCH, end[0], end[1]);
+        onUi(() -> AppActivity.nativeTouchUp(TOUCH, end[0], end[1]));
     }
 
     private static float[] view(String x, String y) {
@@ -499,7 +511,16 @@ public final class HostPlaythrough {
             thread.start();
             flood.add(thread);
         }
-        Thread wrongThread = new Thread(AppActivity::nativeStep, "not-the-game");
+        // A UI thread moving a finger as fast as it can: handed over, merged, never refused.
+        Thread fingers = new Thread(() -> {
+            for (int i = 0; flooding.get(); ++i) AppActivity.nativeTouchMove(5, i % WIDTH, i % HEIGHT);
+        }, "flood-ui");
+        fingers.start();
+        flood.add(fingers);
+        // A thread that steps the game though it did not create it: refused with one line, the rest counted.
+        Thread wrongThread = new Thread(() -> {
+            for (int i = 0; i < 1000; ++i) AppActivity.nativeStep();
+        }, "not-the-game");
         wrongThread.start();
         wrongThread.join();
         long slowest = 0;
@@ -517,6 +538,7 @@ public final class HostPlaythrough {
         long ignoredHeights = lines.stream().filter(l -> l.contains("banner height of nan")).count();
         long dropped = lines.stream().filter(l -> l.contains("host callbacks: ") && l.contains(" dropped")).count();
         long refused = lines.stream().filter(l -> l.contains("nativeStep") && l.contains("thread")).count();
+        long touchLines = lines.stream().filter(l -> l.contains("nativeTouch") || l.contains("host input")).count();
         // Scale changes supersede each other: at most one acts per frame.
         if (ignoredHeights == 0 || ignoredHeights > 122) {
             failures.add("the flood's scale changes acted " + ignoredHeights + " times in 122 frames");
@@ -524,6 +546,7 @@ public final class HostPlaythrough {
         if (dropped == 0) failures.add("the flood filled the queue, but no drop was logged");
         if (dropped > 122) failures.add("drops were logged " + dropped + " times in 122 frames");
         if (refused != 1) failures.add("the entry from a wrong thread was refused with " + refused + " lines");
+        if (touchLines != 0) failures.add("touches from the UI thread were logged " + touchLines + " times");
         System.out.println("flood: slowest frame " + slowest / 1000 + " us");
     }
 
