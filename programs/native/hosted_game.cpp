@@ -94,6 +94,9 @@ std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
     } else if (!std::filesystem::is_directory(setup.assetPack, ec)) {
         logError(kTag, "create: no asset folder or package at '" + setup.assetPack.string() + "'");
         return nullptr;
+    } else if (std::filesystem::is_empty(setup.assetPack, ec) || ec) {
+        logError(kTag, "create: the asset folder '" + setup.assetPack.string() + "' is empty");
+        return nullptr;
     }
     std::filesystem::create_directories(setup.writableFolder, ec);
     if (setup.writableFolder.empty() || !std::filesystem::is_directory(setup.writableFolder, ec)) {

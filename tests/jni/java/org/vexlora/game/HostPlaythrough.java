@@ -48,6 +48,8 @@ public final class HostPlaythrough {
     private static final ByteBuffer pcm =
             ByteBuffer.allocateDirect(AUDIO_FRAMES_PER_STEP * 4).order(ByteOrder.nativeOrder());
     private static int stepsTaken = 0;
+    // Log lines taken early by a check of its own, for the check of all lines at the end.
+    private static final List<String> earlierLogLines = new ArrayList<>();
     private static boolean measuring = true;
 
     private HostPlaythrough() {}
@@ -154,7 +156,8 @@ public final class HostPlaythrough {
         pulling.set(false);
         freeAudio.join();
         if (pulled.get() == 0) failures.add("the free-running audio thread never pulled from the second game");
-        checkLogLines(AppActivity.takeLogLines(), failures);
+        earlierLogLines.addAll(AppActivity.takeLogLines());
+        checkLogLines(earlierLogLines, failures);
 
         for (String failure : failures) System.err.println("FAILED: " + failure);
         System.out.println(failures.isEmpty()
@@ -177,6 +180,25 @@ public final class HostPlaythrough {
         }
         if (AppActivity.nativeCreate(WIDTH, HEIGHT, data, work.resolve("no-assets").toString(), SEED)) {
             failures.add("a game without its asset folder was created");
+        }
+        // A package without assets/ is refused in one line, not accepted to fail at every asset.
+        try {
+            Path bare = work.resolve("bare.apk");
+            try (ZipOutputStream out = new ZipOutputStream(Files.newOutputStream(bare))) {
+                out.putNextEntry(new ZipEntry("classes.dex"));
+                out.closeEntry();
+            }
+            earlierLogLines.addAll(AppActivity.takeLogLines());
+            if (AppActivity.nativeCreate(WIDTH, HEIGHT, data, bare.toString(), SEED)) {
+                failures.add("a package without assets was accepted");
+                AppActivity.nativeDestroy();
+            }
+            List<String> lines = AppActivity.takeLogLines();
+            if (lines.size() != 1 || !lines.get(0).contains("nothing under 'assets/'")) {
+                failures.add("a package without assets was refused with " + lines);
+            }
+        } catch (IOException e) {
+            failures.add("cannot write a package: " + e);
         }
         if (!AppActivity.nativeCreate(800, 600, data, assets.toString(), SEED)) {
             failures.add("a second game of the process could not be created");
