@@ -152,7 +152,7 @@ public final class HostPlaythrough {
             }
         }, "free-audio");
         freeAudio.start();
-        checkTheContractsEdges(work, assets, failures);
+        checkTheContractsEdges(work, assets, pulled, failures);
         pulling.set(false);
         freeAudio.join();
         if (pulled.get() == 0) failures.add("the free-running audio thread never pulled from the second game");
@@ -168,7 +168,8 @@ public final class HostPlaythrough {
     }
 
     /** What a careless host may do: each is refused with a log line, and the next proper call works. */
-    private static void checkTheContractsEdges(Path work, Path assets, List<String> failures) {
+    private static void checkTheContractsEdges(Path work, Path assets, AtomicInteger pulled, List<String> failures)
+            throws InterruptedException {
         String data = work.resolve("edges-data").toString();
         AppActivity.nativeStep();  // no game: logged, nothing happens
         AppActivity.nativeTouchDown(TOUCH, 10, 10);
@@ -208,6 +209,12 @@ public final class HostPlaythrough {
             failures.add("two games ran at once");
         }
         steps(30);
+        // The free-running audio thread pulls from this game too: on one core it runs only when this thread
+        // gives the core up, so the game steps on (sleeping between steps) until it has, for at most 10 s.
+        for (int i = 0; i < 2000 && pulled.get() == 0; ++i) {
+            AppActivity.nativeStep();
+            Thread.sleep(5);
+        }
         AppActivity.nativeTouchDown(TOUCH, Float.NaN, 5);
         AppActivity.nativePause();
         AppActivity.nativePause();
