@@ -33,22 +33,29 @@ JniHttpClient::~JniHttpClient() {
 }
 
 void JniHttpClient::post(std::string url, std::string formBody, Callback done) {
-    Request request;
-    request.id = lastId.fetch_add(1) + 1;
-    request.url = std::move(url);
-    request.done = std::move(done);
-    request.deadline = std::chrono::steady_clock::now() + limits_.totalTimeout;
-    std::string error;
-    const bool taken = handOverToHost(request, formBody, error);
-    std::lock_guard lock(mutex_);
-    if (!taken) {
-        request.answered = true;
-        request.reply.error = error;
+    const std::int64_t id = lastId.fetch_add(1) + 1;
+    const std::string sentTo = url;
+    {
+        // Waiting before the host has it: its network thread may answer before postForm returns.
+        std::lock_guard lock(mutex_);
+        Request& request = waiting_.emplace_back();
+        request.id = id;
+        request.url = std::move(url);
+        request.done = std::move(done);
+        request.deadline = std::chrono::steady_clock::now() + limits_.totalTimeout;
     }
-    waiting_.push_back(std::move(request));
+    std::string error;
+    if (handOverToHost(id, sentTo, formBody, error)) return;
+    std::lock_guard lock(mutex_);
+    for (Request& r : waiting_) {
+        if (r.id != id) continue;
+        r.answered = true;
+        r.reply.error = error;
+    }
 }
 
-bool JniHttpClient::handOverToHost(const Request& request, const std::string& formBody, std::string& error) {
+bool JniHttpClient::handOverToHost(std::int64_t id, const std::string& url, const std::string& formBody,
+                                   std::string& error) {
     error = "the host offers no postForm method";
     JNIEnv* env = jni::currentEnv();
     if (!env) return false;
@@ -57,10 +64,9 @@ bool JniHttpClient::handOverToHost(const Request& request, const std::string& fo
     bool taken = false;
     if (jmethodID method =
             env->GetStaticMethodID(host, "postForm", "(JLjava/lang/String;Ljava/lang/String;)Z")) {
-        jstring url = jni::newString(env, request.url);
-        jstring body = url ? jni::newString(env, formBody) : nullptr;
-        if (body)
-            taken = env->CallStaticBooleanMethod(host, method, jlong(request.id), url, body) == JNI_TRUE;
+        jstring urlText = jni::newString(env, url);
+        jstring body = urlText ? jni::newString(env, formBody) : nullptr;
+        if (body) taken = env->CallStaticBooleanMethod(host, method, jlong(id), urlText, body) == JNI_TRUE;
         if (env->ExceptionCheck()) {
             env->ExceptionClear();
             taken = false;
@@ -68,7 +74,7 @@ bool JniHttpClient::handOverToHost(const Request& request, const std::string& fo
         } else if (!taken) {
             error = "the host did not take the request";
         }
-        if (url) env->DeleteLocalRef(url);
+        if (urlText) env->DeleteLocalRef(urlText);
         if (body) env->DeleteLocalRef(body);
     } else {
         env->ExceptionClear();  // NoSuchMethodError: the host has no postForm

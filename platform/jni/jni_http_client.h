@@ -50,7 +50,9 @@ class JniHttpClient final : public HttpService {
         bool answered = false;
         HttpReply reply;
     };
-    bool handOverToHost(const Request& request, const std::string& formBody, std::string& error);
+    // Calls the host's postForm; false, with the reason in `error`, when the host did not take the request.
+    bool handOverToHost(std::int64_t id, const std::string& url, const std::string& formBody,
+                        std::string& error);
     void take(std::int64_t request, int status, std::string body);
 
     std::string classPath_;

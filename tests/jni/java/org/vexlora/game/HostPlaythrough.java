@@ -105,6 +105,10 @@ public final class HostPlaythrough {
         }, "host-callbacks");
         callbacks.start();
 
+        // The ad configuration request goes through the host's network, which answers that the server is busy
+        // (so the stored sequences stay in use, as in the headless program, which reaches no server).
+        AppActivity.setAnswer("postForm", true);
+        AppActivity.setFormReply(503, "busy");
         String data = work.resolve("hosted-data").toString();
         if (!AppActivity.nativeCreate(WIDTH, HEIGHT, data, pack.toString(), SEED)) {
             failures.add("the game could not be created from " + pack);
@@ -134,8 +138,12 @@ public final class HostPlaythrough {
         if (rounds.get() == 0) failures.add("no callback round ran while the game ran");
         String hostCalls = AppActivity.takeCalls();
         // The JNI host was installed at create: the banner and the loading screen's interstitial reached it.
-        for (String expected : List.of("appLovinBannerLoad", "showApplovinFullAd", "showStartAppFullAd")) {
+        for (String expected : List.of("appLovinBannerLoad", "showApplovinFullAd", "showStartAppFullAd",
+                     "postForm https://ads.vexlora.example/")) {
             if (!hostCalls.contains(expected)) failures.add("the game never called the host's " + expected);
+        }
+        if (!hostCalls.contains("platform=Android&package_name=")) {
+            failures.add("the configuration request's form did not reach the host: " + hostCalls);
         }
         if (shots.isEmpty()) failures.add("the script takes no screenshot");
         for (String shot : shots) {
@@ -524,7 +532,7 @@ public final class HostPlaythrough {
      * drops is logged, each frame works through a bounded share, and an entry from a wrong thread is refused.
      */
     private static void floodCallbacks(List<String> failures) throws InterruptedException {
-        AppActivity.takeLogLines();
+        earlierLogLines.addAll(AppActivity.takeLogLines());
         AtomicBoolean flooding = new AtomicBoolean(true);
         List<Thread> flood = new ArrayList<>();
         for (int t = 0; t < 3; ++t) {
@@ -564,6 +572,7 @@ public final class HostPlaythrough {
         AppActivity.nativeStep();
         AppActivity.nativeStep();
         List<String> lines = AppActivity.takeLogLines();
+        earlierLogLines.addAll(lines);
         long ignoredHeights = lines.stream().filter(l -> l.contains("banner height of nan")).count();
         long dropped = lines.stream().filter(l -> l.contains("host callbacks: ") && l.contains(" dropped")).count();
         long refused = lines.stream().filter(l -> l.contains("nativeStep") && l.contains("thread")).count();
@@ -612,6 +621,9 @@ public final class HostPlaythrough {
         for (String line : lines) {
             int priority = Integer.parseInt(line.substring(0, line.indexOf(' ')));
             if (priority < 3 || priority > 6) failures.add("a log line with priority " + priority + ": " + line);
+        }
+        if (lines.stream().noneMatch(l -> l.contains("configuration server answered 503"))) {
+            failures.add("the host's reply to the configuration request did not reach the ad mediation");
         }
         if (lines.stream().noneMatch(l -> l.startsWith("6 native: nativeStep: no game"))) {
             failures.add("the line of an entry without a game did not reach the host: " + lines);
