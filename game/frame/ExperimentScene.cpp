@@ -195,7 +195,7 @@ bool ExperimentScene::testCornerButton(int n, vx::Vec2 point) {
 
 void ExperimentScene::Create_Setting_Layer() {
     auto overlay = vx::make<vx::Layer>();
-    overlay->setPosition(gameLayerPosition());
+    placeAtGameLayer(overlay.get());
     addChild(overlay, kZSettingsOverlay, kTagSettingsOverlay);
     settingsLayer = overlay.get();
     addSprite(*overlay, "BG_BLACK.png", {568, 320});
@@ -571,7 +571,7 @@ CloseUp* ExperimentScene::anyCloseUp() const {
 
 CloseUp* ExperimentScene::openCloseUp(int tag) {
     auto layer = vx::make<CloseUp>();
-    layer->setPosition(gameLayerPosition());
+    placeAtGameLayer(layer.get());
     addChild(layer, kZCloseUp, tag);
     layer->hintLayer = addHintLayer(*layer, kZHintLayer);
     return layer.get();

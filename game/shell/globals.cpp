@@ -1,5 +1,8 @@
 #include "game/shell/globals.h"
 
+#include <memory>
+#include <vector>
+
 namespace game {
 
 vx::Size screenSize{1136, 640};
@@ -30,6 +33,48 @@ vx::Vec2 visiblePoint(float x, float y) {
 
 vx::Vec2 gameLayerPosition() {
     return {GameLayerPositionX * screenSize.width / 1136.0f, GameLayerPositionY * screenSize.height / 640.0f};
+}
+
+namespace {
+
+struct Followed {
+    std::weak_ptr<vx::Node> node;
+    detail::Placement placement;
+    vx::Vec2 design;  // the visible-area point; unused for the game layer
+    vx::Vec2 placedAt;
+};
+
+std::vector<Followed>& followed() {
+    static std::vector<Followed> nodes;
+    return nodes;
+}
+
+vx::Vec2 placementOf(detail::Placement placement, vx::Vec2 design) {
+    return placement == detail::Placement::VisibleArea ? visiblePoint(design.x, design.y)
+                                                       : gameLayerPosition();
+}
+
+}  // namespace
+
+namespace detail {
+
+void followTheFit(vx::Node& node, Placement placement, vx::Vec2 design) {
+    std::erase_if(followed(), [](const Followed& f) { return f.node.expired(); });
+    const vx::Vec2 at = placementOf(placement, design);
+    node.setPosition(at);
+    followed().push_back({node.weak_from_this(), placement, design, at});
+}
+
+}  // namespace detail
+
+void refitPlacements() {
+    std::erase_if(followed(), [](const Followed& f) { return f.node.expired(); });
+    for (Followed& f : followed()) {
+        const vx::Vec2 at = placementOf(f.placement, f.design);
+        auto node = f.node.lock();
+        node->setPosition(node->position() + (at - f.placedAt));
+        f.placedAt = at;
+    }
 }
 
 }  // namespace game

@@ -24,6 +24,11 @@ namespace vx {
 namespace {
 
 constexpr const char* kTag = "native";
+constexpr int kLargestSide = 16384;
+
+bool isScreenSize(int width, int height) {
+    return width >= 1 && height >= 1 && width <= kLargestSide && height <= kLargestSide;
+}
 constexpr const char* kSettingsFile = "vexlora.ini";
 constexpr const char* kStoreFile = "settings.sqlite";
 // Where an app package keeps its assets.
@@ -77,7 +82,7 @@ std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
         logError(kTag, "create: a game is already running; destroy it first");
         return nullptr;
     }
-    if (setup.widthPx < 1 || setup.heightPx < 1 || setup.widthPx > 16384 || setup.heightPx > 16384) {
+    if (!isScreenSize(setup.widthPx, setup.heightPx)) {
         logError(kTag, "create: the screen size " + std::to_string(setup.widthPx) + "x" +
                            std::to_string(setup.heightPx) + " is not a size in pixels");
         return nullptr;
@@ -167,6 +172,21 @@ void HostedGame::step() {
     director().step();
 }
 
+bool HostedGame::resize(int width, int height) {
+    if (!isScreenSize(width, height)) {
+        logError(kTag, "resize: the screen size " + std::to_string(width) + "x" + std::to_string(height) +
+                           " is not a size in pixels; the game keeps " + std::to_string(width_) + "x" +
+                           std::to_string(height_));
+        return false;
+    }
+    if (width == width_ && height == height_) return true;
+    width_ = width;
+    height_ = height;
+    director().setWindowSize({float(width), float(height)});
+    parts_->app->onScreenResized(float(width), float(height));
+    return true;
+}
+
 void HostedGame::pause() {
     if (paused_) return;
     paused_ = true;
@@ -214,6 +234,8 @@ bool HostedGame::attachSurface(std::unique_ptr<EglSurface> surface) {
     parts_->gpu = std::move(gpu);
     return true;
 }
+
+bool HostedGame::hasSurface() const { return parts_->surface != nullptr; }
 
 void HostedGame::detachSurface() {
     if (!parts_->surface) return;

@@ -49,6 +49,11 @@ class HostedGame {
     void pause();
     void resume();
 
+    // The screen became `width` x `height` pixels: the game is fitted to it anew, as if it had started at
+    // that size, and draws its frames at it from now on. False, with one log line, for a size outside
+    // 1..16384.
+    bool resize(int width, int height);
+
     int width() const { return width_; }
     int height() const { return height_; }
     // Draws the frame as it stands into `rgba` (width * height pixels of 4 bytes: red, green, blue, alpha;
@@ -60,6 +65,7 @@ class HostedGame {
     bool attachSurface(std::unique_ptr<EglSurface> surface);
     // Releases the surface and what was drawn with it (the host's surface is going away).
     void detachSurface();
+    bool hasSurface() const;
     // Draws the frame through OpenGL ES and shows it on the surface; with `rgba`, reads it back into that
     // buffer (as readPixels lays it out) instead of showing it. False, with one log line, without a surface
     // or for a buffer too small.

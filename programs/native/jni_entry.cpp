@@ -271,6 +271,23 @@ JNIEXPORT jboolean JNICALL VX_HOST_NATIVE(nativeAttachSurface)(JNIEnv* env, jcla
     return game->attachSurface(std::move(target)) ? JNI_TRUE : JNI_FALSE;
 }
 
+JNIEXPORT jboolean JNICALL VX_HOST_NATIVE(nativeSurfaceChanged)(JNIEnv* env, jclass, jint width,
+                                                                jint height) {
+    auto* game = gameFor("nativeSurfaceChanged");
+    if (!game || !game->resize(width, height)) return JNI_FALSE;
+    if (game->hasSurface() && !vx::jni::surfaceFollowsItsWindow()) {
+        std::string error;
+        auto target = vx::jni::surfaceFor(env, nullptr, width, height, error);
+        if (!target) {
+            vx::logError(kTag, "nativeSurfaceChanged: no OpenGL ES surface of the new size (" + error + ")");
+            game->detachSurface();
+            return JNI_FALSE;
+        }
+        return game->attachSurface(std::move(target)) ? JNI_TRUE : JNI_FALSE;
+    }
+    return JNI_TRUE;
+}
+
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeDetachSurface)(JNIEnv*, jclass) {
     if (auto* game = gameFor("nativeDetachSurface")) game->detachSurface();
 }

@@ -88,6 +88,7 @@ public final class AppActivity {
     static native boolean nativeFillAudio(java.nio.ByteBuffer pcm, int frames, int sampleRate);
     static native boolean nativeAttachSurface(Object surface);
     static native void nativeDetachSurface();
+    static native boolean nativeSurfaceChanged(int widthPx, int heightPx);
     static native boolean nativeDrawFrame();
     static native boolean nativeReadSurfacePixels(java.nio.ByteBuffer rgba);
     static native void nativeDestroy();
