@@ -72,6 +72,10 @@ void ParticleSystem::stop() {
     emitCounter_ = 0;
 }
 
+void ParticleSystem::moveFreeParticles(Vec2 worldDelta) {
+    for (Particle& p : particles_) p.birthWorld += worldDelta;
+}
+
 void ParticleSystem::restart() {
     active_ = desc_.maxParticles > 0;
     elapsed_ = 0;

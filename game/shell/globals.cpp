@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/particles/particle_system.h"
+
 namespace game {
 
 vx::Size screenSize{1136, 640};
@@ -49,6 +51,12 @@ std::vector<Followed>& followed() {
     return nodes;
 }
 
+// Free particles below a node that moved keep their world place unless told: they move with it.
+void moveParticlesBelow(vx::Node& node, vx::Vec2 worldDelta) {
+    if (auto* particles = dynamic_cast<vx::ParticleSystem*>(&node)) particles->moveFreeParticles(worldDelta);
+    for (auto& child : node.children()) moveParticlesBelow(*child, worldDelta);
+}
+
 vx::Vec2 placementOf(detail::Placement placement, vx::Vec2 design) {
     return placement == detail::Placement::VisibleArea ? visiblePoint(design.x, design.y)
                                                        : gameLayerPosition();
@@ -72,7 +80,9 @@ void refitPlacements() {
     for (Followed& f : followed()) {
         const vx::Vec2 at = placementOf(f.placement, f.design);
         auto node = f.node.lock();
+        const vx::Vec2 worldBefore = node->convertToWorldSpace({});
         node->setPosition(node->position() + (at - f.placedAt));
+        moveParticlesBelow(*node, node->convertToWorldSpace({}) - worldBefore);
         f.placedAt = at;
     }
 }

@@ -1,6 +1,5 @@
 package org.vexlora.game;
 
-import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
 import java.nio.ByteBuffer;
@@ -16,7 +15,6 @@ import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicReference;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipOutputStream;
-import javax.imageio.ImageIO;
 
 /**
  * A host of our own driving the game through the native library as a device host would: it packs the assets
@@ -115,7 +113,10 @@ public final class HostPlaythrough {
         } else {
             if (!AppActivity.nativeAttachSurface(null)) failures.add("no GPU surface could be attached");
             if (!AppActivity.isChildDirected()) failures.add("the host was not told the players are children");
-            play(script, hosted, failures);
+            ScriptPlayer player = new ScriptPlayer(WIDTH, HEIGHT, HostPlaythrough::step, HostPlaythrough::onUi);
+            player.withGpu(true);
+            List<String> lines = Files.readAllLines(script);
+            player.play(lines, 0, lines.size(), hosted, failures);
             measuring = false;
             writeLoudness(work.resolve("loudness.txt"));
             checkSound(soundEvents, failures);
@@ -263,53 +264,6 @@ public final class HostPlaythrough {
         return shots;
     }
 
-    /** The script's commands as the program's script runner plays them, one frame step at a time. */
-    private static void play(Path script, Path folder, List<String> failures) throws IOException {
-        ByteBuffer pixels = ByteBuffer.allocateDirect(WIDTH * HEIGHT * 4);
-        int lineNumber = 0;
-        for (String line : Files.readAllLines(script)) {
-            ++lineNumber;
-            String text = line.strip();
-            if (text.isEmpty() || text.startsWith("#")) continue;
-            String[] w = text.split("\\s+");
-            switch (w[0]) {
-                case "wait" -> steps(Math.round(Double.parseDouble(w[1]) * 60));
-                case "tap" -> {
-                    float[] p = view(w[1], w[2]);
-                    onUi(() -> AppActivity.nativeTouchDown(TOUCH, p[0], p[1]));
-                    onUi(() -> AppActivity.nativeTouchUp(TOUCH, p[0], p[1]));
-                }
-                case "down" -> {
-                    float[] p = view(w[1], w[2]);
-                    onUi(() -> AppActivity.nativeTouchDown(TOUCH, p[0], p[1]));
-                }
-                case "move" -> {
-                    float[] p = view(w[1], w[2]);
-                    onUi(() -> AppActivity.nativeTouchMove(TOUCH, p[0], p[1]));
-                }
-                case "up" -> {
-                    float[] p = view(w[1], w[2]);
-                    onUi(() -> AppActivity.nativeTouchUp(TOUCH, p[0], p[1]));
-                }
-                case "drag" -> drag(w);
-                case "key" -> onUi(AppActivity::nativeBackKey);
-                case "shot" -> {
-                    if (!AppActivity.nativeReadPixels(pixels)) {
-                        failures.add("line " + lineNumber + ": the frame could not be read");
-                    } else {
-                        writePng(pixels, folder.resolve(w[1]));
-                    }
-                    if (!AppActivity.nativeReadSurfacePixels(pixels)) {
-                        failures.add("line " + lineNumber + ": the GPU frame could not be read");
-                    } else {
-                        writePng(pixels, folder.resolve("gpu_" + w[1]));
-                    }
-                }
-                default -> failures.add("line " + lineNumber + ": the host does not play '" + w[0] + "'");
-            }
-        }
-    }
-
     /** Runs a touch or key on the UI thread and waits until it has been handed over. */
     private static void onUi(Runnable input) {
         try {
@@ -353,68 +307,8 @@ public final class HostPlaythrough {
         return true;
     }
 
-    /** Down at the start, then one move a frame in equal steps to the end, released there. */
-    private static void drag(String[] w) {
-        float fromX = Float.parseFloat(w[1]);
-        float fromY = Float.parseFloat(w[2]);
-        float toX = Float.parseFloat(w[3]);
-        float toY = Float.parseFloat(w[4]);
-        int moves = w.length > 5 ? Integer.parseInt(w[5]) : 10;
-        float[] start = view(fromX, fromY);
-        onUi(() -> AppActivity.nativeTouchDown(TOUCH, start[0], start[1]));
-        for (int done = 1; done <= moves; ++done) {
-            step();
-            float t = (float) done / (float) moves;
-            float[] at = done == moves ? view(toX, toY)
-                                       : view(fromX + (toX - fromX) * t, fromY + (toY - fromY) * t);
-            onUi(() -> AppActivity.nativeTouchMove(TOUCH, at[0], at[1]));
-        }
-        float[] end = view(toX, toY);
-        onUi(() -> AppActivity.nativeTouchUp(TOUCH, end[0], end[1]));
-    }
-
-    private static float[] view(String x, String y) {
-        return view(Float.parseFloat(x), Float.parseFloat(y));
-    }
-
-    /** The screen pixel (origin top-left) that shows a point of the 1136 x 640 design area. */
-    private static float[] view(float x, float y) {
-        return new float[] {x, HEIGHT - y};
-    }
-
-    private static void writePng(ByteBuffer rgba, Path file) throws IOException {
-        BufferedImage image = new BufferedImage(WIDTH, HEIGHT, BufferedImage.TYPE_INT_ARGB);
-        for (int y = 0; y < HEIGHT; ++y) {
-            for (int x = 0; x < WIDTH; ++x) {
-                int i = (y * WIDTH + x) * 4;
-                int r = rgba.get(i) & 0xff;
-                int g = rgba.get(i + 1) & 0xff;
-                int b = rgba.get(i + 2) & 0xff;
-                int a = rgba.get(i + 3) & 0xff;
-                image.setRGB(x, y, (a << 24) | (r << 16) | (g << 8) | b);
-            }
-        }
-        ImageIO.write(image, "png", file.toFile());
-    }
-
     private static void compare(Path expected, Path actual, List<String> failures) throws IOException {
-        if (!Files.exists(expected) || !Files.exists(actual)) {
-            failures.add("missing " + (Files.exists(expected) ? actual : expected));
-            return;
-        }
-        BufferedImage a = ImageIO.read(expected.toFile());
-        BufferedImage b = ImageIO.read(actual.toFile());
-        if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight()) {
-            failures.add(actual.getFileName() + ": " + b.getWidth() + "x" + b.getHeight() + " against "
-                    + a.getWidth() + "x" + a.getHeight());
-            return;
-        }
-        int differing = 0;
-        for (int y = 0; y < a.getHeight(); ++y) {
-            for (int x = 0; x < a.getWidth(); ++x) {
-                if (a.getRGB(x, y) != b.getRGB(x, y)) ++differing;
-            }
-        }
+        long differing = ScriptPlayer.differingPixels(expected, actual, failures);
         if (differing > 0) failures.add(actual.getFileName() + ": " + differing + " pixels differ");
     }
 
@@ -591,25 +485,10 @@ public final class HostPlaythrough {
     /** The GPU's frame against the software renderer's, within the tolerance of filtering. */
     private static void compareGpu(Path software, Path gpu, List<String> failures) throws IOException {
         if (!Files.exists(software) || !Files.exists(gpu)) return;  // reported by the comparison before
-        BufferedImage a = ImageIO.read(software.toFile());
-        BufferedImage b = ImageIO.read(gpu.toFile());
-        long far = 0;
-        int largest = 0;
-        for (int y = 0; y < a.getHeight(); ++y) {
-            for (int x = 0; x < a.getWidth(); ++x) {
-                int p = a.getRGB(x, y);
-                int q = b.getRGB(x, y);
-                for (int shift = 0; shift < 32; shift += 8) {
-                    int difference = Math.abs(((p >> shift) & 0xff) - ((q >> shift) & 0xff));
-                    largest = Math.max(largest, difference);
-                    if (difference > GPU_CLOSE) ++far;
-                }
-            }
-        }
-        double share = far / (4.0 * a.getWidth() * a.getHeight());
+        double[] difference = ScriptPlayer.gpuDifference(software, gpu, GPU_CLOSE);
         System.out.printf("%s: GPU against software: %.4f%% of channels more than %d apart, at most %d%n",
-                gpu.getFileName(), share * 100, GPU_CLOSE, largest);
-        if (share > GPU_MOST) failures.add(gpu.getFileName() + ": " + far + " channels differ from software");
+                gpu.getFileName(), difference[0] * 100, GPU_CLOSE, (int) difference[1]);
+        if (difference[0] > GPU_MOST) failures.add(gpu.getFileName() + ": channels differ from software");
     }
 
     /** The library's log lines reached the host's log method, with Android's priorities. */
