@@ -72,13 +72,13 @@ std::string toString(JNIEnv* env, jstring text) {
 // rest are counted and the count is logged now and then from the game thread (reportRefusals), so a host
 // that calls from the wrong thread all the time does not flood the log.
 std::atomic<bool> refusalLogged{false};
-std::atomic<long> refusalsUncounted{0};
+std::atomic<long> refusalsUnreported{0};
 constexpr int kStepsBetweenRefusalReports = 600;
 int stepsSinceRefusalReport = 0;
 
 void reportRefusals() {
     stepsSinceRefusalReport = 0;
-    if (const long more = refusalsUncounted.exchange(0); more > 0)
+    if (const long more = refusalsUnreported.exchange(0); more > 0)
         vx::logError(kTag,
                      std::to_string(more) + " more calls from threads other than the game thread refused");
 }
@@ -93,7 +93,7 @@ vx::HostedGame* gameFor(const char* entry) {
     }
     if (owner != std::this_thread::get_id()) {
         if (refusalLogged.exchange(true)) {
-            refusalsUncounted.fetch_add(1);
+            refusalsUnreported.fetch_add(1);
         } else {
             vx::logError(kTag,
                          std::string(entry) +
@@ -105,19 +105,27 @@ vx::HostedGame* gameFor(const char* entry) {
     return hostedGame;
 }
 
-// Touches and the back key come from any thread (an Android host's UI thread): handed over to the game
-// thread in order.
-void touch(game::HostInput::Phase phase, const char* entry, jint id, jfloat x, jfloat y) {
+// For the entries any thread may call (touches and the back key, which an Android host gets on its UI
+// thread and which are handed over to the game thread in order): false, after a line naming the entry, when
+// no game runs; else whether the caller is on the game thread.
+bool gameRunsFor(const char* entry, bool& onGameThread) {
     const std::thread::id owner = gameThread.load();
     if (owner == std::thread::id()) {
         vx::logError(kTag, std::string(entry) + ": no game is running; create one first");
-        return;
+        return false;
     }
+    onGameThread = owner == std::this_thread::get_id();
+    return true;
+}
+
+void touch(game::HostInput::Phase phase, const char* entry, jint id, jfloat x, jfloat y) {
+    bool onGameThread = false;
+    if (!gameRunsFor(entry, onGameThread)) return;
     if (!std::isfinite(x) || !std::isfinite(y)) {
         vx::logError(kTag, std::string(entry) + ": the touch point is not a number; ignored");
         return;
     }
-    game::HostInput::touch(phase, id, {x, y}, owner == std::this_thread::get_id());
+    game::HostInput::touch(phase, id, {x, y}, onGameThread);
 }
 
 // A direct buffer's memory and size in bytes, or null after one log line.
@@ -208,7 +216,7 @@ JNIEXPORT jboolean JNICALL VX_HOST_NATIVE(nativeCreate)(JNIEnv* env, jclass, jin
     }
     hostedGame = game.release();
     refusalLogged.store(false);
-    refusalsUncounted.store(0);
+    refusalsUnreported.store(0);
     stepsSinceRefusalReport = 0;
     gameThread.store(std::this_thread::get_id());
     return JNI_TRUE;
@@ -235,12 +243,8 @@ JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeTouchCancel)(JNIEnv*, jclass, jint i
 }
 
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeBackKey)(JNIEnv*, jclass) {
-    const std::thread::id owner = gameThread.load();
-    if (owner == std::thread::id()) {
-        vx::logError(kTag, "nativeBackKey: no game is running; create one first");
-        return;
-    }
-    game::HostInput::backKey(owner == std::this_thread::get_id());
+    bool onGameThread = false;
+    if (gameRunsFor("nativeBackKey", onGameThread)) game::HostInput::backKey(onGameThread);
 }
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativePause)(JNIEnv*, jclass) {
     if (auto* game = gameFor("nativePause")) game->pause();
