@@ -24,15 +24,15 @@ namespace vx {
 namespace {
 
 constexpr const char* kTag = "native";
+constexpr const char* kSettingsFile = "vexlora.ini";
+constexpr const char* kStoreFile = "settings.sqlite";
+// Where an app package keeps its assets.
+constexpr const char* kPackageAssetFolder = "assets/";
 constexpr int kLargestSide = 16384;
 
 bool isScreenSize(int width, int height) {
     return width >= 1 && height >= 1 && width <= kLargestSide && height <= kLargestSide;
 }
-constexpr const char* kSettingsFile = "vexlora.ini";
-constexpr const char* kStoreFile = "settings.sqlite";
-// Where an app package keeps its assets.
-constexpr const char* kPackageAssetFolder = "assets/";
 
 bool gameRunning = false;
 
