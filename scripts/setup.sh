@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs, and any further packages named as arguments (the browser
-# build's, scripts/setup-web.sh). Idempotent and non-interactive.
+# build's, scripts/setup-web.sh). Idempotent and non-interactive. tcl, dpkg-dev, xz-utils and bzip2 unpack
+# Debian's source packages and make SQLite's amalgamation for the host library (scripts/native-deps.sh).
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,7 @@ packages=(
   fonts-comic-neue fonts-dejavu-core
   libgtest-dev libgmock-dev libcpp-httplib-dev
   openjdk-17-jdk-headless
+  tcl dpkg-dev xz-utils bzip2
   xvfb xdotool x11-utils libx11-dev
   clang clang-format libclang-rt-14-dev
   "$@"

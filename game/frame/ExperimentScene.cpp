@@ -83,7 +83,7 @@ void ExperimentScene::addCornerButtons() {
         vx::Sprite* button =
             addSprite(*gameLayer, numbered("Play_Area_Btn_%d.png", i + 1), kCornerPositions[i]);
         // Whole and clear of the screen's edges on every shape, however little of the design shows.
-        keepInButtonArea(*button, gameLayerPosition());
+        keepInButtonArea(*button, ButtonLayer::GameLayer);
         cornerButtons[std::size_t(i)] = button;
     }
 }
@@ -209,7 +209,7 @@ bool ExperimentScene::testCornerButton(int n, vx::Vec2 point) {
 
 void ExperimentScene::Create_Setting_Layer() {
     auto overlay = vx::make<vx::Layer>();
-    overlay->setPosition(gameLayerPosition());
+    placeAtGameLayer(overlay.get());
     addChild(overlay, kZSettingsOverlay, kTagSettingsOverlay);
     settingsLayer = overlay.get();
     addSprite(*overlay, "BG_BLACK.png", {568, 320});
@@ -717,7 +717,7 @@ CloseUp* ExperimentScene::anyCloseUp() const {
 
 CloseUp* ExperimentScene::openCloseUp(int tag) {
     auto layer = vx::make<CloseUp>();
-    layer->setPosition(gameLayerPosition());
+    placeAtGameLayer(layer.get());
     addChild(layer, kZCloseUp, tag);
     layer->hintLayer = addHintLayer(*layer, kZHintLayer);
     return layer.get();

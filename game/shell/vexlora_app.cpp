@@ -80,6 +80,11 @@ void VexloraApp::fitDisplay(float W, float H) {
     }
 }
 
+void VexloraApp::onScreenResized(float width, float height) {
+    fitDisplay(width, height);
+    refitPlacements();
+}
+
 bool VexloraApp::onStart() {
     const vx::Size window = vx::director().windowSize();
     fitDisplay(window.width, window.height);
