@@ -48,7 +48,8 @@ std::vector<Language> readList() {
             if (!l.folder.empty() && (l.folder.back() != '/' || !vx::isSafeAssetName(l.folder))) continue;
             if (const vx::PlistValue* pictures = d->find("pictures"); pictures && pictures->asArray())
                 for (const vx::PlistValue& p : *pictures->asArray())
-                    if (p.asString() && vx::isSafeAssetName(*p.asString())) l.pictures.push_back(*p.asString());
+                    if (p.asString() && vx::isSafeAssetName(*p.asString()))
+                        l.pictures.push_back(*p.asString());
             list.push_back(std::move(l));
         }
     }
@@ -72,9 +73,17 @@ void showAgain(vx::Node& node, const std::set<std::string>& names) {
     for (const auto& child : node.children()) showAgain(*child, names);
 }
 
-void speak(std::size_t index) {
+// Speaks languages[index] after `before`: the pictures either draws with its own words are read again
+// and shown anew in the running scene, and the guide's voice is the new language's from its next page on.
+void speak(std::size_t index, const Language& before) {
+    std::set<std::string> worded(before.pictures.begin(), before.pictures.end());
+    worded.insert(languages[index].pictures.begin(), languages[index].pictures.end());
     spoken = index;
     vx::assetSource().setOverlay(languages[index].folder);
+    if (before.folder == languages[index].folder) return;
+    narration::stopAll();
+    for (const std::string& name : worded) vx::textures().reload(name);
+    if (vx::Node* scene = vx::director().runningScene()) showAgain(*scene, worded);
 }
 
 }  // namespace
@@ -110,11 +119,13 @@ std::vector<std::string> fromEnvironment(const std::function<const char*(const c
 }
 
 void start(const std::vector<std::string>& preferred) {
+    // what an earlier game of the process spoke, whose pictures may still be cached
+    const Language before = languages.empty() ? Language{} : current();
     languages = readList();
     std::size_t chosen = indexOf(storedString(kKeyLanguage));
     for (auto it = preferred.begin(); chosen == languages.size() && it != preferred.end(); ++it)
         chosen = indexOf(codeOf(*it));
-    speak(chosen == languages.size() ? 0 : chosen);
+    speak(chosen == languages.size() ? 0 : chosen, before);
 }
 
 void choose(const std::string& code) {
@@ -125,15 +136,7 @@ void choose(const std::string& code) {
     }
     storeString(kKeyLanguage, code);
     if (index == spoken) return;
-    // The pictures either language draws with its own words are read again, shown anew, and the guide's
-    // voice is the new language's from its next page on.
-    std::set<std::string> worded;
-    for (std::size_t i : {spoken, index})
-        worded.insert(languages[i].pictures.begin(), languages[i].pictures.end());
-    narration::stopAll();
-    speak(index);
-    for (const std::string& name : worded) vx::textures().reload(name);
-    if (vx::Node* scene = vx::director().runningScene()) showAgain(*scene, worded);
+    speak(index, Language(current()));
     vx::logInfo(kTag, "the game speaks " + code);
 }
 
