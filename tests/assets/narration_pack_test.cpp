@@ -67,6 +67,15 @@ std::map<std::string, std::string> sourceTexts(const std::string& language) {
     return texts;
 }
 
+// The languages of the texts folder: English, the pack's own, and each translation.
+std::vector<std::string> languages() {
+    std::vector<std::string> codes{"en"};
+    for (const auto& entry : fs::directory_iterator(fs::path(VX_ASSET_SOURCE_DIR) / "texts"))
+        if (entry.path().extension() == ".txt" && entry.path().stem() != "en")
+            codes.push_back(entry.path().stem().string());
+    return codes;
+}
+
 std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -98,7 +107,7 @@ TEST(NarrationPack, EveryGuidePageHasAVoiceOfItsOwnThatDecodes) {
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
     std::map<std::string, std::vector<double>> levels;  // in dB, by language
-    for (const std::string language : {"en", "it"}) {
+    for (const std::string& language : languages()) {
         SCOPED_TRACE(language);
         const std::string folder = language == "en" ? "" : language + "/";
         auto index = vx::readPlist(bytesOf(kPack / folder / "Guide_Narration.plist"));

@@ -59,8 +59,8 @@ class Language : public testing::ExperimentFixture {
 
 TEST(LanguageCodes, FromLocalesTagsAndTheEnvironment) {
     const std::pair<const char*, const char*> codes[] = {
-        {"it_IT.UTF-8", "it"}, {"it-IT", "it"}, {"IT", "it"}, {"en_GB.UTF-8@euro", "en"},
-        {"C", ""},             {"POSIX", ""},   {"C.UTF-8", ""}, {"", ""},
+        {"it_IT.UTF-8", "it"}, {"it-IT", "it"}, {"IT", "it"}, {"en_GB.UTF-8@euro", "en"}, {"C", ""},
+        {"POSIX", ""},         {"C.UTF-8", ""}, {"", ""},
     };
     for (const auto& [locale, code] : codes) EXPECT_EQ(language::codeOf(locale), code) << locale;
 
@@ -92,12 +92,8 @@ TEST_F(Language, StartSpeaksTheStoredChoiceElseTheDevicesElseEnglish) {
         const char* spoken;
     };
     const Case cases[] = {
-        {"", {}, "en"},
-        {"", {"it_IT.UTF-8"}, "it"},
-        {"", {"de-DE", "it-IT", "en-GB"}, "it"},
-        {"", {"fr_FR"}, "en"},
-        {"en", {"it_IT.UTF-8"}, "en"},
-        {"it", {}, "it"},
+        {"", {}, "en"},        {"", {"it_IT.UTF-8"}, "it"},   {"", {"de-DE", "it-IT", "en-GB"}, "it"},
+        {"", {"fr_FR"}, "en"}, {"en", {"it_IT.UTF-8"}, "en"}, {"it", {}, "it"},
         {"xx", {"it"}, "it"},
     };
     for (const Case& c : cases) {
