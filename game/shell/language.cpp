@@ -42,10 +42,16 @@ std::vector<Language> readList() {
     if (entries && entries->asArray()) {
         for (const vx::PlistValue& entry : *entries->asArray()) {
             const vx::PlistDict* d = entry.asDict();
-            if (!d || d->string("code").empty()) continue;
-            Language l{d->string("code"), d->string("folder"), d->string("flag"), {}};
+            Language l =
+                d ? Language{d->string("code"), d->string("folder"), d->string("flag"), {}} : Language{};
             // a folder stays inside the pack and ends in '/', or the pack's own has none
-            if (!l.folder.empty() && (l.folder.back() != '/' || !vx::isSafeAssetName(l.folder))) continue;
+            if (l.code.empty() ||
+                (!l.folder.empty() && (l.folder.back() != '/' || !vx::isSafeAssetName(l.folder)))) {
+                vx::logError(kTag, std::string("a language of ") + kList +
+                                       " without a code or with the folder " + vx::quotedInput(l.folder) +
+                                       " is left out");
+                continue;
+            }
             if (const vx::PlistValue* pictures = d->find("pictures"); pictures && pictures->asArray())
                 for (const vx::PlistValue& p : *pictures->asArray())
                     if (p.asString() && vx::isSafeAssetName(*p.asString()))
@@ -53,8 +59,12 @@ std::vector<Language> readList() {
             list.push_back(std::move(l));
         }
     }
-    if (list.empty() || !list.front().folder.empty()) {
+    if (list.empty()) {
         vx::logError(kTag, std::string("the pack has no usable ") + kList + "; the game speaks English only");
+        list.push_back(Language{"en", "", "", {}});
+    } else if (!list.front().folder.empty()) {
+        vx::logError(
+            kTag, std::string(kList) + " does not start with the pack's own language; English stands first");
         list.insert(list.begin(), Language{"en", "", "", {}});
     }
     return list;

@@ -8,12 +8,16 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/resources/asset_source.h"
 #include "engine/resources/texture_cache.h"
+#include "engine/services/files.h"
+#include "engine/services/services.h"
 #include "engine/start_options.h"
 #include "game/experiments/View_1.h"
 #include "game/shell/experiment_table.h"
@@ -105,6 +109,60 @@ TEST_F(Language, StartSpeaksTheStoredChoiceElseTheDevicesElseEnglish) {
         EXPECT_EQ(vx::assetSource().overlay(), std::strcmp(c.spoken, "en") == 0 ? "" : "it/");
         EXPECT_EQ(storedString(kKeyLanguage), c.stored) << "only a grown-up's choice is stored";
     }
+}
+
+// A pack whose list of languages is missing, broken or holds a language outside the pack speaks what is
+// left of it (English at least), saying why in a line of its own beside the reading's.
+TEST_F(Language, ABrokenListOfLanguagesIsReportedAndEnglishStays) {
+    struct Case {
+        const char* name;
+        const char* list;  // null: no file
+        std::vector<std::string> codes;
+        std::size_t lines;  // the reading's own line and the language's
+    };
+    const std::string italian =
+        "<dict><key>code</key><string>it</string><key>folder</key><string>it/</string></dict>";
+    const std::string english =
+        "<dict><key>code</key><string>en</string><key>folder</key><string></string></dict>";
+    const std::string outside =
+        "<dict><key>code</key><string>xx</string><key>folder</key><string>../xx/</string></dict>";
+    auto plist = [](const std::string& entries) {
+        return "<plist version=\"1.0\"><dict><key>languages</key><array>" + entries +
+               "</array></dict></plist>";
+    };
+    const std::string withOutside = plist(english + outside + italian), onlyItalian = plist(italian);
+    const Case cases[] = {
+        {"no list", nullptr, {"en"}, 2},
+        {"not a property list", "<plist><dict>", {"en"}, 2},
+        {"a language outside the pack", withOutside.c_str(), {"en", "it"}, 1},
+        {"no language of the pack's own", onlyItalian.c_str(), {"en", "it"}, 1},
+    };
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vexlora-languages-test";
+    vx::FileSystem files;
+    files.setAssetFolders({folder});
+    vx::FileSystem* packFiles = vx::services().files;
+    vx::services().files = &files;
+    std::vector<std::string> lines;
+    vx::setLogSink([&](vx::LogLevel level, std::string_view tag, std::string_view message) {
+        if (level == vx::LogLevel::Error) lines.push_back(std::string(tag) + ": " + std::string(message));
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (c.list) std::ofstream(folder / "Languages.plist") << c.list;
+        lines.clear();
+        language::start({"xx", "it"});
+        std::vector<std::string> codes;
+        for (const language::Language& l : language::available()) codes.push_back(l.code);
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(language::current().code, c.codes.back());
+        EXPECT_EQ(lines.size(), c.lines) << ::testing::PrintToString(lines);
+    }
+    vx::setLogSink(nullptr);
+    vx::services().files = packFiles;
+    std::filesystem::remove_all(folder);
+    language::start({});
 }
 
 TEST_F(Language, AFlagChangesThePicturesAndTheVoiceAtOnceAndTheChoiceIsKept) {
