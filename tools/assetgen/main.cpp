@@ -100,10 +100,9 @@ bool parseArgs(int argc, char** argv, Options& o) {
     if (o.manifest.empty() || o.texts.empty() || (o.out.empty() && !previewing)) {
         std::fprintf(
             stderr,
-            "usage: assetgen --manifest FILE --texts FILE [--language FILE]... [--art DIR] --out DIR [--jobs "
-            "N] "
-            "[--only TEXT] "
-            "[--contact-sheet FILE] [--loose-frames DIR] [--narration-cache DIR]\n"
+            "usage: assetgen --manifest FILE --texts FILE [--language FILE]... [--art DIR] --out DIR\n"
+            "                [--jobs N] [--only TEXT] [--contact-sheet FILE] [--loose-frames DIR]\n"
+            "                [--narration-cache DIR]\n"
             "       assetgen --manifest FILE --texts FILE [--art DIR] --preview LAYOUT --preview-out FILE\n");
         return false;
     }

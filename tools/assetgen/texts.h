@@ -22,7 +22,7 @@ class Texts {
     bool has(const std::string& key) const { return values_.count(key) != 0; }
     void set(const std::string& key, const std::string& value) { values_[key] = value; }
     std::vector<std::string> keys() const;
-    // The language code: the file's stem, or what set by hand.
+    // The language code: the file's stem ("it" for "it.txt"), or as set.
     const std::string& language() const { return language_; }
     void setLanguage(std::string code) { language_ = std::move(code); }
 
