@@ -37,64 +37,50 @@ void View_1::Create_play_Area() {
     bulbSprite = hiddenSprite("View_1_Use_Bulb_off.png", {563, 427});
     // Far outside every screen; kept because the scene has always carried it.
     addSprite(*gameLayer, "View_1_Panel_Item_Other.png", {77300, 89});
+
+    setSteps({
+        carryTool(1, potatoSprite).then(&View_1::potatoPlaced),
+        carryTool(2, kKnifeTipAt).then(&View_1::cutThePotato),
+        // The cut-off top lands beside the potato.
+        carryPiece(potatoCutSprite, kCutTop, vx::Vec2{939, 237})
+            .raisedTo(kCarriedZ, 1)
+            .then(&View_1::topPutAside),
+        carryTool(3, magnetLeftSprite).then(&View_1::partPlaced),
+        carryTool(4, magnetRightSprite).then(&View_1::partPlaced),
+        carryTool(5, wireLeftSprite).then(&View_1::partPlaced),
+        carryTool(6, wireRightSprite).then(&View_1::partPlaced),
+        carryTool(7, bulbSprite).then(&View_1::lightTheBulb),
+    });
 }
 
-vx::Sprite* View_1::target(int tool) const {
-    const std::array<vx::Sprite*, 8> targets = {nullptr,          potatoSprite,      knifeSprite,
-                                                magnetLeftSprite, magnetRightSprite, wireLeftSprite,
-                                                wireRightSprite,  bulbSprite};
-    return targets[std::size_t(tool)];
-}
-
-bool View_1::pieceTouched(vx::Vec2 p) {
-    if (stepIndex != 3 || !touches(potatoCutSprite, p)) return false;
-    // The cut-off top lands beside the potato.
-    startCarry({.code = kCutTop, .picture = potatoCutSprite, .carriedZ = kCarriedZ, .returnZ = 1}, p,
-               {939, 237});
-    return true;
-}
-
-bool View_1::toolTouched(int n, vx::Vec2 p) {
-    pickUpTool(n, p, n == 2 ? kKnifeTipAt : target(n)->position());
-    return false;
-}
-
-void View_1::arrived(const Carry& c) {
-    if (c.code == kCutTop) {
-        potatoCutSprite->setPosition(946, 206);
-        burstOn(potatoCutSprite);
-        stepIndex = 4;
-        highlight(panelItems[3]);
-        return;
-    }
-    const int n = c.code;
+void View_1::toolUsed() {
+    const int n = stepDone().tool;
     dim(panelItems[std::size_t(n)]);
     panelItems[std::size_t(n)]->setLocalZOrder(n);
-    switch (n) {
-        case 1:
-            potatoTopSprite->setVisible(true);
-            showWithBurst(potatoSprite);
-            highlight(panelItems[2]);
-            stepIndex = 2;
-            break;
-        case 2:
-            cutThePotato();
-            break;
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-            showWithBurst(target(n));
-            highlight(panelItems[std::size_t(n + 1)]);
-            stepIndex = n == 6 ? 7 : n + 2;
-            break;
-        case 7:
-            lightTheBulb();
-            break;
-    }
+}
+
+void View_1::potatoPlaced() {
+    toolUsed();
+    potatoTopSprite->setVisible(true);
+    showWithBurst(potatoSprite);
+    highlight(panelItems[2]);
+}
+
+void View_1::topPutAside() {
+    potatoCutSprite->setPosition(946, 206);
+    burstOn(potatoCutSprite);
+    highlight(panelItems[3]);
+}
+
+void View_1::partPlaced() {
+    toolUsed();
+    const int n = stepDone().tool;
+    showWithBurst(stepDone().star.node.get());
+    highlight(panelItems[std::size_t(n + 1)]);
 }
 
 void View_1::cutThePotato() {
+    toolUsed();
     knifeSprite->setVisible(true);
     knifeSprite->runAction(
         vx::sequence(vx::moveTo(1.0, {599, 382}), vx::callBack([this] { park(knifeSprite); })));
@@ -107,17 +93,16 @@ void View_1::cutThePotato() {
     setToucheOff(1.05f);
     hintLayer->blink_hint(1, 561, 303);
     burstOn(potatoSprite, 1);
-    stepIndex = 3;
 }
 
 void View_1::lightTheBulb() {
+    toolUsed();
     // The burst comes where the bulb starts, as it lights.
     showWithBurst(bulbSprite, 1.5f);
     bulbSprite->runAction(vx::sequence(vx::moveTo(1.5, {563, 381}), vx::callBack([this] {
                                            setImage(*bulbSprite, "View_1_Use_Bulb_on.png");
                                        })));
     completeExperiment({.touchesOff = 6.6f, .celebration = 2.5f, .finalPopup = 5.5f});
-    stepIndex = 8;
 }
 
 }  // namespace game

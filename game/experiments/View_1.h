@@ -2,8 +2,6 @@
 // The potato battery: potato, knife, the cut-off top moved aside, two magnets, two copper wires and the
 // bulb, which moves down into place and lights up.
 
-#include <array>
-
 #include "game/frame/ExperimentScene.h"
 
 namespace game {
@@ -23,15 +21,16 @@ class View_1 : public Experiment<View_1, 1> {
 
   protected:
     void Create_play_Area() override;
-    bool pieceTouched(vx::Vec2 point) override;
-    bool toolTouched(int tool, vx::Vec2 point) override;
-    void arrived(const Carry& carry) override;
 
   private:
     static constexpr int kCutTop = 101;
-    // The work-area sprite each panel tool goes to, by tool number.
-    vx::Sprite* target(int tool) const;
+    // The panel tool of the step just done goes back to its place in the panel, dimmed.
+    void toolUsed();
+    void potatoPlaced();
     void cutThePotato();
+    void topPutAside();
+    // A magnet or a wire: it shows on the potato and the next tool is highlighted.
+    void partPlaced();
     void lightTheBulb();
 };
 

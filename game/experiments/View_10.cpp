@@ -27,7 +27,6 @@ vx::ActionPtr flicker() {
 }  // namespace
 
 void View_10::Create_play_Area() {
-    stepIndex = 1;
     for (const char* sheet : {"View_10_Paper_Bottle_Ani.plist", "View_10_Use_Egg_Ani.plist",
                               "View_10_Use_Floor_Paper_Ani.plist", "View_10_Use_Lighter_Ani.plist"})
         vx::frames().addSheet(sheet);
@@ -42,55 +41,28 @@ void View_10::Create_play_Area() {
     bottleCap = hidden(addSprite(*gameLayer, "View_10_Use_Bottle_Cap.png", {547, 454}));
     floorPaper = hidden(addFrameSprite(*gameLayer, "View_10_Use_Floor_Paper_Ani_1.png", {279, 304}));
     lighter = hidden(addFrameSprite(*gameLayer, "View_10_Use_Lighter_Ani_1.png", {352, 242}));
+
+    // The cap comes off once the bottle stands, the paper goes in once it burns.
+    setSteps({
+        carryPicture(1, bottleBack).whenTaken(&View_10::hideHints).then(&View_10::bottlePlaced),
+        carryPiece(bottleCap, kCap, kCapAside)
+            .tested(HitTest::OwnBox)
+            .whenTaken(&View_10::hideHints)
+            .then(&View_10::capAside),
+        carryPicture(2, floorPaper).whenTaken(&View_10::hideHints).then(&View_10::paperLaid),
+        carryPicture(3, lighter).whenTaken(&View_10::hideHints).then(&View_10::paperLit),
+        carryPiece(floorPaper, kBurningPaper, kBottleMouth)
+            .tested(HitTest::OwnBox)
+            .whenTaken(&View_10::hideHints)
+            .then(&View_10::paperInBottle),
+        carryPicture(4, kBottleMouth).whenTaken(&View_10::hideHints).then(&View_10::eggOnTheMouth),
+    });
 }
 
-bool View_10::pieceTouched(vx::Vec2 p) {
-    // The cap comes off only once the bottle stands, the paper goes in only once it burns.
-    if (stepIndex == 2 && touches(bottleCap, p)) {
-        hintLayer->hide_hint();
-        pickUpPiece(bottleCap, kCap, p, kCapAside, HitTest::OwnBox);
-        return true;
-    }
-    if (stepIndex == 5 && touches(floorPaper, p)) {
-        hintLayer->hide_hint();
-        pickUpPiece(floorPaper, kBurningPaper, p, kBottleMouth, HitTest::OwnBox);
-        return true;
-    }
-    return false;
-}
-
-bool View_10::toolTouched(int i, vx::Vec2 p) {
-    const vx::Vec2 markers[] = {bottleBack->position(), floorPaper->position(), lighter->position(),
-                                kBottleMouth};
-    hintLayer->hide_hint();
-    pickUpPicture(i, p, markers[i - 1]);
-    return true;
-}
-
-void View_10::arrived(const Carry& c) {
-    switch (c.code) {
-        case kCap:
-            bottleCap->setPosition(kCapAside);
-            burstOn(bottleCap);
-            highlight(panelItems[2]);
-            stepIndex = 3;
-            break;
-        case kBurningPaper:
-            paperInBottle();
-            break;
-        case 1:
-            bottlePlaced();
-            break;
-        case 2:
-            paperLaid();
-            break;
-        case 3:
-            paperLit();
-            break;
-        case 4:
-            eggOnTheMouth();
-            break;
-    }
+void View_10::capAside() {
+    bottleCap->setPosition(kCapAside);
+    burstOn(bottleCap);
+    highlight(panelItems[2]);
 }
 
 void View_10::bottlePlaced() {
@@ -99,14 +71,12 @@ void View_10::bottlePlaced() {
     showMarkerOn(bottleCap);
     // The bottle's tool leaves the panel hidden.
     retire(panelItems[1]);
-    stepIndex = 2;
 }
 
 void View_10::paperLaid() {
     showWithBurst(floorPaper);
     retireTool(2);
     highlight(panelItems[3]);
-    stepIndex = 4;
 }
 
 void View_10::paperLit() {
@@ -127,7 +97,6 @@ void View_10::paperLit() {
     burstOn(floorPaper, 1.9f);
     showMarkerOn(floorPaper, 2);
     setToucheOff(2);
-    stepIndex = 5;
 }
 
 void View_10::paperInBottle() {
@@ -139,7 +108,6 @@ void View_10::paperInBottle() {
     bottlePaper->runAction(vx::sequence(vx::delay(0.6), flicker()));
     burstOn(bottleBack, 0.6f);
     setToucheOff(0.8f);
-    stepIndex = 6;
 }
 
 void View_10::eggOnTheMouth() {
@@ -153,7 +121,6 @@ void View_10::eggOnTheMouth() {
         vx::sequence(vx::delay(0.75),
                      numberedAnimation(Pictures::SheetFrames, "View_10_Use_Egg_Ani_%d.png", 1, 12, 0.34)));
     completeExperiment({.touchesOff = 14, .celebration = 6, .finalPopup = 10});
-    stepIndex = 7;
 }
 
 }  // namespace game

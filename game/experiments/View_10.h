@@ -22,12 +22,10 @@ class View_10 : public Experiment<View_10, 10> {
 
   protected:
     void Create_play_Area() override;
-    bool pieceTouched(vx::Vec2 point) override;
-    bool toolTouched(int tool, vx::Vec2 point) override;
-    void arrived(const Carry& carry) override;
 
   private:
     void bottlePlaced();
+    void capAside();
     void paperLaid();
     void paperLit();
     void paperInBottle();

@@ -27,133 +27,84 @@ void View_2::Create_play_Area() {
     thirdToolSprite = hidden(addSprite(*gameLayer, "View_2_Move_Obj_3.png", {305, 376}, 1));
     fourthToolSprite = hidden(addSprite(*gameLayer, "View_2_Move_Obj_4.png", {306, 276}, 1));
     filledBalloon = hidden(addSprite(*gameLayer, "View_2_Use_Ballon_2.png", {308, 276}, 1));
+
+    setSteps({
+        carryPicture(1, containerSprite).then(&View_2::containerPlaced),
+        carryPiece(containerLidSprite, kLid, vx::Vec2{762, 174})
+            .tested(HitTest::OwnBox)
+            .then(&View_2::lidAside),
+        // The vinegar piece has to be moved aside before the bottle can be taken.
+        carryPiece(vinegarPiece, kVinegarPiece, vx::Vec2{202, 79})
+            .tested(HitTest::OwnBox)
+            .then(&View_2::vinegarPieceAside),
+        carryPicture(2, vx::Vec2{510, 445}).then(&View_2::vinegarPoured),  // where the bottle's mouth pours
+        carryPicture(3, thirdToolSprite).then(&View_2::toolPlaced),
+        carryPicture(4, fourthToolSprite).then(&View_2::toolPlaced),
+        carryPicture(5, vx::Vec2{206, 442}).then(&View_2::balloonFilled),
+        carryPiece(filledBalloon, kBalloon, vx::Vec2{600, 448}).then(&View_2::inflate),
+    });
 }
 
-vx::Vec2 View_2::markerFor(int tool) const {
-    switch (tool) {
-        case 1:
-            return containerSprite->position();
-        case 2:
-            return {510, 445};  // where the bottle's mouth pours
-        case 3:
-            return thirdToolSprite->position();
-        case 4:
-            return fourthToolSprite->position();
-        default:
-            return {206, 442};
-    }
+void View_2::lidAside() {
+    containerLidSprite->setPosition(762, 174);
+    burstOn(containerLidSprite);
+    showMarkerOn(vinegarPiece);
+    panelItems[2]->setOpacity(kActive);
+    vinegarPiece->setOpacity(kActive);
 }
 
-bool View_2::pieceTouched(vx::Vec2 p) {
-    struct Piece {
-        vx::Sprite* sprite;
-        int step;
-        vx::Vec2 target;
-        int code;
-        HitTest test;
-    };
-    for (const Piece& piece : {Piece{containerLidSprite, 2, {762, 174}, kLid, HitTest::OwnBox},
-                               Piece{vinegarPiece, 3, {202, 79}, kVinegarPiece, HitTest::OwnBox},
-                               Piece{filledBalloon, 8, {600, 448}, kBalloon, HitTest::Probe}}) {
-        if (stepIndex != piece.step || !touches(piece.sprite, p)) continue;
-        pickUpPiece(piece.sprite, piece.code, p, piece.target, piece.test);
-        return true;
-    }
-    return false;
+void View_2::vinegarPieceAside() {
+    vinegarPiece->setPosition(202, 79);
+    burstOn(vinegarPiece);
+    helper_class::Scale_in_out(panelItems[2]);
+    showMarkerOn(panelItems[2]);
 }
 
-bool View_2::toolTouched(int i, vx::Vec2 p) {
-    // The vinegar piece has to be moved aside first.
-    if (stepIndex == 3) return true;
-    pickUpPicture(i, p, markerFor(i));
-    return false;
+void View_2::containerPlaced() {
+    containerLidSprite->setVisible(true);
+    retireTool(1);
+    showWithBurst(containerSprite);
+    showMarkerOn(containerLidSprite);
 }
 
-void View_2::arrived(const Carry& c) {
-    switch (c.code) {
-        case kLid:
-        case kVinegarPiece:
-            pieceArrived(c.code);
-            break;
-        case kBalloon:
-            inflate();
-            break;
-        default:
-            toolArrived(c.code);
-            break;
-    }
+void View_2::vinegarPoured() {
+    pourSprite->setVisible(true);
+    runWithSound(pourSprite,
+                 numberedAnimation(Pictures::SheetFrames, "View_2_Vinegar_Ani_%d.png", 1, 15, 0.15),
+                 "pour_water.mp3", [this] {
+                     panelItems[2]->setVisible(true);
+                     handOn(2, 3);
+                 });
+    const vx::Vec2 at = containerSprite->position();
+    park(containerSprite);
+    setToucheOff(2.3f);
+    hintLayer->parti_main(at, 2.25f);
 }
 
-void View_2::pieceArrived(int code) {
-    const vx::Vec2 place = code == kLid ? vx::Vec2{762, 174} : vx::Vec2{202, 79};
-    vx::Sprite* piece = code == kLid ? containerLidSprite : vinegarPiece;
-    piece->setPosition(place);
-    burstOn(piece);
-    if (code == kLid) {
-        showMarkerOn(vinegarPiece);
-        panelItems[2]->setOpacity(kActive);
-        vinegarPiece->setOpacity(kActive);
-        stepIndex = 3;
-    } else {
-        helper_class::Scale_in_out(panelItems[2]);
-        showMarkerOn(panelItems[2]);
-        stepIndex = 4;
-    }
+void View_2::toolPlaced() {
+    const int i = stepDone().tool;
+    vx::Node* placed = stepDone().star.node.get();
+    placed->setVisible(true);
+    retireTool(i);
+    highlight(panelItems[std::size_t(i + 1)]);
+    burstOn(placed);
 }
 
-void View_2::toolArrived(int i) {
-    switch (i) {
-        case 1:
-            containerLidSprite->setVisible(true);
-            retireTool(1);
-            showWithBurst(containerSprite);
-            showMarkerOn(containerLidSprite);
-            stepIndex = 2;
-            break;
-        case 2: {
-            pourSprite->setVisible(true);
-            runWithSound(pourSprite,
-                         numberedAnimation(Pictures::SheetFrames, "View_2_Vinegar_Ani_%d.png", 1, 15, 0.15),
-                         "pour_water.mp3", [this] {
-                             panelItems[2]->setVisible(true);
-                             handOn(2, 3);
-                         });
-            const vx::Vec2 at = containerSprite->position();
-            park(containerSprite);
-            setToucheOff(2.3f);
-            hintLayer->parti_main(at, 2.25f);
-            stepIndex = 5;
-            break;
-        }
-        case 3:
-        case 4: {
-            vx::Sprite* placed = i == 3 ? thirdToolSprite : fourthToolSprite;
-            placed->setVisible(true);
-            retireTool(i);
-            highlight(panelItems[std::size_t(i + 1)]);
-            burstOn(placed);
-            stepIndex = i + 3;
-            break;
-        }
-        case 5:
-            thirdToolSprite->setVisible(false);
-            fourthToolSprite->setVisible(false);
-            funnelSprite->setVisible(true);
-            funnelSprite->runAction(
-                vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_2_Funnel_Ani_%d.png", 1, 8, 0.2),
-                             vx::callBack([this] {
-                                 putBack(5);
-                                 thirdToolSprite->setVisible(true);
-                                 filledBalloon->setVisible(true);
-                                 park(funnelSprite);
-                             })));
-            park(containerSprite);
-            setToucheOff(1.7f);
-            hintLayer->parti_main({300, 383}, 1.6f);
-            showMarkerOn(filledBalloon, 1.7f);
-            stepIndex = 8;
-            break;
-    }
+void View_2::balloonFilled() {
+    thirdToolSprite->setVisible(false);
+    fourthToolSprite->setVisible(false);
+    funnelSprite->setVisible(true);
+    funnelSprite->runAction(vx::sequence(
+        numberedAnimation(Pictures::SheetFrames, "View_2_Funnel_Ani_%d.png", 1, 8, 0.2), vx::callBack([this] {
+            putBack(5);
+            thirdToolSprite->setVisible(true);
+            filledBalloon->setVisible(true);
+            park(funnelSprite);
+        })));
+    park(containerSprite);
+    setToucheOff(1.7f);
+    hintLayer->parti_main({300, 383}, 1.6f);
+    showMarkerOn(filledBalloon, 1.7f);
 }
 
 void View_2::inflate() {
@@ -164,7 +115,6 @@ void View_2::inflate() {
     pourSprite->runAction(vx::sequence(
         vx::delay(2.99), numberedLoop(Pictures::SheetFrames, "View_2_Ballon_Ani_%d.png", 14, 17, 0.23)));
     completeExperiment({.touchesOff = 8.5f, .celebration = 5.5f, .finalPopup = 7.5f});
-    stepIndex = 9;
 }
 
 }  // namespace game

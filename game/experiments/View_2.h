@@ -19,17 +19,18 @@ class View_2 : public Experiment<View_2, 2> {
 
   protected:
     void Create_play_Area() override;
-    bool pieceTouched(vx::Vec2 point) override;
-    bool toolTouched(int tool, vx::Vec2 point) override;
-    void arrived(const Carry& carry) override;
 
   private:
     static constexpr int kLid = 101;
     static constexpr int kVinegarPiece = 102;
     static constexpr int kBalloon = 103;
-    vx::Vec2 markerFor(int tool) const;
-    void toolArrived(int tool);
-    void pieceArrived(int code);
+    void containerPlaced();
+    void lidAside();
+    void vinegarPieceAside();
+    void vinegarPoured();
+    // The third or the fourth tool stands where the balloon goes.
+    void toolPlaced();
+    void balloonFilled();
     void inflate();
 };
 

@@ -55,7 +55,29 @@ void View_3::Create_play_Area() {
     addDragPicture(kLamp, "View_3_Use_Light_Off.png", 20);
     // The lit lamp stands between the middle lemons, behind them, so its glow does not cover them.
     lampOn = hidden(addSprite(*gameLayer, "View_3_Use_Light_On.png", {560, 286}, -1));
+
+    // Each lemon is placed, then cut, given a coin and a nail, each in its close-up.
+    std::vector<Step> steps;
+    for (int k = 1; k <= 4; ++k) {
+        steps.push_back(carryTool(1, lemonSlots[std::size_t(k)], false).then(&View_3::lemonPlaced));
+        steps.push_back(tapTool(2).then(&View_3::Create_Zoom_Knife));
+        steps.push_back(carryCloseUpTool(kTagCloseUp, kKnife).then(&View_3::knifeCut));
+        steps.push_back(tapTool(3).then(&View_3::Create_Zoom_Coin));
+        steps.push_back(carryCloseUpTool(kTagSecondCloseUp, kCoin).then(&View_3::coinIn));
+        steps.push_back(tapTool(4).then(&View_3::Create_Zoom_Nail));
+        steps.push_back(carryCloseUpTool(kTagThirdCloseUp, kNail).then(&View_3::nailIn));
+    }
+    for (int c = 1; c <= 5; ++c) {
+        Step connector = carryPicture(c + 4, kConnectorTargets[c - 1]).then(&View_3::connectorPlaced);
+        // From the first long connector on the probe is half size.
+        if (c == 1 || c == 5) connector = connector.whenTaken(&View_3::halveTheProbe);
+        steps.push_back(connector);
+    }
+    steps.push_back(carryPicture(kLamp, kLampTarget).then(&View_3::lampLit));
+    setSteps(std::move(steps));
 }
+
+void View_3::halveTheProbe() { particleHint->setScale(0.5f); }
 
 void View_3::Create_Zoom_Knife() {
     openCloseUp(kTagCloseUp, {"View_3_Zoom_Lemon.png",
@@ -84,61 +106,16 @@ void View_3::Create_Zoom_Nail() {
                                    {377, 495}});
 }
 
-void View_3::closeUpTouched(CloseUp& c, vx::Vec2 p) {
-    if (!touches(c.tool, p)) return;
-    const int code = c.tag() == kTagCloseUp ? kKnife : c.tag() == kTagSecondCloseUp ? kCoin : kNail;
-    pickUpCloseUpTool(c, p, code);
-}
-
-bool View_3::toolTouched(int i, vx::Vec2 p) {
-    if (i == 1) {
-        pickUpTool(1, p, lemonSlots[std::size_t(lemonCount)]->position(), false);
-    } else if (i <= 4) {
-        helper_class::Tap_sound();
-        stopPulse(panelItems[std::size_t(i)]);
-        if (i == 2) Create_Zoom_Knife();
-        if (i == 3) Create_Zoom_Coin();
-        if (i == 4) Create_Zoom_Nail();
-    } else {
-        // From the first long connector on the probe is half size.
-        if (i == 5 || i == 9) particleHint->setScale(0.5f);
-        startCarry(pictureCarry(i), p, i == kLamp ? kLampTarget : kConnectorTargets[i - 5]);
-    }
-    return true;
-}
-
-void View_3::arrived(const Carry& c) {
-    switch (c.code) {
-        case 1:
-            lemonPlaced(c.start);
-            break;
-        case kKnife:
-            knifeCut(*anyCloseUp());
-            break;
-        case kCoin:
-            coinIn(*anyCloseUp());
-            break;
-        case kNail:
-            nailIn(*anyCloseUp());
-            break;
-        case kLamp:
-            lampLit();
-            break;
-        default:
-            connectorPlaced(c.code);
-            break;
-    }
-}
-
-void View_3::lemonPlaced(vx::Vec2 toolAt) {
+void View_3::lemonPlaced() {
     showWithBurst(lemonSlots[std::size_t(lemonCount)]);
     // The lemon tool stays in the panel for the next lemon.
-    panelItems[1]->setPosition(toolAt);
+    panelItems[1]->setPosition(dragStartPosition);
     panelItems[1]->setLocalZOrder(1);
     handOn(1, 2);
 }
 
-void View_3::knifeCut(CloseUp& c) {
+void View_3::knifeCut() {
+    CloseUp& c = *closeUp(kTagCloseUp);
     setImage(*c.subject, "View_3_Zoom_Knife_Ani_1.png");
     vx::Sprite* tool = c.tool;
     c.subject->runAction(
@@ -151,7 +128,8 @@ void View_3::knifeCut(CloseUp& c) {
     handOn(2, 3);
 }
 
-void View_3::coinIn(CloseUp& c) {
+void View_3::coinIn() {
+    CloseUp& c = *closeUp(kTagSecondCloseUp);
     setImage(*c.subject, "View_3_Zoom_Coin_Lemon.png");
     c.tool->setVisible(true);
     lemonCoins[std::size_t(lemonCount)]->setVisible(true);
@@ -161,7 +139,8 @@ void View_3::coinIn(CloseUp& c) {
     setToucheOff(1);
 }
 
-void View_3::nailIn(CloseUp& c) {
+void View_3::nailIn() {
+    CloseUp& c = *closeUp(kTagThirdCloseUp);
     setImage(*c.subject, "View_3_Zoom_Nail_Lemon.png");
     c.tool->setVisible(true);
     lemonNails[std::size_t(lemonCount)]->setVisible(true);
@@ -179,7 +158,8 @@ void View_3::nailIn(CloseUp& c) {
     setToucheOff(1);
 }
 
-void View_3::connectorPlaced(int i) {
+void View_3::connectorPlaced() {
+    const int i = stepDone().tool;
     showWithBurst(connectorSprites[std::size_t(i - 4)]);
     handOn(i, i + 1);
     if (i == 9) showPanelPage(kLamp, kLamp);

@@ -26,20 +26,18 @@ class View_3 : public Experiment<View_3, 3> {
 
   protected:
     void Create_play_Area() override;
-    bool toolTouched(int tool, vx::Vec2 point) override;
-    void closeUpTouched(CloseUp& closeUp, vx::Vec2 point) override;
-    void arrived(const Carry& carry) override;
 
   private:
     static constexpr int kKnife = 101;
     static constexpr int kCoin = 102;
     static constexpr int kNail = 103;
     static constexpr int kLamp = 10;
-    void lemonPlaced(vx::Vec2 toolAt);
-    void knifeCut(CloseUp& closeUp);
-    void coinIn(CloseUp& closeUp);
-    void nailIn(CloseUp& closeUp);
-    void connectorPlaced(int item);
+    void halveTheProbe();
+    void lemonPlaced();
+    void knifeCut();
+    void coinIn();
+    void nailIn();
+    void connectorPlaced();
     void lampLit();
 };
 

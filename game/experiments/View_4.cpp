@@ -27,7 +27,6 @@ constexpr int kPutBackZ = 1;
 }  // namespace
 
 void View_4::Create_play_Area() {
-    stepIndex = 1;
     for (const char* sheet : {"View_4_Incense_Bottle_Ani.plist", "View_4_Lighter_Ani.plist",
                               "View_4_Paper_Throw_Bottle_Ani.plist", "View_4_Zoom_Bottle_Ani.plist"})
         vx::frames().addSheet(sheet);
@@ -60,6 +59,53 @@ void View_4::Create_play_Area() {
     smokeRingBottle = hidden(addSprite(*gameLayer, "View_4_Smoke_Ring_Throw_Ani_1.png", {647, 287}));
     smoke = hidden(addSprite(*gameLayer, "View_4_Smoke_Ani_1.png", {382, 441}));
     dustbin = addDustbin(*gameLayer, kBinClosed, kBinBack);
+
+    // A piece that goes into a bin: the bin opens and rises, the marker waits for it above its mouth.
+    auto intoBin = [this](NodeRef piece, int code) {
+        return carryPiece(piece, code, kBinMarker)
+            .raisedTo(kLiftedZ)
+            .tested(HitTest::OwnBox)
+            .markerAfter(0.25f)
+            .whenTaken(&View_4::binRises);
+    };
+    setSteps({
+        carryPicture(1, vx::Vec2{543, 271}).then(&View_4::bottlePlaced),
+        // The bottle close-up: the cutter goes round, then the cap and the cut-off part go into the bin.
+        tapTool(2).then(&View_4::Create_Zoom_Bottle),
+        carryCloseUpTool(kTagCloseUp, kCutter).then(&View_4::bottleCut),
+        intoBin(&zoomBottleCap, kCap).inCloseUp(kTagCloseUp).then(&View_4::capBinned),
+        // The cut-off part lifts off as a smaller piece; the bin is already up.
+        carryPiece(&zoomBottleBack, kLowerPart, kBinMarker)
+            .carrying(&lowerPartSprite)
+            .raisedTo(kLiftedZ)
+            .inCloseUp(kTagCloseUp)
+            .goesBack(ReturnTo::Panel, &zoomBottleBack)
+            .whenTaken(&View_4::binOpens)
+            .then(&View_4::lowerPartBinned),
+        carryPicture(3, vx::Vec2{741, 258}).then(&View_4::balloonPlaced),
+        // The balloon close-up: the pen marks the cut line, the scissors cut, the cut-off end goes into
+        // the bin.
+        tapTool(4).then(&View_4::Create_Zoom_Ballon),
+        tapMarker(kTagSecondCloseUp).silent().then(&View_4::cutMarked),
+        carryCloseUpTool(kTagSecondCloseUp, kScissors).then(&View_4::balloonCut),
+        intoBin(&zoomBalloonPartBack, kBalloonPart)
+            .inCloseUp(kTagSecondCloseUp)
+            .then(&View_4::balloonPartBinned),
+        carryPiece(cutBalloon, kCutBalloon, bottle).then(&View_4::balloonOver),
+        carryPicture(5, vx::Vec2{505, 268}).then(&View_4::taped),
+        carryPiece(bottle, kBottle, vx::Vec2{900, 274}).then(&View_4::firingPosition),
+        // The paper is big and flat: it counts where its sheet touches the marker.
+        carryPicture(6, vx::Vec2{629, 247}).tested(HitTest::OwnBox).then(&View_4::paperLaid),
+        tapMarker().then(&View_4::puff),
+        intoBin(paper, kPaper).raisedTo(kLiftedZ, kPutBackZ).then(&View_4::paperBinned),
+        // The stick is put in its holder by its tip, which ends up 110 right of its middle.
+        carryPicture(7, vx::Vec2{437, 328}).then(&View_4::incensePlaced),
+        carryPicture(8, vx::Vec2{486, 277}).then(&View_4::incenseLit),
+        carryPiece(incense, kIncense, vx::Vec2{680, 272})
+            .raisedTo(kLiftedZ, kPutBackZ)
+            .then(&View_4::smokeIn),
+        tapMarker().then(&View_4::fire),
+    });
 }
 
 void View_4::Create_Zoom_Bottle() {
@@ -96,135 +142,25 @@ void View_4::Create_Zoom_Ballon() {
     c->hintLayer->blink_hint(0, kBalloonPen.x, kBalloonPen.y);
 }
 
-// --- picking up ---
+// --- the steps ---
 
-bool View_4::pieceTouched(vx::Vec2 p) {
-    if (stepIndex == 2 && touches(cutBalloon, p)) {
-        pickUpPiece(cutBalloon, kCutBalloon, p, bottle->position());
-    } else if (stepIndex == 3 && touches(bottle, p)) {
-        pickUpPiece(bottle, kBottle, p, {900, 274});
-    } else if (stepIndex == 4 && tapsMarker(p)) {
-        puff();
-    } else if (stepIndex == 5 && touches(paper, p)) {
-        pickUpForBin(paper, kPaper, p, dustbin, nullptr);
-    } else if (stepIndex == 7 && touches(incense, p)) {
-        startCarry({.code = kIncense, .picture = incense, .carriedZ = kLiftedZ, .returnZ = kPutBackZ}, p,
-                   {680, 272});
-    } else if (stepIndex == 8 && tapsMarker(p)) {
-        fire();
-    } else {
-        return false;
-    }
-    return true;
-}
+void View_4::binOpens() { setImage(*closeUp(currentStep()->closeUp)->dustbin, kBinOpen); }
 
-bool View_4::toolTouched(int i, vx::Vec2 p) {
-    if (i == 2 || i == 4) {
-        helper_class::Tap_sound();
-        stopPulse(panelItems[std::size_t(i)]);
-        if (i == 2)
-            Create_Zoom_Bottle();
-        else
-            Create_Zoom_Ballon();
-        return true;
-    }
-    // The stick is put in its holder by its tip, which ends up 110 right of its middle.
-    static const vx::Vec2 kTargets[] = {{},         {543, 271}, {},         {741, 258}, {},
-                                        {505, 268}, {629, 247}, {437, 328}, {486, 277}};
-    Carry c = pictureCarry(i);
-    // The paper is big and flat: it counts where its sheet touches the marker.
-    if (i == 6) c.test = HitTest::OwnBox;
-    startCarry(c, p, kTargets[i]);
-    return true;
-}
-
-void View_4::closeUpTouched(CloseUp& c, vx::Vec2 p) {
-    if (c.tag() == kTagCloseUp)
-        bottleCloseUpTouched(c, p);
-    else
-        balloonCloseUpTouched(c, p);
-}
-
-void View_4::bottleCloseUpTouched(CloseUp& c, vx::Vec2 p) {
-    if (touches(c.tool, p) && c.tool->opacity() == kActive) {
-        pickUpCloseUpTool(c, p, kCutter);
-    } else if (touches(zoomBottleCap, p) && zoomBottleCap->opacity() == kActiveMark) {
-        pickUpForBin(zoomBottleCap, kCap, p, c.dustbin, c.hintLayer);
-    } else if (touches(zoomBottleBack, p) && zoomBottleBack->opacity() == kActiveMark) {
-        // The cut-off part lifts off as a smaller piece; the bin is already up.
-        startCarry({.code = kLowerPart,
-                    .picture = lowerPartSprite,
-                    .carriedZ = kLiftedZ,
-                    .hints = c.hintLayer,
-                    .back = ReturnTo::Panel,
-                    .source = zoomBottleBack},
-                   p, kBinMarker);
-        setImage(*c.dustbin, kBinOpen);
-    }
-}
-
-void View_4::balloonCloseUpTouched(CloseUp& c, vx::Vec2 p) {
-    if (tapsMarker(p, c.hintLayer) && c.tool->opacity() == kDimmed) {
-        // The pen marks the cut line; now the scissors may be taken.
-        c.hintLayer->hide_hint();
-        highlight(c.tool);
-        setImage(*c.subject, "View_4_Zoom_Ballon_Ani_2.png");
-        c.hintLayer->parti_main(kBalloonPen, 0);
-    } else if (touches(c.tool, p) && c.tool->opacity() == kActive) {
-        pickUpCloseUpTool(c, p, kScissors);
-    } else if (touches(zoomBalloonPartBack, p) && zoomBalloonPartBack->opacity() == kActiveMark) {
-        pickUpForBin(zoomBalloonPartBack, kBalloonPart, p, c.dustbin, c.hintLayer);
-    }
-}
-
-void View_4::pickUpForBin(vx::Sprite* piece, int code, vx::Vec2 p, vx::Sprite* bin, helper_class* hints) {
-    startCarry({.code = code,
-                .picture = piece,
-                .carriedZ = kLiftedZ,
-                .test = HitTest::OwnBox,
-                .hints = hints,
-                .returnZ = code == kPaper ? kPutBackZ : kKeepZ},
-               p, kBinMarker, 0.25f);
+void View_4::binRises() {
+    const int tag = currentStep()->closeUp;
+    vx::Sprite* bin = tag ? closeUp(tag)->dustbin : dustbin;
     setImage(*bin, kBinOpen);
     bin->stopAllActions();
     bin->runAction(vx::easeBackInOut(vx::moveTo(0.25, kBinUp)));
 }
 
-// --- the steps ---
-
-void View_4::arrived(const Carry& c) {
-    switch (c.code) {
-        case kCutter:
-            bottleCut(*closeUp(kTagCloseUp));
-            break;
-        case kCap:
-            capBinned(*closeUp(kTagCloseUp));
-            break;
-        case kLowerPart:
-            lowerPartBinned(*closeUp(kTagCloseUp));
-            break;
-        case kScissors:
-            balloonCut(*closeUp(kTagSecondCloseUp));
-            break;
-        case kBalloonPart:
-            balloonPartBinned(*closeUp(kTagSecondCloseUp));
-            break;
-        case kCutBalloon:
-            balloonOver();
-            break;
-        case kBottle:
-            firingPosition();
-            break;
-        case kPaper:
-            paperBinned();
-            break;
-        case kIncense:
-            smokeIn();
-            break;
-        default:
-            toolArrived(c.code);
-            break;
-    }
+void View_4::cutMarked() {
+    // The pen marks the cut line; now the scissors may be taken.
+    CloseUp& c = *closeUp(kTagSecondCloseUp);
+    c.hintLayer->hide_hint();
+    highlight(c.tool);
+    setImage(*c.subject, "View_4_Zoom_Ballon_Ani_2.png");
+    c.hintLayer->parti_main(kBalloonPen, 0);
 }
 
 // The piece drops through the bin's open mouth, the lid shuts and the piece is gone.
@@ -237,33 +173,35 @@ void View_4::intoTheBin(vx::Sprite* piece, vx::Sprite* bin, helper_class& hints)
     hints.parti_main({952, 100}, 0.5f);
 }
 
-void View_4::toolArrived(int i) {
-    // The bottle, the balloon and the incense stick each hand the highlight on to the next tool.
-    if (i == 1 || i == 3 || i == 7) {
-        showWithBurst(i == 1 ? bottle : i == 3 ? cutBalloon : incense);
-        handOn(i, i + 1);
-        return;
-    }
-    switch (i) {
-        case 5:
-            // The tape holds the balloon on the bottle: the burst is on the bottle.
-            tapeOnBottle->setVisible(true);
-            burstOn(bottle);
-            hintLayer->blink_hint(0, bottle->position().x - 100, bottle->position().y);
-            dim(panelItems[5]);
-            stepIndex = 3;
-            break;
-        case 6:
-            showWithBurst(paper);
-            hintLayer->blink_hint(0, kLauncherBalloon.x, kLauncherBalloon.y);
-            dim(panelItems[6]);
-            showPanelPage(7, 8);
-            stepIndex = 4;
-            break;
-        case 8:
-            incenseLit();
-            break;
-    }
+// The bottle, the balloon and the incense stick each hand the highlight on to the next tool.
+void View_4::bottlePlaced() {
+    showWithBurst(bottle);
+    handOn(1, 2);
+}
+
+void View_4::balloonPlaced() {
+    showWithBurst(cutBalloon);
+    handOn(3, 4);
+}
+
+void View_4::incensePlaced() {
+    showWithBurst(incense);
+    handOn(7, 8);
+}
+
+void View_4::taped() {
+    // The tape holds the balloon on the bottle: the burst is on the bottle.
+    tapeOnBottle->setVisible(true);
+    burstOn(bottle);
+    hintLayer->blink_hint(0, bottle->position().x - 100, bottle->position().y);
+    dim(panelItems[5]);
+}
+
+void View_4::paperLaid() {
+    showWithBurst(paper);
+    hintLayer->blink_hint(0, kLauncherBalloon.x, kLauncherBalloon.y);
+    dim(panelItems[6]);
+    showPanelPage(7, 8);
 }
 
 // The close-up's tool cuts its subject in two: the cut plays, then the two parts lie there instead of the
@@ -282,7 +220,8 @@ void View_4::cutInTwo(CloseUp& c, vx::ActionPtr cut, vx::Sprite* partA, vx::Spri
                      })));
 }
 
-void View_4::bottleCut(CloseUp& c) {
+void View_4::bottleCut() {
+    CloseUp& c = *closeUp(kTagCloseUp);
     zoomBottleCap->setOpacity(kActiveMark);
     cutInTwo(c, numberedAnimation(Pictures::SheetFrames, "View_4_Zoom_Bottle_Ani_%d.png", 2, 17, 0.2),
              zoomBottleFront, zoomBottleBack, kDimmed);
@@ -291,7 +230,8 @@ void View_4::bottleCut(CloseUp& c) {
     setToucheOff(3.4f);
 }
 
-void View_4::capBinned(CloseUp& c) {
+void View_4::capBinned() {
+    CloseUp& c = *closeUp(kTagCloseUp);
     zoomBottleCap->setLocalZOrder(kPutBackZ);
     intoTheBin(zoomBottleCap, c.dustbin, *c.hintLayer);
     showMarkerOn(zoomBottleBack, 0.5f);
@@ -300,7 +240,8 @@ void View_4::capBinned(CloseUp& c) {
     setToucheOff(0.5f);
 }
 
-void View_4::lowerPartBinned(CloseUp& c) {
+void View_4::lowerPartBinned() {
+    CloseUp& c = *closeUp(kTagCloseUp);
     lowerPartSprite->setLocalZOrder(kPutBackZ);
     intoTheBin(lowerPartSprite, c.dustbin, *c.hintLayer);
     handOn(2, 3);
@@ -308,8 +249,9 @@ void View_4::lowerPartBinned(CloseUp& c) {
     setToucheOff(1.25f);
 }
 
-void View_4::balloonCut(CloseUp& c) {
-    // Used scissors show at 149, not 150, so a tap on the pen's place does not mark the balloon again.
+void View_4::balloonCut() {
+    CloseUp& c = *closeUp(kTagSecondCloseUp);
+    // Used scissors show at 149, not 150: the mark of a close-up tool that has done its work.
     cutInTwo(c, numberedAnimation(Pictures::Images, "View_4_Zoom_Ballon_Ani_%d.png", 3, 5, 0.33),
              zoomBalloonPartFront, zoomBalloonPartBack, kDimmedMark);
     burstOn(c.subject, 1);
@@ -318,7 +260,8 @@ void View_4::balloonCut(CloseUp& c) {
     setToucheOff(1);
 }
 
-void View_4::balloonPartBinned(CloseUp& c) {
+void View_4::balloonPartBinned() {
+    CloseUp& c = *closeUp(kTagSecondCloseUp);
     zoomBalloonPartBack->setLocalZOrder(kPutBackZ);
     intoTheBin(zoomBalloonPartBack, c.dustbin, *c.hintLayer);
     c.removeAfter(1.25f);
@@ -326,7 +269,6 @@ void View_4::balloonPartBinned(CloseUp& c) {
     showPanelPage(5, 6);
     setImage(*cutBalloon, "View_4_Move_Ballon_Cutting.png");
     showMarkerOn(cutBalloon, 1.25f);
-    stepIndex = 2;
     setToucheOff(1.25f);
 }
 
@@ -345,7 +287,6 @@ void View_4::firingPosition() {
 }
 
 void View_4::puff() {
-    helper_class::Tap_sound();
     hintLayer->hide_hint();
     paperThrowBottle->runAction(
         numberedAnimation(Pictures::SheetFrames, "View_4_Paper_Throw_Bottle_Ani_%d.png", 1, 12, 0.1));
@@ -353,7 +294,6 @@ void View_4::puff() {
     const vx::Vec2 end{paper->position().x - 150, paper->position().y};
     paper->stopAllActions();
     paper->runAction(vx::sequence(vx::delay(1), vx::spawn(vx::moveTo(0.75, end), vx::rotateBy(0.75, -720))));
-    stepIndex = 5;
     hintLayer->blink_hint(1.8f, end.x, end.y);
     setToucheOff(1.8f);
 }
@@ -365,7 +305,6 @@ void View_4::paperBinned() {
     setToucheOff(1);
     dustbin->stopAllActions();
     dustbin->runAction(vx::sequence(vx::delay(0.5), vx::moveTo(0.5, kBinDown)));
-    stepIndex = 6;
     highlight(panelItems[7]);
 }
 
@@ -382,7 +321,6 @@ void View_4::incenseLit() {
                            })));
     hintLayer->blink_hint(1.3f, incense->position().x, incense->position().y - 40);
     dim(panelItems[8]);
-    stepIndex = 7;
     setToucheOff(1.3f);
 }
 
@@ -393,17 +331,14 @@ void View_4::smokeIn() {
     hintLayer->parti_main({652, 268}, 2.1f);
     hintLayer->blink_hint(2.2f, kLauncherBalloon.x, kLauncherBalloon.y);
     setToucheOff(2.2f);
-    stepIndex = 8;
 }
 
 void View_4::fire() {
-    helper_class::Tap_sound();
     hintLayer->hide_hint();
     smokeRingBottle->runAction(
         numberedLoop(Pictures::SheetFrames, "View_4_Incense_Bottle_Ani_%d.png", 15, 21, 0.2));
     smoke->setVisible(true);
     smoke->runAction(numberedLoop(Pictures::Images, "View_4_Smoke_Ani_%d.png", 1, 23, 0.1));
-    stepIndex = 9;
     completeExperiment({.touchesOff = 8, .celebration = 2, .finalPopup = 5});
 }
 

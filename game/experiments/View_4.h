@@ -49,29 +49,29 @@ class View_4 : public Experiment<View_4, 4> {
 
   protected:
     void Create_play_Area() override;
-    bool pieceTouched(vx::Vec2 point) override;
-    bool toolTouched(int tool, vx::Vec2 point) override;
-    void closeUpTouched(CloseUp& closeUp, vx::Vec2 point) override;
-    void arrived(const Carry& carry) override;
 
   private:
-    void bottleCloseUpTouched(CloseUp& c, vx::Vec2 point);
-    void balloonCloseUpTouched(CloseUp& c, vx::Vec2 point);
-    // Picks a piece that goes into `bin`: the bin opens and rises, the marker waits for it.
-    void pickUpForBin(vx::Sprite* piece, int code, vx::Vec2 point, vx::Sprite* bin, helper_class* hints);
+    // As a piece for a bin is taken: the bin opens (and rises, when it is still down).
+    void binOpens();
+    void binRises();
     void intoTheBin(vx::Sprite* piece, vx::Sprite* bin, helper_class& hints);
     void cutInTwo(CloseUp& c, vx::ActionPtr cut, vx::Sprite* partA, vx::Sprite* partB,
                   std::uint8_t toolOpacity);
-    void toolArrived(int tool);
-    void bottleCut(CloseUp& c);
-    void capBinned(CloseUp& c);
-    void lowerPartBinned(CloseUp& c);
-    void balloonCut(CloseUp& c);
-    void balloonPartBinned(CloseUp& c);
+    void bottlePlaced();
+    void bottleCut();
+    void capBinned();
+    void lowerPartBinned();
+    void balloonPlaced();
+    void cutMarked();
+    void balloonCut();
+    void balloonPartBinned();
     void balloonOver();
+    void taped();
     void firingPosition();
+    void paperLaid();
     void puff();
     void paperBinned();
+    void incensePlaced();
     void incenseLit();
     void smokeIn();
     void fire();

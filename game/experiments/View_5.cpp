@@ -60,46 +60,26 @@ void View_5::Create_play_Area() {
     dishDragSprite = addDragPicture(kDishTool, "View_5_Use_DIsh.png", 22);
     jugDragSprite = addDragPicture(kJugTool, "View_5_Use_Jug_Full.png", 22);
     setWorkingEnd("View_5_Use_Jug_Full.png", {134, 144});  // the spout
+
+    std::vector<Step> steps{carryPicture(kDishTool, kDishMarker).then(&View_5::dishPlaced)};
+    // Whichever candy the finger is on, the next one in turn comes out of the bowl: 14 first, down to 1.
+    for (int n = kCandies; n >= 1; --n) {
+        vx::Sprite* slot = ringSlots[std::size_t(n)];
+        steps.push_back(carryTool(kBowlTool, slot)
+                            .coded(kCandyCarried)
+                            .carrying(bowlCandies[std::size_t(n)])
+                            .raisedTo(kCarriedCandyZ, n + 4)
+                            .tested(HitTest::SlotBox, slot)
+                            .then(&View_5::candyPlaced));
+    }
+    steps.push_back(carryPicture(kJugTool, kJugMarker).coded(kJugCarried).then(&View_5::pour));
+    setSteps(std::move(steps));
 }
 
 void View_5::setBowlOpacity(std::uint8_t opacity) {
     panelItems[kBowlTool]->setOpacity(opacity);
     bowlBack->setOpacity(opacity);
     for (int n = 1; n <= kCandies; ++n) bowlCandies[std::size_t(n)]->setOpacity(opacity);
-}
-
-bool View_5::toolTouched(int i, vx::Vec2 p) {
-    if (i == kDishTool) {
-        pickUpPicture(kDishTool, p, kDishMarker);
-    } else if (i == kBowlTool) {
-        // Whichever candy the finger is on, the next one in turn comes out of the bowl.
-        if (candiesLeft < 1) return true;
-        vx::Sprite* slot = ringSlots[std::size_t(candiesLeft)];
-        startCarry({.code = kCandyCarried,
-                    .picture = bowlCandies[std::size_t(candiesLeft)],
-                    .carriedZ = kCarriedCandyZ,
-                    .test = HitTest::SlotBox,
-                    .slot = slot,
-                    .returnZ = candiesLeft + 4,
-                    .highlight = panelItems[kBowlTool],
-                    .parkOnHit = true},
-                   p, slot->position());
-    } else {
-        Carry c = pictureCarry(kJugTool);
-        c.code = kJugCarried;
-        startCarry(c, p, kJugMarker);
-    }
-    return true;
-}
-
-void View_5::arrived(const Carry& c) {
-    if (c.code == kCandyCarried) {
-        candyPlaced();
-    } else if (c.code == kJugCarried) {
-        pour();
-    } else {
-        dishPlaced();
-    }
 }
 
 void View_5::dishPlaced() {

@@ -37,8 +37,6 @@ class View_5 : public Experiment<View_5, 5> {
 
   protected:
     void Create_play_Area() override;
-    bool toolTouched(int tool, vx::Vec2 point) override;
-    void arrived(const Carry& carry) override;
 
   private:
     // Panel tools.

@@ -29,7 +29,6 @@ vx::Vec2 centreOf(const vx::Node& node) {
 }  // namespace
 
 void View_6::Create_play_Area() {
-    stepIndex = 1;
     vx::frames().addSheet("View_6_Use_Glass_Water_Ani.plist");
 
     addPanelItems("View_6_Panel_Item_%d.png",
@@ -67,80 +66,34 @@ void View_6::Create_play_Area() {
          {firstGlass, firstGlassWater, firstGlassGrape, firstGlassJug, secondGlass, secondGlassWater,
           secondGlassSpoon, secondGlassGrape, secondGlassJug, secondGlassSalt})
         later->setVisible(false);
+
+    // The spoon is carried between the salt bowl's two layers, so it dips into the bowl; it lies on the
+    // table after the scoop and leaves play only in the glass.
+    setSteps({
+        carryPicture(kFirstGlass, firstGlass).then(&View_6::glassPlaced),
+        carryPicture(kSecondGlass, secondGlass).then(&View_6::glassPlaced),
+        carryPicture(kJug, kFirstJugMarker).then(&View_6::pourIntoFirst),
+        // A grape is dropped with its own picture.
+        carryPicture(kFirstGrape, kFirstGrapeMarker).tested(HitTest::OwnBox).then(&View_6::grapeSinks),
+        carryPicture(kJug, kSecondJugMarker).then(&View_6::pourIntoSecond),
+        carryPicture(kSpoon, kSpoonIntoSalt).raisedTo(6).staysOnHit().then(&View_6::saltScooped),
+        carryPicture(kSpoon, kSpoonIntoGlass).raisedTo(6).markerAfter(0.75f).then(&View_6::saltStirredIn),
+        carryPicture(kSecondGrape, kSecondGrapeMarker).tested(HitTest::OwnBox).then(&View_6::grapeFloats),
+    });
 }
 
 bool View_6::spoonHoldsSalt() const { return dragSprites[kSpoon]->opacity() == kActiveMark; }
 
-Carry View_6::spoonCarry() const {
-    Carry c = pictureCarry(kSpoon);
-    // Carried between the salt bowl's two layers, so it dips into the bowl; it lies on the table after
-    // the scoop and leaves play only in the glass.
-    c.carriedZ = 6;
-    c.parkOnHit = spoonHoldsSalt();
-    return c;
-}
-
-bool View_6::toolTouched(int k, vx::Vec2 p) {
-    switch (k) {
-        case kFirstGlass:
-            startCarry(pictureCarry(k), p, firstGlass->position());
-            break;
-        case kSecondGlass:
-            startCarry(pictureCarry(k), p, secondGlass->position());
-            break;
-        // The jug is lit twice, for the first glass (step 3) and for the second (step 5).
-        case kJug:
-            startCarry(pictureCarry(k), p, stepIndex == 3 ? kFirstJugMarker : kSecondJugMarker);
-            break;
-        case kFirstGrape:
-        case kSecondGrape: {
-            // A grape is dropped with its own picture.
-            Carry c = pictureCarry(k);
-            c.test = HitTest::OwnBox;
-            startCarry(c, p, k == kFirstGrape ? kFirstGrapeMarker : kSecondGrapeMarker);
-            break;
-        }
-        case kSpoon:
-            if (spoonHoldsSalt())
-                startCarry(spoonCarry(), p, kSpoonIntoGlass, 0.75f);
-            else
-                startCarry(spoonCarry(), p, kSpoonIntoSalt);
-            break;
-    }
-    return true;
-}
-
-void View_6::arrived(const Carry& c) {
-    switch (c.code) {
-        case kFirstGlass:
-        case kSecondGlass:
-            glassPlaced(c.code);
-            break;
-        case kJug:
-            if (stepIndex == 3) {
-                pourInto(firstGlass, firstGlassJug, firstGlassWater, kFirstGrape);
-            } else {
-                pourInto(secondGlass, secondGlassJug, secondGlassWater, kSpoon);
-            }
-            break;
-        case kFirstGrape:
-            grapeSinks();
-            break;
-        case kSpoon:
-            spoonHoldsSalt() ? saltStirredIn() : saltScooped();
-            break;
-        case kSecondGrape:
-            grapeFloats();
-            break;
-    }
-}
-
-void View_6::glassPlaced(int k) {
+void View_6::glassPlaced() {
+    const int k = stepDone().tool;
     showWithBurst(k == kFirstGlass ? firstGlass : secondGlass);
     retireTool(k);
     highlight(panelItems[std::size_t(k + 1)]);
-    stepIndex = k + 1;
 }
+
+void View_6::pourIntoFirst() { pourInto(firstGlass, firstGlassJug, firstGlassWater, kFirstGrape); }
+
+void View_6::pourIntoSecond() { pourInto(secondGlass, secondGlassJug, secondGlassWater, kSpoon); }
 
 void View_6::pourInto(vx::Sprite* glass, vx::Sprite* jug, vx::Sprite* water, int next) {
     jug->setVisible(true);
@@ -155,7 +108,6 @@ void View_6::pourInto(vx::Sprite* glass, vx::Sprite* jug, vx::Sprite* water, int
         })));
     setToucheOff(2.5f);
     burstOn(glass, 2.5f);
-    stepIndex += 1;
 }
 
 void View_6::grapeSinks() {
@@ -172,7 +124,6 @@ void View_6::grapeSinks() {
         vx::sequence(vx::delay(0.25), vx::callBack([grape] { setImage(*grape, "View_6_Use_Grape_2.png"); })));
     burstOn(firstGlass, 0.75f);
     setToucheOff(0.75f);
-    stepIndex = 5;
 }
 
 void View_6::saltScooped() {
@@ -191,7 +142,7 @@ void View_6::saltScooped() {
 
 void View_6::touchMovedFree(vx::Vec2 p) {
     // The full spoon lies on the table until the next drag, wherever it starts, takes it on to the glass.
-    if (spoonHoldsSalt() && dragSprites[kSpoon]->position() == kSpoonRests) startSilentCarry(spoonCarry(), p);
+    if (spoonHoldsSalt() && dragSprites[kSpoon]->position() == kSpoonRests) takeStepSilently(p);
 }
 
 void View_6::saltStirredIn() {
@@ -211,7 +162,6 @@ void View_6::saltStirredIn() {
                                   })));
     burstOn(secondGlass, 0.75f);
     setToucheOff(1.5f);
-    stepIndex = 7;
 }
 
 void View_6::grapeFloats() {
@@ -230,7 +180,6 @@ void View_6::grapeFloats() {
     burstOn(secondGlass, 0.75f);
     retireTool(kSecondGrape);
     completeExperiment({.touchesOff = 12, .celebration = 4, .finalPopup = 8});
-    stepIndex = 8;
 }
 
 }  // namespace game

@@ -25,8 +25,6 @@ class View_6 : public Experiment<View_6, 6> {
 
   protected:
     void Create_play_Area() override;
-    bool toolTouched(int tool, vx::Vec2 point) override;
-    void arrived(const Carry& carry) override;
     void touchMovedFree(vx::Vec2 point) override;
 
   private:
@@ -38,8 +36,9 @@ class View_6 : public Experiment<View_6, 6> {
     static constexpr int kSecondGrape = 6;
     // The spoon carries salt once its picture is at this opacity.
     bool spoonHoldsSalt() const;
-    Carry spoonCarry() const;
-    void glassPlaced(int tool);
+    void glassPlaced();
+    void pourIntoFirst();
+    void pourIntoSecond();
     // The jug pours into `glass` (its jug and water sprites); `next` is highlighted when the water is in.
     void pourInto(vx::Sprite* glass, vx::Sprite* jug, vx::Sprite* water, int next);
     void grapeSinks();

@@ -40,7 +40,6 @@ double unitRandom() { return double(vx::director().random().next()) / 4294967296
 }  // namespace
 
 void View_7::Create_play_Area() {
-    stepIndex = 6;
     for (const char* sheet : {"View_7_Use_Bottle_Ani.plist", "View_7_Use_Glass_Water_Ani.plist"})
         vx::frames().addSheet(sheet);
 
@@ -60,6 +59,24 @@ void View_7::Create_play_Area() {
     bottle = hidden(addSprite(*gameLayer, "View_7_Use_Bottle_Full.png", {707, 314}));
     bottleCap = hidden(addSprite(*gameLayer, "View_7_Use_Bottle_Cap.png", {708, 466}));
     setWorkingEnd("View_7_Use_Bottle_Cap.png", {45, 15});  // the cap is drawn low in its picture
+
+    std::vector<Step> steps{
+        carryPicture(1, glass).then(&View_7::glassPlaced),
+        carryPicture(2, bottle).then(&View_7::bottlePlaced),
+        carryPiece(bottleCap, kCap, kCapAside).tested(HitTest::OwnBox).then(&View_7::capAside),
+        tapPiece(bottle).then(&View_7::pour),
+        // The first tap opens the box.
+        tapTool(3).then(&View_7::boxOpened),
+    };
+    // A raisin comes out of the box, which stays where it is; one let go away from the glass is simply
+    // gone, and the box still holds more.
+    for (int n = 1; n <= 6; ++n)
+        steps.push_back(carryPicture(3, kRaisinDrop)
+                            .tested(HitTest::OwnBox)
+                            .goesBack(ReturnTo::Gone)
+                            .staysOnHit()
+                            .then(&View_7::raisinDropped));
+    setSteps(std::move(steps));
 }
 
 void View_7::addRaisins() {
@@ -79,83 +96,35 @@ void View_7::addRaisins() {
     }
 }
 
-bool View_7::pieceTouched(vx::Vec2 p) {
-    if (stepIndex == 3 && touches(bottleCap, p)) {
-        pickUpPiece(bottleCap, kCap, p, kCapAside, HitTest::OwnBox);
-        return true;
-    }
-    if (stepIndex == 4 && touches(bottle, p)) {
-        pour();
-        return true;
-    }
-    return false;
+void View_7::glassPlaced() {
+    showWithBurst(glass);
+    retireTool(1);
+    highlight(panelItems[2]);
 }
 
-bool View_7::toolTouched(int i, vx::Vec2 p) {
-    vx::Sprite* tool = panelItems[std::size_t(i)];
-    if (i == 1 || i == 2) {
-        pickUpPicture(i, p, (i == 1 ? glass : bottle)->position());
-        return true;
-    }
-    stopPulse(tool);
-    if (stepIndex == 5) {
-        // The first tap opens the box.
-        hintLayer->hide_hint();
-        helper_class::Tap_sound();
-        setImage(*tool, "View_7_Panel_Item_3_1.png");
-        burstOn(tool);
-        stepIndex = 6;
-        return true;
-    }
-    if (stepIndex == 6 && raisinIndex <= 6) {
-        // A raisin comes out of the box; the box stays where it is.
-        startCarry({.code = 3,
-                    .picture = dragSprites[3],
-                    .test = HitTest::OwnBox,
-                    .back = ReturnTo::Nothing,
-                    .highlight = tool},
-                   p, kRaisinDrop);
-        return true;
-    }
-    return false;
+void View_7::bottlePlaced() {
+    bottleCap->setVisible(true);
+    showMarkerOn(bottleCap);
+    showWithBurst(bottle);
+    // The bottle's tool stays out of the panel until the pour is over.
+    dim(panelItems[2]);
 }
 
-void View_7::arrived(const Carry& c) {
-    switch (c.code) {
-        case 1:
-            showWithBurst(glass);
-            retireTool(1);
-            highlight(panelItems[2]);
-            stepIndex = 2;
-            break;
-        case 2:
-            bottleCap->setVisible(true);
-            showMarkerOn(bottleCap);
-            showWithBurst(bottle);
-            // The bottle's tool stays out of the panel until the pour is over.
-            dim(panelItems[2]);
-            stepIndex = 3;
-            break;
-        case kCap:
-            bottleCap->setPosition(kCapAside);
-            burstOn(bottleCap);
-            showMarkerOn(bottle);
-            stepIndex = 4;
-            break;
-        case 3:
-            raisinDropped();
-            break;
-    }
+void View_7::capAside() {
+    bottleCap->setPosition(kCapAside);
+    burstOn(bottleCap);
+    showMarkerOn(bottle);
 }
 
-void View_7::released(const Carry& c) {
-    // A raisin let go away from the glass is simply gone; the box still holds more.
-    if (c.code == 3) park(dragSprites[3]);
+void View_7::boxOpened() {
+    vx::Sprite* box = panelItems[3];
+    hintLayer->hide_hint();
+    setImage(*box, "View_7_Panel_Item_3_1.png");
+    burstOn(box);
 }
 
 void View_7::pour() {
     hintLayer->hide_hint();
-    helper_class::Tap_sound();
     park(bottle);
     glassWater->setVisible(true);
     runWithSound(glassWater,
@@ -177,7 +146,6 @@ void View_7::pour() {
     burstOn(glass, 2.66f);
     showMarkerOn(panelItems[3], 2.7f);
     setToucheOff(2.7f);
-    stepIndex = 5;
 }
 
 void View_7::raisinDropped() {

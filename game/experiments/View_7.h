@@ -27,15 +27,15 @@ class View_7 : public Experiment<View_7, 7> {
 
   protected:
     void Create_play_Area() override;
-    bool pieceTouched(vx::Vec2 point) override;
-    bool toolTouched(int tool, vx::Vec2 point) override;
-    void arrived(const Carry& carry) override;
-    void released(const Carry& carry) override;
 
   private:
     static constexpr int kCap = 101;
     void addRaisins();
+    void glassPlaced();
+    void bottlePlaced();
+    void capAside();
     void pour();
+    void boxOpened();
     void raisinDropped();
     void danceFrom(vx::Sprite& raisin, vx::Vec2 slot);
 };

@@ -68,6 +68,22 @@ void View_8::Create_play_Area() {
     figure->setVisible(false);
     gameLayer->addChild(figure, 0);
     character = figure.get();
+
+    std::vector<Step> steps{
+        carryPicture(1, dish).whenTaken(&View_8::hideHints).then(&View_8::dishPlaced),
+        // The markers' tool stays in the panel, highlighted, until the sixth shape is drawn.
+        tapTool(2).whenTaken(&View_8::hideHints).then(&View_8::Create_Zoom_Shape),
+    };
+    for (std::size_t k = 1; k <= 6; ++k)
+        steps.push_back(carryPiece(&zoomItems[k], kShape + int(k), kShapes[k].marker)
+                            .inCloseUp(kTagCloseUp)
+                            .carrying(&zoomDragSprites[k])
+                            .goesBack(ReturnTo::Panel, &zoomItems[k])
+                            .highlighting(&zoomItems[k])
+                            .leavesOnHit()
+                            .then(&View_8::shapeDrawn));
+    steps.push_back(carryPicture(3, kJugTarget).whenTaken(&View_8::hideHints).then(&View_8::waterPoured));
+    setSteps(std::move(steps));
 }
 
 helper_class* View_8::zoomEffects() const {
@@ -95,56 +111,14 @@ void View_8::Create_Zoom_Shape() {
     highlight(zoomItems[1]);
 }
 
-bool View_8::toolTouched(int i, vx::Vec2 p) {
-    hintLayer->hide_hint();
-    if (i == 2) {
-        // The markers' tool stays in the panel, highlighted, until the sixth shape is drawn.
-        helper_class::Tap_sound();
-        stopPulse(panelItems[2]);
-        Create_Zoom_Shape();
-    } else {
-        pickUpPicture(i, p, i == 1 ? dish->position() : kJugTarget);
-    }
-    return true;
-}
-
-void View_8::closeUpTouched(CloseUp& c, vx::Vec2 p) {
-    for (int k = 1; k <= 6; ++k) {
-        vx::Sprite* item = zoomItems[std::size_t(k)];
-        if (item->opacity() != kActive || !touches(item, p)) continue;
-        carriedShape = k;
-        startCarry({.code = kShape + k,
-                    .picture = zoomDragSprites[std::size_t(k)],
-                    .hints = c.hintLayer,
-                    .back = ReturnTo::Panel,
-                    .source = item,
-                    .highlight = item,
-                    .parkOnHit = true},
-                   p, kShapes[std::size_t(k)].marker);
-        return;
-    }
-}
-
-void View_8::arrived(const Carry& c) {
-    carriedShape = 0;
-    if (c.code > kShape) {
-        shapeDrawn(c.code - kShape);
-    } else if (c.code == 1) {
-        dishPlaced();
-    } else {
-        waterPoured();
-    }
-}
-
-void View_8::released(const Carry&) { carriedShape = 0; }
-
 void View_8::dishPlaced() {
     showWithBurst(dish);
     retireTool(1);
     highlight(panelItems[2]);
 }
 
-void View_8::shapeDrawn(int k) {
+void View_8::shapeDrawn() {
+    const int k = stepDone().carry.code - kShape;
     const Shape& shape = kShapes[std::size_t(k)];
     vx::Sprite* item = zoomItems[std::size_t(k)];
     vx::Sprite* next = k < 6 ? zoomItems[std::size_t(k + 1)] : nullptr;

@@ -1,7 +1,6 @@
 #pragma once
 // Shapes in water: a dish put in place, six shapes drawn on it with markers in the close-up, and water
 // poured over it; the drawing lifts off the dish and floats, and comes alive as the skeleton character.
-// No step counter: the highlighted item and whether the close-up is open carry the progress.
 
 #include <array>
 
@@ -28,24 +27,18 @@ class View_8 : public Experiment<View_8, 8> {
     std::array<vx::Sprite*, 7> zoomItems{};
     std::array<vx::Sprite*, 7> zoomDragSprites{};
     std::array<vx::Sprite*, 7> zoomTargets{};
-    // The marker being carried in the close-up, 1..6; 0 none.
-    int carriedShape = 0;
 
     // Opens the close-up with the six markers and the six shapes to draw.
     void Create_Zoom_Shape();
 
   protected:
     void Create_play_Area() override;
-    bool toolTouched(int tool, vx::Vec2 point) override;
-    void closeUpTouched(CloseUp& closeUp, vx::Vec2 point) override;
-    void arrived(const Carry& carry) override;
-    void released(const Carry& carry) override;
 
   private:
     // Carry codes of the close-up's markers: kShape + k.
     static constexpr int kShape = 100;
     void dishPlaced();
-    void shapeDrawn(int k);
+    void shapeDrawn();
     void waterPoured();
 };
 

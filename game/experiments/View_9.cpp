@@ -87,29 +87,39 @@ void View_9::Create_play_Area() {
     foodColour = hidden(addSprite(*gameLayer, "View_9_Food_Color_Ani_1.png", {648, 443}));
     vinegar = hidden(addFrameSprite(*gameLayer, "View_9_Vineger_Ani_1.png", {466, 433}));
     lava = hidden(addFrameSprite(*gameLayer, "View_9_Lava_Ani_1.png", {545, 286}, 3));
-}
 
-// --- picking up ---
-
-bool View_9::pieceTouched(vx::Vec2 p) {
-    if (touches(cup, p) && panelItems[3]->opacity() == kActive) {
-        if (cupState == 1) {
-            fillCup();
-        } else {
-            startCarry({.code = kCup, .picture = cup, .returnZ = kCupZ, .highlight = cup}, p, kGlassMouth);
-        }
-        return true;
+    // The spoon is taken at the front of its box or where it stands in it.
+    auto spoonTo = [this](vx::Vec2 bowlAt) {
+        return carryPicture(kSpoon, bowlAt)
+            .carrying(spoon)
+            .goesBack(ReturnTo::Panel, panelSpoon)
+            .highlighting(panelSpoon)
+            .orOn(panelSpoon)
+            .staysOnHit();
+    };
+    std::vector<Step> steps{
+        carryPicture(1, plate).then(&View_9::platePlaced),
+        carryPicture(2, glass).then(&View_9::glassPlaced),
+    };
+    // Seven cups of sand: the cup dips into the tub and comes up full; only then can it be carried.
+    for (int cupful = 1; cupful <= 7; ++cupful) {
+        steps.push_back(tapPiece(cup).then(&View_9::fillCup));
+        steps.push_back(carryPiece(cup, kCup, kGlassMouth)
+                            .raisedTo(kKeepZ, kCupZ)
+                            .highlighting(cup)
+                            .then(&View_9::sandPoured));
     }
-    if (touches(panelSpoon, p) && panelItems[6]->opacity() == kActive) {
-        pickUpSpoon(p);
-        return true;
-    }
-    return false;
+    steps.push_back(carryPicture(4, kPours[0].mouth).then(&View_9::poured));
+    steps.push_back(carryPicture(5, kPours[1].mouth).then(&View_9::poured));
+    // Full, the spoon stays in the hand that brought it and goes on to the glass.
+    steps.push_back(spoonTo(kBowlIntoBox).then(&View_9::spoonLoaded));
+    steps.push_back(spoonTo(kBowlOverGlass).then(&View_9::spoonEmptied));
+    steps.push_back(carryPicture(7, kPours[2].mouth).then(&View_9::poured));
+    steps.push_back(carryPicture(8, kVinegarMouth).then(&View_9::vinegarPoured));
+    setSteps(std::move(steps));
 }
 
 void View_9::fillCup() {
-    // The cup dips into the tub and comes up full; only then can it be carried.
-    helper_class::Tap_sound();
     hintLayer->hide_hint();
     stopPulse(cup);
     cup->runAction(vx::sequence(
@@ -117,92 +127,22 @@ void View_9::fillCup() {
         vx::moveTo(0.5, kCupHome), vx::callBack([this] { cup->setLocalZOrder(kDragZ); })));
     hintLayer->blink_hint(1, kCupHome.x, kCupHome.y);
     setToucheOff(1);
-    cupState = 2;
-}
-
-Carry View_9::spoonCarry() const {
-    return {.code = kSpoon,
-            .picture = spoon,
-            .back = ReturnTo::Panel,
-            .source = panelSpoon,
-            .highlight = panelSpoon};
-}
-
-void View_9::pickUpSpoon(vx::Vec2 p) {
-    // A loaded spoon goes on to the glass; an empty one to the box first.
-    startCarry(spoonCarry(), p, spoon->opacity() == kActiveMark ? kBowlOverGlass : kBowlIntoBox);
-}
-
-bool View_9::toolTouched(int i, vx::Vec2 p) {
-    switch (i) {
-        case 3:
-            break;  // the tub is used through its cup
-        case 6:
-            pickUpSpoon(p);
-            break;  // the front of the spoon box means its spoon
-        default:
-            pickUpPicture(i, p, markerFor(i));
-    }
-    return true;
-}
-
-vx::Vec2 View_9::markerFor(int tool) const {
-    if (tool == 8) return kVinegarMouth;
-    for (const Pour& pour : kPours)
-        if (pour.tool == tool) return pour.mouth;
-    return workSprite(tool)->position();
-}
-
-vx::Sprite* View_9::workSprite(int tool) const {
-    switch (tool) {
-        case 1:
-            return plate;
-        case 2:
-            return glass;
-        case 4:
-            return waterJug;
-        case 5:
-            return dishLiquid;
-        case 7:
-            return foodColour;
-        default:
-            return vinegar;
-    }
 }
 
 // --- the steps ---
 
-void View_9::arrived(const Carry& c) {
-    switch (c.code) {
-        case 1:
-        case 2: {
-            showWithBurst(workSprite(c.code));
-            retireTool(c.code);
-            if (c.code == 1) {
-                highlight(panelItems[2]);
-            } else {
-                panelItems[3]->setOpacity(kActive);
-                sandTubBack->setOpacity(kActive);
-                highlight(cup);
-            }
-            break;
-        }
-        case kCup:
-            sandPoured();
-            break;
-        case kSpoon:
-            if (spoon->opacity() == kActiveMark)
-                spoonEmptied();
-            else
-                spoonLoaded();
-            break;
-        case 8:
-            vinegarPoured();
-            break;
-        default:
-            poured(c.code);
-            break;
-    }
+void View_9::platePlaced() {
+    showWithBurst(plate);
+    retireTool(1);
+    highlight(panelItems[2]);
+}
+
+void View_9::glassPlaced() {
+    showWithBurst(glass);
+    retireTool(2);
+    panelItems[3]->setOpacity(kActive);
+    sandTubBack->setOpacity(kActive);
+    highlight(cup);
 }
 
 void View_9::addLayer(const char* image, float after) {
@@ -217,10 +157,7 @@ void View_9::sandPoured() {
     sandPours += 1;
     setImage(*sand, numbered("View_9_Send_Ani_%d.png", sandPours));
     burstOn(sand);
-    if (sandPours < 7) {
-        cupState = 1;  // fill it again
-        return;
-    }
+    if (sandPours < 7) return;  // fill it again
     // The glass has its sand: the panel turns to the liquids.
     sandFront->setVisible(true);
     for (vx::Sprite* s : {cup, panelItems[3], sandTubBack}) retire(s);
@@ -233,12 +170,13 @@ void View_9::sandPoured() {
     sandPours = 0;
 }
 
-void View_9::poured(int tool) {
+void View_9::poured() {
+    const int tool = stepDone().tool;
     const Pour* pour = nullptr;
     for (const Pour& p : kPours)
         if (p.tool == tool) pour = &p;
     if (!pour) return;
-    vx::Sprite* sprite = workSprite(tool);
+    vx::Sprite* sprite = tool == 4 ? waterJug : tool == 5 ? dishLiquid : foodColour;
     sprite->setVisible(true);
     runWithSound(sprite, vx::repeat(numberedAnimation(Pictures::Images, pour->frames, 1, 2, 0.15), 6),
                  "pour_water.mp3", [this, sprite, tool] {
@@ -270,7 +208,7 @@ void View_9::spoonLoaded() {
     burstOn(panelItems[6], 1.5f);
     hintLayer->blink_hint(1.5f, kBowlOverGlass.x, kBowlOverGlass.y);
     spoon->setOpacity(kActiveMark);
-    startSilentCarry(spoonCarry(), {kSpoonRestsAtBox.x, kSpoonRestsAtBox.y - kDragLift});
+    takeStepSilently({kSpoonRestsAtBox.x, kSpoonRestsAtBox.y - kDragLift});
 }
 
 void View_9::spoonEmptied() {

@@ -1,7 +1,6 @@
 #pragma once
 // The lava glass: a plate and a glass, seven cups of sand, then water, dish liquid, a spoonful of baking
-// soda and food colour, and last the vinegar, which makes the coloured foam bubble up. There is no step
-// counter: the panel's opacities, the cup's state, the count of pours and the spoon's opacity carry it.
+// soda and food colour, and last the vinegar, which makes the coloured foam bubble up.
 
 #include "game/frame/ExperimentScene.h"
 
@@ -9,8 +8,6 @@ namespace game {
 
 class View_9 : public Experiment<View_9, 9> {
   public:
-    // 1: the cup is empty and must be filled at the tub; 2: it is full and can be carried.
-    int cupState = 1;
     int sandPours = 0;
 
     vx::Sprite* sandTubBack = nullptr;
@@ -33,21 +30,16 @@ class View_9 : public Experiment<View_9, 9> {
 
   protected:
     void Create_play_Area() override;
-    bool pieceTouched(vx::Vec2 point) override;
-    bool toolTouched(int tool, vx::Vec2 point) override;
-    void arrived(const Carry& carry) override;
 
   private:
     static constexpr int kCup = 3;
     static constexpr int kSpoon = 6;
+    void platePlaced();
+    void glassPlaced();
     void fillCup();
-    void pickUpSpoon(vx::Vec2 point);
-    Carry spoonCarry() const;
-    // Where panel tool i (not 3 or 6) is placed or pours, and where its marker goes.
-    vx::Sprite* workSprite(int tool) const;
-    vx::Vec2 markerFor(int tool) const;
     void sandPoured();
-    void poured(int tool);
+    // Water, dish liquid or food colour poured into the glass.
+    void poured();
     void spoonLoaded();
     void spoonEmptied();
     void vinegarPoured();

@@ -108,16 +108,26 @@ void ExperimentScene::onTouchBegan(vx::Vec2 point) {
     }
     // A second finger does not take over what the first one carries.
     if (carry_.code != 0) return;
+    const Step* step = currentStep();
     if (CloseUp* c = anyCloseUp()) {
         // While a close-up is open only its own pieces react, not even the corner buttons.
-        if (!c->blocksTouches) closeUpTouched(*c, point);
+        if (!c->blocksTouches && step && step->closeUp == c->tag() && takes(*step, point, false))
+            takeStep(point);
         return;
     }
-    if (pieceTouched(point)) return;
+    if (step && step->closeUp != 0) step = nullptr;
+    // Pieces and markers of the work area come before the panel and the corner buttons.
+    if (step && takes(*step, point, false)) {
+        takeStep(point);
+        return;
+    }
     const int last = std::max(4, int(panelItems.size()) - 1);
     for (int i = 1; i <= last; ++i) {
         if (i <= 4 && testCornerButton(i, point)) return;
-        if (i < int(panelItems.size()) && isActiveTool(i, point) && toolTouched(i, point)) return;
+        if (step && step->tool == i && takes(*step, point, true)) {
+            takeStep(point);
+            return;
+        }
     }
 }
 
@@ -137,7 +147,7 @@ void ExperimentScene::onTouchMoved(vx::Vec2 point) {
     hintsOf(done).hide_hint();
     if (done.test == HitTest::Probe) park(particleHint);
     if (done.parkOnHit) park(done.picture);
-    arrived(done);
+    moveOn();
 }
 
 void ExperimentScene::onTouchEnded(vx::Vec2) {
@@ -322,10 +332,10 @@ void ExperimentScene::returnCarry() {
             park(particleHint);
             if (c.source) c.source->setVisible(true);
             break;
-        case ReturnTo::Nothing:
+        case ReturnTo::Gone:
+            park(c.picture);
             break;
     }
-    released(c);
 }
 
 void ExperimentScene::startSilentCarry(Carry carry, vx::Vec2 point) {
@@ -353,48 +363,180 @@ void ExperimentScene::stopPulse(vx::Node* tool) {
     tool->setScale(1.0f);
 }
 
-void ExperimentScene::pickUpTool(int i, vx::Vec2 point, vx::Vec2 target, bool leavesPanel) {
+// --- the steps ---
+
+namespace {
+
+Step stepOf(Take take) {
+    Step s;
+    s.take = take;
+    return s;
+}
+
+}  // namespace
+
+void ExperimentScene::setSteps(std::vector<Step> steps) {
+    steps_ = std::move(steps);
+    row_ = 0;
+}
+
+Step ExperimentScene::carryTool(int i, Star to, bool leavesPanel) const {
     vx::Sprite* tool = panelItems[std::size_t(i)];
-    startCarry({.code = i,
-                .picture = tool,
-                .carriedZ = kCarriedZ,
-                .returnZ = i,
-                .highlight = tool,
-                .parkOnHit = leavesPanel},
-               point, target);
+    Step s = stepOf(Take::Tool);
+    s.tool = i;
+    s.star = to;
+    s.carry = {.code = i,
+               .picture = tool,
+               .carriedZ = kCarriedZ,
+               .returnZ = i,
+               .highlight = tool,
+               .parkOnHit = leavesPanel};
+    return s;
 }
 
-Carry ExperimentScene::pictureCarry(int i) const {
-    return {.code = i,
-            .picture = dragSprites[std::size_t(i)],
-            .back = ReturnTo::Panel,
-            .source = panelItems[std::size_t(i)],
-            .highlight = panelItems[std::size_t(i)],
-            .parkOnHit = true};
+Step ExperimentScene::carryPicture(int i, Star to) const {
+    Step s = stepOf(Take::Picture);
+    s.tool = i;
+    s.star = to;
+    s.carry = {.code = i,
+               .picture = dragSprites[std::size_t(i)],
+               .back = ReturnTo::Panel,
+               .source = panelItems[std::size_t(i)],
+               .highlight = panelItems[std::size_t(i)],
+               .parkOnHit = true};
+    return s;
 }
 
-void ExperimentScene::pickUpPicture(int i, vx::Vec2 point, vx::Vec2 target) {
-    startCarry(pictureCarry(i), point, target);
+Step ExperimentScene::carryPiece(NodeRef piece, int code, Star to) const {
+    Step s = stepOf(Take::Piece);
+    s.touched = piece;
+    s.star = to;
+    s.carry.code = code;
+    return s;
 }
 
-void ExperimentScene::pickUpPiece(vx::Node* piece, int code, vx::Vec2 point, vx::Vec2 target, HitTest test,
-                                  int carriedZ, int returnZ, float markerDelay) {
-    startCarry({.code = code, .picture = piece, .carriedZ = carriedZ, .test = test, .returnZ = returnZ},
-               point, target, markerDelay);
+Step ExperimentScene::carryCloseUpTool(int tag, int code) const {
+    Step s = stepOf(Take::CloseUpTool);
+    s.closeUp = tag;
+    s.carry = {.code = code, .back = ReturnTo::Panel, .parkOnHit = true};
+    return s;
 }
 
-void ExperimentScene::pickUpCloseUpTool(CloseUp& closeUp, vx::Vec2 point, int code) {
-    startCarry({.code = code,
-                .picture = closeUp.toolPicture,
-                .hints = closeUp.hintLayer,
-                .back = ReturnTo::Panel,
-                .source = closeUp.tool,
-                .highlight = closeUp.tool,
-                .parkOnHit = true},
-               point, closeUp.marker);
+Step ExperimentScene::tapTool(int i) const {
+    Step s = stepOf(Take::TapTool);
+    s.tool = i;
+    return s;
 }
 
-void ExperimentScene::closeUpTouched(CloseUp&, vx::Vec2) {}
+Step ExperimentScene::tapPiece(NodeRef piece) const {
+    Step s = stepOf(Take::TapPiece);
+    s.touched = piece;
+    return s;
+}
+
+Step ExperimentScene::tapMarker(int closeUpTag) const {
+    Step s = stepOf(Take::TapMarker);
+    s.closeUp = closeUpTag;
+    return s;
+}
+
+bool ExperimentScene::takes(const Step& step, vx::Vec2 point, bool panel) const {
+    switch (step.take) {
+        case Take::Tool:
+        case Take::Picture:
+        case Take::TapTool:
+            if (!panel) return touches(step.alsoTouched.get(), point);
+            return isActiveTool(step.tool, point);
+        case Take::Piece:
+        case Take::TapPiece:
+            return !panel && touches(step.touched.get(), point);
+        case Take::CloseUpTool:
+            return !panel && touches(closeUp(step.closeUp)->tool, point);
+        case Take::TapMarker:
+            return !panel && tapsMarker(point, step.closeUp ? closeUp(step.closeUp)->hintLayer : nullptr);
+    }
+    return false;
+}
+
+Carry ExperimentScene::carryOf(const Step& step) const {
+    Carry c = step.carry;
+    if (step.closeUp) c.hints = closeUp(step.closeUp)->hintLayer;
+    if (step.take == Take::CloseUpTool) {
+        CloseUp* layer = closeUp(step.closeUp);
+        c.picture = layer->toolPicture;
+        c.source = layer->tool;
+        c.highlight = layer->tool;
+    }
+    if (step.take == Take::Piece) c.picture = step.touched.get();
+    if (vx::Node* n = step.picture.get()) c.picture = n;
+    if (vx::Node* n = step.source.get()) c.source = n;
+    if (vx::Node* n = step.slot.get()) c.slot = n;
+    if (vx::Node* n = step.lit.get()) c.highlight = n;
+    return c;
+}
+
+vx::Vec2 ExperimentScene::starOf(const Step& step) const {
+    if (step.take == Take::CloseUpTool) return closeUp(step.closeUp)->marker;
+    if (step.take == Take::TapMarker)
+        return (step.closeUp ? closeUp(step.closeUp)->hintLayer : hintLayer)->blinkMarker->position();
+    if (step.carry.test == HitTest::SlotBox) return step.slot.get()->position();
+    return step.star.at();
+}
+
+void ExperimentScene::takeStep(vx::Vec2 point) {
+    const Step& step = steps_[row_];
+    if (step.onTaken) (this->*step.onTaken)();
+    if (step.isTap()) {
+        if (!step.quiet) helper_class::Tap_sound();
+        if (step.take == Take::TapTool) stopPulse(panelItems[std::size_t(step.tool)]);
+        moveOn();
+        return;
+    }
+    startCarry(carryOf(step), point, starOf(step), step.markerDelay);
+}
+
+void ExperimentScene::takeStepSilently(vx::Vec2 point) {
+    if (const Step* step = currentStep()) startSilentCarry(carryOf(*step), point);
+}
+
+void ExperimentScene::moveOn() {
+    const Step::Reaction reaction = steps_[row_].reaction;
+    ++row_;
+    if (reaction) (this->*reaction)();
+}
+
+void ExperimentScene::hideHints() { hintLayer->hide_hint(); }
+
+vx::Vec2 ExperimentScene::whereToTake() const {
+    const Step* step = currentStep();
+    if (!step) return {};
+    auto middle = [](const vx::Node* node) {
+        const vx::Rect box = touchBox(*node);
+        return box.origin + vx::Vec2{box.size.width / 2, box.size.height / 2};
+    };
+    // A step of a close-up that is not open yet cannot be taken anywhere.
+    if (step->closeUp && !closeUp(step->closeUp)) return {};
+    switch (step->take) {
+        case Take::Tool:
+        case Take::Picture:
+        case Take::TapTool:
+            return middle(panelItems[std::size_t(step->tool)]);
+        case Take::Piece:
+        case Take::TapPiece:
+            return middle(step->touched.get());
+        case Take::CloseUpTool:
+            return middle(closeUp(step->closeUp)->tool);
+        case Take::TapMarker:
+            return starOf(*step);
+    }
+    return {};
+}
+
+vx::Vec2 ExperimentScene::whereItGoes() const {
+    const Step* step = currentStep();
+    if (!step || (step->closeUp && !closeUp(step->closeUp))) return {};
+    return starOf(*step);
+}
 
 // --- the panel ---
 

@@ -2,11 +2,13 @@
 // The frame all ten experiment scenes share: backgrounds, lights, heading, corner buttons, the settings
 // overlay, the guide popup, the back key, the touch gating and the completion hand-off, and the drag.
 //
-// The frame owns the drag. An experiment starts a carry (a `Carry` record: what follows the finger, how
-// it is tested against which marker, how it goes back on a miss); the frame then moves it with the finger,
-// tests it on every move, calls the experiment's `arrived` on a hit and returns it by itself when the touch
-// ends or is cancelled elsewhere. An experiment adds its sprites in Create_play_Area and its step
-// reactions in the hooks below; see docs/architecture.md for how to write one.
+// The frame runs the experiment's steps and owns the drag. An experiment gives its steps as a table (one
+// `Step` row each: what the child takes, where it goes, what happens); the frame answers a touch only with
+// what the current step takes, carries it with the finger (a `Carry` record: what follows the finger, how
+// it is tested against which marker, how it goes back on a miss), tests it on every move, and on arrival
+// moves on to the next step and runs the step's reaction; it returns the carry by itself when the touch
+// ends or is cancelled elsewhere. An experiment adds its sprites and its steps in Create_play_Area and
+// keeps its reactions; see docs/architecture.md for how to write one.
 
 #include <array>
 #include <cstdint>
@@ -63,9 +65,9 @@ enum class HitTest {
 
 // How a carried thing goes back when its touch ends (or is cancelled) away from the target.
 enum class ReturnTo {
-    Start,    // back to where it stood, at `returnZ`
-    Panel,    // the picture and the probe are parked, `source` (a panel or close-up tool) shows again
-    Nothing,  // the experiment's `released` does it
+    Start,  // back to where it stood, at `returnZ`
+    Panel,  // the picture and the probe are parked, `source` (a panel or close-up tool) shows again
+    Gone,   // the picture is parked: it is simply gone (what comes out of a box comes out anew)
 };
 
 // What the frame carries: one record from pick-up to arrival or return.
@@ -85,6 +87,142 @@ struct Carry {
     // Filled in by the frame when the carry starts: where it was, and where the marker is.
     vx::Vec2 start = {};
     vx::Vec2 target = {};
+};
+
+// A node a step names: the node itself, or the member that holds it once it exists (a piece of a close-up,
+// made when the close-up opens).
+class NodeRef {
+  public:
+    NodeRef() = default;
+    NodeRef(vx::Node* node) : node_(node) {}
+    NodeRef(vx::Sprite* const* member) : member_(member) {}
+    vx::Node* get() const { return member_ ? *member_ : node_; }
+
+  private:
+    vx::Node* node_ = nullptr;
+    vx::Sprite* const* member_ = nullptr;
+};
+
+// Where a step's star goes: a point of the game layer, or the place of a node when the step is taken.
+struct Star {
+    Star() = default;
+    Star(vx::Vec2 point) : point(point) {}
+    Star(vx::Node* node) : node(node) {}
+    Star(vx::Sprite* const* member) : node(member) {}
+    vx::Vec2 at() const { return node.get() ? node.get()->position() : point; }
+    vx::Vec2 point;
+    NodeRef node;
+};
+
+// What the child takes in a step.
+enum class Take {
+    Tool,         // the panel tool itself follows the finger
+    Picture,      // the panel tool's drag picture follows the finger while the tool hides
+    Piece,        // a piece of the work area or of a close-up follows the finger
+    CloseUpTool,  // the close-up's tool: its picture follows the finger
+    TapTool,      // a tap on the panel tool
+    TapPiece,     // a tap on a piece
+    TapMarker,    // a tap on the marker
+};
+
+class ExperimentScene;
+
+// One step of an experiment: what the child takes, where it goes and what happens then. The frame runs the
+// steps in order: it answers a touch only with what the current step takes, carries it, and on arrival
+// (or at once, for a tap) moves on to the next step and runs the step's reaction. The experiment makes
+// its rows with the builders of ExperimentScene (carryTool, carryPicture, carryPiece, carryCloseUpTool,
+// tapTool, tapPiece, tapMarker) and the modifiers below.
+struct Step {
+    using Reaction = void (ExperimentScene::*)();
+    Take take = Take::Tool;
+    int tool = 0;         // the panel tool (Tool, Picture, TapTool)
+    NodeRef touched;      // the piece the finger goes down on (Piece, TapPiece)
+    NodeRef alsoTouched;  // another place that takes the same step (the spoon standing in its box)
+    int closeUp = 0;      // the tag of the close-up the step happens in; 0 in the scene
+    Carry carry;          // what is carried and how it goes back, as far as it is known when the row is made
+    NodeRef picture, source, slot, lit;  // the carry's nodes that exist only later (in a close-up)
+    Star star;                           // where the marker shows when it is taken
+    float markerDelay = 0;
+    Reaction onTaken = nullptr;   // runs as it is taken, before it moves
+    Reaction reaction = nullptr;  // runs on arrival (for a tap: on the tap)
+    bool quiet = false;           // a tap without the tap sound
+
+    template <class View>
+    Step then(void (View::*react)()) const {
+        Step s = *this;
+        s.reaction = static_cast<Reaction>(react);
+        return s;
+    }
+    template <class View>
+    Step whenTaken(void (View::*react)()) const {
+        Step s = *this;
+        s.onTaken = static_cast<Reaction>(react);
+        return s;
+    }
+    Step tested(HitTest test, NodeRef slotNode = {}) const {
+        Step s = *this;
+        s.carry.test = test;
+        s.slot = slotNode;
+        return s;
+    }
+    Step raisedTo(int carriedZ, int returnZ = kKeepZ) const {
+        Step s = *this;
+        s.carry.carriedZ = carriedZ;
+        s.carry.returnZ = returnZ;
+        return s;
+    }
+    Step coded(int code) const {
+        Step s = *this;
+        s.carry.code = code;
+        return s;
+    }
+    Step markerAfter(float seconds) const {
+        Step s = *this;
+        s.markerDelay = seconds;
+        return s;
+    }
+    Step goesBack(ReturnTo back, NodeRef sourceNode = {}) const {
+        Step s = *this;
+        s.carry.back = back;
+        s.source = sourceNode;
+        return s;
+    }
+    Step carrying(NodeRef what) const {
+        Step s = *this;
+        s.picture = what;
+        return s;
+    }
+    Step staysOnHit() const {
+        Step s = *this;
+        s.carry.parkOnHit = false;
+        return s;
+    }
+    Step leavesOnHit() const {
+        Step s = *this;
+        s.carry.parkOnHit = true;
+        return s;
+    }
+    Step highlighting(NodeRef node) const {
+        Step s = *this;
+        s.lit = node;
+        return s;
+    }
+    Step inCloseUp(int tag) const {
+        Step s = *this;
+        s.closeUp = tag;
+        return s;
+    }
+    Step orOn(NodeRef node) const {
+        Step s = *this;
+        s.alsoTouched = node;
+        return s;
+    }
+    Step silent() const {
+        Step s = *this;
+        s.quiet = true;
+        return s;
+    }
+    bool isTap() const { return take == Take::TapTool || take == Take::TapPiece || take == Take::TapMarker; }
 };
 
 // When the end of an experiment comes, in seconds from its last step.
@@ -131,7 +269,6 @@ class ExperimentScene : public Screen {
     std::array<vx::Sprite*, 4> cornerButtons{};
     vx::Node* settingsLayer = nullptr;
 
-    int stepIndex = 0;
     int carriedItem = 0;
     vx::Vec2 dragStartPosition;
     // Panel tools by number (index 0 unused) and the pictures that follow the finger.
@@ -142,6 +279,16 @@ class ExperimentScene : public Screen {
     const std::vector<unsigned>& stepSoundsPlaying() const { return stepSounds_; }
     // The carry in progress (code 0: none).
     const Carry& carrying() const { return carry_; }
+    // The experiment's steps, and the number of the step the child is on (1 for the first; one past the
+    // last once they are all done).
+    const std::vector<Step>& steps() const { return steps_; }
+    int stepNumber() const { return int(row_) + 1; }
+    // The step the child is on, or null once they are all done.
+    const Step* currentStep() const { return row_ < steps_.size() ? &steps_[row_] : nullptr; }
+    // Where the finger goes down to take the current step (the middle of what it takes, or the marker),
+    // and where the step's star is; both in the game layer's units.
+    vx::Vec2 whereToTake() const;
+    vx::Vec2 whereItGoes() const;
     // Every carry test the frame makes, with the carry and whether it hit; a test hook, null in the game.
     static std::function<void(const ExperimentScene&, const Carry&, bool hit)> onCarryTested;
 
@@ -157,24 +304,33 @@ class ExperimentScene : public Screen {
   protected:
     virtual void Create_play_Area() = 0;
 
-    // --- the experiment's hooks; the frame has already filtered popups, the overlay and the first second ---
-    // A touch began in the work area, before the panel and the corner buttons are tested: the experiment's
-    // own pieces and markers. True ends the handler.
-    virtual bool pieceTouched(vx::Vec2 point) {
-        (void)point;
-        return false;
-    }
-    // Panel tool i, at full opacity, contains the touch. True ends the handler; false goes on to the next
-    // tool (the corner buttons are tested in between, 1..4 before tools 1..4).
-    virtual bool toolTouched(int i, vx::Vec2 point) = 0;
-    // A touch began while the close-up `closeUp` is open (in its space, which is the game layer's). The
-    // default picks the close-up's one tool.
-    virtual void closeUpTouched(CloseUp& closeUp, vx::Vec2 point);
-    // The carry hit its target. The frame has hidden the marker, parked the probe (for a probe test) and
-    // the picture (for parkOnHit), and set carriedItem to 0.
-    virtual void arrived(const Carry& carry) = 0;
-    // The carry was released away from its target and returned as its record says.
-    virtual void released(const Carry& carry) { (void)carry; }
+    // --- the steps ---
+    // The experiment's steps, in order; the first is the current one. Called at the end of
+    // Create_play_Area, when the sprites the rows name exist.
+    void setSteps(std::vector<Step> steps);
+    // Rows of the table. Tool i itself follows the finger (raised to 15) and goes back to its place and
+    // z-order on a miss; on a hit it is parked unless `leavesPanel` is false.
+    Step carryTool(int i, Star to, bool leavesPanel = true) const;
+    // Tool i hides in the panel while its drag picture follows the finger; on a hit the picture is parked,
+    // on a miss the tool shows again.
+    Step carryPicture(int i, Star to) const;
+    // A piece of the work area follows the finger; on a miss it goes back to where it stood.
+    Step carryPiece(NodeRef piece, int code, Star to) const;
+    // The tool of the close-up `tag`: its picture follows the finger to the close-up's marker.
+    Step carryCloseUpTool(int tag, int code) const;
+    // Taps: on panel tool i (its pulse stops), on a piece, on the marker (of the close-up `tag`, or the
+    // scene's).
+    Step tapTool(int i) const;
+    Step tapPiece(NodeRef piece) const;
+    Step tapMarker(int closeUpTag = 0) const;
+    // Takes the current step's carry with the finger at `point`, without the tap sound or a marker (the
+    // step before has put the marker already): a thing that stays in the hand from one step to the next.
+    void takeStepSilently(vx::Vec2 point);
+    // The step that has just been taken (in its reaction: the step the reaction belongs to).
+    const Step& stepDone() const { return steps_[row_ - 1]; }
+    // Hides the scene's hand and marker, as some steps do as they are taken.
+    void hideHints();
+
     // Touch moved with nothing carried (rare: most experiments react only to carries).
     virtual void touchMovedFree(vx::Vec2 point) { (void)point; }
 
@@ -182,27 +338,6 @@ class ExperimentScene : public Screen {
     // The working end of the picture `image` in its own space (points from its bottom-left corner), as
     // its drawing shows it.
     void setWorkingEnd(const std::string& image, vx::Vec2 point);
-    // Starts a carry: tap sound, carriedItem = carry.code, the start position remembered, the picture put
-    // at the finger (raised to carriedZ), the highlight's pulse stopped, and the marker shown on `target`
-    // after `markerDelay`. On a miss the highlight pulses again and the marker shows again.
-    void startCarry(Carry carry, vx::Vec2 point, vx::Vec2 target, float markerDelay = 0);
-    // Starts a carry without the tap sound or a marker (the experiment has already put the marker).
-    void startSilentCarry(Carry carry, vx::Vec2 point);
-    // Panel tool i itself follows the finger (raised to 15) and returns to its place and z-order on a
-    // miss; it pulses again only then. On a hit it is parked.
-    // With `leavesPanel` false it stays in the panel after the hit (a tool used several times).
-    void pickUpTool(int i, vx::Vec2 point, vx::Vec2 target, bool leavesPanel = true);
-    // Panel tool i stays hidden in the panel while its drag picture follows the finger; on a hit the
-    // picture is parked, on a miss the tool shows again, pulsing.
-    void pickUpPicture(int i, vx::Vec2 point, vx::Vec2 target);
-    // The record pickUpPicture starts, for a tool whose picture is tested another way.
-    Carry pictureCarry(int i) const;
-    // A work-area piece follows the finger; on a miss it goes back to where it stood.
-    void pickUpPiece(vx::Node* piece, int code, vx::Vec2 point, vx::Vec2 target,
-                     HitTest test = HitTest::Probe, int carriedZ = kKeepZ, int returnZ = kKeepZ,
-                     float markerDelay = 0);
-    // The tool of a close-up: its picture follows the finger, tested against the close-up's marker.
-    void pickUpCloseUpTool(CloseUp& closeUp, vx::Vec2 point, int code);
     // Stops a tool's pulse (the highlight) and sets it back to scale 1, as every pick-up does.
     static void stopPulse(vx::Node* tool);
 
@@ -299,6 +434,19 @@ class ExperimentScene : public Screen {
     void settingsTouch(vx::Vec2 point);
     void leaveAfter(float seconds, const char* screen);
     helper_class& hintsOf(const Carry& carry) const;
+    // Whether the touch at `point` takes `step`: its panel tool (`panel`) or its piece or marker.
+    bool takes(const Step& step, vx::Vec2 point, bool panel) const;
+    void takeStep(vx::Vec2 point);
+    // The step is done: the next one becomes the current one and the step's reaction runs.
+    void moveOn();
+    Carry carryOf(const Step& step) const;
+    vx::Vec2 starOf(const Step& step) const;
+    // Starts a carry: tap sound, carriedItem = carry.code, the start position remembered, the picture put
+    // at the finger (raised to carriedZ), the highlight's pulse stopped, and the marker shown on `target`
+    // after `markerDelay`. On a miss the highlight pulses again and the marker shows again.
+    void startCarry(Carry carry, vx::Vec2 point, vx::Vec2 target, float markerDelay = 0);
+    // Starts a carry without the tap sound or a marker (the marker is where the step before put it).
+    void startSilentCarry(Carry carry, vx::Vec2 point);
     bool carryHits();
     void returnCarry();
     // Where the working end of the carried picture is, in the game layer's space.
@@ -306,6 +454,8 @@ class ExperimentScene : public Screen {
 
     int number_;
     Carry carry_;
+    std::vector<Step> steps_;
+    std::size_t row_ = 0;
     std::vector<unsigned> stepSounds_;
     std::unordered_map<std::string, vx::Vec2> workingEnds_;  // by picture
     bool unlocked_ = false;

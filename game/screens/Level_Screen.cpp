@@ -1,5 +1,6 @@
 #include "game/screens/Level_Screen.h"
 
+#include "engine/base/check.h"
 #include "engine/director.h"
 #include "game/screens/Main_Scrren.h"
 #include "game/screens/screen_art.h"
@@ -47,9 +48,9 @@ bool Level_Screen::init() {
         c->setOpacity(kDimmed);
         levelCards[std::size_t(n - 1)] = c;
 
-        const std::string firstFrame =
-            n == kTwoPartLevel ? numbered("Level_%d_Ani_1_1.png", n) : numbered("Level_%d_Ani_1.png", n);
-        vx::Sprite* art = addSprite(*c, firstFrame, kExperimentTable[n - 1].card.position);
+        const CardArt& cardArt = kExperimentTable[n - 1].card;
+        vx::Sprite* art =
+            addSprite(*c, vx::numberedNames(cardArt.framePattern, 1, 1).front(), cardArt.position);
         art->setOpacity(kDimmed);
         cardIllustrations[std::size_t(n - 1)] = art;
 
@@ -132,10 +133,18 @@ void Level_Screen::onTouchBegan(vx::Vec2 point) {
     }
 }
 
+vx::Sprite* Level_Screen::card(int level) const {
+    return vx::checkedItem(levelCards, level - 1, standInSprite());
+}
+
+vx::Sprite* Level_Screen::illustration(int level) const {
+    return vx::checkedItem(cardIllustrations, level - 1, standInSprite());
+}
+
 bool Level_Screen::unlocked(int level) const { return card(level)->opacity() == kActive; }
 
 void Level_Screen::animateCard(int level) {
-    if (!unlocked(level)) return;
+    if (!VX_CHECK(experimentRow(level)) || !unlocked(level)) return;
     // Built on first show: each card's frames are many pictures, and only one card is on show at a time.
     vx::AnimationPtr& animation = levelAnimations[std::size_t(level - 1)];
     if (!animation) animation = makeAnimation(kExperimentTable[level - 1].card);
@@ -154,6 +163,7 @@ void Level_Screen::stillCard(int level) {
 }
 
 void Level_Screen::turnPage(int step) {
+    if (!VX_CHECK(experimentRow(currentPage + step))) return;
     vx::Sprite* leaving = card(currentPage);
     stillCard(currentPage);
     currentPage += step;

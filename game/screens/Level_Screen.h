@@ -1,5 +1,5 @@
 #pragma once
-// Level selection: the ten experiments as pages of a book, one large card at a time. Unlocked cards are
+// Level selection: the experiments as pages of a book, one large card at a time. Unlocked cards are
 // opaque and open their experiment, and the one on show is animated; locked ones are dimmed and still.
 // The screen opens on the highest unlocked level. Opacity is the state: an element reacts only at full
 // opacity.
@@ -36,8 +36,9 @@ class Level_Screen : public Screen {
     vx::Sprite* previousButton = nullptr;
     int currentPage = 1;
 
-    vx::Sprite* card(int level) const { return levelCards[std::size_t(level - 1)]; }
-    vx::Sprite* illustration(int level) const { return cardIllustrations[std::size_t(level - 1)]; }
+    // Level 1..kExperimentCount's card and its illustration (checked; the stand-in sprite otherwise).
+    vx::Sprite* card(int level) const;
+    vx::Sprite* illustration(int level) const;
 
   protected:
     void onTouchBegan(vx::Vec2 point) override;

@@ -21,7 +21,7 @@ extern bool isMusicOn;
 extern bool isSoundOn;
 
 // --- screens ---
-extern int which_phase;       // the current experiment 1..10; 0 on the main menu
+extern int which_phase;       // the current experiment 1..kExperimentCount; 0 on the main menu
 extern bool isReviewRunning;  // the rate-us popup is up: touch and back-key handlers do nothing
 extern bool isShareRunning;   // cleared by the host's share callback
 

@@ -34,6 +34,11 @@ vx::Sprite* addFrameSprite(vx::Node& parent, const std::string& frame, vx::Vec2 
     return s.get();
 }
 
+vx::Sprite* standInSprite() {
+    static const std::shared_ptr<vx::Sprite> standIn = vx::make<vx::Sprite>();
+    return standIn.get();
+}
+
 void setImage(vx::Sprite& s, const std::string& image) { vx::setSpriteImage(s, image); }
 
 void setFrame(vx::Sprite& s, const std::string& frame) { vx::setSpriteFrameByName(s, frame); }

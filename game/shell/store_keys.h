@@ -15,7 +15,7 @@ inline constexpr std::string_view kKeyAdScaleRatio = "AdScaleRatio";
 // The language a grown-up chose ("en", "it"); empty while the game follows the device.
 inline constexpr std::string_view kKeyLanguage = "language";
 
-// "Level_<n>_Open"
+// "Level_<n>_Open", for a level 1..kExperimentCount (checked)
 std::string levelKey(int level);
 
 // The store the program installed; each setter flushes right after writing.

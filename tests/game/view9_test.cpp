@@ -1,5 +1,5 @@
 // The lava glass: the cup filled and carried seven times, the pours, the spoon's two drops, the vinegar
-// and the lava, with no step counter: the panel's opacities, the cup and the spoon carry the stages.
+// and the lava.
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 //   assetgen --manifest assets/manifest.tsv --texts assets/texts/en.txt [--language assets/texts/it.txt ...]
 //            --art assets/art --out build/assets
 //            [--jobs N] [--only SUBSTRING] [--contact-sheet FILE.png] [--loose-frames DIR]
-//            [--narration-cache DIR]
+//            [--narration-cache DIR] [--file-list FILE]
 //   assetgen --manifest ... --texts ... [--art DIR] --preview LAYOUT --preview-out FILE.png
 //
 // The second form writes no pack: it draws one screen's pictures at their places (see preview.h).
@@ -11,6 +11,8 @@
 // sheets against their frames and for looking at single frames.
 // The guide's narration (narration.h) is spoken beside the painting; --narration-cache keeps the voices
 // between runs (without it they are spoken anew into a temporary folder).
+// --file-list keeps the names of the files a full run made in FILE; the next full run removes from the
+// pack those that its manifest no longer names (pack_files.h).
 // --texts is the pack's own language, whose pictures have the manifest's names. Each --language is a
 // translation: every picture with words in it is drawn again with its texts into the folder "<code>/"
 // (art/<code>/ holds its hand-made pictures), beside its narration. "Languages.plist" lists the languages,
@@ -41,6 +43,7 @@
 #include "image.h"
 #include "manifest.h"
 #include "narration.h"
+#include "pack_files.h"
 #include "painters.h"
 #include "preview.h"
 #include "skeleton.h"
@@ -62,7 +65,7 @@ unsigned availableCores() {
 
 struct Options {
     std::string manifest, texts, art, out, only, contactSheet, preview, previewOut, looseFrames,
-        narrationCache;
+        narrationCache, fileList;
     std::vector<std::string> languages;
     unsigned jobs = availableCores();
 };
@@ -87,6 +90,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
                   : a == "--preview-out"     ? value(o.previewOut)
                   : a == "--loose-frames"    ? value(o.looseFrames)
                   : a == "--narration-cache" ? value(o.narrationCache)
+                  : a == "--file-list"       ? value(o.fileList)
                   : a == "--jobs"            ? value(jobs)
                                              : false;
         if (!ok) {
@@ -102,7 +106,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
             stderr,
             "usage: assetgen --manifest FILE --texts FILE [--language FILE]... [--art DIR] --out DIR\n"
             "                [--jobs N] [--only TEXT] [--contact-sheet FILE] [--loose-frames DIR]\n"
-            "                [--narration-cache DIR]\n"
+            "                [--narration-cache DIR] [--file-list FILE]\n"
             "       assetgen --manifest FILE --texts FILE [--art DIR] --preview LAYOUT --preview-out FILE\n");
         return false;
     }
@@ -145,12 +149,19 @@ bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir
     std::set<std::string> read;
     Canvas canvas{cr, row.width, row.height, row.params, TextLookup(texts, &read)};
     startTextScaleCount();
-    painter(canvas);
+    bool ok = true;
+    try {
+        painter(canvas);
+    } catch (const PaintError& e) {
+        std::fprintf(stderr, "manifest line %d: %s: %s\n", row.line, row.name.c_str(), e.what());
+        ok = false;
+    }
     if (asked) asked->insert(read.begin(), read.end());
-    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    if (!ok)
+    if (ok && cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        ok = false;
         std::fprintf(stderr, "%s: drawing failed: %s\n", row.name.c_str(),
                      cairo_status_to_string(cairo_status(cr)));
+    }
     const bool fits = read.empty() || smallestTextScale() >= kSmallestTextScale;
     if (!fits)
         std::fprintf(stderr, "%s (%s): the words shrink to %.0f%% of their size to fit; say it shorter\n",
@@ -455,6 +466,8 @@ int main(int argc, char** argv) {
 
     if (!opt.contactSheet.empty()) fail(writeContactSheet(opt.contactSheet, contactPictures));
     if (narrated.valid()) fail(narrated.get());
+    // Only a full run knows every file the pack should hold.
+    if (!opt.fileList.empty() && opt.only.empty()) fail(prunePack(opt.out, opt.fileList, packFiles(*rows)));
 
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("assetgen: %zu manifest rows, %d failures, %.1f s on %u threads\n", rows->size(),

@@ -1,6 +1,7 @@
 // The level cards' illustrations: each shows its experiment, animated over its frames.
 
 #include <cmath>
+#include <string>
 
 #include "objects.h"
 #include "painters.h"
@@ -193,7 +194,7 @@ void level10(cairo_t* cr, double w, double h, double t) {
 }
 
 void cardArt(Canvas& c) {
-    int level = c.params.integer("level", 1);
+    int level = c.params.integer("level", 0);
     int f = c.frame(), n = c.frames();
     double t = c.progress();
     double w = c.w, h = c.h;
@@ -228,6 +229,8 @@ void cardArt(Canvas& c) {
         case 10:
             level10(c.cr, w, h, t);
             break;
+        default:
+            throw PaintError("no card drawing for level " + std::to_string(level));
     }
 }
 
