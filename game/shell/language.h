@@ -25,7 +25,7 @@ struct Language {
     std::string code;                   // "en", "it"
     std::string folder;                 // "" for the pack's own, "it/"
     std::string flag;                   // the picture of its flag, "Flag_it.png"
-    std::vector<std::string> pictures;  // the pictures it draws with words of its own
+    std::vector<std::string> pictures;  // the pictures and frame sheets it draws with words of its own
 };
 
 // The pack's languages, as read by the last start(); the pack's own alone (English) when the pack has no

@@ -484,8 +484,8 @@ TEST(AssetTexts, GuidePagesSpeakInShortSentencesAndWarnWhereTheyMust) {
     }
 }
 
-// Every translation draws its pictures with words into its folder, at the manifest's size, and the pack's
-// list of languages names them with a flag for each.
+// Every translation draws its pictures with words (and the frame sheets with words on a frame) into its
+// folder, at the manifest's size, and the pack's list of languages names them with a flag for each.
 TEST(AssetPack, TranslationsHaveTheirOwnPicturesWithWordsAndAFlag) {
     std::ifstream in(kPack / "Languages.plist");
     pugi::xml_document doc;
@@ -505,7 +505,14 @@ TEST(AssetPack, TranslationsHaveTheirOwnPicturesWithWordsAndAFlag) {
         int pictures = 0;
         for (pugi::xml_node name : plistValue(language, "pictures").children("string")) {
             const std::string picture = name.text().get();
-            ASSERT_TRUE(rows.count(picture)) << picture << " is no picture of the manifest";
+            ASSERT_TRUE(rows.count(picture)) << picture << " is no picture or sheet of the manifest";
+            if (rows[picture]->kind == "sheet") {
+                // drawn whole, with its page
+                const std::string page = fs::path(picture).replace_extension(".png").string();
+                EXPECT_TRUE(fs::exists(kPack / folder / picture)) << folder << picture;
+                EXPECT_TRUE(decodePng(kPack / folder / page).ok) << folder << page;
+                continue;
+            }
             const Picture p = decodePng(kPack / folder / picture);
             ASSERT_TRUE(p.ok) << folder << picture << " does not decode";
             EXPECT_EQ(p.width, rows[picture]->width) << picture;

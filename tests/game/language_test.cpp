@@ -220,6 +220,26 @@ TEST_F(Language, AFlagChangesThePicturesAndTheVoiceAtOnceAndTheChoiceIsKept) {
     EXPECT_EQ(storedString(kKeyLanguage), "it");
 }
 
+// The words written on things are the language's too, in pictures and in frames of sheets alike, and
+// they change with the rest.
+TEST_F(Language, TheWordsOnThingsChangeWithTheLanguage) {
+    storeString(kKeyLanguage, "it");
+    start("View_2");
+    EXPECT_TRUE(shows("View_2_Panel_Item_2.png", "it/View_2_Panel_Item_2.png")) << "the vinegar bottle";
+    const vx::Sprite* pour = showing(*scene(), "View_2_Vinegar_Ani_1.png");
+    ASSERT_NE(pour, nullptr);
+    auto pageOf = [](const vx::Sprite& s) { return s.spriteFrame().texture->image().rgba; };
+    vx::TextureCache own;
+    vx::assetSource().setOverlay("");
+    const auto italianPage = own.pageTexture("it/View_2_Vinegar_Ani.png")->image().rgba;
+    const auto englishPage = own.pageTexture("View_2_Vinegar_Ani.png")->image().rgba;
+    vx::assetSource().setOverlay("it/");
+    EXPECT_EQ(pageOf(*pour), italianPage);
+    language::choose("en");
+    EXPECT_TRUE(shows("View_2_Panel_Item_2.png", "View_2_Panel_Item_2.png"));
+    EXPECT_EQ(pageOf(*showing(*scene(), "View_2_Vinegar_Ani_1.png")), englishPage);
+}
+
 // Every experiment plays to its final popup in Italian, its guide read by the Italian voice alone: each page
 // the player saw, the closing text included.
 TEST_F(Language, EveryExperimentPlaysToItsEndInItalian) {

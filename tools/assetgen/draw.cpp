@@ -138,7 +138,13 @@ void line(cairo_t* cr, double x1, double y1, double x2, double y2, double width,
 
 namespace {
 thread_local double smallestScale = 1;
-}
+thread_local const TextLookup* paintingTexts = nullptr;
+}  // namespace
+
+PaintingTexts::PaintingTexts(const TextLookup& texts) : before_(paintingTexts) { paintingTexts = &texts; }
+PaintingTexts::~PaintingTexts() { paintingTexts = before_; }
+
+std::string paintedWord(const std::string& key) { return paintingTexts ? paintingTexts->get(key) : key; }
 
 void startTextScaleCount() { smallestScale = 1; }
 double smallestTextScale() { return smallestScale; }

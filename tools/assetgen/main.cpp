@@ -149,6 +149,7 @@ bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir
     std::set<std::string> read;
     Canvas canvas{cr, row.width, row.height, row.params, TextLookup(texts, &read)};
     startTextScaleCount();
+    PaintingTexts words(canvas.texts);
     bool ok = true;
     try {
         painter(canvas);
@@ -162,7 +163,10 @@ bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir
         std::fprintf(stderr, "%s: drawing failed: %s\n", row.name.c_str(),
                      cairo_status_to_string(cairo_status(cr)));
     }
-    const bool fits = read.empty() || smallestTextScale() >= kSmallestTextScale;
+    // the words written on things (labels) may be small; the words a child is given to read may not
+    const bool reading =
+        std::any_of(read.begin(), read.end(), [](const std::string& k) { return k.rfind("word_", 0) != 0; });
+    const bool fits = !reading || smallestTextScale() >= kSmallestTextScale;
     if (!fits)
         std::fprintf(stderr, "%s (%s): the words shrink to %.0f%% of their size to fit; say it shorter\n",
                      row.name.c_str(), texts.language().c_str(), 100 * smallestTextScale());
@@ -180,8 +184,9 @@ constexpr int kFlagWidth = 84, kFlagHeight = 60;
 std::string flagName(const Texts& texts) { return "Flag_" + texts.language() + ".png"; }
 
 // Draws again, with each translation's texts, every picture whose words differ from the pack's own
-// (`asked`: the keys each picture of the pack read) into "<out>/<code>/", and removes the pictures an
-// earlier run drew there that have no words of their own any more. The names drawn go into `drawn`.
+// (`asked`: the keys each picture or frame of the pack read) into "<out>/<code>/", a frame sheet whole
+// when one of its frames has words of its own, and removes the pictures and sheets an earlier run drew
+// there that have no words of their own any more. The names drawn (pictures and sheets) go into `drawn`.
 bool writeTranslations(const std::vector<Texts>& translations, const Texts& base,
                        const std::map<const AssetRow*, std::set<std::string>>& asked, const Options& opt,
                        const std::function<bool(const AssetRow&)>& selected,
@@ -194,13 +199,40 @@ bool writeTranslations(const std::vector<Texts>& translations, const Texts& base
         std::error_code ec;
         fs::create_directories(folder, ec);
         std::set<std::string>& names = drawn[code];
+        std::set<std::string> pages;  // of the sheets drawn, which go with them
         std::vector<std::function<void()>> tasks;
-        for (const auto& [row, keys] : asked) {
-            const bool handMade = !art.empty() && fs::exists(fs::path(art) / row->name);
-            const bool ownWords = std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
-                return translation.get(key) != base.get(key);
+        auto ownWords = [&](const AssetRow* row) {
+            const std::set<std::string>& keys = asked.at(row);
+            return (!art.empty() && fs::exists(fs::path(art) / row->name)) ||
+                   std::any_of(keys.begin(), keys.end(),
+                               [&](const std::string& key) { return translation.get(key) != base.get(key); });
+        };
+        // the frames of each sheet, in manifest order
+        std::map<std::string, std::vector<const AssetRow*>> sheets;
+        for (const auto& [row, keys] : asked)
+            if (row->kind == "frame") sheets[row->sheet].push_back(row);
+        for (auto& [sheet, frames] : sheets) {
+            std::sort(frames.begin(), frames.end(),
+                      [](const AssetRow* a, const AssetRow* b) { return a->line < b->line; });
+            if (std::none_of(frames.begin(), frames.end(), ownWords)) continue;
+            names.insert(sheet);
+            pages.insert(fs::path(sheet).replace_extension(".png").string());
+            if (!selected(*frames.front())) continue;
+            tasks.push_back([&, sheet = sheet, &frames = frames] {
+                std::vector<SheetFrame> pictures;
+                for (const AssetRow* frame : frames) {
+                    Image img;
+                    if (!paintRow(*frame, translation, art, img)) {
+                        ++failures;
+                        return;
+                    }
+                    pictures.push_back({frame->name, std::move(img)});
+                }
+                if (!writeFrameSheet(folder.string(), sheet, pictures)) ++failures;
             });
-            if (!handMade && !ownWords) continue;
+        }
+        for (const auto& [row, keys] : asked) {
+            if (row->kind != "image" || !ownWords(row)) continue;
             names.insert(row->name);
             if (!selected(*row)) continue;
             tasks.push_back([&, row = row] {
@@ -214,7 +246,9 @@ bool writeTranslations(const std::vector<Texts>& translations, const Texts& base
         if (!opt.only.empty()) continue;
         for (const auto& entry : fs::directory_iterator(folder, ec)) {
             const std::string name = entry.path().filename().string();
-            if (entry.path().extension() == ".png" && !names.count(name)) fs::remove(entry.path(), ec);
+            const bool drawing = entry.path().extension() == ".png" ||
+                                 (entry.path().extension() == ".plist" && name != kNarrationIndex);
+            if (drawing && !names.count(name) && !pages.count(name)) fs::remove(entry.path(), ec);
         }
     }
     return failures == 0;
@@ -357,7 +391,7 @@ int main(int argc, char** argv) {
             sheetFrames[row.sheet].push_back(r);
             framePictures[r];  // slot filled by the task; the map is not resized afterwards
         }
-        if (row.kind == "image") textsAsked[r];  // likewise
+        if (row.kind == "image" || row.kind == "frame") textsAsked[r];  // likewise
     }
     for (const auto& row : *rows) {
         if (!selected(row)) continue;
@@ -379,7 +413,7 @@ int main(int argc, char** argv) {
                     fail(ok);
                     return;
                 }
-                bool ok = paintRow(*r, *texts, opt.art, img, slot ? nullptr : &textsAsked[r]);
+                bool ok = paintRow(*r, *texts, opt.art, img, &textsAsked[r]);
                 fail(ok);
                 if (!ok) return;
                 if (slot) {
