@@ -13,7 +13,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev
   libcurl4-openssl-dev libsqlite3-dev
   libcairo2-dev libpango1.0-dev libmp3lame-dev
-  festival festvox-us-slt-hts
+  festival festvox-us-slt-hts festvox-italp16k
   fonts-comic-neue fonts-dejavu-core
   libgtest-dev libgmock-dev libcpp-httplib-dev
   openjdk-17-jdk-headless

@@ -9,6 +9,7 @@
 #include "engine/services/services.h"
 #include "game/frame/Common_Class.h"
 #include "game/shell/helper_class.h"
+#include "game/shell/language.h"
 #include "game/shell/nodes.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
@@ -223,6 +224,7 @@ void ExperimentScene::Create_Setting_Layer() {
         ->setName("effects");
     addSprite(*overlay, "setting_Home.png", {401, 205})->setName("home");
     addSprite(*overlay, "setting_2.png", {563, 205})->setName("levels");
+    language::addFlags(*overlay, {720, 205});
 }
 
 void ExperimentScene::settingsTouch(vx::Vec2 p) {
@@ -239,6 +241,7 @@ void ExperimentScene::settingsTouch(vx::Vec2 p) {
         return;
     }
     auto ready = [&](vx::Sprite* b) { return touches(b, p) && !b->isRunningAnyAction(); };
+    if (language::flagTouched(*overlay, p)) return;
 
     if (vx::Sprite* music = button("music"); ready(music)) {
         helper_class::Tap_sound();

@@ -8,6 +8,7 @@
 #include "engine/services/files.h"
 #include "engine/services/services.h"
 #include "game/shell/globals.h"
+#include "game/shell/language.h"
 
 namespace game::narration {
 
@@ -25,13 +26,16 @@ struct Playing {
 Playing playing;
 bool enabled = true;
 
-// The pack's index, read once; an empty one when the pack has none (the read logs why).
+// The index of the language spoken, read once for each language in turn; an empty one when the pack has
+// none (the read logs why).
 const vx::PlistDict& index() {
     static std::optional<vx::PlistDict> texts;
-    if (!texts) {
+    static std::string folder;
+    if (!texts || folder != language::current().folder) {
         texts.emplace();
+        folder = language::current().folder;
         if (auto* files = vx::services().files) {
-            auto read = files->readAssetPlist(kIndex);
+            auto read = files->readAssetPlist(folder + kIndex);
             if (const vx::PlistDict* root = read ? read.value->asDict() : nullptr) {
                 if (const vx::PlistDict* all = root->dict("texts")) texts = *all;
             }

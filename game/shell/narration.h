@@ -1,8 +1,9 @@
 #pragma once
 // The guide's spoken texts. The asset pack's "Guide_Narration.plist" names, for each text key of the guide
 // ("start_1", "step_4_10", ...), an MP3 file and its length; a pack built without a speech synthesiser
-// lists no text, and the guide stays silent. One narration plays at a time and belongs to the guide
-// popup that started it; while it speaks, the music is lowered. Main thread only.
+// lists no text, and the guide stays silent. Each language has its own index in its folder (language.h),
+// and the guide reads from the one of the language spoken. One narration plays at a time and belongs to the
+// guide popup that started it; while it speaks, the music is lowered. Main thread only.
 
 #include <string>
 

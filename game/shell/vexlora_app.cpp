@@ -10,6 +10,7 @@
 #include "engine/services/services.h"
 #include "engine/start_options.h"
 #include "game/shell/globals.h"
+#include "game/shell/language.h"
 #include "game/shell/narration.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
@@ -105,6 +106,7 @@ bool VexloraApp::onStart() {
     if (storedInt(kKeyReviewCancel) == 2) storeInt(kKeyReviewCancel, 0);
 
     copyLevelInfo();
+    language::start(vx::startOptions().languages);
 
     isMusicOn = storedBool(kKeyMusicOn);
     storeBool(kKeyMusicOn, isMusicOn);

@@ -12,6 +12,7 @@
 #include "engine/services/files.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
+#include "engine/start_options.h"
 #include "game/bridge/CommanBridge.h"
 #include "game/bridge/settings.h"
 #include "platform/desktop/desktop_ad_kit.h"
@@ -138,6 +139,7 @@ std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
     (void)mediationInstalled;
     game::CommanBridge::getInstance();  // registers the host's callbacks
 
+    startOptions().languages = setup.languages;
     parts->app = createRegisteredApplication();
     if (!parts->app || !parts->app->onStart()) {
         logError(kTag, "create: the game could not start");

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/services/http_service.h"
 #include "engine/services/url_opener.h"
@@ -27,6 +28,9 @@ struct HostedGameSetup {
     // place. The settings file "vexlora.ini" is read from it too.
     std::filesystem::path assetPack;
     std::uint32_t seed = 1;  // of the game's random numbers
+    // The device's preferred languages, most wanted first ("it-IT", "en-GB"); the game speaks the first the
+    // pack has unless a grown-up chose one.
+    std::vector<std::string> languages;
 };
 
 class HostedGame {

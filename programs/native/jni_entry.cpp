@@ -14,9 +14,11 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "platform/host/host_callbacks.h"
@@ -45,6 +47,10 @@ constexpr const char* kTag = "native";
 vx::HostedGame* hostedGame = nullptr;
 // The thread that created the running game; no thread's id while none runs. Any entry reads it.
 std::atomic<std::thread::id> gameThread{};
+
+// The device's languages the host passed, for the games created from then on; any thread writes them.
+std::mutex languagesMutex;
+std::vector<std::string> deviceLanguages;
 
 // The running game's sound, for the audio thread, which may still pull while the process exits.
 struct LiveMixer {
@@ -206,6 +212,10 @@ JNIEXPORT jboolean JNICALL VX_HOST_NATIVE(nativeCreate)(JNIEnv* env, jclass, jin
     setup.writableFolder = toString(env, writableFolder);
     setup.assetPack = toString(env, assetPack);
     setup.seed = std::uint32_t(seed);
+    {
+        std::lock_guard lock(languagesMutex);
+        setup.languages = deviceLanguages;
+    }
     auto game =
         vx::HostedGame::create(setup, std::make_unique<vx::JniHostActivity>(),
                                std::make_unique<vx::JniUrlOpener>(), std::make_unique<vx::JniHttpClient>());
@@ -220,6 +230,16 @@ JNIEXPORT jboolean JNICALL VX_HOST_NATIVE(nativeCreate)(JNIEnv* env, jclass, jin
     stepsSinceRefusalReport = 0;
     gameThread.store(std::this_thread::get_id());
     return JNI_TRUE;
+}
+
+// Comma-separated language tags, most wanted first (LocaleList.toLanguageTags()); at most 16 are kept.
+JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeSetLanguages)(JNIEnv* env, jclass, jstring tags) {
+    std::vector<std::string> languages;
+    std::stringstream list(toString(env, tags));
+    for (std::string tag; std::getline(list, tag, ',') && languages.size() < 16;)
+        if (!tag.empty() && tag.size() <= 35) languages.push_back(tag);
+    std::lock_guard lock(languagesMutex);
+    deviceLanguages = std::move(languages);
 }
 
 JNIEXPORT void JNICALL VX_HOST_NATIVE(nativeStep)(JNIEnv*, jclass) {
