@@ -56,7 +56,8 @@ class SmallDisk {
     }
     // Whether a file of `now` bytes may grow to `wanted`.
     static bool fits(std::uintmax_t now, std::uintmax_t wanted) {
-        return blocks(wanted) <= blocks(now) || active_->used() + blocks(wanted) - blocks(now) <= active_->room_;
+        return blocks(wanted) <= blocks(now) ||
+               active_->used() + blocks(wanted) - blocks(now) <= active_->room_;
     }
     static std::uintmax_t sizeOf(sqlite3_file* real) {
         sqlite3_int64 size = 0;
@@ -81,17 +82,25 @@ class SmallDisk {
             active_->methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
                 return real(f)->pMethods->xTruncate(real(f), size);
             };
-            active_->methods_.xSync = [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
+            active_->methods_.xSync = [](sqlite3_file* f, int flags) {
+                return real(f)->pMethods->xSync(real(f), flags);
+            };
             active_->methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
                 return real(f)->pMethods->xFileSize(real(f), size);
             };
-            active_->methods_.xLock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); };
-            active_->methods_.xUnlock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
+            active_->methods_.xLock = [](sqlite3_file* f, int l) {
+                return real(f)->pMethods->xLock(real(f), l);
+            };
+            active_->methods_.xUnlock = [](sqlite3_file* f, int l) {
+                return real(f)->pMethods->xUnlock(real(f), l);
+            };
             active_->methods_.xCheckReservedLock = [](sqlite3_file* f, int* out) {
                 return real(f)->pMethods->xCheckReservedLock(real(f), out);
             };
             active_->methods_.xFileControl = fileControl;
-            active_->methods_.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
+            active_->methods_.xSectorSize = [](sqlite3_file* f) {
+                return real(f)->pMethods->xSectorSize(real(f));
+            };
             active_->methods_.xDeviceCharacteristics = [](sqlite3_file* f) {
                 return real(f)->pMethods->xDeviceCharacteristics(real(f));
             };
@@ -124,7 +133,8 @@ class SmallDisk {
         return real(f)->pMethods->xWrite(real(f), bytes, n, at);
     }
     static int fileControl(sqlite3_file* f, int op, void* arg) {
-        if (op == SQLITE_FCNTL_SIZE_HINT && !fits(sizeOf(real(f)), std::uintmax_t(*static_cast<sqlite3_int64*>(arg))))
+        if (op == SQLITE_FCNTL_SIZE_HINT &&
+            !fits(sizeOf(real(f)), std::uintmax_t(*static_cast<sqlite3_int64*>(arg))))
             return SQLITE_FULL;
         return real(f)->pMethods->xFileControl(real(f), op, arg);
     }
@@ -132,7 +142,8 @@ class SmallDisk {
         std::error_code ec;
         const fs::path shm = reinterpret_cast<File*>(f)->name + "-shm";
         const std::uintmax_t now = fs::exists(shm, ec) ? fs::file_size(shm, ec) : 0;
-        if (extend && !fits(now, std::uintmax_t(region + 1) * std::uintmax_t(size))) return SQLITE_IOERR_SHMSIZE;
+        if (extend && !fits(now, std::uintmax_t(region + 1) * std::uintmax_t(size)))
+            return SQLITE_IOERR_SHMSIZE;
         return real(f)->pMethods->xShmMap(real(f), region, size, extend, p);
     }
 
@@ -146,9 +157,11 @@ class SmallDisk {
 
 // What the game writes at its first start, each write flushed.
 void firstStart(SettingsStore& store) {
-    for (const char* key : {"isGameLaunchFirstTime", "isMusicOn", "isSoundOn"}) store.setBool(key, true), store.flush();
+    for (const char* key : {"isGameLaunchFirstTime", "isMusicOn", "isSoundOn"})
+        store.setBool(key, true), store.flush();
     store.setInteger("isReviewCancle", 0), store.flush();
-    for (int n = 1; n <= 10; ++n) store.setInteger("Level_" + std::to_string(n) + "_Open", n == 1), store.flush();
+    for (int n = 1; n <= 10; ++n)
+        store.setInteger("Level_" + std::to_string(n) + "_Open", n == 1), store.flush();
     store.setFloat("AdScaleRatio", 1), store.flush();
     for (const char* sequence : {"bannerAdSequence_", "interstitialAdSequence_", "rewardedAdSequence_"})
         for (int i = 0; i < 4; ++i) store.setString(sequence + std::to_string(i), "APPLOVIN"), store.flush();
