@@ -175,13 +175,17 @@ void play(SettingsStore& store, int changes) {
     }
 }
 
-TEST(SettingsStoreOnAFullDisk, TheUnlockIsKeptWith64KBFree) {
+// A store as the game's first start leaves it.
+struct SettingsStoreOnAFullDisk : ::testing::Test {
     test::TempFolder folder;
     const fs::path file = folder / "settings.sqlite";
-    {
+    SettingsStoreOnAFullDisk() {
         SettingsStore store(file);
         firstStart(store);
     }
+};
+
+TEST_F(SettingsStoreOnAFullDisk, TheUnlockIsKeptWith64KBFree) {
     test::Captured captured;
     {
         SmallDisk disk(folder.path());
@@ -198,13 +202,7 @@ TEST(SettingsStoreOnAFullDisk, TheUnlockIsKeptWith64KBFree) {
 
 // With no room at all the writes hold for the run, the failure is one line, and each later flush tries
 // again until there is room.
-TEST(SettingsStoreOnAFullDisk, WritesWithoutRoomHoldForTheRunAndAreKeptOnceThereIsRoom) {
-    test::TempFolder folder;
-    const fs::path file = folder / "settings.sqlite";
-    {
-        SettingsStore store(file);
-        firstStart(store);
-    }
+TEST_F(SettingsStoreOnAFullDisk, WritesWithoutRoomHoldForTheRunAndAreKeptOnceThereIsRoom) {
     test::Captured captured;
     {
         SmallDisk disk(folder.path());

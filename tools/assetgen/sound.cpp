@@ -208,6 +208,25 @@ void atEffectsLevel(std::vector<float>& s) {
     for (float& v : s) v = float(v * gain);
 }
 
+// Rises over `in` seconds from the start and falls over the last `out` seconds of `seconds`.
+double swell(double t, double seconds, double in, double out) {
+    return std::min(1.0, t / in) * std::min(1.0, (seconds - t) / out);
+}
+
+// Adds `count` short sounds of `length` seconds at random moments from `from` to `to` seconds; blip(t, u)
+// gives the sound t seconds into it, u a random share in 0..1 of its own.
+template <typename Blip>
+void scatter(std::vector<float>& s, std::mt19937& rng, int count, double from, double to, double length,
+             Blip blip) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int k = 0; k < count; ++k) {
+        const auto first = size_t((from + unit(rng) * (to - from)) * kSampleRate);
+        const double u = unit(rng);
+        for (size_t i = 0; i < size_t(length * kSampleRate) && first + i < s.size(); ++i)
+            s[first + i] += float(blip(double(i) / kSampleRate, u));
+    }
+}
+
 // Noise through a one-pole low-pass whose cutoff (a share of the sample rate) the caller sweeps.
 struct FilteredNoise {
     std::mt19937 rng;
@@ -264,20 +283,10 @@ std::vector<float> burn() {
     const double seconds = 1.2;
     auto s = buffer(seconds);
     FilteredNoise n(25);
-    std::uniform_real_distribution<double> unit(0, 1);
-    for (size_t i = 0; i < s.size(); ++i) {
-        double t = double(i) / kSampleRate;
-        double env = std::min(1.0, t / 0.15) * std::min(1.0, (seconds - t) / 0.3);
-        s[i] = float(0.35 * env * n.lowPass(0.04));
-    }
-    for (int c = 0; c < 40; ++c) {
-        int first = int((0.05 + unit(n.rng) * (seconds - 0.2)) * kSampleRate);
-        double gain = 0.05 + 0.1 * unit(n.rng);
-        for (int i = 0; i < int(0.006 * kSampleRate); ++i) {
-            double t = double(i) / kSampleRate;
-            s[size_t(first + i)] += float(gain * std::exp(-t * 900) * n.noise(n.rng));
-        }
-    }
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = float(0.35 * swell(double(i) / kSampleRate, seconds, 0.15, 0.3) * n.lowPass(0.04));
+    scatter(s, n.rng, 40, 0.05, seconds - 0.15, 0.006,
+            [&](double t, double u) { return (0.05 + 0.1 * u) * std::exp(-t * 900) * n.noise(n.rng); });
     atEffectsLevel(s);
     return s;
 }
@@ -303,7 +312,7 @@ std::vector<float> balloon() {
     double phase = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         double t = double(i) / kSampleRate;
-        double env = std::min(1.0, t / 0.2) * std::min(1.0, (seconds - t) / 0.25);
+        double env = swell(t, seconds, 0.2, 0.25);
         phase += kTau * (180 + 260 * t / seconds) / kSampleRate;
         s[i] = float(env * (0.5 * n.lowPass(0.05 + 0.05 * t / seconds) + 0.15 * std::sin(phase)));
     }
@@ -316,21 +325,11 @@ std::vector<float> fizz() {
     const double seconds = 1.5;
     auto s = buffer(seconds);
     FilteredNoise n(31);
-    std::uniform_real_distribution<double> unit(0, 1);
-    for (size_t i = 0; i < s.size(); ++i) {
-        double t = double(i) / kSampleRate;
-        double env = std::min(1.0, t / 0.1) * std::min(1.0, (seconds - t) / 0.5);
-        s[i] = float(0.25 * env * n.highPass(0.5));
-    }
-    for (int b = 0; b < 160; ++b) {
-        double start = 0.03 + unit(n.rng) * (seconds - 0.3);
-        double hz = 2000 + unit(n.rng) * 3000;
-        int first = int(start * kSampleRate);
-        for (int i = 0; i < int(0.008 * kSampleRate); ++i) {
-            double t = double(i) / kSampleRate;
-            s[size_t(first + i)] += float(0.12 * std::exp(-t * 500) * std::sin(kTau * hz * t));
-        }
-    }
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = float(0.25 * swell(double(i) / kSampleRate, seconds, 0.1, 0.5) * n.highPass(0.5));
+    scatter(s, n.rng, 160, 0.03, seconds - 0.27, 0.008, [](double t, double u) {
+        return 0.12 * std::exp(-t * 500) * std::sin(kTau * (2000 + 3000 * u) * t);
+    });
     atEffectsLevel(s);
     return s;
 }
@@ -355,11 +354,8 @@ std::vector<float> waterRise() {
     auto s = buffer(seconds);
     FilteredNoise n(35);
     std::uniform_real_distribution<double> unit(0, 1);
-    for (size_t i = 0; i < s.size(); ++i) {
-        double t = double(i) / kSampleRate;
-        double env = std::min(1.0, t / 0.2) * std::min(1.0, (seconds - t) / 0.4);
-        s[i] = float(0.3 * env * n.lowPass(0.02));
-    }
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = float(0.3 * swell(double(i) / kSampleRate, seconds, 0.2, 0.4) * n.lowPass(0.02));
     for (int b = 0; b < 24; ++b) {
         double start = 0.05 + b * (seconds - 0.3) / 24 + 0.02 * unit(n.rng);
         double hz = 300 + 500 * start / seconds + 100 * unit(n.rng);

@@ -16,29 +16,32 @@
 namespace vx {
 namespace {
 
-// A tenth of a second of a quiet 16-bit mono tone.
-void writeWav(const std::filesystem::path& file) {
-    const std::uint32_t rate = 22050, samples = rate / 10, dataBytes = samples * 2;
+// A 16-bit mono WAV file.
+void writeWav(const std::filesystem::path& file, std::uint32_t rate,
+              const std::vector<std::int16_t>& samples) {
+    const auto dataBytes = std::uint32_t(samples.size() * 2);
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
     out.write("RIFF", 4), u32(36 + dataBytes), out.write("WAVEfmt ", 8);
     u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
     out.write("data", 4), u32(dataBytes);
-    for (std::uint32_t i = 0; i < samples; ++i) u16(std::uint16_t(std::int16_t((i % 50) * 100 - 2500)));
+    out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(dataBytes));
 }
 
-// A second of a sine tone at 44.1 kHz, mono 16-bit, at half of full scale: it loops without a seam.
+// A tenth of a second of a quiet tone.
+void writeWav(const std::filesystem::path& file) {
+    std::vector<std::int16_t> samples(2205);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t((i % 50) * 100 - 2500);
+    writeWav(file, 22050, samples);
+}
+
+// A second of a sine tone at 44.1 kHz at half of full scale: it loops without a seam.
 void writeTone(const std::filesystem::path& file, int hz) {
-    const std::uint32_t rate = 44100, samples = rate, dataBytes = samples * 2;
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4), u32(36 + dataBytes), out.write("WAVEfmt ", 8);
-    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
-    out.write("data", 4), u32(dataBytes);
-    for (std::uint32_t i = 0; i < samples; ++i)
-        u16(std::uint16_t(std::int16_t(std::lround(16383 * std::sin(2 * M_PI * hz * i / double(rate))))));
+    std::vector<std::int16_t> samples(44100);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::int16_t(std::lround(16383 * std::sin(2 * M_PI * hz * double(i) / 44100)));
+    writeWav(file, 44100, samples);
 }
 
 struct MixerAudioTest : ::testing::Test {
