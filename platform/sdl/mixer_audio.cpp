@@ -201,7 +201,9 @@ void MixerAudio::endEffect(unsigned id) {
 
 void MixerAudio::applyEffectsVolume(float) {
     if (!open_) return;
-    for (std::size_t c = kMusicChannels; c < channels_.size(); ++c) setLevels(int(c));
+    // Not the sounds fading out after a stop: they stay on their way to silence.
+    for (std::size_t c = kMusicChannels; c < channels_.size(); ++c)
+        if (channels_[c].id != 0) setLevels(int(c));
 }
 
 }  // namespace vx

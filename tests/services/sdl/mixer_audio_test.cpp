@@ -98,6 +98,7 @@ TEST_F(MixerAudioTest, StoppingAndTheBackgroundFadeWithoutAClick) {
         const unsigned high = audio.playEffect("High.wav", true);
         after(150);
         audio.stopEffect(high);
+        audio.setEffectsVolume(1);  // which leaves the stopped sound fading out
         after(150);
         audio.setMusicVolume(0), audio.setEffectsVolume(0);
         after(150);
