@@ -127,7 +127,7 @@ bool VexloraApp::onStart() {
 }
 
 void VexloraApp::onBackground() {
-    narration::stopAll();
+    narration::interrupt();
     vx::director().stopAnimation();
     audio().setMusicVolume(0);
     audio().setEffectsVolume(0);
@@ -137,6 +137,7 @@ void VexloraApp::onForeground() {
     vx::director().startAnimation();
     if (isMusicOn) audio().setMusicVolume(kMusicVolumeOn);
     if (isSoundOn) audio().setEffectsVolume(kEffectsVolumeForeground);
+    narration::resume();  // the page the background cut off, from its start
 }
 
 void VexloraApp::setMusicStatus(float on) {
