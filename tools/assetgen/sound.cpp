@@ -169,6 +169,20 @@ std::vector<float> locked() {
     return s;
 }
 
+std::vector<float> miss() {
+    // Not there: a soft falling "boo-oop", a gliding tone under two low notes, kind rather than wrong.
+    auto s = buffer(0.45);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = double(i) / kSampleRate;
+        const double hz = 420 - 260 * t / 0.45;
+        s[i] = float(0.5 * std::min(1.0, t / 0.01) * std::exp(-t * 7) * std::sin(kTau * hz * t));
+    }
+    addTone(s, 0.0, noteHz(67), 0.2, 0.35, 14, 0.15);
+    addTone(s, 0.16, noteHz(60), 0.28, 0.35, 10, 0.15);
+    normalize(s, 0.55);
+    return s;
+}
+
 std::vector<float> jingle() {
     // A short bouncy title tune: C major, ending on a bright chord.
     auto s = buffer(2.4);
@@ -231,6 +245,7 @@ std::vector<float> synthesize(const std::string& name) {
     if (name == "pop") return withSoftEdges(pop());
     if (name == "jingle") return withSoftEdges(jingle());
     if (name == "locked") return withSoftEdges(locked());
+    if (name == "miss") return withSoftEdges(miss());
     return {};
 }
 
