@@ -234,10 +234,10 @@ void ExperimentScene::Create_Setting_Layer() {
         ->setName("music");
     addSprite(*overlay, isSoundOn ? "Setting_Sound_On.png" : "Setting_Sound_Off.png", {635, 326})
         ->setName("effects");
-    addSprite(*overlay, "setting_Home.png", {401, 205})->setName("home");
-    addSprite(*overlay, "setting_2.png", {563, 205})->setName("levels");
     addSprite(*overlay, isTapToPlace ? "Setting_Tap_On.png" : "Setting_Tap_Off.png", {770, 367})
         ->setName("tap to place");
+    addSprite(*overlay, "setting_Home.png", {401, 205})->setName("home");
+    addSprite(*overlay, "setting_2.png", {563, 205})->setName("levels");
 }
 
 void ExperimentScene::settingsTouch(vx::Vec2 p) {
