@@ -95,6 +95,7 @@ TEST_P(StepWalk, EveryStepLeadsToTheNextAndTheLastToTheFinalPopup) {
         if (s->carrying().code == 0 && !byTaps()) up(finger.x, finger.y);
     }
     EXPECT_EQ(s->currentStep(), nullptr);
+    EXPECT_EQ(played("miss.mp3"), 0) << "a step done as it asks missed";
     EXPECT_EQ(store().getInteger(levelKey(std::min(n + 1, kExperimentCount))), 1);
     for (double waited = 0; waited < 20 && !guide(); waited += 0.1) wait(0.1);
     ASSERT_NE(guide(), nullptr) << "no final popup";
