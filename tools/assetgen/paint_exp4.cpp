@@ -218,8 +218,8 @@ constexpr double kIncenseTipDX = 110, kIncenseTipDY = -10;
 
 // A lighter around (cx, cy), its top turned `tiltDeg` to the left; `flameSize` 0 is off, `phase` flickers;
 // `held` puts it in a grown-up's hand.
-void lighterAt(cairo_t* cr, double cx, double cy, double tiltDeg, double flameSize, double phase,
-               bool spark, bool held) {
+void lighterAt(cairo_t* cr, double cx, double cy, double tiltDeg, double flameSize, double phase, bool spark,
+               bool held) {
     const double tilt = tiltDeg * M_PI / 180;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
