@@ -36,16 +36,15 @@ void lemonPainter(Canvas& c) {
                            : LemonView::whole);
 }
 
-// The close-up's knife as a grown-up cuts with it: blade to the right and down, the handle raised to the
-// left in a grown-up's hand, the arm going off to the left. Drawn with the blade's tip at the origin.
+// The close-up's knife as a grown-up cuts with it: blade to the left and down, the handle raised to the
+// right in a grown-up's hand, the arm going up to the right. Drawn with the blade's tip at the origin.
 void knifeInHand(cairo_t* cr) {
     cairo_save(cr);
-    cairo_rotate(cr, 0.18);
-    cairo_scale(cr, -1, 1);  // blade pointing right
+    cairo_rotate(cr, -0.18);
     knife(cr, {-4, -58, 220, 62});
     cairo_translate(cr, 180, -19);  // the handle's middle
     cairo_scale(cr, -1, 1);
-    grownUpHand(cr, 64, -3.05);
+    grownUpHand(cr, 64, -2.5);
     cairo_restore(cr);
 }
 
@@ -264,8 +263,8 @@ void zoomLemon(Canvas& c) {
         cairo_restore(cr);
     }
     if (stage == "cut" && c.frame() < c.frames()) {
-        // The grown-up's knife, handle up to the left, its tip sunk into the slit as it slides along; once
-        // through it lifts out. What is under the peel is hidden.
+        // The grown-up's knife, handle up to the right, its tip sunk into the slit as it is drawn along;
+        // once through it lifts out. What is under the peel is hidden.
         double sink = open < 1 ? 20 : std::max(0.0, 20 - (t - 0.77) * 160);
         cairo_save(cr);
         cairo_rectangle(cr, -c.w, -c.h, 3.0 * c.w, c.h + slitY + 6);
