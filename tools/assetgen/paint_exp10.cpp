@@ -142,13 +142,13 @@ void burningPaper(Canvas& c) {
 
 // The lighter as a grown-up holds it to light the paper: tilted to the left, its nozzle at the paper's
 // burning end, the fist round its body and the arm down to the right; a flame once it clicks on. The
-// carried picture puts the nozzle at (nozzleX, nozzleY).
+// carried lighter is the first frame: dropped where it lights, it does not move.
 void lighterFlame(Canvas& c) {
     cairo_t* cr = c.cr;
-    // the lighting frames are placed at (352, 242); the nozzle is at design (339, 266), just right of
-    // and below the paper's burning end (its picture at (279, 304))
-    const double nx = c.params.num("nozzleX", 279 - 80 + kBurningEnd.x - (352 - c.w / 2.0) + 6);
-    const double ny = c.params.num("nozzleY", (242 + c.h / 2.0) - (304 + 80 - kBurningEnd.y) + 14);
+    // the frames are placed at (352, 242); the nozzle is at design (339, 266), just right of and below
+    // the paper's burning end (its picture at (279, 304))
+    const double nx = 279 - 80 + kBurningEnd.x - (352 - c.w / 2.0) + 6;
+    const double ny = (242 + c.h / 2.0) - (304 + 80 - kBurningEnd.y) + 14;
     cairo_translate(cr, nx, ny);
     cairo_rotate(cr, -0.7);
     const double w = 100, h = 190, flameSize = c.frame() <= 2 ? 0 : 0.6 + 0.4 * std::sin(c.frame() * 1.3);
