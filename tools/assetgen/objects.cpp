@@ -908,10 +908,6 @@ void smokePuff(cairo_t* cr, double cx, double cy, double r, double alpha) {
     cairo_paint_with_alpha(cr, alpha);
 }
 
-}  // namespace assetgen
-
-namespace assetgen {
-
 void grownUpHand(cairo_t* cr, double s, double armAngle) {
     const Color skin = rgb(0xEDB083), sleeve = rgb(0x4F74B8), cuff = rgb(0xF4F1EA);
     cairo_save(cr);

@@ -1,5 +1,6 @@
 // Egg in a bottle: the glass bottle and its screw cap, the paper, the lighter and the egg; the paper
-// catching fire on the table, falling burning into the bottle and going out; the egg resting on the
+// held up by a grown-up and lit with the lighter in the other hand, falling burning into the bottle and
+// going out; the egg resting on the
 // bottle's mouth, squeezed through the neck by the air outside once the air inside has cooled, and lying
 // whole at the bottom.
 
