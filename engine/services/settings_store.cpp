@@ -492,4 +492,16 @@ bool SettingsStore::flush() {
     return rc == SQLITE_OK;
 }
 
+bool SettingsStore::foldLog() {
+    // Unflushed writes keep the log as it is; it holds the flushed ones, and is copied with the file.
+    if (file_.empty() || !db_ || inTransaction_) return true;
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+        logError(kTag, std::string("cannot fold the log into the file: ") +
+                           (message ? message : sqlite3_errstr(rc)));
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
 }  // namespace vx

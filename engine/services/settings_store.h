@@ -47,6 +47,14 @@ class SettingsStore {
     // Runs after every flush that committed writes: where the file needs a further step to be kept (the
     // browser copies it to its own storage).
     void setAfterFlush(std::function<void()> hook) { afterFlush_ = std::move(hook); }
+    // Where that further step finishes later, whether it is still under way; kept() then says whether the
+    // writes flushed so far are kept (always, where flush() alone keeps them).
+    void setKeeping(std::function<bool()> underWay) { keeping_ = std::move(underWay); }
+    bool kept() const { return !keeping_ || !keeping_(); }
+    // Moves what the write-ahead log holds into the file and empties the log, so that the file alone holds
+    // every flushed write (to be copied elsewhere; with writes not yet flushed the log stays). False, with a
+    // log line, when it cannot.
+    bool foldLog();
 
     // The file the writes go to; empty when they stay in memory.
     const std::filesystem::path& file() const { return file_; }
@@ -72,6 +80,7 @@ class SettingsStore {
     sqlite3_stmt* upsert_ = nullptr;
     bool inTransaction_ = false;
     std::function<void()> afterFlush_;
+    std::function<bool()> keeping_;
 };
 
 }  // namespace vx

@@ -28,4 +28,6 @@ void storeFloat(std::string_view key, float value) {
     store().flush();
 }
 
+bool progressKept() { return store().kept(); }
+
 }  // namespace game

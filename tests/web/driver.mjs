@@ -66,6 +66,11 @@ export const kPhone = { width: 844, height: 390 };
 export async function openPage(browser, url, size = kPhone, { touch = true, initScript } = {}) {
   const context = await browser.newContext({ viewport: size, hasTouch: touch, isMobile: touch, deviceScaleFactor: 1 });
   if (initScript) await context.addInitScript(initScript);
+  return openTab(context, url);
+}
+
+// Another page in the same browser context: the same origin's storage, locks and service worker.
+export async function openTab(context, url) {
   const page = await context.newPage();
   const log = [];
   page.on("console", (m) => log.push(m.text()));
@@ -134,3 +139,5 @@ export async function play(session, text, { name = "script", shot = async () => 
 // screen, the card, the fade into the experiment.
 export const kToFirstExperiment = "wait 7\ntap 568 90\nwait 4\ntap 568 320\nwait 2\n";
 export const kRepoRoot = resolve(new URL("../..", import.meta.url).pathname);
+// The site scripts/web-build.sh made, or the one VX_WEB_SITE names.
+export const kSite = process.env.VX_WEB_SITE || join(kRepoRoot, "build-web/programs/web/site");

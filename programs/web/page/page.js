@@ -1,19 +1,60 @@
-// The page around the game: loads the asset pack with a progress bar, then the game (vexlora.js); fits the
-// canvas into the window; asks for landscape; unlocks sound and enters full screen on the first touch; turns
-// the history's back into the back key and a hidden page into the background; keeps the game offline
-// through the service worker. `window.vexlora` lets a script of the program's language play in the page.
+// The page around the game: plays in one tab at a time; loads the asset pack with a progress bar, then the
+// game (vexlora.js); keeps the game's folder in the browser's storage; fits the canvas into the window; asks
+// for landscape; unlocks sound and enters full screen on the first touch; turns the history's back into the
+// back key and a hidden page into the background; keeps the game offline through the service worker.
+// `window.vexlora` lets a script of the program's language play in the page.
 
+import { keepBackInGame } from "./back.js";
 import { createHost } from "./host.js";
+import { playInOneTab } from "./one_tab.js";
 import { parseScript, playScript } from "./script.js";
+import { createStorage, programFolder } from "./storage.js";
 
 const canvas = document.getElementById("canvas");
 const fill = document.getElementById("fill");
 const query = new URLSearchParams(location.search);
 const timing = { pageStart: performance.timeOrigin, started: null, frames: [], sceneChanges: [] };
 
+// The game is held (its clock stopped, silent) while any reason holds: the page hidden, another tab playing,
+// the player gone through Leave.
+const holds = new Set();
+function hold(reason, on) {
+  const before = holds.size > 0;
+  if (on) holds.add(reason);
+  else holds.delete(reason);
+  if (before !== holds.size > 0) Module._vx_page_hidden?.(holds.size > 0 ? 1 : 0);
+}
+
+const cover = (id, on) => (document.getElementById(id).hidden = !on);
+
+// Told once a visit, small and out of the child's way: the browser keeps no progress.
+let toldNotKept = false;
+function tellNotKept() {
+  if (toldNotKept) return;
+  toldNotKept = true;
+  cover("not-kept", true);
+}
+document.getElementById("not-kept").addEventListener("pointerup", () => cover("not-kept", false));
+
+const back = keepBackInGame(() => Module._vx_page_back?.());
+
 const Module = {
   canvas,
-  vexloraHost: createHost(),
+  vexloraHost: createHost({
+    leave() {
+      if (back.leave()) return;
+      // The game was the tab's first page: there is nowhere to go back to, so the game rests until a tap.
+      hold("left", true);
+      cover("goodbye", true);
+    },
+  }),
+  vexloraStorageFor: (folder) => createStorage(folder, programFolder(Module, folder, tellNotKept)),
+  vexloraPersist() {
+    navigator.storage?.persist?.().then(
+      (kept) => console.log("vexlora: the browser " + (kept ? "keeps" : "may drop") + " the site's storage when space runs short"),
+      () => {},
+    );
+  },
   vexloraStart: query.get("start") || "",
   // The pack's loader reports "Downloading data... (loaded/total)".
   setStatus(text) {
@@ -68,12 +109,10 @@ addEventListener("touchend", () => Module.SDL2?.audioContext?.resume?.(), { capt
 canvas.addEventListener("touchcancel", (e) => {
   for (const t of e.changedTouches) Module._vx_page_touch_cancelled?.(t.identifier);
 });
-document.addEventListener("visibilitychange", () => Module._vx_page_hidden?.(document.hidden ? 1 : 0));
-// The history's back is the back key: one entry of our own stays on top of the page's.
-history.pushState({ vexlora: true }, "");
-addEventListener("popstate", () => {
-  history.pushState({ vexlora: true }, "");
-  Module._vx_page_back?.();
+document.addEventListener("visibilitychange", () => hold("hidden", document.hidden));
+document.getElementById("goodbye").addEventListener("pointerup", () => {
+  cover("goodbye", false);
+  hold("left", false);
 });
 
 if ("serviceWorker" in navigator && query.get("offline") !== "no")
@@ -89,7 +128,23 @@ function load(src) {
     document.body.appendChild(s);
   });
 }
-load("pack.js")
+playInOneTab({
+  elsewhere(playHere) {
+    cover("loading", false);
+    cover("elsewhere", true);
+    document.getElementById("play-here").onclick = () => {
+      cover("elsewhere", false);
+      cover("loading", true);
+      playHere();
+    };
+  },
+  lost(playHere) {
+    hold("elsewhere", true);
+    cover("elsewhere", true);
+    document.getElementById("play-here").onclick = playHere;
+  },
+})
+  .then(() => load("pack.js"))
   .then(() => load("vexlora.js"))
   .catch((e) => console.error("vexlora:", e.message));
 
