@@ -73,6 +73,10 @@ EMSCRIPTEN_KEEPALIVE void vx_page_hidden(int hidden) {
     if (vx::running) vx::running->window().setBackground(vx::running->app(), hidden != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void vx_page_context_restored() {
+    if (vx::running) vx::running->window().renewRenderer();
+}
+
 EMSCRIPTEN_KEEPALIVE void vx_page_touch_cancelled(int identifier) {
     if (vx::running) vx::running->window().markFingerCancelled(identifier);
 }

@@ -4,6 +4,8 @@
 //   vx_page_back()                  the history's back button: the back key (Escape arrives through SDL)
 //   vx_page_hidden(hidden)          the page hidden or shown again: the game goes to the background and back
 //   vx_page_touch_cancelled(id)     the browser cancelled the touch whose identifier is id
+//   vx_page_context_restored()      the canvas's WebGL context came back after it was lost: the renderer is
+//                                   made anew and the pictures uploaded again
 //   vx_page_steps()                 game steps run so far (a script waits on them)
 //   vx_page_shot(file)              draws a frame and writes it as a PNG file; 1 when written
 // and tells the page each frame's time since the one before (Module.vexloraFrame(milliseconds, whether the

@@ -1,6 +1,6 @@
 // The history's back button as the game's back key. The game keeps entries of its own above the one the page
-// was opened on, enough that however fast back is pressed the browser lands on one of them: each entry passed
-// is one back key, and the entries are put back at once. Only leave() goes further, to the page before the
+// was opened on, enough that however fast back is pressed the browser lands on one of them: each landing is
+// one back key, and the entries are put back at once. Only leave() goes further, to the page before the
 // game. (Chromium's back button skips entries a page made before the player ever touched it: until the first
 // touch a back still leaves.)
 
@@ -23,12 +23,13 @@ export function keepBackInGame(onBack) {
   history.replaceState(entry(0), "");
   fill();
 
+  // Each traversal is one press of back, however far the presses queued before it had taken the browser
+  // (they were aimed at entries below the ones put back since).
   addEventListener("popstate", (e) => {
     if (leaving) return;
     const s = e.state?.vexlora;
-    const landed = s && s.load === load ? s.depth : 0;
-    for (let n = depth - landed; n > 0; --n) onBack();
-    depth = landed;
+    depth = s && s.load === load ? s.depth : 0;
+    onBack();
     fill();
   });
   // Back in the page from the browser's cache after leaving: the entries are made again.

@@ -16,7 +16,7 @@ const query = new URLSearchParams(location.search);
 const timing = { pageStart: performance.timeOrigin, started: null, frames: [], sceneChanges: [] };
 
 // The game is held (its clock stopped, silent) while any reason holds: the page hidden, another tab playing,
-// the player gone through Leave.
+// the player gone through Leave, the WebGL context lost.
 const holds = new Set();
 function hold(reason, on) {
   const before = holds.size > 0;
@@ -110,6 +110,16 @@ canvas.addEventListener("touchcancel", (e) => {
   for (const t of e.changedTouches) Module._vx_page_touch_cancelled?.(t.identifier);
 });
 document.addEventListener("visibilitychange", () => hold("hidden", document.hidden));
+// A phone's browser drops the WebGL context of a page in the background; the game rests meanwhile and then
+// draws again with its pictures (preventing the default lets the browser restore the context).
+canvas.addEventListener("webglcontextlost", (e) => {
+  e.preventDefault();
+  hold("context", true);
+});
+canvas.addEventListener("webglcontextrestored", () => {
+  Module._vx_page_context_restored?.();
+  hold("context", false);
+});
 document.getElementById("goodbye").addEventListener("pointerup", () => {
   cover("goodbye", false);
   hold("left", false);
