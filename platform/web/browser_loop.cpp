@@ -13,8 +13,8 @@
 // clang-format off
 // Each frame's time since the one before, and whether the frame before changed the scene, for the page's
 // frame figures.
-EM_JS(void, vx_page_frame, (double milliseconds, bool sceneChanged), {
-    if (Module.vexloraFrame) Module.vexloraFrame(milliseconds, sceneChanged);
+EM_JS(void, vx_page_frame, (double milliseconds, bool sceneChanged, double work, double decode), {
+    if (Module.vexloraFrame) Module.vexloraFrame(milliseconds, sceneChanged, work, decode);
 });
 // clang-format on
 
@@ -45,15 +45,19 @@ void BrowserLoop::start() {
 void BrowserLoop::frame(void* loop) {
     auto& self = *static_cast<BrowserLoop*>(loop);
     const double now = emscripten_get_now();
-    if (self.lastFrameAt_ > 0) vx_page_frame(now - self.lastFrameAt_, self.sceneChanged_);
+    if (self.lastFrameAt_ > 0)
+        vx_page_frame(now - self.lastFrameAt_, self.sceneChanged_, self.lastWork_, self.lastDecode_);
     self.lastFrameAt_ = now;
     const Scene* before = director().runningScene();
     const bool going = self.window_.frame(self.app_);
     self.sceneChanged_ = director().runningScene() != before;
+    const double worked = emscripten_get_now();
     // Without threads the pictures a new scene asked for would all be decoded in the frame that first draws
     // them; the frames before it (a fade's first half) decode them in their spare time instead.
     while (emscripten_get_now() - now < kSpareUntilMilliseconds && pictureDecoder().decodeOldest()) {
     }
+    self.lastWork_ = worked - now;
+    self.lastDecode_ = emscripten_get_now() - worked;
     if (!going) {
         // The game asked to quit: a page stays, so the last frame stays on the canvas.
         logInfo("web", "the game ended");

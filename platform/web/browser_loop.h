@@ -9,7 +9,8 @@
 //   vx_page_steps()                 game steps run so far (a script waits on them)
 //   vx_page_shot(file)              draws a frame and writes it as a PNG file; 1 when written
 // and tells the page each frame's time since the one before (Module.vexloraFrame(milliseconds, whether the
-// frame before changed the running scene)).
+// frame before changed the running scene, the milliseconds the frame before spent on the game's steps and
+// drawing, and those it spent decoding waiting pictures in its spare time)).
 // Main thread only; one loop per program.
 
 #include <cstdint>
@@ -39,6 +40,7 @@ class BrowserLoop {
     Application& app_;
     double lastFrameAt_ = 0;  // milliseconds, emscripten_get_now()
     bool sceneChanged_ = false;
+    double lastWork_ = 0, lastDecode_ = 0;  // milliseconds, of the frame before
 };
 
 }  // namespace vx

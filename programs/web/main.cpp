@@ -31,9 +31,9 @@
 
 // clang-format off
 // The game's window: the page's size turned to landscape (a phone held upright still starts the game in
-// landscape; the page asks for the device to be turned).
-EM_JS(int, vx_page_width, (), { return Math.max(window.innerWidth, window.innerHeight, 1); });
-EM_JS(int, vx_page_height, (), { return Math.max(Math.min(window.innerWidth, window.innerHeight), 1); });
+// landscape; the page asks for the device to be turned), in the screen's own pixels (page.js).
+EM_JS(int, vx_page_width, (), { return Module.vexloraCanvasSize().width; });
+EM_JS(int, vx_page_height, (), { return Module.vexloraCanvasSize().height; });
 // The screen to start on (the page's "?start=NAME"), empty for the splash.
 EM_JS(char*, vx_page_start_screen, (), {
     var start = (Module.vexloraStart || "").replace(/[^A-Za-z0-9_]/g, "").slice(0, 40);

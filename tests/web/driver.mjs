@@ -63,8 +63,10 @@ export async function launch() {
 // A phone held sideways: touch, no mouse needed.
 export const kPhone = { width: 844, height: 390 };
 
-export async function openPage(browser, url, size = kPhone, { touch = true, initScript } = {}) {
-  const context = await browser.newContext({ viewport: size, hasTouch: touch, isMobile: touch, deviceScaleFactor: 1 });
+export async function openPage(browser, url, size = kPhone, { touch = true, initScript, pixelRatio = 1 } = {}) {
+  const context = await browser.newContext({
+    viewport: size, hasTouch: touch, isMobile: touch, deviceScaleFactor: pixelRatio,
+  });
   if (initScript) await context.addInitScript(initScript);
   return openTab(context, url);
 }

@@ -1,7 +1,7 @@
 // The browser build in Debian's Chromium, headless, as a phone held sideways with a touch screen: experiment 1
 // played by touch from the splash to the final popup, the progress in the browser's storage across a
 // reload, the back key, the device turned upright and back, installing and an offline start from the service
-// worker's copy, and a browser without storage.
+// worker's copy, and a browser without storage; a phone of three device pixels a CSS pixel.
 //   node --test tests/web/web_test.mjs     (the site from scripts/web-build.sh; VX_WEB_SITE names another)
 
 import { test } from "node:test";
@@ -111,4 +111,25 @@ test("the game in the browser, by touch", { timeout: 600000 }, async (t) => {
   });
 
   assert.deepEqual(phone.log.filter((l) => l.startsWith("page error")), []);
+});
+
+test("a phone of three device pixels a CSS pixel draws at device pixels", { timeout: 300000 }, async (t) => {
+  const server = await serve(site);
+  const browser = await launch();
+  t.after(async () => {
+    await browser.close();
+    await server.close();
+  });
+  const phone = await openPage(browser, server.url + "?offline=no&fullscreen=no", kPhone, { pixelRatio: 3 });
+  await waitForStart(phone.page);
+  const canvas = () => phone.page.evaluate(() => {
+    const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+    return { pixels: [c.width, c.height], shown: [r.width, r.height] };
+  });
+  assert.deepEqual(await canvas(), { pixels: [2532, 1170], shown: [kPhone.width, kPhone.height] });
+  await play(phone, "wait 7\ntap 568 90\nwait 4\n");
+  assert.equal(await scene(phone.page), "Level_Screen", "the touches land where the player sees the buttons");
+  await phone.page.setViewportSize({ width: kPhone.height, height: kPhone.width });
+  await phone.page.setViewportSize(kPhone);
+  assert.deepEqual(await canvas(), { pixels: [2532, 1170], shown: [kPhone.width, kPhone.height] }, "after a turn");
 });

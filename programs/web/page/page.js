@@ -13,7 +13,7 @@ import { createStorage, programFolder } from "./storage.js";
 const canvas = document.getElementById("canvas");
 const fill = document.getElementById("fill");
 const query = new URLSearchParams(location.search);
-const timing = { pageStart: performance.timeOrigin, started: null, frames: [], sceneChanges: [] };
+const timing = { pageStart: performance.timeOrigin, started: null, frames: [], sceneChanges: [], work: [], decode: [] };
 
 // The game is held (its clock stopped, silent) while any reason holds: the page hidden, another tab playing,
 // the player gone through Leave, the WebGL context lost.
@@ -38,6 +38,16 @@ document.getElementById("not-kept").addEventListener("pointerup", () => cover("n
 
 const back = keepBackInGame(() => Module._vx_page_back?.());
 
+// The canvas has as many pixels as the screen shows it on (devicePixelRatio), up to kMaxPixelRatio;
+// `?dpr=N` sets a lower cap (to measure). The game fits its design space to that size once, at start.
+const kMaxPixelRatio = 3;
+function canvasSize() {
+  const cap = Math.min(kMaxPixelRatio, Number(query.get("dpr")) || kMaxPixelRatio);
+  const ratio = Math.max(1, Math.min(devicePixelRatio || 1, cap));
+  const long = Math.max(innerWidth, innerHeight, 1), short = Math.max(Math.min(innerWidth, innerHeight), 1);
+  return { width: Math.round(long * ratio), height: Math.round(short * ratio) };
+}
+
 const Module = {
   canvas,
   vexloraHost: createHost({
@@ -48,6 +58,7 @@ const Module = {
       cover("goodbye", true);
     },
   }),
+  vexloraCanvasSize: canvasSize,
   vexloraStorageFor: (folder) => createStorage(folder, programFolder(Module, folder, tellNotKept)),
   vexloraPersist() {
     navigator.storage?.persist?.().then(
@@ -66,9 +77,11 @@ const Module = {
     document.getElementById("loading").hidden = true;
     fit();
   },
-  vexloraFrame(milliseconds, sceneChanged) {
+  vexloraFrame(milliseconds, sceneChanged, workMilliseconds, decodeMilliseconds) {
     if (sceneChanged) timing.sceneChanges.push(timing.frames.length);
     timing.frames.push(milliseconds);
+    timing.work.push(workMilliseconds);
+    timing.decode.push(decodeMilliseconds);
   },
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
