@@ -9,7 +9,8 @@ import { join } from "node:path";
 import { readFileSync } from "node:fs";
 import { kPhone, kRepoRoot, kToFirstExperiment, launch, openPage, play, serve, waitForStart } from "../../tests/web/driver.mjs";
 
-// A canvas of the same pixels cleared and drawn with one full-screen textured quad each animation frame.
+// A canvas of the same pixels, cleared to another colour in each animation frame, so that every frame is
+// drawn and presented: what the browser itself needs for a frame of that size.
 function floorPage(seconds) {
   return new Promise((done) => {
     const canvas = document.createElement("canvas");
@@ -18,35 +19,14 @@ function floorPage(seconds) {
     canvas.style.cssText = "position:fixed;left:0;top:0;width:100%;height:100%";
     document.body.appendChild(canvas);
     const gl = canvas.getContext("webgl");
-    const shader = (type, text) => {
-      const s = gl.createShader(type);
-      gl.shaderSource(s, text);
-      gl.compileShader(s);
-      return s;
-    };
-    const program = gl.createProgram();
-    gl.attachShader(program, shader(gl.VERTEX_SHADER,
-      "attribute vec2 p; varying vec2 t; void main() { t = p * 0.5 + 0.5; gl_Position = vec4(p, 0, 1); }"));
-    gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
-      "precision mediump float; varying vec2 t; uniform sampler2D s; void main() { gl_FragColor = texture2D(s, t); }"));
-    gl.linkProgram(program);
-    gl.useProgram(program);
-    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
-    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
-    gl.enableVertexAttribArray(0);
-    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
-    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 2, 2, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(16).fill(200));
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
     const frames = [];
     let last = 0;
     const end = performance.now() + seconds * 1000;
     const frame = (now) => {
       if (last) frames.push(now - last);
       last = now;
-      gl.clearColor(0.5, 0.7, 0.9, 1);
+      gl.clearColor(0.5, 0.7, (frames.length % 60) / 60, 1);
       gl.clear(gl.COLOR_BUFFER_BIT);
-      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
       if (now < end) requestAnimationFrame(frame);
       else done(frames);
     };
