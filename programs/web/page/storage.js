@@ -134,8 +134,10 @@ export function createStorage(folder, io) {
             for (const [path, contents] of files)
               store.put({ timestamp: new Date(), mode: kFileMode, contents }, path);
           } catch (e) {
-            tx.abort();
             reject(e);
+            try {
+              tx.abort();
+            } catch {}
           }
         });
       });
