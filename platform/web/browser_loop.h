@@ -4,6 +4,7 @@
 //   vx_page_back()                  the history's back button: the back key (Escape arrives through SDL)
 //   vx_page_hidden(hidden)          the page hidden or shown again: the game goes to the background and back
 //   vx_page_touch_cancelled(id)     the browser cancelled the touch whose identifier is id
+//   vx_page_decoded(ticket, w, h, rgba) the pixels of a picture the loop handed to the page's decoder
 //   vx_page_context_restored()      the canvas's WebGL context came back after it was lost: the renderer is
 //                                   made anew and the pictures uploaded again
 //   vx_page_steps()                 game steps run so far (a script waits on them)
@@ -41,6 +42,7 @@ class BrowserLoop {
     double lastFrameAt_ = 0;  // milliseconds, emscripten_get_now()
     bool sceneChanged_ = false;
     double lastWork_ = 0, lastDecode_ = 0;  // milliseconds, of the frame before
+    bool browserDecodes_ = false;           // the page decodes the waiting pictures (off its main thread)
 };
 
 }  // namespace vx

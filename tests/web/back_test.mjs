@@ -7,7 +7,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
-import { kSite, launch, openPage, play, scene, serve, waitForStart } from "./driver.mjs";
+import { kSite, launch, openPage, pictureOnScreen, play, scene, serve, waitForStart } from "./driver.mjs";
 import { eventually } from "./store.mjs";
 
 const kBefore = "data:text/html,<title>before</title><p>the page before the game</p>";
@@ -35,25 +35,6 @@ async function pressBack({ cdp }, times) {
 }
 
 const inGame = (tab) => tab.page.evaluate(() => !!window.vexlora?.started()).catch(() => false);
-
-// How much of the canvas shows a picture: the share of pixels that are not black, and the mean colour.
-async function pictureOnScreen(page) {
-  const png = (await page.screenshot()).toString("base64");
-  return page.evaluate(async (png) => {
-    const bitmap = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob());
-    const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
-    c.drawImage(bitmap, 0, 0);
-    const { data } = c.getImageData(0, 0, bitmap.width, bitmap.height);
-    let lit = 0;
-    const mean = [0, 0, 0];
-    for (let i = 0; i < data.length; i += 4) {
-      if (data[i] + data[i + 1] + data[i + 2] > 30) ++lit;
-      for (let k = 0; k < 3; ++k) mean[k] += data[i + k];
-    }
-    const n = data.length / 4;
-    return { lit: lit / n, mean: mean.map((m) => m / n) };
-  }, png);
-}
 
 test("back in the browser", { timeout: 400000 }, async (t) => {
   assert.ok(existsSync(join(kSite, "vexlora.wasm")), `no browser build in ${kSite} (run scripts/web-build.sh)`);

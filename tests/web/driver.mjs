@@ -103,6 +103,25 @@ export async function visibleImages(page) {
   });
 }
 
+// How much of the canvas shows a picture: the share of pixels that are not black, and the mean colour.
+export async function pictureOnScreen(page) {
+  const png = (await page.screenshot()).toString("base64");
+  return page.evaluate(async (png) => {
+    const bitmap = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob());
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+    c.drawImage(bitmap, 0, 0);
+    const { data } = c.getImageData(0, 0, bitmap.width, bitmap.height);
+    let lit = 0;
+    const mean = [0, 0, 0];
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] + data[i + 1] + data[i + 2] > 30) ++lit;
+      for (let k = 0; k < 3; ++k) mean[k] += data[i + k];
+    }
+    const n = data.length / 4;
+    return { lit: lit / n, mean: mean.map((m) => m / n) };
+  }, png);
+}
+
 let scriptModule;
 async function scriptPlayer() {
   if (!scriptModule) {

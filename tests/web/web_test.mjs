@@ -9,7 +9,8 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import {
-  kPhone, kRepoRoot, kSite, kToFirstExperiment, launch, openPage, play, scene, serve, visibleImages, waitForStart,
+  kPhone, kRepoRoot, kSite, kToFirstExperiment, launch, openPage, pictureOnScreen, play, scene, serve, visibleImages,
+  waitForStart,
 } from "./driver.mjs";
 import { eventually, storedValue } from "./store.mjs";
 
@@ -113,7 +114,7 @@ test("the game in the browser, by touch", { timeout: 600000 }, async (t) => {
   assert.deepEqual(phone.log.filter((l) => l.startsWith("page error")), []);
 });
 
-test("a phone of three device pixels a CSS pixel draws at device pixels", { timeout: 300000 }, async (t) => {
+test("a phone of three device pixels a CSS pixel draws at device pixels, its pictures decoded by the browser", { timeout: 300000 }, async (t) => {
   const server = await serve(site);
   const browser = await launch();
   t.after(async () => {
@@ -132,4 +133,19 @@ test("a phone of three device pixels a CSS pixel draws at device pixels", { time
   await phone.page.setViewportSize({ width: kPhone.height, height: kPhone.width });
   await phone.page.setViewportSize(kPhone);
   assert.deepEqual(await canvas(), { pixels: [2532, 1170], shown: [kPhone.width, kPhone.height] }, "after a turn");
+
+  // The pictures the browser decodes on its worker show as the game's own decoding shows them.
+  // The guide's texts come from the sheets the splash preloads: decoded while nothing shows them.
+  const guide = async (query) => {
+    const tab = await openPage(browser, server.url + "?offline=no&fullscreen=no" + query);
+    await waitForStart(tab.page);
+    await play(tab, kToFirstExperiment + "wait 1\n");
+    const seen = await pictureOnScreen(tab.page);
+    await tab.context.close();
+    return seen;
+  };
+  const byBrowser = await guide(""), byGame = await guide("&decode=game");
+  assert.ok(byBrowser.lit > 0.5, JSON.stringify(byBrowser));
+  for (let k = 0; k < 3; ++k)
+    assert.ok(Math.abs(byBrowser.mean[k] - byGame.mean[k]) < 1, JSON.stringify({ byBrowser, byGame }));
 });

@@ -48,6 +48,26 @@ function canvasSize() {
   return { width: Math.round(long * ratio), height: Math.round(short * ratio) };
 }
 
+// The pictures the game hands over are decoded by the browser on a worker (decode_worker.js); the pixels
+// go back to the game as they come. Null where the browser cannot (no OffscreenCanvas): the game decodes.
+function createDecoder() {
+  if (typeof Worker === "undefined" || typeof OffscreenCanvas === "undefined" || query.get("decode") === "game")
+    return null;
+  let worker;
+  try {
+    worker = new Worker("decode_worker.js");
+  } catch {
+    return null;
+  }
+  worker.onmessage = ({ data: { ticket, width, height, pixels } }) => {
+    const at = pixels ? Module._malloc(pixels.length) : 0;
+    if (at) Module.HEAPU8.set(pixels, at);
+    Module._vx_page_decoded(ticket, at ? width : 0, at ? height : 0, at);
+    if (at) Module._free(at);
+  };
+  return { decode: (ticket, file) => worker.postMessage({ ticket, file }, [file.buffer]) };
+}
+
 const Module = {
   canvas,
   vexloraHost: createHost({
@@ -59,6 +79,7 @@ const Module = {
     },
   }),
   vexloraCanvasSize: canvasSize,
+  vexloraDecoder: createDecoder(),
   vexloraStorageFor: (folder) => createStorage(folder, programFolder(Module, folder, tellNotKept)),
   vexloraPersist() {
     navigator.storage?.persist?.().then(
@@ -75,6 +96,7 @@ const Module = {
   vexloraStarted() {
     timing.started = performance.now();
     document.getElementById("loading").hidden = true;
+    if (holds.size) Module._vx_page_hidden(1);  // hidden while it loaded
     fit();
   },
   vexloraFrame(milliseconds, sceneChanged, workMilliseconds, decodeMilliseconds) {
