@@ -66,7 +66,8 @@ void BrowserLoop::frame(void* loop) {
     self.sceneChanged_ = director().runningScene() != before;
     const double worked = emscripten_get_now();
     // Without threads the pictures a new scene asked for would all be decoded in the frame that first draws
-    // them; the frames before it (a fade's first half) decode them in their spare time instead.
+    // them; during the frames before it (a fade's first half) the browser decodes them on a worker, or,
+    // where it cannot, the frames decode them in their spare time.
     if (self.browserDecodes_) {
         auto send = [](std::uint64_t ticket, std::span<const std::uint8_t> file) {
             vx_page_decode(double(ticket), file.data(), int(file.size()));

@@ -59,13 +59,29 @@ function createDecoder() {
   } catch {
     return null;
   }
-  worker.onmessage = ({ data: { ticket, width, height, pixels } }) => {
+  // A picture without pixels from here is decoded by the game; so is every one after the worker failed.
+  const waiting = new Set();
+  let failed = false;
+  const answer = (ticket, width, height, pixels) => {
+    waiting.delete(ticket);
     const at = pixels ? Module._malloc(pixels.length) : 0;
     if (at) Module.HEAPU8.set(pixels, at);
     Module._vx_page_decoded(ticket, at ? width : 0, at ? height : 0, at);
     if (at) Module._free(at);
   };
-  return { decode: (ticket, file) => worker.postMessage({ ticket, file }, [file.buffer]) };
+  worker.onmessage = ({ data: { ticket, width, height, pixels } }) => answer(ticket, width, height, pixels);
+  worker.onerror = (e) => {
+    console.warn("vexlora: the browser's picture decoding stopped:", e.message);
+    failed = true;
+    for (const ticket of [...waiting]) answer(ticket, 0, 0, null);
+  };
+  return {
+    decode(ticket, file) {
+      if (failed) return queueMicrotask(() => answer(ticket, 0, 0, null));
+      waiting.add(ticket);
+      worker.postMessage({ ticket, file }, [file.buffer]);
+    },
+  };
 }
 
 const Module = {
