@@ -1,12 +1,38 @@
 // Figures of the browser build in headless Chromium (software WebGL): download sizes, time from page load to
-// the splash on loopback, and frame times measured in the page (the time between the frames the browser
-// drives) while experiment 1 is played from the splash, at 1136x640 and at a phone size.
+// the splash on loopback, and, while experiment 1 is played from the splash at a phone's device pixels
+// (844x390 at 3) and at 1024x768 at 2, the game's own work per frame and the time between the frames the
+// browser drives, beside the same figure of a trivial WebGL page of the same size (the machine's floor).
 //   node bench/web/bench_web.mjs [site]     (after scripts/web-build.sh and npm ci in tests/web)
 
 import { statSync } from "node:fs";
 import { join } from "node:path";
 import { readFileSync } from "node:fs";
 import { kPhone, kRepoRoot, kToFirstExperiment, launch, openPage, play, serve, waitForStart } from "../../tests/web/driver.mjs";
+
+// A canvas of the same pixels, cleared to another colour in each animation frame, so that every frame is
+// drawn and presented: what the browser itself needs for a frame of that size.
+function floorPage(seconds) {
+  return new Promise((done) => {
+    const canvas = document.createElement("canvas");
+    canvas.width = innerWidth * devicePixelRatio;
+    canvas.height = innerHeight * devicePixelRatio;
+    canvas.style.cssText = "position:fixed;left:0;top:0;width:100%;height:100%";
+    document.body.appendChild(canvas);
+    const gl = canvas.getContext("webgl");
+    const frames = [];
+    let last = 0;
+    const end = performance.now() + seconds * 1000;
+    const frame = (now) => {
+      if (last) frames.push(now - last);
+      last = now;
+      gl.clearColor(0.5, 0.7, (frames.length % 60) / 60, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      if (now < end) requestAnimationFrame(frame);
+      else done(frames);
+    };
+    requestAnimationFrame(frame);
+  });
+}
 
 const site = process.argv[2] || join(kRepoRoot, "build-web/programs/web/site");
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + " MB";
@@ -19,7 +45,8 @@ const quantile = (values, q) => {
 
 console.log("download: wasm %s, game js %s, pack %s (+ loader %s), total %s",
   mb(size("vexlora.wasm")), mb(size("vexlora.js")), mb(size("pack.data")), mb(size("pack.js")),
-  mb(["vexlora.wasm", "vexlora.js", "pack.data", "pack.js", "index.html", "page.js", "host.js", "script.js"]
+  mb(["vexlora.wasm", "vexlora.js", "pack.data", "pack.js", "index.html", "page.js", "host.js", "script.js",
+      "back.js", "one_tab.js", "storage.js"]
     .reduce((sum, f) => sum + size(f), 0)));
 
 const server = await serve(site);
@@ -37,24 +64,41 @@ try {
 
   const script = kToFirstExperiment + readFileSync(join(kRepoRoot, "docs/screens/view1.script"), "utf8")
     .split("\n").filter((l) => !l.startsWith("shot")).join("\n");
-  for (const viewport of [{ width: 1136, height: 640 }, kPhone]) {
-    const s = await openPage(browser, server.url + "?offline=no", viewport);
+  const screens = [
+    { name: "phone 844x390 at 3", viewport: kPhone, pixelRatio: 3 },
+    { name: "tablet 1024x768 at 2", viewport: { width: 1024, height: 768 }, pixelRatio: 2 },
+  ];
+  const figures = (values) =>
+    `median ${quantile(values, 0.5).toFixed(1)} ms, p99 ${quantile(values, 0.99).toFixed(1)} ms`;
+  for (const { name, viewport, pixelRatio } of screens) {
+    const floor = await openPage(browser, "about:blank", viewport, { pixelRatio });
+    const floorFrames = await floor.page.evaluate(floorPage, 20);
+    await floor.context.close();
+
+    const s = await openPage(browser, server.url + "?offline=no&fullscreen=no", viewport, { pixelRatio });
     await waitForStart(s.page);
     // The page marks the frames that follow a scene change.
     await play(s, script);
-    const { frames, sceneChanges } = await s.page.evaluate(() => vexlora.timing);
+    const { frames, sceneChanges, work, decode } = await s.page.evaluate(() => vexlora.timing);
+    const canvas = await s.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return c.width + "x" + c.height;
+    });
+    console.log(`${name} (canvas ${canvas}): ${frames.length} frames`);
+    console.log(`  floor (a trivial WebGL page): between frames ${figures(floorFrames)}`);
+    console.log(`  game's own work per frame: ${figures(work)}; spare-time decoding: ${figures(decode)}, ` +
+                `worst ${Math.max(...decode).toFixed(1)} ms`);
     const names = ["splash", "menu", "loading", "level selection", "experiment 1"];
     const bounds = [0, ...sceneChanges, frames.length];
-    console.log(`${viewport.width}x${viewport.height}: ${frames.length} frames`);
     for (let i = 0; i + 1 < bounds.length; ++i) {
       const part = frames.slice(bounds[i], bounds[i + 1]);
       if (!part.length) continue;
       // The scene change's own frames: its first second (a fade shows the new scene from its middle on).
       let spent = 0;
       const change = part.filter((ms) => (spent += ms) - ms < 1000);
-      console.log("  %s: median %s ms, p99 %s ms, worst %s ms; worst in its first second %s ms",
-        (names[i] || "scene " + i).padEnd(16), quantile(part, 0.5).toFixed(1), quantile(part, 0.99).toFixed(1),
-        Math.max(...part).toFixed(1), Math.max(...change).toFixed(1));
+      console.log("  %s: between frames %s, worst %s ms; worst in its first second %s ms; work p99 %s ms",
+        (names[i] || "scene " + i).padEnd(16), figures(part), Math.max(...part).toFixed(1),
+        Math.max(...change).toFixed(1), quantile(work.slice(bounds[i], bounds[i + 1]), 0.99).toFixed(1));
     }
     await s.context.close();
   }

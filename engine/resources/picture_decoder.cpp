@@ -25,15 +25,23 @@ struct PictureDecoder::Job {
 
     std::mutex mutex;
     std::condition_variable done;
-    enum class State { Queued, Running, Done } state = State::Queued;  // under `mutex`
+    // Elsewhere: handed to another decoder, whose answer may come too late (a reader decodes it first).
+    enum class State { Queued, Elsewhere, Running, Done } state = State::Queued;  // under `mutex`
     PendingPixels pixels;
     std::string error;  // set when the data did not decode
 
     // True when the caller is the one to decode it: nobody has started on it yet.
     bool claim() {
         std::lock_guard lock(mutex);
-        if (state != State::Queued) return false;
+        if (state != State::Queued && state != State::Elsewhere) return false;
         state = State::Running;
+        return true;
+    }
+
+    bool sendElsewhere() {
+        std::lock_guard lock(mutex);
+        if (state != State::Queued) return false;
+        state = State::Elsewhere;
         return true;
     }
 
@@ -41,17 +49,35 @@ struct PictureDecoder::Job {
         held = std::size_t(width) * height * 4 + bytes.size();
         try {
             PngReadResult png = (*decode)(bytes);
-            if (png) {
-                pixels.image = std::move(*png.image);
-                pixels.trim = trim ? trimTransparentBorders(pixels.image) : ImageTrim{};
-            } else {
+            if (png)
+                keep(std::move(*png.image));
+            else
                 fail(png.error);
-            }
         } catch (const std::exception& e) {
             fail(std::string("decoding failed: ") + e.what());
         } catch (...) {
             fail("decoding failed");
         }
+        finish();
+    }
+
+    // The pixels another decoder made, unless a reader decoded them meanwhile.
+    void runWith(Image image) {
+        {
+            std::lock_guard lock(mutex);
+            if (state != State::Elsewhere) return;
+            state = State::Running;
+        }
+        keep(std::move(image));
+        finish();
+    }
+
+    void keep(Image image) {
+        pixels.image = std::move(image);
+        pixels.trim = trim ? trimTransparentBorders(pixels.image) : ImageTrim{};
+    }
+
+    void finish() {
         bytes = {};
         held = pixels.image.rgba.size();
         {
@@ -147,6 +173,38 @@ bool PictureDecoder::decodeOldest() {
     if (queue_.empty()) return false;
     runOldest(lock);
     return true;
+}
+
+bool PictureDecoder::decodeOldestElsewhere(const StartElsewhere& start) {
+    std::shared_ptr<Job> job;
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return false;
+        job = queue_.front().lock();  // empty when dropped before its turn
+        queue_.pop_front();
+    }
+    if (job && job->sendElsewhere()) {
+        const std::uint64_t ticket = nextTicket_++;
+        elsewhere_[ticket] = job;
+        start(ticket, job->bytes);
+    } else {
+        --pending_;
+    }
+    return true;
+}
+
+void PictureDecoder::finishElsewhere(std::uint64_t ticket, Image image) {
+    const auto found = elsewhere_.find(ticket);
+    if (found == elsewhere_.end()) return;
+    std::shared_ptr<Job> job = found->second.lock();
+    elsewhere_.erase(found);
+    --pending_;
+    if (!job) return;
+    // The file's size is what the scene laid out; other pixels are not this picture's.
+    if (image.valid() && image.width == job->width && image.height == job->height)
+        job->runWith(std::move(image));
+    else if (job->claim())
+        job->run();
 }
 
 // Takes the oldest queued picture off the queue and decodes it; `lock` holds mutex_ before and after, not

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/png.h"
@@ -51,6 +52,18 @@ class PictureDecoder {
     void queueForSpareTime() { queueForSpareTime_ = true; }
     bool decodeOldest();
 
+    // For such a decoder beside an image decoder that works on its own (the browser's, off the main
+    // thread): hands the oldest waiting picture's file to `start` with a ticket, and its pixels come back
+    // through finishElsewhere(ticket, ...) on this thread. A reader that needs them before decodes the
+    // picture itself. False when the queue is empty.
+    using StartElsewhere = std::function<void(std::uint64_t ticket, std::span<const std::uint8_t> file)>;
+    bool decodeOldestElsewhere(const StartElsewhere& start);
+    // The pixels of a picture decoded elsewhere; an invalid image (it did not decode there) is decoded here.
+    // A ticket whose picture was read, dropped or finished meanwhile is ignored.
+    void finishElsewhere(std::uint64_t ticket, Image image);
+    // Pictures handed elsewhere and not finished yet.
+    std::size_t elsewhere() const { return elsewhere_.size(); }
+
   private:
     struct Job;
     class Source;
@@ -65,6 +78,8 @@ class PictureDecoder {
     bool queueForSpareTime_ = false;
     std::atomic<std::size_t> pending_{0};
     std::vector<std::thread> workers_;
+    std::unordered_map<std::uint64_t, std::weak_ptr<Job>> elsewhere_;  // by ticket
+    std::uint64_t nextTicket_ = 1;
 };
 
 inline constexpr int kMaxDecodeThreads = 16;

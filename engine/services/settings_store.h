@@ -52,6 +52,10 @@ class SettingsStore {
     // Runs after every flush that committed writes: where the file needs a further step to be kept (the
     // browser copies it to its own storage).
     void setAfterFlush(std::function<void()> hook) { afterFlush_ = std::move(hook); }
+    // Where that further step finishes later, whether it is still under way; kept() then says whether the
+    // writes flushed so far are kept (always, where flush() alone keeps them).
+    void setKeeping(std::function<bool()> underWay) { keeping_ = std::move(underWay); }
+    bool kept() const { return !keeping_ || !keeping_(); }
 
     // The file the writes go to; empty when they stay in memory.
     const std::filesystem::path& file() const { return file_; }
@@ -78,6 +82,7 @@ class SettingsStore {
     std::map<std::string, Value, std::less<>> unwritten_;  // written since the last commit that worked
     bool failing_ = false;                                 // the last commit failed, and said so
     std::function<void()> afterFlush_;
+    std::function<bool()> keeping_;
 };
 
 }  // namespace vx

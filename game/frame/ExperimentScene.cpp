@@ -768,11 +768,26 @@ void ExperimentScene::unlockNextLevel() {
 
 void ExperimentScene::completeExperiment(const Completion& timing) {
     setToucheOff(timing.touchesOff);
-    hintLayer->parti_full_main(timing.celebration);
     unlockNextLevel();
     stopAllActions();
-    runAction(vx::sequence(vx::delay(timing.finalPopup),
-                           vx::callBack([this] { addGuidePopup()->Create_Last_Popup(); })));
+    // The celebration waits for the unlock to be kept where keeping it takes a while (the browser copies the
+    // store to its own storage), so a page that dies meanwhile never showed a celebration it then forgets.
+    afterProgressKept(0, [this, timing] {
+        hintLayer->parti_full_main(timing.celebration);
+        runAction(vx::sequence(vx::delay(timing.finalPopup),
+                               vx::callBack([this] { addGuidePopup()->Create_Last_Popup(); })));
+    });
+}
+
+void ExperimentScene::afterProgressKept(double waited, std::function<void()> then) {
+    // A storage that never answers must not hold the child at the last step for long.
+    constexpr double kLongestWaitSeconds = 10, kCheckSeconds = 1 / 60.0;
+    if (progressKept() || waited >= kLongestWaitSeconds) {
+        then();
+        return;
+    }
+    scheduleOnce("progress_kept", kCheckSeconds,
+                 [this, waited, then = std::move(then)] { afterProgressKept(waited + kCheckSeconds, then); });
 }
 
 // --- close-ups ---

@@ -416,11 +416,14 @@ class ExperimentScene : public Screen {
 
     // The last step is done: the next level opens (its key is stored), whatever comes after.
     void unlockNextLevel();
-    // The end of the experiment: closes the touch gate, starts the celebration, stores the next level's
-    // key unless the last step did, and opens the final popup, as `timing` says.
+    // The end of the experiment: closes the touch gate, stores the next level's key unless the last step
+    // did, and once it is kept starts the celebration and opens the final popup, as `timing` says.
     void completeExperiment(const Completion& timing);
 
   private:
+    // Runs `then` once the store has kept what was flushed (at once where a flush keeps it), or after a
+    // few seconds whatever the store does; `waited` is the time waited so far.
+    void afterProgressKept(double waited, std::function<void()> then);
     void onTouchBegan(vx::Vec2 point) final;
     void onTouchMoved(vx::Vec2 point) final;
     void onTouchEnded(vx::Vec2 point) final;

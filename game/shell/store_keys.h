@@ -29,5 +29,7 @@ void storeBool(std::string_view key, bool value);
 void storeInt(std::string_view key, std::int64_t value);
 void storeFloat(std::string_view key, float value);
 void storeString(std::string_view key, std::string_view value);
+// Whether every write flushed so far is kept (where keeping takes a while after the flush: the browser).
+bool progressKept();
 
 }  // namespace game

@@ -21,6 +21,8 @@
 #include "engine/start_options.h"
 #include "game/bridge/CommanBridge.h"
 #include "game/bridge/settings.h"
+#include "game/shell/experiment_table.h"
+#include "game/shell/store_keys.h"
 #include "platform/host/no_host.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window_backend.h"
@@ -30,9 +32,9 @@
 
 // clang-format off
 // The game's window: the page's size turned to landscape (a phone held upright still starts the game in
-// landscape; the page asks for the device to be turned).
-EM_JS(int, vx_page_width, (), { return Math.max(window.innerWidth, window.innerHeight, 1); });
-EM_JS(int, vx_page_height, (), { return Math.max(Math.min(window.innerWidth, window.innerHeight), 1); });
+// landscape; the page asks for the device to be turned), in the screen's own pixels (page.js).
+EM_JS(int, vx_page_width, (), { return Module.vexloraCanvasSize().width; });
+EM_JS(int, vx_page_height, (), { return Module.vexloraCanvasSize().height; });
 // The screen to start on (the page's "?start=NAME"), empty for the splash.
 EM_JS(char*, vx_page_start_screen, (), {
     var start = (Module.vexloraStart || "").replace(/[^A-Za-z0-9_]/g, "").slice(0, 40);
@@ -48,12 +50,39 @@ EM_JS(char*, vx_page_languages, (), {
     return out;
 });
 EM_JS(void, vx_page_started, (), { if (Module.vexloraStarted) Module.vexloraStarted(); });
+// Asks the browser to keep the site's storage when it runs short of space (the page says what it answered).
+EM_JS(void, vx_page_persist, (), { if (Module.vexloraPersist) Module.vexloraPersist(); });
 // clang-format on
 
 namespace {
 
 constexpr const char* kAssets = "/assets";
 constexpr const char* kDataFolder = "/data";
+constexpr const char* kStoreFile = "settings.sqlite";
+
+int openedLevels(const vx::SettingsStore& store) {
+    int opened = 0;
+    for (int level = 1; level <= game::kExperimentCount; ++level)
+        opened += store.getInteger(game::levelKey(level)) == 1 ? 1 : 0;
+    return opened;
+}
+
+// What another copy of the store holds that this one must keep whatever it wrote since: a level opened
+// stays open (another tab, or a copy written while this page ran, may have opened more).
+void adoptOpenedLevels(vx::SettingsStore& ours, const std::filesystem::path& theirsFile) {
+    std::error_code ec;
+    if (!std::filesystem::exists(theirsFile, ec)) return;
+    const vx::SettingsStore theirs(theirsFile);
+    bool adopted = false;
+    for (int level = 1; level <= game::kExperimentCount; ++level) {
+        const std::string key = game::levelKey(level);
+        if (theirs.getInteger(key) == 1 && ours.getInteger(key) != 1) {
+            ours.setInteger(key, 1);
+            adopted = true;
+        }
+    }
+    if (adopted) ours.flush();
+}
 
 class BrowserGame {
   public:
@@ -73,8 +102,10 @@ class BrowserGame {
         files_.setAssetFolders({kAssets});
         files_.setWritableFolder(kDataFolder);
         vx::assetSource().setSearchPaths({kAssets});
-        store_ = std::make_unique<vx::SettingsStore>(files_.writableFolder() / "settings.sqlite");
-        store_->setAfterFlush(vx::keepBrowserStorage);
+        store_ = std::make_unique<vx::SettingsStore>(files_.writableFolder() / kStoreFile);
+        store_->setAfterFlush([this] { afterFlush(); });
+        // The celebration of an unlock waits for its write (game/frame).
+        store_->setKeeping(vx::browserStorageBusy);
         audio_ = std::make_unique<vx::MixerAudio>(files_);
         // No HTTP client: the browser build has no ad networks, so nothing asks the ad configuration server.
         vx::services() = vx::Services{store_.get(), &files_, audio_.get(), nullptr, &url_, &box_};
@@ -100,11 +131,33 @@ class BrowserGame {
         }
         loop_ = std::make_unique<vx::BrowserLoop>(window_, *app_);
         loop_->start();
+        levelsSeen_ = openedLevels(*store_);
         vx_page_started();
         return true;
     }
 
+    // The store's part in the page's writes.
+    vx::BrowserStorageHooks storageHooks() {
+        // The store's file alone holds every flushed write (its journal is rolled back, never a log to
+        // fold in), so nothing needs doing before a copy.
+        return {{}, [this](const std::string& folder) {
+                    if (!store_) return;
+                    adoptOpenedLevels(*store_, std::filesystem::path(folder) / kStoreFile);
+                    levelsSeen_ = openedLevels(*store_);
+                }};
+    }
+
   private:
+    void afterFlush() {
+        // The first unlock of a visit asks the browser not to drop the child's progress when space runs
+        // short.
+        if (levelsSeen_ >= 0 && !askedToPersist_ && openedLevels(*store_) > levelsSeen_) {
+            askedToPersist_ = true;
+            vx_page_persist();
+        }
+        vx::keepBrowserStorage();
+    }
+
     vx::WindowBackend window_;
     vx::FileSystem files_;
     std::unique_ptr<vx::SettingsStore> store_;
@@ -113,6 +166,8 @@ class BrowserGame {
     vx::PageMessageBox box_;
     std::unique_ptr<vx::Application> app_;
     std::unique_ptr<vx::BrowserLoop> loop_;
+    int levelsSeen_ = -1;  // levels open at start (or after taking another copy's); -1 before the game starts
+    bool askedToPersist_ = false;
 };
 
 }  // namespace
@@ -125,6 +180,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vx_page_dump(const char* file) {
 int main() {
     // The game lives as long as the page; the browser ends it by closing the page.
     static BrowserGame* game = new BrowserGame;
-    vx::openBrowserStorage(kDataFolder, [](const std::string& problem) { game->start(problem); });
+    vx::openBrowserStorage(kDataFolder, game->storageHooks(),
+                           [](const std::string& problem) { game->start(problem); });
     return 0;
 }

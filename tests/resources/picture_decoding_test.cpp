@@ -221,6 +221,52 @@ TEST(PictureDecoder, WithoutWorkersQueuedPicturesAreDecodedInSpareTimeOldestFirs
     EXPECT_EQ(decoded.size(), 3u) << "a picture decoded in spare time is not decoded again when read";
 }
 
+// Handed to a decoder elsewhere (the browser's), a picture takes the pixels that come back, trimmed like
+// its own; pixels that do not fit its file, or none, are decoded here; a reader that needs a picture before
+// its answer decodes it itself and the late answer is ignored; a dropped picture's answer changes nothing.
+TEST(PictureDecoder, PicturesDecodedElsewhereTakeTheirPixelsUnlessReadOrDroppedFirst) {
+    int decodedHere = 0;
+    PictureDecoder decoder(0, [&](std::span<const std::uint8_t> bytes) {
+        ++decodedHere;
+        return decodePng(bytes);
+    });
+    decoder.queueForSpareTime();
+    auto picture = [&](int shade) {
+        return decoder.decodeLater("p", encodePng(patchImage(std::uint8_t(shade))), 40, 30, true);
+    };
+    TexturePtr answered = picture(1), wrongSize = picture(2), readFirst = picture(3), dropped = picture(4);
+    std::vector<std::uint64_t> tickets;
+    std::vector<std::size_t> fileSizes;
+    while (decoder.decodeOldestElsewhere([&](std::uint64_t ticket, std::span<const std::uint8_t> file) {
+        tickets.push_back(ticket);
+        fileSizes.push_back(file.size());
+    })) {
+    }
+    ASSERT_EQ(tickets.size(), 4u);
+    EXPECT_EQ(fileSizes[0], encodePng(patchImage(1)).size()) << "the file itself is handed out";
+    EXPECT_EQ(decoder.elsewhere(), 4u);
+    readFirst->image();  // needed before its answer came
+    dropped.reset();
+
+    decoder.finishElsewhere(tickets[0], patchImage(7));  // pixels other than its own file's, to tell them
+    decoder.finishElsewhere(tickets[1], testing::solidImage(8, 8, 0, 0, 0, 255));
+    decoder.finishElsewhere(tickets[2], patchImage(9));
+    decoder.finishElsewhere(tickets[3], patchImage(9));
+    decoder.finishElsewhere(tickets[0], patchImage(8));  // twice: the second is ignored
+    EXPECT_EQ(decoder.elsewhere(), 0u);
+    EXPECT_EQ(decoder.pending(), 0u);
+    EXPECT_EQ(decodedHere, 2) << "the read one and the one whose answer did not fit";
+    EXPECT_EQ(answered->width(), readFirst->width()) << "trimmed like a picture decoded here";
+    EXPECT_LT(answered->width(), 40);
+    // A trimmed picture keeps a border of one pixel round its patch, whose blue is the picture's shade.
+    const auto shade = [](const TexturePtr& t) {
+        return t->image().rgba[(std::size_t(t->width()) + 1) * 4 + 2];
+    };
+    EXPECT_EQ(shade(answered), 7);
+    EXPECT_EQ(shade(wrongSize), 2);
+    EXPECT_EQ(shade(readFirst), 3);
+}
+
 TEST(PictureDecoder, TheThreadCountSettingIsAWholeNumberFromZeroToSixteen) {
     const std::pair<const char*, std::optional<int>> cases[] = {
         {"0", 0},
