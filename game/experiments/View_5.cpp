@@ -108,6 +108,7 @@ void View_5::pour() {
         vx::sequence(vx::delay(0.15), vx::callBack([this] { soundId = playStepSound("pour_water.mp3"); })));
 
     jugPour->setVisible(true);
+    takeOver(jugPour, jugPour->position());
     jugPour->runAction(vx::sequence(
         numberedAnimation(Pictures::SheetFrames, "View_5_Jug_Ani_%d.png", 2, 15, 0.2), vx::callBack([this] {
             // Back in the panel, empty.

@@ -142,6 +142,7 @@ void View_8::shapeDrawn() {
 void View_8::waterPoured() {
     vx::Sprite* pour = jugPour;
     jugPour->setVisible(true);
+    takeOver(jugPour, jugPour->position());
     runWithSound(jugPour, numberedAnimation(Pictures::SheetFrames, "View_8_Jug_Ani_%d.png", 1, 14, 0.15),
                  "pour_water.mp3", [this, pour] {
                      putBack(3);

@@ -5,6 +5,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/director.h"
+#include "engine/render/texture.h"
 #include "engine/services/audio.h"
 #include "engine/services/services.h"
 #include "game/frame/Common_Class.h"
@@ -25,6 +26,13 @@ vx::ActionPtr lightAnimation(const char* pattern, int frames) {
     return numberedLoop(Pictures::Images, pattern, 1, frames, 0.3);
 }
 
+vx::Vec2 middleOf(const vx::Rect& box) {
+    return box.origin + vx::Vec2{box.size.width / 2, box.size.height / 2};
+}
+
+// Out of view, where used sprites are parked (see park).
+bool parked(const vx::Node& node) { return node.position().x >= 9000 && node.position().y >= 9000; }
+
 // A node's box in world space, for tests between nodes of different parents.
 vx::Rect worldBox(const vx::Node& node) {
     const vx::Size size = node.contentSize();
@@ -34,6 +42,8 @@ vx::Rect worldBox(const vx::Node& node) {
 }
 
 }  // namespace
+
+vx::ActionPtr settleInto(vx::Vec2 pose) { return vx::moveTo(kSettleSeconds, pose); }
 
 vx::ActionPtr rocking() {
     return vx::repeatForever(vx::sequence(vx::rotateBy(0.5, -10), vx::rotateBy(0.5, 10),
@@ -105,8 +115,13 @@ void ExperimentScene::onTouchBegan(vx::Vec2 point) {
         settingsTouch(point);
         return;
     }
-    // A second finger does not take over what the first one carries.
-    if (carry_.code != 0) return;
+    // What waits in the hand (the finger was lifted while the touch gate was closed) is taken on by the
+    // next touch, from where it is; it is not put down in between.
+    if (carry_.code != 0) {
+        carry_.grip = carry_.picture->position() - point;
+        finger_ = point;
+        return;
+    }
     const Step* step = currentStep();
     if (CloseUp* c = anyCloseUp()) {
         // While a close-up is open only its own pieces react, not even the corner buttons.
@@ -132,15 +147,20 @@ void ExperimentScene::onTouchBegan(vx::Vec2 point) {
 
 void ExperimentScene::onTouchMoved(vx::Vec2 point) {
     if (!playing()) return;
-    if (carry_.code == 0) {
-        touchMovedFree(point);
-        return;
-    }
-    carry_.picture->setPosition(point.x, point.y + carry_.lift);
-    if (carry_.carriedZ != kKeepZ) carry_.picture->setLocalZOrder(carry_.carriedZ);
-    if (!carryHits()) return;
+    if (carry_.code == 0) return;
+    follow(point);
+    if (carryHits(false)) arrive();
+}
 
+void ExperimentScene::follow(vx::Vec2 point) {
+    finger_ = point;
+    carry_.picture->setPosition(point + carry_.grip);
+    if (carry_.carriedZ != kKeepZ) carry_.picture->setLocalZOrder(carry_.carriedZ);
+}
+
+void ExperimentScene::arrive() {
     const Carry done = carry_;
+    arrivedAt_ = done.picture->convertToWorldSpace(middleOf({{0, 0}, done.picture->contentSize()}));
     carry_ = Carry{};
     carriedItem = 0;
     hintsOf(done).hide_hint();
@@ -149,9 +169,18 @@ void ExperimentScene::onTouchMoved(vx::Vec2 point) {
     moveOn();
 }
 
-void ExperimentScene::onTouchEnded(vx::Vec2) {
-    // Even under a popup that came up meanwhile: nothing stays in mid-air.
-    if (carry_.code != 0) returnCarry();
+void ExperimentScene::onTouchEnded(vx::Vec2 point) {
+    if (carry_.code == 0) return;
+    // Let go on the star it arrives, however it is held; anywhere else (even under a popup that came up
+    // meanwhile) it goes back: nothing stays in mid-air.
+    if (playing()) {
+        follow(point);
+        if (carryHits(true)) {
+            arrive();
+            return;
+        }
+    }
+    returnCarry();
 }
 
 void ExperimentScene::onTouchCancelled(vx::Vec2) {
@@ -285,8 +314,8 @@ vx::Vec2 ExperimentScene::workingEndInGameLayer(const Carry& carry) const {
 
 vx::Vec2 ExperimentScene::fingerToWorkingEnd() const {
     if (carry_.code == 0) return {};
-    // The picture rides at finger + (0, lift); a close-up's space is the game layer's.
-    const vx::Vec2 finger = carry_.picture->position() - vx::Vec2{0, carry_.lift};
+    // The picture rides at finger + grip; a close-up's space is the game layer's.
+    const vx::Vec2 finger = carry_.picture->position() - carry_.grip;
     return workingEndInGameLayer(carry_) - finger;
 }
 
@@ -294,7 +323,7 @@ helper_class& ExperimentScene::hintsOf(const Carry& carry) const {
     return carry.hints ? *carry.hints : *hintLayer;
 }
 
-bool ExperimentScene::carryHits() {
+bool ExperimentScene::carryHits(bool letGo) {
     bool hit = false;
     switch (carry_.test) {
         case HitTest::Probe:
@@ -308,6 +337,9 @@ bool ExperimentScene::carryHits() {
             hit = worldBox(*carry_.picture).intersects(worldBox(*carry_.slot));
             break;
     }
+    // Let go, a thing also arrives when its picture covers the star or the finger is on it: a child puts
+    // it down by its body or by the finger as often as by its working end.
+    if (letGo && !hit) hit = dropOnStar();
     if (onCarryTested) onCarryTested(*this, carry_, hit);
     return hit;
 }
@@ -316,8 +348,10 @@ void ExperimentScene::returnCarry() {
     const Carry c = carry_;
     carry_ = Carry{};
     carriedItem = 0;
-    // The hint comes back, so the child sees again what to take and where it goes.
-    hintsOf(c).blink_hint(0, c.target.x, c.target.y);
+    // The hint comes back, so the child sees again what to take and where it goes: the tool pulses and
+    // the marker shows on the target, or on the piece it pointed at before.
+    const vx::Vec2 marker = !c.highlight && c.markedBefore ? c.markerBefore : c.target;
+    hintsOf(c).blink_hint(0, marker.x, marker.y);
     if (c.highlight) helper_class::Scale_in_out(c.highlight);
     switch (c.back) {
         case ReturnTo::Start:
@@ -335,13 +369,27 @@ void ExperimentScene::returnCarry() {
     }
 }
 
+void ExperimentScene::noteMarker(Carry& carry) const {
+    const vx::Sprite* marker = hintsOf(carry).blinkMarker;
+    carry.markedBefore = marker->isVisible() || marker->isRunningAnyAction();
+    carry.markerBefore = marker->position();
+}
+
 void ExperimentScene::startSilentCarry(Carry carry, vx::Vec2 point) {
+    const vx::Sprite* marker = hintsOf(carry).blinkMarker;
     carry.start = carry.picture->position();
-    carry.target = hintsOf(carry).blinkMarker->position();
+    carry.target = marker->position();
     if (carry.highlight) stopPulse(carry.highlight);
+    // A picture that stands for what the finger touched (a tool's drag picture) takes its place, middle on
+    // middle; then whatever is carried keeps the point where the finger took it.
+    if (carry.source && carry.source != carry.picture && parked(*carry.picture)) {
+        const vx::Rect from = touchBox(*carry.source), box = carry.picture->boundingBox();
+        carry.picture->setPosition(carry.picture->position() + middleOf(from) - middleOf(box));
+    }
+    carry.grip = carry.picture->position() - point;
     if (carry.back == ReturnTo::Panel && carry.source) carry.source->setVisible(false);
     if (carry.carriedZ != kKeepZ) carry.picture->setLocalZOrder(carry.carriedZ);
-    carry.picture->setPosition(point.x, point.y + carry.lift);
+    finger_ = point;
     carry_ = carry;
     carriedItem = carry.code;
     dragStartPosition = carry.start;
@@ -482,6 +530,9 @@ vx::Vec2 ExperimentScene::starOf(const Step& step) const {
 
 void ExperimentScene::takeStep(vx::Vec2 point) {
     const Step& step = steps_[row_];
+    // Where the marker pointed before the step is taken, for a miss.
+    Carry carry = step.isTap() ? Carry{} : carryOf(step);
+    if (!step.isTap()) noteMarker(carry);
     if (step.onTaken) (this->*step.onTaken)();
     if (step.isTap()) {
         if (!step.quiet) helper_class::Tap_sound();
@@ -489,11 +540,15 @@ void ExperimentScene::takeStep(vx::Vec2 point) {
         moveOn();
         return;
     }
-    startCarry(carryOf(step), point, starOf(step), step.markerDelay);
+    startCarry(carry, point, starOf(step), step.markerDelay);
 }
 
 void ExperimentScene::takeStepSilently(vx::Vec2 point) {
-    if (const Step* step = currentStep()) startSilentCarry(carryOf(*step), point);
+    const Step* step = currentStep();
+    if (!step) return;
+    Carry carry = carryOf(*step);
+    noteMarker(carry);
+    startSilentCarry(carry, point);
 }
 
 void ExperimentScene::moveOn() {
@@ -503,6 +558,14 @@ void ExperimentScene::moveOn() {
 }
 
 void ExperimentScene::hideHints() { hintLayer->hide_hint(); }
+
+void ExperimentScene::takeOver(vx::Node* sprite, vx::Vec2 pose) {
+    const vx::Vec2 middle = sprite->convertToWorldSpace(middleOf({{0, 0}, sprite->contentSize()}));
+    const vx::Vec2 from = sprite->parent()->convertToNodeSpace(arrivedAt_) -
+                          sprite->parent()->convertToNodeSpace(middle) + sprite->position();
+    sprite->setPosition(from);
+    sprite->runAction(settleInto(pose));
+}
 
 vx::Vec2 ExperimentScene::whereToTake() const {
     const Step* step = currentStep();
@@ -616,6 +679,39 @@ vx::Rect ExperimentScene::touchBox(const vx::Node& node) {
     const vx::Size size = node.contentSize();
     const vx::Vec2 anchor = node.anchorPoint();
     return {node.position() - vx::Vec2{anchor.x * size.width, anchor.y * size.height}, size};
+}
+
+std::uint8_t ExperimentScene::alphaAt(const vx::Sprite& sprite, vx::Vec2 local) {
+    const vx::SpriteFrame& frame = sprite.spriteFrame();
+    if (!frame.texture || frame.rotated) return 0;
+    const vx::Image& image = frame.texture->image();
+    // The pixels a trimmed texture holds are a crop of its file: look through the frame's held part.
+    const vx::SpriteFrame::Held held = frame.held();
+    const vx::Rect& r = held.rect;
+    // Where the held rectangle sits in the untrimmed content box (y up).
+    const float left = frame.originalSize.width / 2 + held.offset.x - r.size.width / 2;
+    const float bottom = frame.originalSize.height / 2 + held.offset.y - r.size.height / 2;
+    const float col = r.origin.x + (local.x - left);
+    const float row = r.origin.y + r.size.height - (local.y - bottom);
+    if (col < r.origin.x || col >= r.maxX() || row < r.origin.y || row >= r.maxY() ||
+        col >= float(image.width) || row >= float(image.height))
+        return 0;
+    return image.rgba[(std::size_t(row) * std::size_t(image.width) + std::size_t(col)) * 4 + 3];
+}
+
+vx::Vec2 ExperimentScene::starInWorld(const Carry& carry) const {
+    const vx::Node* star = carry.test == HitTest::SlotBox ? carry.slot : hintsOf(carry).blinkMarker;
+    return star->convertToWorldSpace(middleOf({{0, 0}, star->contentSize()}));
+}
+
+bool ExperimentScene::dropOnStar() {
+    const vx::Vec2 star = starInWorld(carry_);
+    if (const auto* sprite = dynamic_cast<const vx::Sprite*>(carry_.picture))
+        if (alphaAt(*sprite, sprite->convertToNodeSpace(star)) > 0) return true;
+    // The finger on the star: within the box a tap on it would count in.
+    const vx::Vec2 starInLayer = gameLayer->convertToNodeSpace(star);
+    const float reach = kSmallestTouch / 2;
+    return std::abs(finger_.x - starInLayer.x) <= reach && std::abs(finger_.y - starInLayer.y) <= reach;
 }
 
 bool ExperimentScene::touches(const vx::Node* node, vx::Vec2 point) {

@@ -133,7 +133,7 @@ TEST_F(PotatoBattery, BackKeyDuringTheCompletionDelayKeepsTheUnlock) {
 }
 
 TEST_F(PotatoBattery, AMissedDropReturnsTheToolAndTheHintComesBack) {
-    drag({178, 85}, {900, 450});
+    drag({178, 85}, {178, 450});
     EXPECT_EQ(v->panelItems[1]->position(), (vx::Vec2{178, 85}));
     EXPECT_FALSE(v->potatoSprite->isVisible());
     // The tool pulses again and the marker shows again where it goes.
@@ -155,15 +155,21 @@ TEST_F(PotatoBattery, ADimmedToolIgnoresATap) {
     EXPECT_EQ(v->panelItems[2]->position(), (vx::Vec2{364, 82}));
 }
 
-TEST_F(PotatoBattery, TheCutTopIsTestedWithABox80AboveTheFinger) {
+TEST_F(PotatoBattery, TheCutTopIsTakenWhereItLiesAndPutDownBesideThePotato) {
     dropOn({178, 85}, {567, 239});
     dropOn({364, 82}, kKnifeTip);
     wait(1.1);
-    // A finger where a probe 50 above it would meet the marker, but one 80 above does not.
-    const float h = v->hintLayer->blinkMarker->contentSize().height;
-    drag(v->potatoCutSprite->position(), {939, 237 + h - 65});
-    EXPECT_EQ(v->potatoCutSprite->position(), (vx::Vec2{567, 269}));  // back where it was picked up
-    dropOn(v->potatoCutSprite->position(), {939, 237}, 80);
+    const vx::Vec2 top = v->potatoCutSprite->position();
+    // Taken off-centre it does not jump to the finger; let go on the empty table it goes back, marked.
+    down(top.x + 30, top.y + 20);
+    EXPECT_EQ(v->potatoCutSprite->position(), top);
+    move(top.x + 30, 560);
+    up(top.x + 30, 560);
+    EXPECT_EQ(v->potatoCutSprite->position(), (vx::Vec2{567, 269}));
+    wait(0.05);
+    EXPECT_TRUE(markerShown());
+    EXPECT_LT((markerAt() - vx::Vec2{561, 303}).length(), 1.0f) << "the marker is back on the top";
+    dropOn(v->potatoCutSprite->position(), {939, 237});
     EXPECT_EQ(v->potatoCutSprite->position(), (vx::Vec2{946, 206}));
 }
 
@@ -284,9 +290,10 @@ TEST_F(LemonBattery, PlaysFourLemonsFiveConnectorsAndTheLamp) {
     EXPECT_EQ(v->panelItems[1]->scaleX(), 0);
     EXPECT_EQ(v->panelItems[5]->opacity(), kActive);
 
-    // Each connector's probe sits beside the finger: (-160, 100), (0, 90) x 3, (160, 100).
+    // Each connector is taken by its middle, and its probe sits beside the finger: (-160, 50),
+    // (0, 40) x 3, (160, 50).
     const vx::Vec2 tools[] = {{292, 96}, {341, 68}, {634, 106}, {683, 70}, {857, 86}};
-    const vx::Vec2 fingers[] = {{339, 267}, {351, 379}, {570, 385}, {782, 379}, {782, 275}};
+    const vx::Vec2 fingers[] = {{339, 317}, {351, 429}, {570, 435}, {782, 429}, {782, 325}};
     for (int c = 0; c < 5; ++c) {
         drag(tools[c], fingers[c]);
         EXPECT_TRUE(v->connectorSprites[std::size_t(c + 1)]->isVisible()) << "connector " << c + 1;

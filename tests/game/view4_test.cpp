@@ -229,8 +229,8 @@ TEST_F(SmokeRings, TheIncenseHitsWithItsTipAndTheLastTapFiresAndOpensLevelFive) 
     EXPECT_EQ(tool(8)->opacity(), kDimmed);
     ASSERT_EQ(markerAt(), (vx::Vec2{327, 298}));  // the stick's tip
 
-    // Held with the point 50 above the finger on the mouth, the tip is far past it: a miss. (The finger
-    // comes from above, so the tip never passes the mouth on the way.)
+    // Held by its middle just below the mouth, with the tip far past it: a miss. (The finger comes from
+    // above, so the tip never passes the mouth on the way.)
     down(327, 338);
     move(680, 450);
     move(680, 222);

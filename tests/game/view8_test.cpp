@@ -190,7 +190,7 @@ TEST_F(ShapesInWater, TheBackKeyDuringThePourStopsItsSoundAndKeepsTheLevel) {
 TEST_F(ShapesInWater, TheCloseUpTestsThePensTipNotThePicture) {
     dropOn(kDishTool, v->dish->position());
     tap(kShapesTool);
-    // The picture, 50 above the finger, over the marker, but the tip below it: not yet.
+    // The picture over the marker, but the tip below it: not yet (while it moves, the tip decides).
     const vx::Vec2 beside = kMarkers[1] + vx::Vec2{60, -66};
     down(kItems[1].x, kItems[1].y);
     move(beside.x, beside.y);
