@@ -31,7 +31,6 @@ class Director : public InputSink {
     void setWindowSize(Size pixels) { windowSize_ = pixels; }
     Size windowSize() const { return windowSize_; }
     void setDesignResolution(Size design, FitPolicy policy);
-    Size designSize() const { return designSize_; }
     // The visible area in design units (origin at the window's bottom-left).
     Size visibleSize() const;
     // Pixels per design unit.

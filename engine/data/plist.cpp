@@ -17,11 +17,6 @@ const PlistValue* PlistDict::find(std::string_view key) const {
     return found == index_.end() ? nullptr : &entries_[found->second].second;
 }
 
-PlistValue* PlistDict::find(std::string_view key) {
-    auto found = index_.find(key);
-    return found == index_.end() ? nullptr : &entries_[found->second].second;
-}
-
 void PlistDict::set(std::string key, PlistValue value) {
     auto [slot, added] = index_.try_emplace(key, entries_.size());
     if (!added) {

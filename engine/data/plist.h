@@ -26,7 +26,6 @@ class PlistDict {
 
     // Null when the key is absent. The pointer lives until the dictionary changes.
     const PlistValue* find(std::string_view key) const;
-    PlistValue* find(std::string_view key);
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     // Replaces the value of an existing key in place, else appends the key.
     void set(std::string key, PlistValue value);
@@ -76,7 +75,6 @@ class PlistValue {
 
     Type type() const { return Type(value_.index()); }
     bool isDict() const { return type() == Type::Dict; }
-    bool isArray() const { return type() == Type::Array; }
 
     // Null when the value is of another type.
     const PlistDict* asDict() const { return std::get_if<PlistDict>(&value_); }

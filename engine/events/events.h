@@ -51,8 +51,6 @@ class EventDispatcher {
     void dispatchTouches(TouchPhase phase, const std::vector<Touch>& touches);
     void dispatchKeyReleased(int keyCode);
 
-    std::size_t listenerCount() const { return touch_.size() + key_.size(); }
-
   private:
     template <class L>
     struct Entry {

@@ -64,7 +64,6 @@ struct Affine {
         return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
     }
     static constexpr Affine translation(float x, float y) { return {1, 0, 0, 1, x, y}; }
-    static constexpr Affine scaling(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
     // Axis-aligned box of a rectangle after this transform.
     Rect applyBox(const Rect& r) const {
         Vec2 p[4] = {apply(r.origin), apply({r.maxX(), r.minY()}), apply({r.maxX(), r.maxY()}),

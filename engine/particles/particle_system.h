@@ -36,7 +36,6 @@ class ParticleSystem : public Node {
     BlendFunc blendFunc() const { return desc_.blend; }
     void setBlendFunc(BlendFunc b) { desc_.blend = b; }
     ParticlePositionType positionType() const { return desc_.positionType; }
-    void setPositionType(ParticlePositionType t) { desc_.positionType = t; }
 
     void update(double dt) override;
     void draw(DrawContext& ctx, const Affine& nodeToWorld) override;

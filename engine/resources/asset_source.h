@@ -39,7 +39,6 @@ class AssetSource {
     // Folders searched in order (the first that holds the name wins). Replaces an installed reader or
     // archive.
     void setSearchPaths(std::vector<std::filesystem::path> folders);
-    const std::vector<std::filesystem::path>& searchPaths() const { return folders_; }
     // Reads through `reader` instead of the folders (null restores the folders).
     void setReader(AssetReader reader) { reader_ = std::move(reader); }
     // Reads from `archive` (which must outlive its use here) instead of the folders.

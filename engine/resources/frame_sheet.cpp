@@ -180,12 +180,6 @@ SpriteFrame FrameCache::frame(const std::string& name) {
     return SpriteFrame::wholeTexture(placeholderTexture(), name);
 }
 
-std::optional<SpriteFrame> FrameCache::find(const std::string& name) const {
-    auto it = frames_.find(name);
-    if (it == frames_.end()) return std::nullopt;
-    return it->second;
-}
-
 std::size_t FrameCache::purgeUnused() {
     // The references the caches hold on each page: its frames here, its sheet entries, the texture cache.
     std::unordered_map<const Texture*, long> cacheRefs;

@@ -48,8 +48,6 @@ class FrameCache {
     bool addSheet(const std::string& sheetName);
     // The frame of that name; a placeholder (one log line and a "missing" trace per name) if absent.
     SpriteFrame frame(const std::string& name);
-    // The frame of that name, or nothing; never logs.
-    std::optional<SpriteFrame> find(const std::string& name) const;
     bool contains(const std::string& name) const { return frames_.count(name) != 0; }
     void addFrame(const std::string& name, SpriteFrame frame) { frames_[name] = std::move(frame); }
     std::size_t size() const { return frames_.size(); }

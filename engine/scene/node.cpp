@@ -1,11 +1,11 @@
 #include "engine/scene/node.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <numbers>
 
 #include "engine/actions/action.h"
+#include "engine/base/check.h"
 #include "engine/director.h"
 
 namespace vx {
@@ -32,13 +32,13 @@ void Node::childrenWillChange() {
 }
 
 void Node::addChild(std::shared_ptr<Node> child, int localZOrder, int tag) {
-    assert(child && !child->parent_ && child.get() != this);
+    if (!VX_CHECK(child && !child->parent_ && child.get() != this)) return;
     if (tag != -1) child->tag_ = tag;
     insertChild(std::move(child), localZOrder);
 }
 
 void Node::addChild(std::shared_ptr<Node> child, int localZOrder, const std::string& name) {
-    assert(child && !child->parent_);
+    if (!VX_CHECK(child && !child->parent_ && child.get() != this)) return;
     child->name_ = name;
     insertChild(std::move(child), localZOrder);
 }
@@ -109,10 +109,6 @@ void Node::removeChildByTag(int tag) {
 
 void Node::removeChildByName(const std::string& name) {
     if (Node* c = childByName(name)) removeChild(c);
-}
-
-void Node::removeAllChildren() {
-    while (!children_.empty()) detachChild(children_.size() - 1);
 }
 
 void Node::stopSubtreeWork() {

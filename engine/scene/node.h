@@ -75,7 +75,8 @@ class Node : public std::enable_shared_from_this<Node> {
     void setName(std::string n) { name_ = std::move(n); }
 
     // --- tree ---
-    // Children are kept in drawing order: by local z-order, ties in insertion order.
+    // Children are kept in drawing order: by local z-order, ties in insertion order. A child is a node of
+    // no parent, other than this one (checked: a failed check adds nothing).
     void addChild(std::shared_ptr<Node> child, int localZOrder = 0, int tag = -1);
     void addChild(std::shared_ptr<Node> child, int localZOrder, const std::string& name);
     int localZOrder() const { return zOrder_; }
@@ -89,7 +90,6 @@ class Node : public std::enable_shared_from_this<Node> {
     void removeChild(Node* child);
     void removeChildByTag(int tag);
     void removeChildByName(const std::string& name);
-    void removeAllChildren();
     // The scene this node belongs to, or null.
     Scene* scene();
     // True while the node is part of the scene the director runs (between enter and exit).

@@ -12,7 +12,7 @@ struct SpriteFrame {
     std::string name;
     TexturePtr texture;
     // Pixels of the texture's image file (origin top-left, y down), trimmed size, given unrotated. When the
-    // texture holds only a crop of its file, heldFrame() gives the part it holds.
+    // texture holds only a crop of its file, held() gives the part it holds.
     Rect rect;
     // Stored turned 90 degrees clockwise in the page.
     bool rotated = false;

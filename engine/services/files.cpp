@@ -113,8 +113,6 @@ void FileSystem::setAssetFolders(std::vector<std::filesystem::path> folders) {
     assetFolders_ = std::move(folders);
 }
 
-void FileSystem::addAssetFolder(std::filesystem::path folder) { assetFolders_.push_back(std::move(folder)); }
-
 std::filesystem::path FileSystem::defaultWritableFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())

@@ -32,8 +32,6 @@ class FileSystem {
 
     // The folders searched for assets, first match wins.
     void setAssetFolders(std::vector<std::filesystem::path> folders);
-    void addAssetFolder(std::filesystem::path folder);
-    const std::vector<std::filesystem::path>& assetFolders() const { return assetFolders_; }
     // Reads the assets from `archive` (which must outlive its use here) instead of the folders; null goes
     // back to the folders. Assets in an archive have no path: assetPath() finds nothing.
     void setAssetArchive(const AssetArchive* archive) { assetArchive_ = archive; }

@@ -40,8 +40,6 @@ class HttpClient {
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Applies to requests posted afterwards. Main thread only.
-    void setLimits(Limits limits) { limits_ = limits; }
     const Limits& limits() const { return limits_; }
 
     // Sends `formBody` as application/x-www-form-urlencoded to `url` (http or https). Returns at once;

@@ -121,11 +121,6 @@ bool SkeletonNode::setAnimation(int track, const std::string& animation, bool lo
     return true;
 }
 
-void SkeletonNode::clearTrack(int track) {
-    tracks_.erase(track);
-    pose();
-}
-
 std::string SkeletonNode::animationOn(int track) const {
     auto it = tracks_.find(track);
     return it == tracks_.end() ? std::string() : it->second.animation->name;

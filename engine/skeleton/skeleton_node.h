@@ -61,12 +61,10 @@ class SkeletonNode : public Node {
     // Plays `animation` on `track` from its start, looping or holding its last pose. False (and one log
     // line) when the skeleton has no such animation; the track is then left as it was.
     bool setAnimation(int track, const std::string& animation, bool loop);
-    void clearTrack(int track);
     // The animation on a track, or empty.
     std::string animationOn(int track) const;
     // Multiplies the time of every track.
     void setTimeScale(float s) { timeScale_ = s; }
-    float timeScale() const { return timeScale_; }
     // Attachments are looked up in this skin, then in "default".
     void setSkin(const std::string& name);
 

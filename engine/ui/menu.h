@@ -23,9 +23,7 @@ class MenuItemImage : public Node {
                                                  const std::string& disabledImage = {});
     std::string className() const override { return "MenuItemImage"; }
 
-    bool isEnabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
-    bool isSelected() const { return selected_; }
     void setSelected(bool s) { selected_ = s; }
     // The picture shown now.
     const SpriteFrame& currentFrame() const;

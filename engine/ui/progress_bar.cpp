@@ -1,16 +1,10 @@
 #include "engine/ui/progress_bar.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "engine/resources/texture_cache.h"
 
 namespace vx {
-
-ProgressBar::ProgressBar(const Sprite& sprite) : ProgressBar(sprite.spriteFrame()) {
-    setColor(sprite.color());
-    setOpacity(sprite.opacity());
-}
 
 ProgressBar::ProgressBar(const SpriteFrame& frame) : frame_(frame) { setContentSize(frame.originalSize); }
 
@@ -85,19 +79,14 @@ namespace {
 
 class ProgressFromTo : public IntervalAction {
   public:
-    ProgressFromTo(double seconds, std::optional<float> from, float to)
-        : IntervalAction(seconds), from_(from), to_(to) {}
-    void begin() override {
-        bar_ = dynamic_cast<ProgressBar*>(target_);
-        start_ = from_ ? *from_ : (bar_ ? bar_->percentage() : 0);
-    }
+    ProgressFromTo(double seconds, float from, float to) : IntervalAction(seconds), from_(from), to_(to) {}
+    void begin() override { bar_ = dynamic_cast<ProgressBar*>(target_); }
     void apply(float t) override {
-        if (bar_) bar_->setPercentage(start_ + (to_ - start_) * t);
+        if (bar_) bar_->setPercentage(from_ + (to_ - from_) * t);
     }
 
   private:
-    std::optional<float> from_;
-    float to_, start_ = 0;
+    float from_, to_;
     ProgressBar* bar_ = nullptr;
 };
 
@@ -105,10 +94,6 @@ class ProgressFromTo : public IntervalAction {
 
 ActionPtr progressFromTo(double seconds, float from, float to) {
     return std::make_unique<ProgressFromTo>(seconds, from, to);
-}
-
-ActionPtr progressTo(double seconds, float to) {
-    return std::make_unique<ProgressFromTo>(seconds, std::nullopt, to);
 }
 
 }  // namespace vx

@@ -15,8 +15,6 @@ namespace vx {
 
 class ProgressBar : public Node {
   public:
-    // Over the picture of `sprite` (its frame, colour and opacity are taken once).
-    explicit ProgressBar(const Sprite& sprite);
     explicit ProgressBar(const SpriteFrame& frame);
     // Over a whole image file (asset name).
     static std::shared_ptr<ProgressBar> create(const std::string& imageFile);
@@ -27,7 +25,6 @@ class ProgressBar : public Node {
     void setPercentage(float percent);
     Vec2 midpoint() const { return midpoint_; }
     void setMidpoint(Vec2 m);
-    Vec2 barChangeRate() const { return rate_; }
     void setBarChangeRate(Vec2 r);
     const SpriteFrame& spriteFrame() const { return frame_; }
 
@@ -45,7 +42,5 @@ class ProgressBar : public Node {
 
 // Runs a progress bar's percentage from `from` to `to` over `seconds`. Other targets are left alone.
 ActionPtr progressFromTo(double seconds, float from, float to);
-// From the bar's current percentage to `to`.
-ActionPtr progressTo(double seconds, float to);
 
 }  // namespace vx

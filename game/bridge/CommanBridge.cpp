@@ -121,7 +121,7 @@ void CommanBridge::installAdMediation(AdKit& kit, std::function<std::int64_t()> 
     setup.serverAddress = bridgeSettings().adConfigServer;
     setup.packageId = bridgeSettings().packageId;
     setup.audience = {bridgeSettings().childDirectedAds, bridgeSettings().childDirectedAds};
-    setup.offerReview = [] { CommanBridge::getInstance()->showReviewPopUp(); };
+    setup.offerReview = [] { CommanBridge::getInstance()->offerReviewPopUp(); };
     setup.wallClock = std::move(wallClock);
     AdNetwork::install(std::move(setup));
 }
@@ -140,6 +140,14 @@ void CommanBridge::showReviewPopUp() {
         return;
     }
     scene->addChild(ratePopupFactory()(), kRatePopupZOrder, kRatePopupName);
+}
+
+void CommanBridge::offerReviewPopUp() { reviewOffered_ = true; }
+
+void CommanBridge::showOfferedReviewPopUp() {
+    if (!reviewOffered_) return;
+    reviewOffered_ = false;
+    showReviewPopUp();
 }
 
 void CommanBridge::closeReviewPopUp() {

@@ -35,7 +35,7 @@ class CommanBridge final : public HostCallbacks {
     static CommanBridge* getInstance();
 
     // Installs the ad mediation's setup: the host front, `kit`, the server and package id of the bridge
-    // settings (so set those first), and showReviewPopUp as its rate-us offer. Call before the first
+    // settings (so set those first), and offerReviewPopUp as its rate-us offer. Call before the first
     // setPackageName. `kit` must outlive the process's use of it; an empty `wallClock` means the system
     // clock.
     static void installAdMediation(AdKit& kit, std::function<std::int64_t()> wallClock = {});
@@ -50,6 +50,16 @@ class CommanBridge final : public HostCallbacks {
     // Opens the rate-us popup on the running scene, unless the player already rated ("isReviewCancle"
     // not 0) or the host reports no network.
     void showReviewPopUp();
+    // The ad mediation's rate-us turn (it comes at the loading screen's interstitial opportunity): kept
+    // for the main menu or level selection, where a grown-up is nearer than between a card and its
+    // experiment.
+    void offerReviewPopUp();
+    // Called by the main menu and level selection once they take taps: opens the popup for a kept turn
+    // (showReviewPopUp's conditions hold) and forgets the turn.
+    void showOfferedReviewPopUp();
+    // Forgets a kept turn, as a fresh start of the game does (for tests, which start it afresh in one
+    // process).
+    void forgetReviewOffer() { reviewOffered_ = false; }
     // Opens the store page; on success closes the popup and never asks again.
     void giveRate();
     // Opens the review mail, or the store page when no mail application takes it; on success closes the
@@ -83,6 +93,7 @@ class CommanBridge final : public HostCallbacks {
 
   private:
     CommanBridge() = default;
+    bool reviewOffered_ = false;
     // Removes the popup and releases isReviewRunning 0.3 s later.
     void closeReviewPopUp();
     // Closes the popup and stores "isReviewCancle" = 1 when one of the links opened.

@@ -61,9 +61,17 @@ bool Common_Class::init() {
     auto button = [&](const char* image, vx::Vec2 at, bool visible) {
         vx::Sprite* s = addSprite(*gameLayer, image, at);
         s->setVisible(visible);
+        keepInButtonArea(*s, gameLayerPosition());
         return s;
     };
-    closeButton = button("Popup_Close.png", {1064, 572}, false);
+    // The cross sits in the panel's top-right corner, on the frame of the popup it closes, clear of the
+    // scene's buttons beside the panel.
+    closeButton = button("Popup_Close.png", {}, false);
+    const vx::Rect board = panel->boundingBox();
+    const vx::Size cross = closeButton->contentSize();
+    constexpr float kOnTheFrame = 14;
+    closeButton->setPosition(board.maxX() - kOnTheFrame - cross.width / 2,
+                             board.maxY() - kOnTheFrame - cross.height / 2);
     nextButton = button("Play_Area_Next.png", {1076, 66}, true);
     previousButton = button("Play_Area_Previous.png", {53, 66}, false);
     menuButton = button("Popup_Menu.png", {480, 66}, false);
@@ -185,8 +193,10 @@ void Common_Class::next() {
     if (s >= 2) showStep(s - 1, false);
     showStep(s, true);
     if (s == n) {
+        // The last page: Close is the one way on, so Skip goes.
         closeButton->setVisible(true);
         nextButton->setVisible(false);
+        skipButton->setVisible(false);
     } else {
         shownStep = s + 1;
     }

@@ -89,9 +89,13 @@ void ExperimentScene::addLights() {
 }
 
 void ExperimentScene::addCornerButtons() {
-    for (int i = 0; i < 4; ++i)
-        cornerButtons[std::size_t(i)] =
+    for (int i = 0; i < 4; ++i) {
+        vx::Sprite* button =
             addSprite(*gameLayer, numbered("Play_Area_Btn_%d.png", i + 1), kCornerPositions[i]);
+        // Whole and clear of the screen's edges on every shape, however little of the design shows.
+        keepInButtonArea(*button, gameLayerPosition());
+        cornerButtons[std::size_t(i)] = button;
+    }
 }
 
 Common_Class* ExperimentScene::addGuidePopup() {

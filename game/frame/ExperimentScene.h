@@ -1,5 +1,5 @@
 #pragma once
-// The frame all ten experiment scenes share: backgrounds, lights, heading, corner buttons, the settings
+// The frame every experiment scene shares: backgrounds, lights, heading, corner buttons, the settings
 // overlay, the guide popup, the back key, the touch gating and the completion hand-off, and the drag.
 //
 // The frame runs the experiment's steps and owns the drag. An experiment gives its steps as a table (one

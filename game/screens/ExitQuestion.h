@@ -37,7 +37,6 @@ class ExitQuestion : public vx::Layer {
     vx::Sprite* leaveButton = nullptr;
     // Behind the button the keyboard's Enter would press.
     vx::Sprite* focusRing = nullptr;
-    bool leaveFocused() const { return leaveFocused_; }
 
   private:
     void init(std::function<void()> onLeave);

@@ -1,6 +1,7 @@
 #include "game/screens/GrownUpGate.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "game/shell/globals.h"
 #include "game/shell/helper_class.h"
 #include "game/shell/nodes.h"
+#include "game/shell/store_keys.h"
 
 namespace game {
 
@@ -19,10 +21,14 @@ constexpr const char* kTag = "gate";
 constexpr std::uint8_t kBackdropOpacity = 150;
 
 // Places on the panel (800 x 540): the words over their boxes on the left, the keypad on the right (1 2 3
-// at the top, 0 under 8).
+// at the top, 0 under 8 with the delete key beside it).
 constexpr float kColumnX[GrownUpGate::kDigitCount] = {100, 220, 340};
 constexpr float kWordY = 320, kBoxY = 220;
 constexpr float kKeyX = 530, kKeyTop = 380, kKeyStepX = 100, kKeyStepY = 95;
+constexpr vx::Vec2 kDeletePlace{kKeyX + 2 * kKeyStepX, kKeyTop - 3 * kKeyStepY};
+// A wrong answer shakes the boxes as they empty.
+constexpr float kShakeUnits = 8;
+constexpr double kShakeSwingSeconds = 0.06;
 
 vx::Vec2 keyPlace(int digit) {
     if (digit == 0) return {kKeyX + kKeyStepX, kKeyTop - 3 * kKeyStepY};
@@ -37,12 +43,37 @@ std::string digitList(const auto& digits) {
     return out;
 }
 
-// When (on the game clock) the last wrong answer came; none yet.
-double wrongAnswerAt = -1;
-double secondsToWait() {
-    const double since = vx::director().time() - wrongAnswerAt;
-    return wrongAnswerAt >= 0 && since < GrownUpGate::kWaitSeconds ? GrownUpGate::kWaitSeconds - since : 0;
+std::function<double()>& clockSlot() {
+    static std::function<double()> clock;
+    return clock;
 }
+
+double wallSeconds() {
+    if (clockSlot()) return clockSlot()();
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string inSeconds(double seconds) { return std::to_string(std::lround(seconds)) + " s"; }
+
+// The seconds still to wait: 0 when no wait is stored or it is over. A stored end further off than a whole
+// wait (the clock was set back, or the store holds something odd) is one log line, and the wait starts
+// afresh from now.
+double secondsToWait() {
+    const std::int64_t endsMs = storedInt(GrownUpGate::kWaitEndsKey);
+    if (endsMs <= 0) return 0;
+    const double left = double(endsMs) / 1000 - wallSeconds();
+    if (left <= 0) return 0;
+    if (left > GrownUpGate::kWaitSeconds) {
+        vx::logInfo(kTag, "the stored wait ends " + inSeconds(left) +
+                              " from now, more than a wait: it waits one from now");
+        storeInt(GrownUpGate::kWaitEndsKey,
+                 std::int64_t(std::ceil((wallSeconds() + GrownUpGate::kWaitSeconds) * 1000)));
+        return GrownUpGate::kWaitSeconds;
+    }
+    return left;
+}
+
 }  // namespace
 
 GrownUpGate* GrownUpGate::current() {
@@ -50,7 +81,7 @@ GrownUpGate* GrownUpGate::current() {
     return scene ? dynamic_cast<GrownUpGate*>(scene->childByName(std::string(kNodeName))) : nullptr;
 }
 
-void GrownUpGate::forgetWrongAnswer() { wrongAnswerAt = -1; }
+void GrownUpGate::setClock(std::function<double()> secondsNow) { clockSlot() = std::move(secondsNow); }
 
 void GrownUpGate::ask(std::function<void()> onPassed) {
     if (!bridgeSettings().grownUpGate) {
@@ -74,9 +105,8 @@ void GrownUpGate::init(std::function<void()> onPassed) {
     addSprite(*panel, "Gate_Title.png", {0.5f * p.width, 470});
     closeButton = addSprite(*panel, "Gate_Close.png", {p.width - 44, p.height - 44});
     if (const double wait = secondsToWait(); wait > 0) {
-        waiting_ = true;
-        waitNote = addSprite(*panel, "Gate_Wait.png", {0.5f * p.width, 0.45f * p.height});
-        vx::logInfo(kTag, "open: wait " + std::to_string(int(std::ceil(wait))) + " s");
+        showWait();
+        vx::logInfo(kTag, "open: wait " + inSeconds(wait));
     } else {
         buildQuestion();
         vx::logInfo(kTag, "open: type " + digitList(asked_));
@@ -101,13 +131,29 @@ void GrownUpGate::init(std::function<void()> onPassed) {
 void GrownUpGate::buildQuestion() {
     vx::Random& random = vx::director().random();
     for (int& digit : asked_) digit = int(random.next() % 10);
-    addSprite(*panel, "Gate_Prompt.png", {220, 400});
+    prompt = addSprite(*panel, "Gate_Prompt.png", {220, 400});
     for (std::size_t i = 0; i < kDigitCount; ++i) {
         words[i] = addSprite(*panel, numbered("Gate_Word_%d.png", asked_[i]), {kColumnX[i], kWordY});
         boxes[i] = addSprite(*panel, "Gate_Slot.png", {kColumnX[i], kBoxY});
     }
     for (int digit = 0; digit <= 9; ++digit)
         keys[std::size_t(digit)] = addSprite(*panel, numbered("Gate_Digit_%d.png", digit), keyPlace(digit));
+    deleteKey = addSprite(*panel, "Gate_Delete.png", kDeletePlace);
+}
+
+void GrownUpGate::showWait() {
+    waiting_ = true;
+    auto drop = [](vx::Sprite*& sprite) {
+        if (sprite) sprite->removeFromParent();
+        sprite = nullptr;
+    };
+    drop(prompt);
+    drop(deleteKey);
+    for (auto* group : {&words, &boxes, &typedDigits})
+        for (vx::Sprite*& sprite : *group) drop(sprite);
+    for (vx::Sprite*& key : keys) drop(key);
+    const vx::Size p = panel->contentSize();
+    waitNote = addSprite(*panel, "Gate_Wait.png", {0.5f * p.width, 0.45f * p.height});
 }
 
 void GrownUpGate::onTouchBegan(vx::Vec2 point) {
@@ -115,6 +161,11 @@ void GrownUpGate::onTouchBegan(vx::Vec2 point) {
     if (hit(closeButton, point)) {
         playEffect("tap button.mp3");
         close("closed");
+        return;
+    }
+    if (hit(deleteKey, point)) {
+        playEffect("tap button.mp3");
+        eraseLast();
         return;
     }
     for (int digit = 0; digit <= 9; ++digit) {
@@ -125,19 +176,48 @@ void GrownUpGate::onTouchBegan(vx::Vec2 point) {
     }
 }
 
+void GrownUpGate::eraseLast() {
+    if (typed_.empty()) return;
+    typed_.pop_back();
+    vx::Sprite*& shown = typedDigits[typed_.size()];
+    shown->removeFromParent();
+    shown = nullptr;
+}
+
 void GrownUpGate::type(int digit) {
     const std::size_t at = typed_.size();
     typed_.push_back(digit);
     typedDigits[at] = addSprite(*panel, numbered("Gate_Typed_%d.png", digit), {kColumnX[at], kBoxY});
     if (typed_.size() < kDigitCount) return;
     if (!std::equal(typed_.begin(), typed_.end(), asked_.begin())) {
-        wrongAnswerAt = vx::director().time();
-        close("wrong " + digitList(typed_));
+        wrongAnswer();
         return;
     }
     auto onPassed = std::move(onPassed_);
     close("right");
     if (onPassed) onPassed();
+}
+
+void GrownUpGate::wrongAnswer() {
+    const std::string wrong = "wrong " + digitList(typed_);
+    typed_.clear();
+    playEffect("Locked_Knock.mp3");
+    if (--triesLeft_ > 0) {
+        vx::logInfo(kTag, "try: " + wrong + ", " + std::to_string(triesLeft_) + " more");
+        for (vx::Sprite*& shown : typedDigits) {
+            shown->removeFromParent();
+            shown = nullptr;
+        }
+        for (vx::Sprite* box : boxes)
+            box->runAction(vx::sequence(vx::moveBy(kShakeSwingSeconds / 2, {kShakeUnits, 0}),
+                                        vx::moveBy(kShakeSwingSeconds, {-2 * kShakeUnits, 0}),
+                                        vx::moveBy(kShakeSwingSeconds, {2 * kShakeUnits, 0}),
+                                        vx::moveBy(kShakeSwingSeconds / 2, {-kShakeUnits, 0})));
+        return;
+    }
+    storeInt(kWaitEndsKey, std::int64_t(std::ceil((wallSeconds() + kWaitSeconds) * 1000)));
+    vx::logInfo(kTag, "answer: " + wrong + ", wait " + inSeconds(kWaitSeconds));
+    showWait();
 }
 
 void GrownUpGate::close(std::string_view how) {

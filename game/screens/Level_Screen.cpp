@@ -1,9 +1,12 @@
 #include "game/screens/Level_Screen.h"
 
+#include "engine/base/check.h"
 #include "engine/director.h"
+#include "game/bridge/CommanBridge.h"
 #include "game/screens/Main_Scrren.h"
 #include "game/screens/screen_art.h"
 #include "game/shell/helper_class.h"
+#include "game/shell/narration.h"
 #include "game/shell/nodes.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
@@ -17,6 +20,14 @@ constexpr std::uint8_t kDimmed = 150;
 constexpr double kFadeSeconds = 0.5;
 constexpr double kEntryGuardSeconds = 1.0;
 constexpr double kPageTurnSeconds = 0.25;
+// The padlock, in the card's own space: over the middle of its dimmed illustration.
+constexpr vx::Vec2 kLockPlace{370, 250};
+// A locked card's answer: a small shake (degrees, seconds a swing), then the voice once the knock is over.
+constexpr float kShakeDegrees = 3;
+constexpr double kShakeSwingSeconds = 0.08;
+constexpr double kVoiceAfterKnock = 0.4;
+constexpr const char* kVoiceTimer = "locked voice";
+constexpr const char* kVoiceEndTimer = "locked voice end";
 
 // Level 4's illustration has a second part.
 constexpr CardArt kLevel4Second = {"Level_4_Ani_2_%d.png", 12, 0.25, {269, 244}};
@@ -47,9 +58,9 @@ bool Level_Screen::init() {
         c->setOpacity(kDimmed);
         levelCards[std::size_t(n - 1)] = c;
 
-        const std::string firstFrame =
-            n == kTwoPartLevel ? numbered("Level_%d_Ani_1_1.png", n) : numbered("Level_%d_Ani_1.png", n);
-        vx::Sprite* art = addSprite(*c, firstFrame, kExperimentTable[n - 1].card.position);
+        const CardArt& cardArt = kExperimentTable[n - 1].card;
+        vx::Sprite* art =
+            addSprite(*c, vx::numberedNames(cardArt.framePattern, 1, 1).front(), cardArt.position);
         art->setOpacity(kDimmed);
         cardIllustrations[std::size_t(n - 1)] = art;
 
@@ -57,12 +68,14 @@ bool Level_Screen::init() {
             level4SecondSprite = addSprite(*c, "Level_4_Ani_2_1.png", kLevel4Second.position);
             level4SecondSprite->setOpacity(kDimmed);
         }
+        cardLocks[std::size_t(n - 1)] = addSprite(*c, "Level_Lock.png", kLockPlace, 1);
     }
 
     homeButton = addSprite(*this, "setting_Home.png", visiblePoint(61, 587));
     nextButton = addSprite(*this, "Level_Next.png", visiblePoint(1022, 311), 10);
     previousButton = addSprite(*this, "Level_Previous.png", visiblePoint(120, 311), 10);
     previousButton->setOpacity(kDimmed);
+    for (vx::Sprite* button : {homeButton, nextButton, previousButton}) keepInButtonArea(*button, {0, 0});
 
     // Start-up always unlocks level 1; should no level be open at all, the screen still opens on card 1.
     currentPage = 1;
@@ -70,6 +83,7 @@ bool Level_Screen::init() {
         if (storedInt(levelKey(n)) != 1) continue;
         card(n)->setOpacity(kActive);
         illustration(n)->setOpacity(kActive);
+        lock(n)->setVisible(false);
         currentPage = n;
         if (n == kTwoPartLevel) level4SecondSprite->setOpacity(kActive);
     }
@@ -84,9 +98,12 @@ bool Level_Screen::init() {
         previousButton->setOpacity(kActive);
     }
 
-    // While the background runs an action the screen takes no tap.
+    // While the background runs an action the screen takes no tap. Then a rate-us turn the ad mediation
+    // kept comes up, before a card can be tapped.
     backgroundSprite->stopAllActions();
-    backgroundSprite->runAction(vx::delay(kEntryGuardSeconds));
+    backgroundSprite->runAction(vx::sequence(vx::delay(kEntryGuardSeconds), vx::callBack([] {
+                                                 CommanBridge::getInstance()->showOfferedReviewPopUp();
+                                             })));
 
     addAdPlaceholder();
     return true;
@@ -122,6 +139,7 @@ void Level_Screen::onTouchBegan(vx::Vec2 point) {
     // Only the card shown has a size, so at most one card can be met.
     for (int n = 1; n <= kExperimentCount; ++n) {
         vx::Sprite* c = card(n);
+        if (!unlocked(n) && hit(c, point) && !c->isRunningAnyAction()) answerLockedCard(n);
         if (!hitActive(c, point)) continue;
         helper_class::Tap_sound();
         helper_class::Scale_in_out_once(c);
@@ -132,10 +150,22 @@ void Level_Screen::onTouchBegan(vx::Vec2 point) {
     }
 }
 
+vx::Sprite* Level_Screen::card(int level) const {
+    return vx::checkedItem(levelCards, level - 1, standInSprite());
+}
+
+vx::Sprite* Level_Screen::illustration(int level) const {
+    return vx::checkedItem(cardIllustrations, level - 1, standInSprite());
+}
+
+vx::Sprite* Level_Screen::lock(int level) const {
+    return vx::checkedItem(cardLocks, level - 1, standInSprite());
+}
+
 bool Level_Screen::unlocked(int level) const { return card(level)->opacity() == kActive; }
 
 void Level_Screen::animateCard(int level) {
-    if (!unlocked(level)) return;
+    if (!VX_CHECK(experimentRow(level)) || !unlocked(level)) return;
     // Built on first show: each card's frames are many pictures, and only one card is on show at a time.
     vx::AnimationPtr& animation = levelAnimations[std::size_t(level - 1)];
     if (!animation) animation = makeAnimation(kExperimentTable[level - 1].card);
@@ -153,7 +183,38 @@ void Level_Screen::stillCard(int level) {
     if (level == kTwoPartLevel) level4SecondSprite->stopAllActions();
 }
 
+void Level_Screen::answerLockedCard(int level) {
+    vx::Sprite* c = card(level);
+    playEffect("Locked_Knock.mp3");
+    c->setRotation(0);
+    c->runAction(vx::sequence(vx::rotateBy(kShakeSwingSeconds / 2, kShakeDegrees),
+                              vx::rotateBy(kShakeSwingSeconds, -2 * kShakeDegrees),
+                              vx::rotateBy(kShakeSwingSeconds, 2 * kShakeDegrees),
+                              vx::rotateBy(kShakeSwingSeconds, -2 * kShakeDegrees),
+                              vx::rotateBy(kShakeSwingSeconds / 2, kShakeDegrees)));
+    // The experiment whose end opens this card: the one before it in the table.
+    const ExperimentRow* opener = experimentRow(level - 1);
+    if (!opener) return;
+    const std::string line = numbered("finish_first_%d", opener->number);
+    narration::stop(this);
+    unschedule(kVoiceEndTimer);
+    scheduleOnce(kVoiceTimer, kVoiceAfterKnock, [this, line] {
+        if (const double seconds = narration::speak(this, line); seconds > 0)
+            scheduleOnce(kVoiceEndTimer, seconds, [this] { narration::finished(this); });
+    });
+}
+
+void Level_Screen::onExit() {
+    unschedule(kVoiceTimer);
+    narration::stop(this);
+    Screen::onExit();
+}
+
 void Level_Screen::turnPage(int step) {
+    if (!VX_CHECK(experimentRow(currentPage + step))) return;
+    // The card's line is about the card left behind.
+    unschedule(kVoiceTimer);
+    narration::stop(this);
     vx::Sprite* leaving = card(currentPage);
     stillCard(currentPage);
     currentPage += step;

@@ -1,6 +1,7 @@
 #pragma once
-// Level selection: the ten experiments as pages of a book, one large card at a time. Unlocked cards are
-// opaque and open their experiment, and the one on show is animated; locked ones are dimmed and still.
+// Level selection: the experiments as pages of a book, one large card at a time. Unlocked cards are
+// opaque and open their experiment, and the one on show is animated; locked ones are dimmed and still,
+// with a padlock on them, and a tap on one shakes it and has the narrator say which experiment opens it.
 // The screen opens on the highest unlocked level. Opacity is the state: an element reacts only at full
 // opacity.
 
@@ -30,14 +31,21 @@ class Level_Screen : public Screen {
     vx::AnimationPtr level4SecondAnimation;
     std::array<vx::Sprite*, kExperimentCount> levelCards{};
     std::array<vx::Sprite*, kExperimentCount> cardIllustrations{};
+    // The padlock on each card, shown while the card is locked.
+    std::array<vx::Sprite*, kExperimentCount> cardLocks{};
     vx::Sprite* level4SecondSprite = nullptr;
     vx::Sprite* homeButton = nullptr;
     vx::Sprite* nextButton = nullptr;
     vx::Sprite* previousButton = nullptr;
     int currentPage = 1;
 
-    vx::Sprite* card(int level) const { return levelCards[std::size_t(level - 1)]; }
-    vx::Sprite* illustration(int level) const { return cardIllustrations[std::size_t(level - 1)]; }
+    // Level 1..kExperimentCount's card, its illustration and its padlock (checked; the stand-in sprite
+    // otherwise).
+    vx::Sprite* card(int level) const;
+    vx::Sprite* illustration(int level) const;
+    vx::Sprite* lock(int level) const;
+
+    void onExit() override;
 
   protected:
     void onTouchBegan(vx::Vec2 point) override;
@@ -49,6 +57,8 @@ class Level_Screen : public Screen {
     // The illustration of an unlocked card plays its animation while the card is on show.
     void animateCard(int level);
     void stillCard(int level);
+    // A tap on a locked card: it shakes with a knock, then the narrator names the experiment to finish.
+    void answerLockedCard(int level);
 };
 
 }  // namespace game

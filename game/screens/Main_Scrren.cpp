@@ -1,5 +1,8 @@
 #include "game/screens/Main_Scrren.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/director.h"
 #include "engine/services/audio.h"
 #include "engine/services/services.h"
@@ -14,11 +17,10 @@ namespace game {
 
 namespace {
 
-constexpr double kEntryBlockSeconds = 3.5;
 constexpr double kFirstEffectSeconds = 2.0;
 constexpr double kFlyInSeconds = 0.5;
-constexpr double kSwitchBlockSeconds = 0.4;
-constexpr double kTitleBlockSeconds = 3.0;
+constexpr double kSwitchRestSeconds = 0.4;
+constexpr double kTitleRestSeconds = 3.0;
 constexpr double kPlayFadeSeconds = 0.5;
 
 const char* const kMusicOnImage = "mainscreen_Sound_on.png";
@@ -26,20 +28,17 @@ const char* const kMusicOffImage = "mainscreen_Sound_off.png";
 const char* const kSoundOnImage = "mainscreen_music_on.png";
 const char* const kSoundOffImage = "mainscreen_music_off.png";
 
-// A button waits off-screen for `delay` and then flies to `to`.
-vx::Sprite* addFlyingButton(vx::Node& parent, const char* image, vx::Vec2 from, vx::Vec2 to, double delay) {
-    vx::Sprite* button = addSprite(parent, image, from, 5);
-    button->runAction(vx::sequence(vx::delay(delay), vx::easeBackInOut(vx::moveTo(kFlyInSeconds, to))));
-    return button;
-}
-
 // The tap pulse runs beside whatever the node already runs (its idle pulse).
 void tapPulse(vx::Node* node) {
     const float s = baseScale();
     node->runAction(vx::sequence(vx::scaleTo(0.2, 0.9f * s), vx::scaleTo(0.2, s)));
 }
 
-bool hit(const vx::Node* node, vx::Vec2 point) { return node->boundingBox().contains(point); }
+vx::Rect boxAt(const vx::Node& node, vx::Vec2 position) {
+    vx::Rect box = node.boundingBox();
+    box.origin = box.origin + (position - node.position());
+    return box;
+}
 
 }  // namespace
 
@@ -57,10 +56,32 @@ bool Main_Scrren::init() {
     bottleSprite = addAnimatedBottle(*gameLayer, {571, 270});
     titleSprite = addAnimatedTitle(*gameLayer, {544, 506});
 
-    playButton = addFlyingButton(*gameLayer, "mainscreen_Play_1.png", {577, -300}, {577, 74}, 0.5);
+    playButton = addSprite(*gameLayer, "mainscreen_Play_1.png", {577, -300}, 5);
     playButton->setScale(designScale(1));
+    musicButton = addSprite(*gameLayer, kMusicOnImage, {-300, 77}, 5);
+    soundButton = addSprite(*gameLayer, kSoundOnImage, {228, -300}, 5);
+    buttons_[Play] = {playButton, {577, 74}};
+    buttons_[Title] = {titleSprite, titleSprite->position()};
+    buttons_[Music] = {musicButton, {390, 77}};
+    buttons_[Sound] = {soundButton, {228, 77}};
 
-    musicButton = addFlyingButton(*gameLayer, kMusicOnImage, {-300, 77}, {390, 77}, 0.75);
+    // The bar holds the three buttons and nothing more; where the screen keeps its bottom edge for itself
+    // (a phone's home bar), the bar and its buttons stand higher together.
+    vx::Rect bar = boxAt(*playButton, buttons_[Play].landing);
+    float lift = 0;
+    for (Button b : {Play, Music, Sound}) {
+        const vx::Rect box = boxAt(*buttons_[b].sprite, buttons_[b].landing);
+        const vx::Vec2 centre{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+        lift = std::max(lift, insideButtonArea(centre, box.size).y - centre.y);
+        const float left = std::min(bar.minX(), box.minX()), right = std::max(bar.maxX(), box.maxX());
+        bar.origin.x = left;
+        bar.size.width = right - left;
+    }
+    for (Button b : {Play, Music, Sound}) buttons_[b].landing.y += lift;
+    buttonPanelSprite->setPosition(bar.origin.x + bar.size.width / 2, buttonPanelSprite->position().y + lift);
+
+    flyIn(Play, {577, -300}, buttons_[Play].landing, 0.5);
+    flyIn(Music, {-300, 77}, buttons_[Music].landing, 0.75);
     if (isMusicOn) {
         // The only place the track starts; the switches only change its volume.
         vx::services().audio->playMusic("bg_sound.mp3", true);
@@ -68,23 +89,32 @@ bool Main_Scrren::init() {
     } else {
         setImage(*musicButton, kMusicOffImage);
     }
-
-    soundButton = addFlyingButton(*gameLayer, kSoundOnImage, {228, -300}, {228, 77}, 1.0);
+    flyIn(Sound, {228, -300}, buttons_[Sound].landing, 1.0);
     if (isSoundOn)
         VexloraApp::setSoundStatus(1);
     else
         setImage(*soundButton, kSoundOffImage);
 
-    touchBlocked = true;
-    scheduleOnce("touch_true", kEntryBlockSeconds, [this] { touch_true(); });
     scheduleOnce("first_effect", kFirstEffectSeconds, [this] { first_effect(); });
 
     addAdPlaceholder();
     return true;
 }
 
+void Main_Scrren::flyIn(Button b, vx::Vec2 from, vx::Vec2 to, double delay) {
+    vx::Sprite* button = buttons_[b].sprite;
+    button->setPosition(from);
+    button->runAction(vx::sequence(vx::delay(delay), vx::easeBackInOut(vx::moveTo(kFlyInSeconds, to)),
+                                   vx::callBack([this, b] { land(b); })));
+}
+
 void Main_Scrren::first_effect() {
+    // A rate-us turn the ad mediation kept comes up over the menu, its buttons all in.
+    CommanBridge::getInstance()->showOfferedReviewPopUp();
     playEffect("title.mp3");
+    // A tap on the title before asked for this jingle; it is playing now.
+    if (keptTap_ == Title) keptTap_ = kButtons;
+    land(Title);
     const float s = baseScale();
     for (vx::Sprite* button : {playButton, musicButton, soundButton}) {
         // Drawn once per button, so the three pulse out of step, each with a fixed period.
@@ -94,54 +124,89 @@ void Main_Scrren::first_effect() {
     }
 }
 
-void Main_Scrren::touch_true() { touchBlocked = false; }
+void Main_Scrren::land(Button b) {
+    buttons_[b].landed = true;
+    if (keptTap_ != b) return;
+    keptTap_ = kButtons;
+    if (!leaving_ && !isReviewRunning) press(b);
+}
 
-void Main_Scrren::blockTouchesFor(double seconds) {
-    touchBlocked = true;
-    scheduleOnce("touch_true", seconds, [this] { touch_true(); });
+void Main_Scrren::rest(Button b, double seconds) {
+    buttons_[b].resting = true;
+    scheduleOnce("rest " + std::to_string(int(b)), seconds, [this, b] { buttons_[b].resting = false; });
+}
+
+bool Main_Scrren::awake(const vx::Sprite* button) const {
+    for (const ButtonState& state : buttons_)
+        if (state.sprite == button) return !leaving_ && state.landed && !state.resting;
+    return false;
+}
+
+const vx::Sprite* Main_Scrren::keptTap() const {
+    return keptTap_ == kButtons ? nullptr : buttons_[keptTap_].sprite;
+}
+
+Main_Scrren::Button Main_Scrren::buttonAt(vx::Vec2 point) const {
+    for (Button b : {Play, Title, Music, Sound}) {
+        const ButtonState& state = buttons_[b];
+        if (state.sprite->boundingBox().contains(point)) return b;
+        if (!state.landed && boxAt(*state.sprite, state.landing).contains(point)) return b;
+    }
+    return kButtons;
 }
 
 void Main_Scrren::onTouchBegan(vx::Vec2 point) {
     // The exit question over the menu takes the touches while it is up.
-    if (touchBlocked || isReviewRunning) return;
+    if (leaving_ || isReviewRunning) return;
+    const Button b = buttonAt(point);
+    if (b == kButtons) return;
+    // A button still coming in keeps the tap for its landing; one resting after its own tap lets a second
+    // tap go, so a double tap does not switch back.
+    if (!buttons_[b].landed)
+        keptTap_ = b;
+    else if (!buttons_[b].resting)
+        press(b);
+}
 
-    if (hit(playButton, point)) {
-        touchBlocked = true;  // for good: the scene is replaced
-        playEffect("particle_sparkle.mp3");
-        tapPulse(playButton);
-        vx::director().replaceScene(Loading_Screen::createScene(), kPlayFadeSeconds);
-        return;
-    }
-    if (hit(titleSprite, point)) {
-        blockTouchesFor(kTitleBlockSeconds);
-        playEffect("title.mp3");
-        tapPulse(titleSprite);
-        return;
-    }
-    if (hit(musicButton, point)) {
-        playEffect("tap button.mp3");
-        blockTouchesFor(kSwitchBlockSeconds);
-        tapPulse(musicButton);
-        if (isMusicOn) {
-            setImage(*musicButton, kMusicOffImage);
-            VexloraApp::setMusicStatus(0);
-        } else {
-            setImage(*musicButton, kMusicOnImage);
-            VexloraApp::setMusicStatus(1);
-        }
-        return;
-    }
-    if (hit(soundButton, point)) {
-        blockTouchesFor(kSwitchBlockSeconds);
-        tapPulse(soundButton);
-        if (isSoundOn) {
-            setImage(*soundButton, kSoundOffImage);
-            VexloraApp::setSoundStatus(0);
-        } else {
-            setImage(*soundButton, kSoundOnImage);
-            VexloraApp::setSoundStatus(1);
-            playEffect("tap button.mp3");  // heard only once sound is on
-        }
+void Main_Scrren::press(Button b) {
+    switch (b) {
+        case Play:
+            leaving_ = true;  // for good: the scene is replaced
+            playEffect("particle_sparkle.mp3");
+            tapPulse(playButton);
+            vx::director().replaceScene(Loading_Screen::createScene(), kPlayFadeSeconds);
+            break;
+        case Title:
+            rest(Title, kTitleRestSeconds);
+            playEffect("title.mp3");
+            tapPulse(titleSprite);
+            break;
+        case Music:
+            playEffect("tap button.mp3");
+            rest(Music, kSwitchRestSeconds);
+            tapPulse(musicButton);
+            if (isMusicOn) {
+                setImage(*musicButton, kMusicOffImage);
+                VexloraApp::setMusicStatus(0);
+            } else {
+                setImage(*musicButton, kMusicOnImage);
+                VexloraApp::setMusicStatus(1);
+            }
+            break;
+        case Sound:
+            rest(Sound, kSwitchRestSeconds);
+            tapPulse(soundButton);
+            if (isSoundOn) {
+                setImage(*soundButton, kSoundOffImage);
+                VexloraApp::setSoundStatus(0);
+            } else {
+                setImage(*soundButton, kSoundOnImage);
+                VexloraApp::setSoundStatus(1);
+                playEffect("tap button.mp3");  // heard only once sound is on
+            }
+            break;
+        case kButtons:
+            break;
     }
 }
 

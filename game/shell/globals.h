@@ -21,7 +21,7 @@ extern bool isMusicOn;
 extern bool isSoundOn;
 
 // --- screens ---
-extern int which_phase;       // the current experiment 1..10; 0 on the main menu
+extern int which_phase;       // the current experiment 1..kExperimentCount; 0 on the main menu
 extern bool isReviewRunning;  // the rate-us popup is up: touch and back-key handlers do nothing
 extern bool isShareRunning;   // cleared by the host's share callback
 
@@ -31,5 +31,23 @@ vx::Vec2 designPoint(float x, float y);
 float designScale(float s);
 vx::Vec2 visiblePoint(float x, float y);
 vx::Vec2 gameLayerPosition();
+
+// --- the part of the screen a button may use ---
+// What the system keeps of the screen's edges for itself (a notch, a home bar, rounded corners), in window
+// pixels as CurscreenSize counts them; zero where nobody said (the browser's safe-area insets, when the
+// page hands them over). Screens built afterwards keep their buttons clear of them.
+struct ScreenInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+void setSafeAreaInsets(ScreenInsets pixels);
+// Design units kept free of buttons along every edge, besides the insets: a phone's rounded corner cuts
+// no button whose box keeps this far from both edges it stands at.
+inline constexpr float kButtonMargin = 16;
+// The visible area less the insets and the margin, in the visible area's own space (origin bottom-left).
+vx::Rect buttonArea();
+// Where a button of `size` centred at `centre` goes so that all of it lies inside buttonArea(): moved as
+// little as needed. Both are in the space of a layer placed at `layerOffset` in the visible area (the game
+// layer unless said otherwise).
+vx::Vec2 insideButtonArea(vx::Vec2 centre, vx::Size size, vx::Vec2 layerOffset = gameLayerPosition());
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/shell/helper_class.h"
 
 #include "engine/actions/action.h"
+#include "engine/base/check.h"
 #include "engine/director.h"
 #include "engine/particles/particle_system.h"
 #include "engine/services/audio.h"
@@ -125,21 +126,25 @@ void helper_class::reset_parti_full() {
 }
 
 void helper_class::Scale_in_out_once(vx::Node* node) {
+    if (!VX_CHECK(node)) return;
     node->stopAllActions();
     node->runAction(vx::sequence(vx::scaleTo(0.2, 0.93f), vx::scaleTo(0.2, 1.0f)));
 }
 
 void helper_class::Scale_in_out(vx::Node* node) {
+    if (!VX_CHECK(node)) return;
     node->stopAllActions();
     node->runAction(vx::repeatForever(vx::sequence(vx::scaleTo(0.25, 0.9f), vx::scaleTo(0.25, 1.0f))));
 }
 
 void helper_class::Scale_in_out_2(vx::Node* node, float scale) {
+    if (!VX_CHECK(node)) return;
     node->stopAllActions();
     node->runAction(vx::repeatForever(vx::sequence(vx::scaleTo(0.4, scale - 0.1f), vx::scaleTo(0.4, scale))));
 }
 
 void helper_class::Scale_in_out_2_once(vx::Node* node, float scale) {
+    if (!VX_CHECK(node)) return;
     node->stopAllActions();
     node->runAction(vx::sequence(vx::scaleTo(0.4, scale - 0.1f), vx::scaleTo(0.4, scale)));
 }

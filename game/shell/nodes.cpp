@@ -5,6 +5,7 @@
 #include "engine/resources/animation.h"
 #include "engine/resources/frame_sheet.h"
 #include "engine/resources/sprites.h"
+#include "game/shell/globals.h"
 
 namespace game {
 
@@ -34,9 +35,21 @@ vx::Sprite* addFrameSprite(vx::Node& parent, const std::string& frame, vx::Vec2 
     return s.get();
 }
 
+vx::Sprite* standInSprite() {
+    static const std::shared_ptr<vx::Sprite> standIn = vx::make<vx::Sprite>();
+    return standIn.get();
+}
+
 void setImage(vx::Sprite& s, const std::string& image) { vx::setSpriteImage(s, image); }
 
 void setFrame(vx::Sprite& s, const std::string& frame) { vx::setSpriteFrameByName(s, frame); }
+
+void keepInButtonArea(vx::Node& button, vx::Vec2 layerOffset) {
+    const vx::Rect box = button.boundingBox();
+    const vx::Vec2 centre{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+    const vx::Vec2 inside = insideButtonArea(centre, box.size, layerOffset);
+    button.setPosition(button.position() + (inside - centre));
+}
 
 std::string numbered(const char* pattern, int a) {
     char buf[256];

@@ -20,6 +20,16 @@ vx::Sprite* addFrameSprite(vx::Node& parent, const std::string& frame, vx::Vec2 
 // "Its image becomes ...".
 void setImage(vx::Sprite& sprite, const std::string& image);
 void setFrame(vx::Sprite& sprite, const std::string& frame);
+// Moves a button standing at its design place as little as needed for its whole box to lie where a button
+// may be on every screen shape (globals.h, buttonArea); `layerOffset` is where its parent layer sits in the
+// visible area.
+void keepInButtonArea(vx::Node& button, vx::Vec2 layerOffset);
+
+// What a list of sprites hands out for a number outside it, after a failed check in Release: a sprite of
+// no size in no scene, so that what the caller does to it shows nowhere and no touch meets it. Use it with
+// vx::checkedItem (engine/base/check.h), e.g. a 1-based list of tools whose slot 0 stays empty:
+//     vx::checkedItem(panelItems, i, standInSprite(), 1)
+vx::Sprite* standInSprite();
 
 // printf-style names: numbered("Level_%d_Ani_%d.png", 4, 2) -> "Level_4_Ani_2.png".
 std::string numbered(const char* pattern, int a);

@@ -1,11 +1,16 @@
 #include "game/shell/store_keys.h"
 
+#include "engine/base/check.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
+#include "game/shell/experiment_table.h"
 
 namespace game {
 
-std::string levelKey(int level) { return "Level_" + std::to_string(level) + "_Open"; }
+std::string levelKey(int level) {
+    VX_CHECK(experimentRow(level));  // a wrong level's key reads as locked and harms nothing else
+    return "Level_" + std::to_string(level) + "_Open";
+}
 
 namespace {
 vx::SettingsStore& store() { return *vx::services().store; }

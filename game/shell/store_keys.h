@@ -13,7 +13,7 @@ inline constexpr std::string_view kKeySoundOn = "isSoundOn";
 inline constexpr std::string_view kKeyReviewCancel = "isReviewCancle";
 inline constexpr std::string_view kKeyAdScaleRatio = "AdScaleRatio";
 
-// "Level_<n>_Open"
+// "Level_<n>_Open", for a level 1..kExperimentCount (checked)
 std::string levelKey(int level);
 
 // The store the program installed; each setter flushes right after writing.

@@ -5,7 +5,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/png.h"
 #include "engine/render/software_renderer.h"
-#include "platform/headless/node_dump.h"
+#include "engine/scene/node_dump.h"
 
 namespace vx {
 

@@ -1,9 +1,9 @@
 #include "platform/jni/jni_host_activity.h"
 
-#include <cassert>
 #include <string_view>
 #include <utility>
 
+#include "engine/base/check.h"
 #include "engine/base/log.h"
 #include "platform/jni/jni_runtime.h"
 
@@ -13,7 +13,7 @@ JniHostActivity::JniHostActivity(std::string classPath) : classPath_(std::move(c
 
 bool JniHostActivity::callStatic(const char* name, const char* signature) {
     const std::string_view sig(signature);
-    assert(sig == "()V" || sig == "()Z");
+    if (!VX_CHECK(sig == "()V" || sig == "()Z")) return false;
     JNIEnv* env = jni::currentEnv();
     if (!env) return false;
     // Looked up at every call: the host may not have its class loaded when the game starts.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "engine/app_registry.h"
@@ -164,8 +165,10 @@ bool WindowBackend::open(int width, int height, const std::string& title, std::s
         SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
     pacedByDisplay_ = vsync && sixtyHertz;
     composeOnCpu_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    // VX_NO_STATIC_LAYERS=1 draws every quad of every frame (for comparing).
-    const bool staticLayers = !std::getenv("VX_NO_STATIC_LAYERS");
+    // VX_NO_STATIC_LAYERS=1 draws every quad of every frame (for comparing); unset, empty or 0 keeps them.
+    const char* noStaticLayers = std::getenv("VX_NO_STATIC_LAYERS");
+    const bool staticLayers = !noStaticLayers || std::string_view(noStaticLayers).empty() ||
+                              std::string_view(noStaticLayers) == "0";
     compositor_.setStaticLayers(staticLayers);
     if (staticLayers && !composeOnCpu_ && SDL_RenderTargetSupported(renderer_))
         staticLayers_ = std::make_unique<StaticLayers>();

@@ -35,7 +35,7 @@ bool festivalInstalled() {
     return false;
 }
 
-// The text keys of every page of every guide, as the popup names them.
+// The text keys of every page of every guide, as the popup names them, and the lines of the locked cards.
 std::vector<std::string> guidePages() {
     std::vector<std::string> keys;
     for (int n = 1; n <= game::kExperimentCount; ++n) {
@@ -45,6 +45,8 @@ std::vector<std::string> guidePages() {
         for (int s = 1; s <= game::experimentRow(n)->steps; ++s)
             keys.push_back("step_" + N + "_" + std::to_string(s));
         keys.push_back("end_" + N);
+        // What a locked level card says: finish this one first.
+        if (n < game::kExperimentCount) keys.push_back("finish_first_" + N);
     }
     return keys;
 }

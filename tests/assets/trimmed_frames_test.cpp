@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "engine/director.h"
@@ -28,14 +29,30 @@ namespace {
 const fs::path kSource = VX_ASSET_SOURCE_DIR;
 
 // The generator run on a few sheets into a temporary folder: "pack" holds the sheets, "frames" every
-// frame picture untrimmed. Chosen for frames that share an area (both lighters, the water) and for the
+// frame picture untrimmed. Chosen for frames that share an area (the lighters, the water) and for the
 // largest page (the balloon).
+constexpr const char* kSelections[] = {"Lighter_Ani", "View_8_Water_Ani", "View_2_Ballon_Ani"};
+
+// The sheets the selections make: each sheet row of the manifest whose name holds one of them.
+std::set<std::string> selectedSheets() {
+    std::set<std::string> sheets;
+    std::ifstream in(kSource / "manifest.tsv");
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos || line.compare(tab, 7, "\tsheet\t") != 0) continue;
+        const std::string name = line.substr(0, tab);
+        for (const char* selection : kSelections)
+            if (name.find(selection) != std::string::npos) sheets.insert(name);
+    }
+    return sheets;
+}
+
 class TrimmedAssetSheets : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir_ = fs::temp_directory_path() / ("vx_trimmed_frames_" + std::to_string(getpid()));
         fs::remove_all(dir_);
-        for (const char* only : {"Lighter_Ani", "View_8_Water_Ani", "View_2_Ballon_Ani"}) {
+        for (const char* only : kSelections) {
             std::string command =
                 std::string("\"") + VX_ASSETGEN + "\" --manifest \"" + (kSource / "manifest.tsv").string() +
                 "\" --texts \"" + (kSource / "texts" / "en.txt").string() + "\" --art \"" +
@@ -117,14 +134,15 @@ TEST_F(TrimmedAssetSheets, EveryFrameDrawsAsItsUntrimmedPicture) {
         {"shrunk and turned", 0.61f, 23, {3.3f, -2.7f}},
         {"enlarged", 1.73f, -7, {-11.4f, 6.2f}},
     };
-    int sheets = 0, shared = 0;
+    std::set<std::string> sheets;
+    int shared = 0;
     double trimmedArea = 0, wholeArea = 0;
     for (const auto& entry : fs::directory_iterator(dir_ / "pack")) {
         if (entry.path().extension() != ".plist") continue;
         auto parsed = vx::parseFrameSheet(readText(entry.path()), entry.path().filename().string());
         if (!parsed || parsed.sheet->frames.empty()) continue;  // not a frame sheet
-        ++sheets;
         const std::string sheetName = entry.path().filename().string();
+        sheets.insert(sheetName);
         ASSERT_TRUE(vx::frames().addSheet(sheetName)) << sheetName;
         const auto& frames = parsed.sheet->frames;
         for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -145,7 +163,7 @@ TEST_F(TrimmedAssetSheets, EveryFrameDrawsAsItsUntrimmedPicture) {
             }
         }
     }
-    EXPECT_EQ(sheets, 4);
+    EXPECT_EQ(sheets, selectedSheets());
     EXPECT_GT(shared, 0) << "no frames share an area, so sharing went unchecked";
     EXPECT_LT(trimmedArea, 0.8 * wholeArea) << "the frames are hardly trimmed, so trimming went unchecked";
 }

@@ -69,7 +69,7 @@ TEST_F(Frame, GuidedFlowReachesCloseOnTheLastStep) {
         }
         EXPECT_EQ(popup->closeButton->isVisible(), c.closeShown);
         EXPECT_EQ(popup->nextButton->isVisible(), c.nextShown);
-        EXPECT_TRUE(popup->skipButton->isVisible());
+        EXPECT_EQ(popup->skipButton->isVisible(), !c.closeShown) << "Close replaces Skip on the last page";
         EXPECT_FALSE(popup->previousButton->isVisible());
         TearDown();
         SetUp();
@@ -79,7 +79,7 @@ TEST_F(Frame, GuidedFlowReachesCloseOnTheLastStep) {
 TEST_F(Frame, StepsButtonPagesForwardAndBack) {
     open<View_1>("View_1");
     skipGuide();
-    tap(18, 80);  // steps corner button
+    tapNode(*scene()->cornerButtons[2]);  // steps
     ASSERT_NE(guide(), nullptr);
     Common_Class* popup = guide();
     EXPECT_TRUE(popup->stepTexts[1]->isVisible());
@@ -103,7 +103,7 @@ TEST_F(Frame, StepsButtonPagesForwardAndBack) {
     wait(0.45);
     EXPECT_TRUE(popup->stepTexts[1]->isVisible());
     EXPECT_FALSE(popup->previousButton->isVisible());
-    tap(1064, 572);  // Close
+    tapNode(*popup->closeButton);
     wait(0.45);
     EXPECT_EQ(guide(), nullptr);
 }

@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kMusic = 0.1f;
-constexpr vx::Vec2 kNext{1076, 66}, kPrevious{53, 66}, kSkip{568, 55}, kClose{1064, 572}, kReplay{639, 66};
+constexpr vx::Vec2 kNext{1076, 66}, kPrevious{53, 66}, kSkip{568, 55}, kClose{994, 506}, kReplay{639, 66};
 constexpr vx::Vec2 kText{568, 320};
 
 class Narration : public testing::ExperimentFixture {

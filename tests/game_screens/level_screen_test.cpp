@@ -1,15 +1,18 @@
 // Level selection as the player meets it: which card it opens on, paging, the entry guard, the touch
-// gate, the illustrations, and the ways out.
+// gate, the illustrations, the locked cards' answer, and the ways out.
 
 #include "game/screens/Level_Screen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "game/shell/globals.h"
 #include "game/shell/store_keys.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/skip_outside_ci.h"
 
 namespace game::testing {
 namespace {
@@ -74,6 +77,7 @@ TEST_P(LevelUnlockTest, OpensOnHighestUnlockedCardWithArrowsAndDimmedLockedCards
         SCOPED_TRACE("level " + std::to_string(n));
         EXPECT_EQ(s.card(n)->opacity(), open ? 255 : 150);
         EXPECT_EQ(s.illustration(n)->opacity(), open ? 255 : 150);
+        EXPECT_EQ(s.lock(n)->isVisible(), !open);
         // Only the card on show moves; the others' animations are not even built yet.
         EXPECT_EQ(s.illustration(n)->isRunningAnyAction(), open && n == c.openedOn);
         EXPECT_EQ(bool(s.levelAnimations[std::size_t(n - 1)]), open && n == c.openedOn);
@@ -122,20 +126,52 @@ TEST_F(LevelScreenTest, PagesThroughAllCardsBothWaysAndStopsAtTheEnds) {
     EXPECT_EQ(shownCard(s), 1);
 }
 
-TEST_F(LevelScreenTest, LockedCardShownAfterPagingIgnoresTaps) {
+struct LockedCase {
+    int card;
+    int opener;  // the experiment whose end opens it
+};
+
+class LockedCardTest : public LevelScreenTest, public ::testing::WithParamInterface<LockedCase> {};
+
+// A locked card does not open, but it answers: it shakes gently with a knock, and then the narrator says
+// which experiment opens it. A tap during the shake adds nothing; turning the page silences the voice.
+TEST_P(LockedCardTest, ShakesWithAKnockAndSaysWhichExperimentOpensIt) {
     Level_Screen& s = open({{1, 1}});
     wait(1.01);
-    tapNext(s);
-    wait(0.6);
-    ASSERT_EQ(shownCard(s), 2);
-    EXPECT_FALSE(s.illustration(2)->isRunningAnyAction());
+    while (s.currentPage < GetParam().card) {
+        tapNext(s);
+        wait(0.6);
+    }
+    ASSERT_EQ(shownCard(s), GetParam().card);
+    EXPECT_TRUE(s.lock(GetParam().card)->isVisible());
+    EXPECT_FALSE(s.illustration(GetParam().card)->isRunningAnyAction());
 
     audio.clearCalls();
-    tapNode(*s.card(2));
-    wait(1.0);
+    vx::Sprite& card = *s.card(GetParam().card);
+    tapNode(card);
+    wait(0.1);
+    EXPECT_NE(card.rotation(), 0) << "shaking";
+    EXPECT_LE(std::abs(card.rotation()), 3.01f) << "gently";
+    tapNode(card);
+    EXPECT_EQ(effects(), std::vector<std::string>{"Locked_Knock.mp3"}) << "one knock";
+
+    wait(0.4);
+    EXPECT_EQ(card.rotation(), 0);
     EXPECT_EQ(screenName(), "Level_Screen");
-    EXPECT_TRUE(effects().empty());
+    EXPECT_EQ(which_phase, 0);
+    const std::string voice = "narration_finish_first_" + std::to_string(GetParam().opener) + ".mp3";
+    if (!std::filesystem::exists(std::filesystem::path(VX_ASSET_PACK_DIR) / voice))
+        VX_SKIP_OUTSIDE_CI("this asset pack was built without a speech synthesiser");
+    ASSERT_EQ(startsOf(voice).size(), 1u);
+    EXPECT_EQ(stopsOf(voice), std::vector<double>{-1}) << "still speaking";
+    tapPrevious(s);
+    EXPECT_EQ(stopsOf(voice), std::vector<double>{vx::director().time()});
 }
+
+INSTANTIATE_TEST_SUITE_P(Cards, LockedCardTest,
+                         ::testing::Values(LockedCase{2, 1},
+                                           LockedCase{kExperimentCount, kExperimentCount - 1}),
+                         [](const auto& info) { return "Card" + std::to_string(info.param.card); });
 
 struct GuardCase {
     double tapAt;

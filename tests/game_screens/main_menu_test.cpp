@@ -1,8 +1,10 @@
-// The main menu as the player meets it: the buttons flying in, the 3.5 s entry block, the jingle, the
-// two crossed-over switches and what the store keeps, Play, and the back key.
+// The main menu as the player meets it: the buttons flying in and working from their landing (an earlier
+// tap kept for it), the jingle, the two crossed-over switches and what the store keeps, Play, and the back
+// key.
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/director.h"
 #include "game/screens/Level_Screen.h"
@@ -63,64 +65,86 @@ TEST_F(MainMenuTest, TitleJingleStartsAtTwoSecondsWithTheIdlePulses) {
     EXPECT_LT(m.playButton->scale(), 1.0f);
 }
 
-enum class Element { Play, Title, Music, Sound };
+enum class Element { Play, Music, Sound };
 
-class MainMenuBlockTest : public MainMenuTest, public ::testing::WithParamInterface<Element> {};
+struct EarlyTapCase {
+    Element element;
+    double tapAt;  // seconds after the menu opened
+};
 
-TEST_P(MainMenuBlockTest, TapsDuringTheFirstThreeAndAHalfSecondsDoNothing) {
+class MainMenuWakeTest : public MainMenuTest, public ::testing::WithParamInterface<EarlyTapCase> {
+  protected:
+    // What the tap does, as the player and the store see it.
+    bool acted() {
+        switch (GetParam().element) {
+            case Element::Play:
+                return screenName() == "Loading_Screen";
+            case Element::Music:
+                return !store().getBool("isMusicOn");
+            case Element::Sound:
+                return !store().getBool("isSoundOn");
+        }
+        return false;
+    }
+};
+
+// A button is still flying in until it works; a tap that meets it on its way (or where it will land) is
+// kept and acted on the moment it lands, and a tap after that acts at once.
+TEST_P(MainMenuWakeTest, EachButtonWorksFromItsLandingAndActsOnAnEarlierTapThen) {
+    static const std::pair<vx::Sprite * Main_Scrren::*, LandingCase> kButtons[] = {
+        {&Main_Scrren::playButton, {"Play", nullptr, 1.0, {577, 74}}},
+        {&Main_Scrren::musicButton, {"Music", nullptr, 1.25, {390, 77}}},
+        {&Main_Scrren::soundButton, {"Sound", nullptr, 1.5, {228, 77}}},
+    };
+    const auto& [member, landing] = kButtons[int(GetParam().element)];
     Main_Scrren& m = open();
-    vx::Sprite* target = nullptr;
-    switch (GetParam()) {
-        case Element::Play:
-            target = m.playButton;
-            break;
-        case Element::Title:
-            target = m.titleSprite;
-            break;
-        case Element::Music:
-            target = m.musicButton;
-            break;
-        case Element::Sound:
-            target = m.soundButton;
-            break;
-    }
-    wait(3.45);  // every button has landed long ago
-    audio.clearCalls();
-    tapNode(*target);
-    EXPECT_EQ(screenName(), "Main_Scrren");
-    EXPECT_TRUE(effects().empty());
-    EXPECT_TRUE(store().getBool("isMusicOn"));
-    EXPECT_TRUE(store().getBool("isSoundOn"));
+    vx::Sprite* button = m.*member;
 
-    wait(0.1);
-    tapNode(*target);
-    switch (GetParam()) {
-        case Element::Play:
-            EXPECT_EQ(screenName(), "Loading_Screen");
-            EXPECT_TRUE(vx::director().inTransition());
-            wait(0.5);
-            EXPECT_FALSE(vx::director().inTransition());
-            break;
-        case Element::Title:
-            EXPECT_EQ(played("title.mp3"), 1);
-            break;
-        case Element::Music:
-            EXPECT_FALSE(store().getBool("isMusicOn"));
-            break;
-        case Element::Sound:
-            EXPECT_FALSE(store().getBool("isSoundOn"));
-            break;
+    wait(GetParam().tapAt);
+    const bool early = GetParam().tapAt < landing.landsAt;
+    EXPECT_EQ(m.awake(button), !early);
+    tap(landing.target);
+    if (early) {
+        EXPECT_FALSE(acted()) << "asleep: the tap waits";
+        EXPECT_EQ(m.keptTap(), button);
+        wait(landing.landsAt - vx::director().time() - 1.0 / 60);
+        EXPECT_FALSE(acted());
+        EXPECT_NE(button->position(), landing.target) << "still on its way";
+        wait(1.0 / 60);
     }
+    EXPECT_TRUE(acted());
+    EXPECT_EQ(m.keptTap(), nullptr);
 }
 
-std::string elementName(const ::testing::TestParamInfo<Element>& info) {
-    static const char* const names[] = {"Play", "Title", "Music", "Sound"};
-    return names[int(info.param)];
+std::string earlyTapName(const ::testing::TestParamInfo<EarlyTapCase>& info) {
+    static const char* const names[] = {"Play", "Music", "Sound"};
+    return std::string(names[int(info.param.element)]) + "At" + std::to_string(int(info.param.tapAt * 100));
 }
 
-INSTANTIATE_TEST_SUITE_P(Elements, MainMenuBlockTest,
-                         ::testing::Values(Element::Play, Element::Title, Element::Music, Element::Sound),
-                         elementName);
+INSTANTIATE_TEST_SUITE_P(Taps, MainMenuWakeTest,
+                         ::testing::Values(EarlyTapCase{Element::Play, 0.1}, EarlyTapCase{Element::Play, 0.8},
+                                           EarlyTapCase{Element::Play, 1.02},
+                                           EarlyTapCase{Element::Music, 0.5},
+                                           EarlyTapCase{Element::Music, 1.27},
+                                           EarlyTapCase{Element::Sound, 1.2},
+                                           EarlyTapCase{Element::Sound, 1.52}),
+                         earlyTapName);
+
+// The title answers from its jingle at 2 s: a tap before asked for that very jingle, so it plays once. A
+// tap on the title rests only the title: Play answers at once.
+TEST_F(MainMenuTest, TitleTapsPlayTheJingleOnceEachAndHoldNoOtherButton) {
+    Main_Scrren& m = open();
+    wait(0.5);
+    tapNode(*m.titleSprite);
+    wait(1.6);
+    EXPECT_EQ(played("title.mp3"), 1);
+    tapNode(*m.titleSprite);
+    EXPECT_EQ(played("title.mp3"), 2);
+    tapNode(*m.titleSprite);
+    EXPECT_EQ(played("title.mp3"), 2) << "the title rests while its jingle plays";
+    tapNode(*m.playButton);
+    EXPECT_EQ(screenName(), "Loading_Screen");
+}
 
 struct MusicCase {
     const char* name;
@@ -149,7 +173,7 @@ TEST_P(MainMenuMusicTest, MusicSwitchSetsTheVolumeAndStartsTheTrackOnlyWhenNoneR
     EXPECT_EQ(m.musicButton->imageName(), c.imageAtCreation);
     EXPECT_EQ(audio.currentMusic(), c.trackAtCreation);
 
-    wait(3.6);
+    wait(1.6);  // both switches have landed
     audio.clearCalls();
     tapNode(*m.musicButton);
     EXPECT_EQ(m.musicButton->imageName(), c.imageAfterTap);
@@ -190,7 +214,7 @@ TEST_P(MainMenuSoundTest, SoundSwitchPlaysTheTapOnlyWhenSwitchedOn) {
     Main_Scrren& m = open(true, c.onAtCreation);
     EXPECT_EQ(m.soundButton->imageName(), c.imageAtCreation);
 
-    wait(3.6);
+    wait(1.6);  // both switches have landed
     audio.clearCalls();
     tapNode(*m.soundButton);
     EXPECT_EQ(m.soundButton->imageName(), c.imageAfterTap);
@@ -222,7 +246,7 @@ struct BackCase {
 
 class MainMenuBackTest : public MainMenuTest, public ::testing::WithParamInterface<BackCase> {};
 
-TEST_P(MainMenuBackTest, BackKeyAsksTheHostForTheExitDialogEvenDuringTheEntryBlock) {
+TEST_P(MainMenuBackTest, BackKeyAsksTheHostForTheExitDialogEvenBeforeTheButtonsLand) {
     open();
     wait(0.5);
     isReviewRunning = GetParam().reviewRunning;

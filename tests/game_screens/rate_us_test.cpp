@@ -277,8 +277,9 @@ enum class GateExit { Wrong, Close, BackKey };
 
 class RateUsGateExitTest : public RateUsTest, public ::testing::WithParamInterface<GateExit> {};
 
-// A wrong answer, the close button and the back key all lead back to the popup: nothing opened, nothing
-// stored. While the gate is up neither the popup nor the screen below takes a touch or the back key.
+// Three wrong answers (and then the close button), the close button and the back key all lead back to the
+// popup: nothing opened, nothing stored. While the gate is up neither the popup nor the screen below takes
+// a touch or the back key.
 TEST_P(RateUsGateExitTest, LeavesWithoutOpeningOrStoringAnything) {
     setGate(true);
     GateLog log;
@@ -288,7 +289,8 @@ TEST_P(RateUsGateExitTest, LeavesWithoutOpeningOrStoringAnything) {
     tapNode(*p.rateButton);
     ASSERT_NE(gate(), nullptr);
     const GrownUpGate& g = *gate();
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"open: type " + spelled(g.asked())}));
+    std::vector<std::string> expected{"open: type " + spelled(g.asked())};
+    EXPECT_EQ(log.lines, expected);
     for (std::size_t i = 0; i < g.asked().size(); ++i)
         EXPECT_EQ(g.words[i]->imageName(), "Gate_Word_" + std::to_string(g.asked()[i]) + ".png");
 
@@ -301,26 +303,30 @@ TEST_P(RateUsGateExitTest, LeavesWithoutOpeningOrStoringAnything) {
     EXPECT_EQ(screen<Level_Screen>()->currentPage, 1);
     EXPECT_EQ(gate(), &g);
 
-    std::string answer;
     switch (GetParam()) {
         case GateExit::Wrong: {
             const Answer wrong = wrongAnswer();
-            typeOnGate(wrong);
-            answer = "wrong " + spelled(wrong);
+            for (int t = 1; t <= GrownUpGate::kTries; ++t) typeOnGate(wrong);
+            expected.push_back("try: wrong " + spelled(wrong) + ", 2 more");
+            expected.push_back("try: wrong " + spelled(wrong) + ", 1 more");
+            expected.push_back("answer: wrong " + spelled(wrong) + ", wait 60 s");
+            ASSERT_EQ(gate(), &g);
+            EXPECT_TRUE(g.waiting());
+            tapNode(*gate()->closeButton);
+            expected.push_back("answer: closed");
             break;
         }
         case GateExit::Close:
             tapNode(*gate()->closeButton);
-            answer = "closed";
+            expected.push_back("answer: closed");
             break;
         case GateExit::BackKey:
             backKey();
-            answer = "back key";
+            expected.push_back("answer: back key");
             break;
     }
     EXPECT_EQ(gate(), nullptr);
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[1], "answer: " + answer);
+    EXPECT_EQ(log.lines, expected);
     wait(0.7);
     EXPECT_TRUE(urls.calls().empty());
     EXPECT_EQ(store().getInteger("isReviewCancle"), 0);
@@ -379,59 +385,110 @@ TEST_F(RateUsTest, GateQuestionChangesEachTimeAndASeedReplaysIt) {
     EXPECT_EQ(question(), first);
 }
 
-// Only the asked digits in the asked order pass; anything else is a wrong answer, after which the gate
-// only asks to wait, for a minute, and takes no digits.
-TEST_F(RateUsTest, GatePassesOnlyTheAskedDigitsInOrderAndWaitsAMinuteAfterAWrongAnswer) {
+// Only the asked digits in the asked order pass. A wrong answer empties the boxes for the same number to
+// be typed again, twice more; after the third the gate only asks to wait, takes no digits, and keeps
+// asking to wait for the rest of the minute, also after the game has been started again.
+TEST_F(RateUsTest, GateTakesAWrongNumberTwiceMoreThenWaitsAMinuteAlsoAcrossARestart) {
     setGate(true);
     GateLog log;
+    double wallAtStart = 1.9e9;  // the wall clock when this run of the game started
+    GrownUpGate::setClock([&] { return wallAtStart + vx::director().time(); });
     int passed = 0;
-    const auto wrongs = [](const Answer& asked) {
-        return std::vector<Answer>{{asked[2], asked[1], asked[0]},
-                                   {asked[0], asked[1], (asked[2] + 1) % 10},
-                                   {(asked[0] + 5) % 10, asked[1], asked[2]}};
-    };
-    vx::director().random().seed(5);
-    GrownUpGate::ask([&] { ++passed; });
-    const std::vector<Answer> tries = wrongs(gate()->asked());
-    backKey();
-    for (std::size_t i = 0; i < tries.size(); ++i) {
-        vx::director().random().seed(5);  // the same question each time
-        GrownUpGate::ask([&] { ++passed; });
-        if (tries[i] == gate()->asked()) {  // a question whose reversal is itself
-            backKey();
-            continue;
-        }
-        typeOnGate(tries[i]);
-        EXPECT_EQ(gate(), nullptr);
-        EXPECT_EQ(log.lines.back(), "answer: wrong " + spelled(tries[i]));
+    const auto ask = [&] { GrownUpGate::ask([&] { ++passed; }); };
 
-        GrownUpGate::ask([&] { ++passed; });
+    vx::director().random().seed(5);
+    ask();
+    const Answer asked = gate()->asked();
+    const std::vector<Answer> wrongs{{asked[2], asked[1], (asked[0] + 1) % 10},
+                                     {asked[0], asked[1], (asked[2] + 1) % 10},
+                                     {(asked[0] + 5) % 10, asked[1], asked[2]}};
+    for (std::size_t i = 0; i < wrongs.size(); ++i) {
+        SCOPED_TRACE(i);
+        typeOnGate(wrongs[i]);
         ASSERT_NE(gate(), nullptr);
-        EXPECT_TRUE(gate()->waiting());
-        EXPECT_EQ(log.lines.back(), "open: wait 60 s");
-        EXPECT_EQ(gate()->keys[0], nullptr);
-        for (vx::Vec2 whereKeysWere : {vx::Vec2{530, 380}, vx::Vec2{630, 285}, vx::Vec2{630, 95}})
-            tap(gate()->panel->convertToWorldSpace(whereKeysWere));
-        wait(GrownUpGate::kWaitSeconds - 1);
-        EXPECT_NE(gate(), nullptr) << "the taps did nothing";
-        tapNode(*gate()->closeButton);
-        GrownUpGate::ask([&] { ++passed; });
-        EXPECT_TRUE(gate()->waiting()) << "a second before the minute is up";
-        backKey();
-        wait(1.05);
+        EXPECT_EQ(gate()->asked(), asked) << "the same number again";
+        EXPECT_TRUE(gate()->typed().empty());
+        EXPECT_EQ(gate()->triesLeft(), int(wrongs.size() - 1 - i));
+        EXPECT_EQ(gate()->waiting(), i + 1 == wrongs.size());
     }
-    EXPECT_EQ(passed, 0);
+    EXPECT_EQ(log.lines.back(), "answer: wrong " + spelled(wrongs.back()) + ", wait 60 s");
+    EXPECT_EQ(gate()->keys[0], nullptr);
+    EXPECT_EQ(gate()->deleteKey, nullptr);
+    for (vx::Vec2 whereKeysWere : {vx::Vec2{530, 380}, vx::Vec2{630, 285}, vx::Vec2{630, 95}})
+        tap(gate()->panel->convertToWorldSpace(whereKeysWere));
+    EXPECT_TRUE(gate()->waiting()) << "the taps did nothing";
 
-    vx::director().random().seed(5);
-    GrownUpGate::ask([&] { ++passed; });
-    EXPECT_FALSE(gate()->waiting());
+    wait(15);
+    tapNode(*gate()->closeButton);
+    ask();
+    EXPECT_TRUE(gate()->waiting());
+    EXPECT_EQ(log.lines.back(), "open: wait 45 s");
+    backKey();
+
+    // The game is closed and started again 20 s later: 25 s of the minute are left.
+    const double closedAt = wallAtStart + vx::director().time();
+    vx::director().reset(1);
+    wallAtStart = closedAt + 20;
+    start("Level_Screen");
+    ask();
+    EXPECT_TRUE(gate()->waiting());
+    EXPECT_EQ(log.lines.back(), "open: wait 25 s");
+    backKey();
+    wait(24.9);
+    ask();
+    EXPECT_TRUE(gate()->waiting()) << "a moment before the minute is up";
+    backKey();
+    wait(0.2);
+
+    ask();
+    ASSERT_FALSE(gate()->waiting());
+    EXPECT_EQ(gate()->triesLeft(), GrownUpGate::kTries);
     answerGateRight();
     EXPECT_EQ(passed, 1);
     EXPECT_EQ(log.lines.back(), "answer: right");
 }
 
+// The delete key takes back the last typed digit, so a slip of the finger costs no try; with nothing
+// typed it does nothing.
+TEST_F(RateUsTest, GateDeleteKeyTakesBackTheLastDigit) {
+    setGate(true);
+    int passed = 0;
+    GrownUpGate::ask([&] { ++passed; });
+    GrownUpGate& g = *gate();
+    const Answer asked = g.asked();
+    tapNode(*g.deleteKey);
+    EXPECT_TRUE(g.typed().empty());
+    tapNode(*g.keys[std::size_t(asked[0])]);
+    tapNode(*g.keys[std::size_t((asked[1] + 1) % 10)]);
+    tapNode(*g.deleteKey);
+    EXPECT_EQ(g.typed(), std::vector<int>{asked[0]});
+    EXPECT_EQ(g.typedDigits[1], nullptr) << "the slip is gone from its box";
+    tapNode(*g.keys[std::size_t(asked[1])]);
+    tapNode(*g.keys[std::size_t(asked[2])]);
+    EXPECT_EQ(passed, 1);
+    EXPECT_EQ(gate(), nullptr);
+}
+
+// A stored wait that ends further off than a minute (the clock was set back) is one line, and the gate
+// waits one minute from now rather than for ever.
+TEST_F(RateUsTest, GateStoredWaitFarAheadWaitsOneMinute) {
+    setGate(true);
+    GateLog log;
+    const double now = 1.8e9 + vx::director().time();  // the fixture's wall clock
+    store().setInteger(std::string(GrownUpGate::kWaitEndsKey), std::llround((now + 86400) * 1000));
+    GrownUpGate::ask([] {});
+    EXPECT_TRUE(gate()->waiting());
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "the stored wait ends 86400 s from now, more than a wait: it waits one from now",
+                             "open: wait 60 s"}));
+    backKey();
+    wait(GrownUpGate::kWaitSeconds + 0.1);
+    GrownUpGate::ask([] {});
+    EXPECT_FALSE(gate()->waiting());
+}
+
 // A child tapping the popup and the gate at random for ten minutes opens nothing: the guesses are one in
-// a thousand each, and after each wrong one the gate waits a minute.
+// a thousand each, and after three wrong ones the gate waits a minute.
 TEST_F(RateUsTest, TappingAtRandomForTenMinutesOpensNoLink) {
     setGate(true);
     GateLog log;
@@ -452,13 +509,15 @@ TEST_F(RateUsTest, TappingAtRandomForTenMinutesOpensNoLink) {
     }
     EXPECT_TRUE(urls.calls().empty());
     EXPECT_EQ(store().getInteger("isReviewCancle"), 0);
-    const auto questions = std::count_if(log.lines.begin(), log.lines.end(),
-                                         [](const std::string& l) { return l.rfind("open: type", 0) == 0; });
-    const auto wrongs = std::count_if(log.lines.begin(), log.lines.end(),
-                                      [](const std::string& l) { return l.rfind("answer: wrong", 0) == 0; });
-    EXPECT_GE(wrongs, 5) << "the taps did type";
-    EXPECT_LE(wrongs, 11) << "at most one guess a minute";
-    EXPECT_GE(questions, wrongs);
+    const auto count = [&](const char* start) {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [start](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    const auto questions = count("open: type"), rounds = count("answer: wrong"), tries = count("try: wrong");
+    EXPECT_GE(rounds, 5) << "the taps did type";
+    EXPECT_LE(rounds, 11) << "at most one round of guesses a minute";
+    EXPECT_LE(tries, 2 * questions) << "three guesses a round";
+    EXPECT_GE(questions, rounds);
 }
 
 // Over a screen without the popup the gate alone holds the screen's input, and gives it back as it goes.
@@ -471,13 +530,12 @@ TEST_F(RateUsTest, GateOverAScreenHoldsItsInputAndGivesItBack) {
     tapNode(*s.nextButton);
     wait(0.6);
     EXPECT_EQ(s.currentPage, 1);
-    typeOnGate(wrongAnswer());
+    tapNode(*gate()->closeButton);
     EXPECT_EQ(passed, 0);
     EXPECT_FALSE(isReviewRunning);
     tapNode(*s.nextButton);
     EXPECT_EQ(s.currentPage, 2);
 
-    wait(GrownUpGate::kWaitSeconds + 0.1);
     GrownUpGate::ask([&] { ++passed; });
     answerGateRight();
     EXPECT_EQ(passed, 1);
@@ -488,6 +546,58 @@ TEST_F(RateUsTest, GateOverAScreenHoldsItsInputAndGivesItBack) {
     EXPECT_EQ(passed, 2) << "switched off, the gate goes on at once";
     EXPECT_EQ(gate(), nullptr);
 }
+
+// The ad mediation's rate-us turn comes at the loading screen's interstitial opportunity; the popup waits
+// for the next main menu or level selection and comes up there once they take taps, never between a card
+// and its experiment. Without a network the turn is lost, as the popup would be.
+struct TurnCase {
+    const char* name;
+    const char* startOn;
+    bool connected;
+    const char* shownOn;  // "" for nowhere
+    double shownAt;
+};
+
+class RateUsTurnTest : public GameFixture, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(RateUsTurnTest, ComesUpOnTheMenuOrLevelSelectionOnly) {
+    const TurnCase& c = GetParam();
+    launchedBefore();
+    host->setAnswer("isConnected", c.connected);
+    auto popupUp = [] { return vx::director().runningScene()->childByName("RatePopup") != nullptr; };
+    if (std::string(c.startOn) == "Loading_Screen") {
+        start("Loading_Screen");
+        wait(2.3);  // the opportunity: here the mediation's turn falls
+        CommanBridge::getInstance()->offerReviewPopUp();
+        EXPECT_FALSE(popupUp()) << "not over the loading screen";
+    } else {
+        CommanBridge::getInstance()->offerReviewPopUp();
+        start(c.startOn);
+    }
+    for (double t = vx::director().time(); t < 6; t = vx::director().time()) {
+        const bool expected = *c.shownOn && t >= c.shownAt - 1e-6;
+        ASSERT_EQ(popupUp(), expected) << "at " << t << " on " << screenName();
+        if (expected) {
+            EXPECT_EQ(screenName(), c.shownOn);
+            break;
+        }
+        wait(1.0 / 60);
+    }
+    if (!*c.shownOn) {
+        // The turn is gone: a later level selection opens without it.
+        host->setAnswer("isConnected", true);
+        start("Level_Screen");
+        wait(1.1);
+        EXPECT_FALSE(popupUp());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, RateUsTurnTest,
+                         ::testing::Values(TurnCase{"AtTheLoadingScreen", "Loading_Screen", true,
+                                                    "Level_Screen", 4.0},
+                                           TurnCase{"BeforeTheMenu", "Main_Scrren", true, "Main_Scrren", 2.0},
+                                           TurnCase{"Offline", "Loading_Screen", false, "", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // At every shape of the fit table the popup and the gate sit in the middle of the visible area and their
 // dim covers all of it (the popup hangs on the scene, not on a centred game layer).
@@ -533,12 +643,15 @@ TEST_P(PopupPlacementTest, PopupAndGateAreCentredAndDimTheWholeScreen) {
                                      vx::renderDrawList(list)));
         };
         shot("gate");
-        // Two of the three numbers typed; then a wrong third, and the gate asked again only says to wait.
+        // Two of the three numbers typed; then a wrong third, twice more a wrong number, and the gate only
+        // says to wait.
         GrownUpGate& gate = *GrownUpGate::current();
         for (std::size_t i = 0; i < 2; ++i) tapNode(*gate.keys[std::size_t(gate.asked()[i])]);
         shot("gate_typing");
         tapNode(*gate.keys[std::size_t((gate.asked()[2] + 1) % 10)]);
-        GrownUpGate::ask([] {});
+        for (int again = 1; again < GrownUpGate::kTries; ++again)
+            for (int i = 0; i < GrownUpGate::kDigitCount; ++i)
+                tapNode(*gate.keys[std::size_t((gate.asked()[std::size_t(i)] + 1) % 10)]);
         shot("gate_wait");
         backKey();
         tapNode(*popup->starButtons[4]);
@@ -548,7 +661,7 @@ TEST_P(PopupPlacementTest, PopupAndGateAreCentredAndDimTheWholeScreen) {
 
 INSTANTIATE_TEST_SUITE_P(FitTable, PopupPlacementTest,
                          ::testing::Values(vx::Size{2048, 1536}, vx::Size{1136, 640}, vx::Size{1920, 1080},
-                                           vx::Size{2160, 1080}),
+                                           vx::Size{2160, 1080}, vx::Size{2532, 1170}),
                          [](const auto& info) {
                              return std::to_string(int(info.param.width)) + "x" +
                                     std::to_string(int(info.param.height));

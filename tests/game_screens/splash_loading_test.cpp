@@ -153,7 +153,10 @@ TEST_P(LoadingPopupTest, RatePopupHoldsTheLoadingScreenUntilItIsAnswered) {
     const PopupFate& fate = GetParam();
     launchedBefore();
     start("Loading_Screen");
-    wait(2.3);  // the interstitial opportunity has passed (without a network it offers no popup)
+    wait(2.3);  // the interstitial opportunity has passed
+    // A rate-us turn the ad mediation may have kept there (its count runs across the tests) would come up
+    // on level selection; this test opens the popup itself.
+    CommanBridge::getInstance()->forgetReviewOffer();
     host->setAnswer("isConnected", true);
     CommanBridge::getInstance()->showReviewPopUp();
     ASSERT_TRUE(isReviewRunning);

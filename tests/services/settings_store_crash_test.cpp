@@ -34,10 +34,10 @@ pid_t startWriter(const std::filesystem::path& store, int& reports) {
     return pid;
 }
 
-// Kills the writer, collects what it reported and gives the counter of its last returned flush (-1: none).
-std::int64_t killAndCollect(pid_t pid, int reports) {
+// Kills the writer, collects what it reported (after `text`, read already) and gives the counter of its
+// last returned flush (-1: none).
+std::int64_t killAndCollect(pid_t pid, int reports, std::string text = {}) {
     kill(pid, SIGKILL);
-    std::string text;
     char buf[4096];
     for (ssize_t n; (n = read(reports, buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
     close(reports);
@@ -98,8 +98,13 @@ TEST(SettingsStoreCrash, EveryReturnedFlushSurvivesSigkill) {
         int reports = -1;
         pid_t pid = startWriter(file, reports);
         ASSERT_GT(pid, 0);
+        // Every other kill waits for the first returned flush, so that however slowly a busy machine
+        // starts the child, half the kills land in its write loop.
+        std::string early;
+        if (kill % 2 == 1)
+            for (char c = 0; c != '\n' && read(reports, &c, 1) == 1;) early += c;
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-        std::int64_t lastReported = killAndCollect(pid, reports);
+        std::int64_t lastReported = killAndCollect(pid, reports, std::move(early));
         if (lastReported > 0) ++killsInsideTheLoop;
         confirmed = std::max(confirmed, lastReported);
         if (!std::filesystem::exists(file)) continue;  // killed before it created the file

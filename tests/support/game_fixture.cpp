@@ -80,12 +80,13 @@ void GameFixture::SetUp() {
     setBridgeSettings(bridgeSettingsForTest());
     static const bool mediationInstalled = (CommanBridge::installAdMediation(adKit()), true);
     (void)mediationInstalled;
-    CommanBridge::getInstance();  // registers the host callbacks
+    CommanBridge::getInstance()->forgetReviewOffer();  // also registers the host callbacks
 
     isReviewRunning = false;
     isShareRunning = false;
     which_phase = 0;
-    GrownUpGate::forgetWrongAnswer();
+    // The gate's minute runs on the virtual clock, from a wall-clock moment of the test's own.
+    GrownUpGate::setClock([] { return 1.8e9 + vx::director().time(); });
 }
 
 void GameFixture::TearDown() {
@@ -93,6 +94,7 @@ void GameFixture::TearDown() {
     vx::mainThreadQueue().drain();
     failOnScreenErrors();
     vx::setLogSink(nullptr);
+    GrownUpGate::setClock({});
     setHostActivity(nullptr);
     host = nullptr;
     vx::services() = vx::Services{};

@@ -2,7 +2,7 @@
 //
 //   assetgen --manifest assets/manifest.tsv --texts assets/texts/en.txt --art assets/art --out build/assets
 //            [--jobs N] [--only SUBSTRING] [--contact-sheet FILE.png] [--loose-frames DIR]
-//            [--narration-cache DIR]
+//            [--narration-cache DIR] [--file-list FILE]
 //   assetgen --manifest ... --texts ... [--art DIR] --preview LAYOUT --preview-out FILE.png
 //
 // The second form writes no pack: it draws one screen's pictures at their places (see preview.h).
@@ -10,6 +10,8 @@
 // sheets against their frames and for looking at single frames.
 // The guide's narration (narration.h) is spoken beside the painting; --narration-cache keeps the voices
 // between runs (without it they are spoken anew into a temporary folder).
+// --file-list keeps the names of the files a full run made in FILE; the next full run removes from the
+// pack those that its manifest no longer names (pack_files.h).
 // Exit status 0 when every asset was written, 1 otherwise (each failure is one line on stderr).
 
 #include <sched.h>
@@ -33,6 +35,7 @@
 #include "image.h"
 #include "manifest.h"
 #include "narration.h"
+#include "pack_files.h"
 #include "painters.h"
 #include "preview.h"
 #include "skeleton.h"
@@ -54,7 +57,7 @@ unsigned availableCores() {
 
 struct Options {
     std::string manifest, texts, art, out, only, contactSheet, preview, previewOut, looseFrames,
-        narrationCache;
+        narrationCache, fileList;
     unsigned jobs = availableCores();
 };
 
@@ -77,6 +80,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
                   : a == "--preview-out"     ? value(o.previewOut)
                   : a == "--loose-frames"    ? value(o.looseFrames)
                   : a == "--narration-cache" ? value(o.narrationCache)
+                  : a == "--file-list"       ? value(o.fileList)
                   : a == "--jobs"            ? value(jobs)
                                              : false;
         if (!ok) {
@@ -90,7 +94,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
         std::fprintf(
             stderr,
             "usage: assetgen --manifest FILE --texts FILE [--art DIR] --out DIR [--jobs N] [--only TEXT] "
-            "[--contact-sheet FILE] [--loose-frames DIR] [--narration-cache DIR]\n"
+            "[--contact-sheet FILE] [--loose-frames DIR] [--narration-cache DIR] [--file-list FILE]\n"
             "       assetgen --manifest FILE --texts FILE [--art DIR] --preview LAYOUT --preview-out FILE\n");
         return false;
     }
@@ -125,11 +129,18 @@ bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
     Canvas canvas{cr, row.width, row.height, row.params, texts};
-    painter(canvas);
-    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    if (!ok)
+    bool ok = true;
+    try {
+        painter(canvas);
+    } catch (const PaintError& e) {
+        std::fprintf(stderr, "manifest line %d: %s: %s\n", row.line, row.name.c_str(), e.what());
+        ok = false;
+    }
+    if (ok && cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        ok = false;
         std::fprintf(stderr, "%s: drawing failed: %s\n", row.name.c_str(),
                      cairo_status_to_string(cairo_status(cr)));
+    }
     cairo_destroy(cr);
     out = Image::fromSurface(surface);
     cairo_surface_destroy(surface);
@@ -324,6 +335,8 @@ int main(int argc, char** argv) {
 
     if (!opt.contactSheet.empty()) fail(writeContactSheet(opt.contactSheet, contactPictures));
     if (narrated.valid()) fail(narrated.get());
+    // Only a full run knows every file the pack should hold.
+    if (!opt.fileList.empty() && opt.only.empty()) fail(prunePack(opt.out, opt.fileList, packFiles(*rows)));
 
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("assetgen: %zu manifest rows, %d failures, %.1f s on %u threads\n", rows->size(),

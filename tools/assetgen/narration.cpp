@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "engine/data/plist.h"
+#include "game/shell/experiment_table.h"
 #include "sound.h"
 
 extern char** environ;
@@ -391,6 +393,20 @@ std::vector<Narration> guideNarrations(const std::vector<AssetRow>& rows, const 
         std::string body = texts.get(key);
         if (row.params.has("num")) body = withNumber(body, row.params.str("num"));
         out.push_back({key, "narration_" + key + ".mp3", spokenPhrases(headingOf(key, texts), body)});
+    }
+    // What a locked level card says: the experiment whose end opens it, one line per experiment that
+    // opens another ("finish_first_9": "Finish the lava glass first!").
+    if (texts.has("finish_first")) {
+        for (const game::ExperimentRow& row : game::kExperimentTable) {
+            if (row.number == game::kExperimentCount) continue;
+            const std::string heading = "heading_" + std::to_string(row.number);
+            std::string name = texts.has(heading) ? texts.get(heading) : std::string(row.title);
+            for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            std::string line = texts.get("finish_first");
+            if (auto at = line.find("%s"); at != std::string::npos) line.replace(at, 2, name);
+            const std::string key = "finish_first_" + std::to_string(row.number);
+            out.push_back({key, "narration_" + key + ".mp3", spokenPhrases("", line)});
+        }
     }
     return out;
 }

@@ -33,7 +33,8 @@ struct Narration {
     std::vector<Phrase> phrases;
 };
 
-// The narration of every guide text of the manifest, in manifest order.
+// The narration of every guide text of the manifest, in manifest order, then the lines a locked level card
+// says ("finish_first_N": finish experiment N first), one for each experiment that opens another.
 std::vector<Narration> guideNarrations(const std::vector<AssetRow>& rows, const Texts& texts);
 
 // The phrases of a page: `heading` (may be empty) and then each line of `body`.

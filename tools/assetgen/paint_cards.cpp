@@ -1,6 +1,7 @@
 // The level cards' illustrations: each shows its experiment, animated over its frames.
 
 #include <cmath>
+#include <string>
 
 #include "objects.h"
 #include "painters.h"
@@ -193,7 +194,7 @@ void level10(cairo_t* cr, double w, double h, double t) {
 }
 
 void cardArt(Canvas& c) {
-    int level = c.params.integer("level", 1);
+    int level = c.params.integer("level", 0);
     int f = c.frame(), n = c.frames();
     double t = c.progress();
     double w = c.w, h = c.h;
@@ -228,10 +229,39 @@ void cardArt(Canvas& c) {
         case 10:
             level10(c.cr, w, h, t);
             break;
+        default:
+            throw PaintError("no card drawing for level " + std::to_string(level));
     }
 }
 
-const RegisterPainters registered({{"card.art", cardArt}});
+void cardLock(Canvas& c) {
+    // The padlock on a locked level card: a steel shackle over a golden body with a keyhole.
+    cairo_t* cr = c.cr;
+    const double w = c.w, h = c.h, bodyTop = h * 0.45;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, w / 2, bodyTop, w * 0.28, M_PI, 2 * M_PI);
+    cairo_set_line_width(cr, w * 0.13);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    setColor(cr, rgb(0x6B7785));
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, w * 0.07);
+    setColor(cr, rgb(0xB9C3CE));
+    cairo_stroke(cr);
+    roundedRectPath(cr, w * 0.08, bodyTop - 4, w * 0.84, h - bodyTop, w * 0.14);
+    shade(cr, rgb(0xFFC23D), 5);
+    glint(cr, w * 0.3, bodyTop + h * 0.1, w * 0.1, h * 0.05, 0.6);
+    const double kx = w / 2, ky = bodyTop + (h - bodyTop) * 0.42;
+    ellipsePath(cr, kx, ky, w * 0.09, w * 0.09);
+    cairo_move_to(cr, kx - w * 0.045, ky);
+    cairo_line_to(cr, kx - w * 0.07, ky + h * 0.2);
+    cairo_line_to(cr, kx + w * 0.07, ky + h * 0.2);
+    cairo_line_to(cr, kx + w * 0.045, ky);
+    cairo_close_path(cr);
+    setColor(cr, rgb(0x6A4C1E));
+    cairo_fill(cr);
+}
+
+const RegisterPainters registered({{"card.art", cardArt}, {"card.lock", cardLock}});
 
 }  // namespace
 }  // namespace assetgen

@@ -128,11 +128,57 @@ Canvas faceBand(Canvas& c) {
     return Canvas{c.cr, c.w, face, c.params, c.texts};
 }
 
+// The level cards in small, fanned out as a hand of three: where a button that leads to level selection
+// goes, for children who cannot read its name.
+void levelCardsPicture(cairo_t* cr, double cx, double cy, double h) {
+    const double w = h * 0.74;
+    for (int i = 0; i < 3; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, cx + (i - 1) * w * 0.55, cy + (i == 1 ? -h * 0.04 : h * 0.02));
+        cairo_rotate(cr, (i - 1) * 0.22);
+        const Color col = cycleColor(i * 3);
+        roundedRectPath(cr, -w / 2, -h / 2, w, h, h * 0.14);
+        shade(cr, col, 2.5);
+        roundedRectPath(cr, -w / 2 + w * 0.14, -h / 2 + h * 0.3, w * 0.72, h * 0.56, h * 0.08);
+        setColor(cr, rgb(0xFFFBF0));
+        cairo_fill(cr);
+        ellipsePath(cr, -w / 2 + w * 0.28, -h / 2 + h * 0.16, h * 0.1, h * 0.1);
+        setColor(cr, {1, 1, 1, 1});
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+}
+
+// The key that takes the last typed digit back: a key cap pointing left with a cross in it.
+void deletePicture(cairo_t* cr, double cx, double cy, double size) {
+    const double w = size, h = size * 0.7, tip = size * 0.3;
+    cairo_move_to(cr, cx - w / 2, cy);
+    cairo_line_to(cr, cx - w / 2 + tip, cy - h / 2);
+    cairo_line_to(cr, cx + w / 2, cy - h / 2);
+    cairo_line_to(cr, cx + w / 2, cy + h / 2);
+    cairo_line_to(cr, cx - w / 2 + tip, cy + h / 2);
+    cairo_close_path(cr);
+    setColor(cr, {1, 1, 1, 1});
+    cairo_fill(cr);
+    const double x = cx + tip / 2, r = h * 0.22;
+    const Color mark = rgb(0xE8743B);
+    line(cr, x - r, cy - r, x + r, cy + r, size * 0.09, mark);
+    line(cr, x - r, cy + r, x + r, cy - r, size * 0.09, mark);
+}
+
 void button(Canvas& full) {
     Canvas c = faceBand(full);
     Color col = paletteColor(c.params.str("color", "green"));
     buttonFace(c.cr, 0, 0, c.w, c.h, col);
     double base = std::max(4.0, c.h * 0.08);
+    if (c.params.str("picture") == "level_cards") {
+        levelCardsPicture(c.cr, c.w / 2.0, (c.h - base) / 2.0, (c.h - base) * 0.7);
+        return;
+    }
+    if (c.params.str("picture") == "delete") {
+        deletePicture(c.cr, c.w / 2.0, (c.h - base) / 2.0, std::min(c.w, c.h) * 0.5);
+        return;
+    }
     drawText(c.cr, c.texts.get(c.params.str("label")), 10, 4, c.w - 20, c.h - base - 12,
              {.size = c.h * 0.46, .color = {1, 1, 1, 1}, .outline = 2.5, .outlineColor = col.darker(0.45)});
 }
@@ -150,19 +196,16 @@ void roundButton(Canvas& c) {
 }
 
 void tabButton(Canvas& c) {
-    // A tab placed so that its outer third lies beyond the design area's side edge, the icon in the part
-    // that shows. It is round on every side: on screens wider than the design area the whole button is
-    // seen, and a flat cut edge would look broken there.
+    // A tall rounded button for the lower corners of the experiment frame, round on every side: the frame
+    // keeps it whole on every screen shape.
     cairo_t* cr = c.cr;
     Color col = paletteColor(c.params.str("color", "orange"));
-    bool left = c.params.str("side") == "left";
     roundedRectPath(cr, 4, 6, c.w - 8, c.h - 8, 30);
     setColor(cr, col.darker(0.38));
     cairo_fill(cr);
     roundedRectPath(cr, 4, 2, c.w - 8, c.h - 12, 30);
     shade(cr, col, 3);
-    double cx = left ? c.w * 0.6 : c.w * 0.4;
-    icon(cr, c.params.str("icon"), cx, c.h / 2.0 - 4, c.h * 0.5, {1, 1, 1, 1});
+    icon(cr, c.params.str("icon"), c.w / 2.0, c.h / 2.0 - 4, c.w * 0.62, {1, 1, 1, 1});
 }
 
 void star(Canvas& c) {

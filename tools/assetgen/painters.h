@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "draw.h"
@@ -11,6 +12,11 @@
 namespace assetgen {
 
 using PainterFn = void (*)(Canvas&);
+
+// Thrown by a painter that has no drawing for its row's params; the row then fails with the message.
+struct PaintError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct PainterEntry {
     const char* name;

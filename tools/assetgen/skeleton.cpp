@@ -9,6 +9,7 @@
 
 #include "draw.h"
 #include "image.h"
+#include "writers.h"
 
 namespace assetgen {
 
@@ -167,7 +168,7 @@ void drawDoodleFigure(cairo_t* cr, double cx, double feetY, double s, double dra
 
 bool writeSkeleton(const std::string& outDir, const std::string& skeletonName, const std::string& atlasName) {
     // Atlas page: the four part pictures side by side.
-    std::string pageName = atlasName.substr(0, atlasName.rfind('.')) + ".png";
+    const std::string pageFile = pageName(atlasName);
     int pageW = 0, pageH = 0;
     for (const auto& p : kParts) {
         pageW += p.w + 2;
@@ -176,7 +177,7 @@ bool writeSkeleton(const std::string& outDir, const std::string& skeletonName, c
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pageW, pageH);
     cairo_t* cr = cairo_create(surface);
     std::ostringstream atlas;
-    atlas << pageName << "\nsize: " << pageW << ", " << pageH << "\nfilter: Linear, Linear\n";
+    atlas << pageFile << "\nsize: " << pageW << ", " << pageH << "\nfilter: Linear, Linear\n";
     int x = 0;
     for (const auto& p : kParts) {
         cairo_save(cr);
@@ -249,7 +250,7 @@ bool writeSkeleton(const std::string& outDir, const std::string& skeletonName, c
     j << " \"leg_right\": {\"rotate\": [{\"time\": 0}, {\"time\": 1, \"value\": 4}, {\"time\": 2}]}\n";
     j << "}}}\n}\n";
 
-    bool ok = writePng(page, outDir + "/" + pageName);
+    bool ok = writePng(page, outDir + "/" + pageFile);
     for (auto [name, text] : {std::pair{atlasName, atlas.str()}, std::pair{skeletonName, j.str()}}) {
         std::ofstream out(outDir + "/" + name, std::ios::binary);
         out << text;

@@ -151,6 +151,24 @@ std::vector<float> pop() {
     return s;
 }
 
+std::vector<float> locked() {
+    // A locked thing that will not open: two soft low knocks, the second lower, each with a small rattle.
+    auto s = buffer(0.5);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> noise(-1, 1);
+    const double knocks[][2] = {{0.02, 196}, {0.2, 147}};
+    for (const auto& [at, hz] : knocks) {
+        addTone(s, at, hz, 0.22, 0.8, 22, 0.5);
+        const int first = int(at * kSampleRate);
+        for (int i = 0; i < int(0.04 * kSampleRate); ++i) {
+            const double t = double(i) / kSampleRate;
+            s[size_t(first + i)] += float(0.25 * noise(rng) * std::exp(-t * 120));
+        }
+    }
+    normalize(s, 0.6);
+    return s;
+}
+
 std::vector<float> jingle() {
     // A short bouncy title tune: C major, ending on a bright chord.
     auto s = buffer(2.4);
@@ -212,6 +230,7 @@ std::vector<float> synthesize(const std::string& name) {
     if (name == "tick") return withSoftEdges(tick());
     if (name == "pop") return withSoftEdges(pop());
     if (name == "jingle") return withSoftEdges(jingle());
+    if (name == "locked") return withSoftEdges(locked());
     return {};
 }
 

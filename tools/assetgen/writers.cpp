@@ -30,6 +30,8 @@ static std::string baseName(const std::string& name) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+std::string pageName(const std::string& sheetOrAtlas) { return baseName(sheetOrAtlas) + ".png"; }
+
 namespace {
 
 // A rectangle of pixels inside a frame picture (top-left origin, y down).
@@ -174,7 +176,7 @@ bool writeFrameSheet(const std::string& outDir, const std::string& sheetName,
     page.rgba.assign(size_t(page.width) * page.height * 4, 0);
     for (size_t i = 0; i < pieces.size(); ++i) page.blit(pieces[i], layout.places[i].x, layout.places[i].y);
 
-    std::string pageName = baseName(sheetName) + ".png";
+    const std::string pageFile = pageName(sheetName);
     vx::PlistDict frameDicts;
     for (size_t i = 0; i < frames.size(); ++i) {
         const PixelBox& place = layout.places[pieceOf[i]];
@@ -193,13 +195,13 @@ bool writeFrameSheet(const std::string& outDir, const std::string& sheetName,
     }
     vx::PlistDict metadata;
     metadata.set("format", 2);
-    metadata.set("realTextureFileName", pageName);
+    metadata.set("realTextureFileName", pageFile);
     metadata.set("size", vx::formatSize({float(page.width), float(page.height)}));
-    metadata.set("textureFileName", pageName);
+    metadata.set("textureFileName", pageFile);
     vx::PlistDict root;
     root.set("frames", std::move(frameDicts));
     root.set("metadata", std::move(metadata));
-    return writePng(page, outDir + "/" + pageName) &&
+    return writePng(page, outDir + "/" + pageFile) &&
            writeText(outDir + "/" + sheetName, vx::writePlist(root));
 }
 

@@ -22,6 +22,8 @@ struct SheetFrame {
 // a message on stderr on failure.
 bool writeFrameSheet(const std::string& outDir, const std::string& sheetName,
                      const std::vector<SheetFrame>& frames);
+// The page picture beside a frame sheet or a skeleton's atlas: "<base name>.png".
+std::string pageName(const std::string& sheetOrAtlas);
 
 // Writes the particle description painted by style ("burst" with params style=stars|sparkles|rings, or
 // "confetti"); textureFileName names the particle picture, which the caller writes beside it.
@@ -30,7 +32,7 @@ bool writeParticle(const std::string& path, const std::string& style, const Para
 // The particle picture a description uses.
 std::string particleTextureFor(const std::string& style, const Params& params);
 
-// The ten levels: number, name, step count.
+// LevelInfo.plist: every experiment of the table, with its number, name and step count.
 bool writeLevelInfo(const std::string& path);
 
 }  // namespace assetgen

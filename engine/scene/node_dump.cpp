@@ -1,4 +1,4 @@
-#include "platform/headless/node_dump.h"
+#include "engine/scene/node_dump.h"
 
 #include <cmath>
 #include <fstream>
