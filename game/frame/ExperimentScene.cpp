@@ -89,9 +89,13 @@ void ExperimentScene::addLights() {
 }
 
 void ExperimentScene::addCornerButtons() {
+    // Their own layer, placed like the game layer, over the close-ups.
+    auto layer = vx::make<vx::Layer>();
+    layer->setPosition(gameLayerPosition());
+    addChild(layer, kZCornerButtons);
     for (int i = 0; i < 4; ++i) {
         vx::Sprite* button =
-            addSprite(*gameLayer, numbered("Play_Area_Btn_%d.png", i + 1), kCornerPositions[i]);
+            addSprite(*layer, numbered("Play_Area_Btn_%d.png", i + 1), kCornerPositions[i]);
         // Whole and clear of the screen's edges on every shape, however little of the design shows.
         keepInButtonArea(*button, gameLayerPosition());
         cornerButtons[std::size_t(i)] = button;
@@ -128,7 +132,9 @@ void ExperimentScene::onTouchBegan(vx::Vec2 point) {
     }
     const Step* step = currentStep();
     if (CloseUp* c = anyCloseUp()) {
-        // While a close-up is open only its own pieces react, not even the corner buttons.
+        // Over a close-up the corner buttons still lead out; otherwise only its own pieces react.
+        for (int i = 1; i <= 4; ++i)
+            if (testCornerButton(i, point)) return;
         if (!c->blocksTouches && step && step->closeUp == c->tag() && takes(*step, point, false))
             takeStep(point);
         return;

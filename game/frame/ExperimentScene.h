@@ -35,7 +35,10 @@ constexpr int kTagCloseUp = 6472;
 constexpr int kTagSecondCloseUp = 6473;
 constexpr int kTagThirdCloseUp = 6474;
 
-constexpr int kZSettingsOverlay = 1001;
+// The corner buttons stand over the close-ups, so a close-up can always be left; the settings overlay and
+// the guide popup cover them.
+constexpr int kZCornerButtons = 1002;
+constexpr int kZSettingsOverlay = 1003;
 constexpr int kZGuidePopup = 1010;
 constexpr int kZCloseUp = 1001;
 constexpr int kZHintLayer = 2001;

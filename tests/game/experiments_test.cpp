@@ -317,12 +317,29 @@ TEST_F(LemonBattery, EachPickUpPlaysTheTapSoundOnce) {
     EXPECT_EQ(played("tap button.mp3"), 2);
 }
 
-TEST_F(LemonBattery, ACloseUpBlocksTheCornerButtonsButNotTheBackKey) {
+TEST_F(LemonBattery, ACloseUpCanAlwaysBeLeftByTheCornerButtonsAndTheBackKey) {
     dropOn({206, 111}, v->lemonSlots[1]->position());
     tap(447, 90);
     ASSERT_NE(v->childByTag(kTagCloseUp), nullptr);
-    tap(1080, 598);  // settings
+    // The corner buttons stand over the close-up: the settings open over it and close back onto it.
+    tapNode(*v->cornerButtons[1]);
+    ASSERT_NE(v->childByTag(kTagSettingsOverlay), nullptr);
+    EXPECT_GT(v->childByTag(kTagSettingsOverlay)->localZOrder(),
+              v->cornerButtons[1]->parent()->localZOrder());
+    tap(880, 494);
+    wait(0.5);
     EXPECT_EQ(v->childByTag(kTagSettingsOverlay), nullptr);
+    EXPECT_NE(v->childByTag(kTagCloseUp), nullptr);
+    // The levels button leads out of the experiment.
+    tapNode(*v->cornerButtons[0]);
+    wait(0.6);
+    EXPECT_NE(screenName(), "View_3");
+}
+
+TEST_F(LemonBattery, TheBackKeyLeavesFromACloseUp) {
+    dropOn({206, 111}, v->lemonSlots[1]->position());
+    tap(447, 90);
+    ASSERT_NE(v->childByTag(kTagCloseUp), nullptr);
     backKey();
     wait(0.6);
     EXPECT_NE(screenName(), "View_3");

@@ -110,10 +110,7 @@ TEST_F(SmokeRings, TheBottleCloseUpCutsThenBinsTheCapAndTheLowerPart) {
     playTo(2);
     CloseUp* c = zoom(kTagCloseUp);
     ASSERT_NE(c, nullptr);
-    // While it is open the corner buttons do nothing, and the cap cannot be taken before the cut.
-    tap(53, 598);
-    wait(0.6);
-    EXPECT_EQ(screenName(), "View_4");
+    // The cap cannot be taken before the cut.
     intoBin({225, 353});
     EXPECT_EQ(v->zoomBottleCap->position(), vx::Vec2(225, 353));
 

@@ -149,7 +149,7 @@ TEST_F(ShapesInWater, PlaysFromTheDishToTheDrawingThatComesAlive) {
     EXPECT_EQ(again->panelItems[1]->opacity(), kActive);
 }
 
-TEST_F(ShapesInWater, AMarkerReleasedAwayGoesBackAndTheCloseUpHoldsTheCornerButtons) {
+TEST_F(ShapesInWater, AMarkerReleasedAwayGoesBackAndADimmedOneDoesNotReact) {
     dropOn(kDishTool, v->dish->position());
     tap(kShapesTool);
     drag(kItems[1], {700, 300});
@@ -158,16 +158,13 @@ TEST_F(ShapesInWater, AMarkerReleasedAwayGoesBackAndTheCloseUpHoldsTheCornerButt
     EXPECT_EQ(v->zoomItems[1]->opacity(), kActive);
     EXPECT_TRUE(parked(v->zoomDragSprites[1]));
     EXPECT_FALSE(v->zoomEffects()->blinkMarker->isVisible());
-    // A dimmed marker does not react; neither do the corner buttons under the close-up.
+    // A dimmed marker does not react.
     audio.clearCalls();
     tap(kItems[2]);
-    tap(53, 598);
-    tap(1080, 598);
     wait(1);
     EXPECT_EQ(played("tap button.mp3"), 0);
-    EXPECT_EQ(screenName(), "View_8");
-    EXPECT_EQ(v->childByTag(kTagSettingsOverlay), nullptr);
-    // The back key still leaves.
+    EXPECT_EQ(v->carriedItem, 0);
+    // The back key leaves.
     backKey();
     wait(0.6);
     EXPECT_EQ(screenName(), "Loading_Screen");
