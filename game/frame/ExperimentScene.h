@@ -297,6 +297,8 @@ class ExperimentScene : public Screen {
     // and where the step's star is; both in the game layer's units.
     vx::Vec2 whereToTake() const;
     vx::Vec2 whereItGoes() const;
+    // Where the finger was last seen, in the game layer's units.
+    vx::Vec2 fingerAt() const { return finger_; }
     // Every carry test the frame makes, with the carry and whether it hit; a test hook, null in the game.
     static std::function<void(const ExperimentScene&, const Carry&, bool hit)> onCarryTested;
 
@@ -336,8 +338,6 @@ class ExperimentScene : public Screen {
     // Takes the current step's carry with the finger at `point`, without the tap sound or a marker (the
     // step before has put the marker already): a thing that stays in the hand from one step to the next.
     void takeStepSilently(vx::Vec2 point);
-    // Where the finger was last seen, in the game layer's units.
-    vx::Vec2 fingerAt() const { return finger_; }
     // Where the middle of the last thing that arrived was as it arrived, in world space; a sprite that
     // takes over from it (the jug that pours) starts there and settles into its pose.
     vx::Vec2 arrivedAt() const { return arrivedAt_; }

@@ -1,12 +1,15 @@
-// Every experiment walked through its own table of steps, as a child who does exactly what each step
-// asks: the finger goes down on what the step takes (once the scene lets it) and jumps straight to the
-// point that puts the working end on the step's star, or taps. Each step then hands on to the next, and
-// the last one ends at the final popup with the next level open. The rows come from the table, so a new
+// Every experiment walked through its own table of steps, as a child who does what each step asks: the
+// finger goes down on what the step takes (once the scene lets it) and jumps straight to its star, where
+// it lets go, or it taps. Each carried thing is put down three ways, each of which must arrive: by its
+// working end on the star, by the middle of its picture on the star, and with the finger itself on the
+// star. Before that it is let go once on the empty table, which must miss and bring the hint back. The
+// last step ends at the final popup with the next level open. The rows come from the table, so a new
 // experiment or a new step is walked without a change here.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/shell/experiment_table.h"
@@ -16,23 +19,32 @@
 namespace game {
 namespace {
 
-std::vector<int> everyExperiment() {
-    std::vector<int> numbers;
-    for (const ExperimentRow& row : kExperimentTable) numbers.push_back(row.number);
-    return numbers;
+enum class Way { WorkingEnd, Middle, Finger };
+const char* nameOf(Way way) {
+    return way == Way::WorkingEnd ? "ByItsWorkingEnd" : way == Way::Middle ? "ByItsMiddle" : "ByTheFinger";
 }
 
-class StepWalk : public testing::ExperimentFixture, public ::testing::WithParamInterface<int> {
+std::vector<std::tuple<int, Way>> everyExperimentEveryWay() {
+    std::vector<std::tuple<int, Way>> walks;
+    for (const ExperimentRow& row : kExperimentTable)
+        for (Way way : {Way::WorkingEnd, Way::Middle, Way::Finger}) walks.emplace_back(row.number, way);
+    return walks;
+}
+
+bool onScreen(vx::Vec2 p) { return p.x >= 0 && p.x <= 1136 && p.y >= 0 && p.y <= 640; }
+
+class StepWalk : public testing::ExperimentFixture,
+                 public ::testing::WithParamInterface<std::tuple<int, Way>> {
   protected:
+    ExperimentScene* s = nullptr;
+
     // Puts the finger down on what the current step takes until the scene takes it (a carry starts or,
     // for a tap, the next step begins); between tries the scene runs on for a tenth of a second.
     bool takeTheStep(int number) {
-        ExperimentScene* s = scene();
-        // A thing that stays in the hand from the step before is taken already.
-        if (s->carrying().code != 0) return true;
         for (double waited = 0; waited < 20; waited += 0.1) {
             const vx::Vec2 at = s->whereToTake();
             down(at.x, at.y);
+            // A thing that stays in the hand from the step before is taken on where it is.
             if (s->carrying().code != 0) return true;
             up(at.x, at.y);
             if (s->stepNumber() == number + 1) return true;
@@ -40,14 +52,40 @@ class StepWalk : public testing::ExperimentFixture, public ::testing::WithParamI
         }
         return false;
     }
+    // Where the finger goes to put the carried thing down the given way, in the game layer's units.
+    vx::Vec2 fingerFor(Way way) const {
+        const vx::Vec2 star = s->whereItGoes(), finger = s->fingerAt();
+        switch (way) {
+            case Way::WorkingEnd:
+                return star - s->fingerToWorkingEnd();
+            case Way::Middle: {
+                const vx::Node* picture = s->carrying().picture;
+                const vx::Size size = picture->contentSize();
+                const vx::Vec2 middle = s->gameLayer->convertToNodeSpace(
+                    picture->convertToWorldSpace({size.width / 2, size.height / 2}));
+                return star - (middle - finger);
+            }
+            case Way::Finger:
+                return star;
+        }
+        return star;
+    }
+    // The empty table farthest from the star.
+    vx::Vec2 emptyTable() const {
+        const vx::Vec2 star = s->whereItGoes();
+        vx::Vec2 best{};
+        for (vx::Vec2 p : {vx::Vec2{150, 300}, {990, 300}, {568, 470}, {300, 470}, {840, 470}, {568, 260}})
+            if ((p - star).length() > (best - star).length()) best = p;
+        return best;
+    }
 };
 
-TEST_P(StepWalk, EveryStepLeadsToTheNextAndTheLastToTheFinalPopup) {
-    const int n = GetParam();
+TEST_P(StepWalk, EveryThingCarriedArrivesPutDownThisWayAndTheLastStepEndsTheExperiment) {
+    const auto [n, way] = GetParam();
     launchedBefore();
     start("View_" + std::to_string(n));
     skipGuide();
-    ExperimentScene* s = scene();
+    s = scene();
     const int count = int(s->steps().size());
     ASSERT_GT(count, 0);
     for (int number = 1; number <= count; ++number) {
@@ -55,15 +93,39 @@ TEST_P(StepWalk, EveryStepLeadsToTheNextAndTheLastToTheFinalPopup) {
         ASSERT_EQ(s->stepNumber(), number) << where;
         ASSERT_TRUE(takeTheStep(number)) << where << " cannot be taken";
         if (s->steps()[std::size_t(number - 1)].isTap()) continue;
-        // A carry taken on from the step before waits in the hand while that step's animation closes
-        // the touch gate.
+        // A carry taken on from the step before waits in the hand while that step's animation closes the
+        // touch gate; so the finger tries again for a while.
+        if (way == Way::WorkingEnd) {
+            // Let go on the empty table, it misses and the hint comes back; then it is taken again.
+            const Carry carried = s->carrying();
+            const vx::Vec2 away = emptyTable();
+            move(away.x, away.y);
+            up(away.x, away.y);
+            wait(0.05);
+            if (s->stepNumber() == number && s->carrying().code == 0) {
+                const helper_class* hints = carried.hints ? carried.hints : s->hintLayer;
+                EXPECT_TRUE(hints->blinkMarker->isVisible() ||
+                            (carried.highlight && highlighted(carried.highlight)))
+                    << where << ": after a miss nothing shows what to do";
+                ASSERT_TRUE(takeTheStep(number)) << where << " cannot be taken again after a miss";
+            }
+            ASSERT_EQ(s->stepNumber(), number) << where << ": let go on the empty table, it arrives";
+        }
         vx::Vec2 finger;
         for (double waited = 0; waited < 5 && s->stepNumber() == number; waited += 0.1) {
-            finger = s->whereItGoes() - s->fingerToWorkingEnd();
+            finger = fingerFor(way);
+            if (!onScreen(finger)) break;
             move(finger.x, finger.y);
-            if (s->stepNumber() == number) wait(0.1);
+            if (s->stepNumber() == number) up(finger.x, finger.y);
+            if (s->stepNumber() == number) {
+                wait(0.1);
+                if (s->carrying().code == 0) ASSERT_TRUE(takeTheStep(number)) << where;
+            }
         }
-        ASSERT_EQ(s->stepNumber(), number + 1) << where << ": put on its star, it does not arrive";
+        EXPECT_TRUE(onScreen(finger)) << where << ": the finger that puts it down " << nameOf(way)
+                                      << " is off the screen at (" << finger.x << ", " << finger.y << ")";
+        ASSERT_EQ(s->stepNumber(), number + 1)
+            << where << ": put down " << nameOf(way) << ", it does not arrive";
         // What stays in the hand for the next step is not let go.
         if (s->carrying().code == 0) up(finger.x, finger.y);
     }
@@ -75,8 +137,11 @@ TEST_P(StepWalk, EveryStepLeadsToTheNextAndTheLastToTheFinalPopup) {
     EXPECT_TRUE(guide()->replayButton->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Experiments, StepWalk, ::testing::ValuesIn(everyExperiment()),
-                         [](const auto& info) { return "View_" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Experiments, StepWalk, ::testing::ValuesIn(everyExperimentEveryWay()),
+                         [](const auto& info) {
+                             return "View_" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    nameOf(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace game
