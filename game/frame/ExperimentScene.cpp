@@ -94,8 +94,7 @@ void ExperimentScene::addCornerButtons() {
     layer->setPosition(gameLayerPosition());
     addChild(layer, kZCornerButtons);
     for (int i = 0; i < 4; ++i) {
-        vx::Sprite* button =
-            addSprite(*layer, numbered("Play_Area_Btn_%d.png", i + 1), kCornerPositions[i]);
+        vx::Sprite* button = addSprite(*layer, numbered("Play_Area_Btn_%d.png", i + 1), kCornerPositions[i]);
         // Whole and clear of the screen's edges on every shape, however little of the design shows.
         keepInButtonArea(*button, gameLayerPosition());
         cornerButtons[std::size_t(i)] = button;
