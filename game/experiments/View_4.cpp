@@ -193,7 +193,8 @@ void View_4::taped() {
     // The tape holds the balloon on the bottle: the burst is on the bottle.
     tapeOnBottle->setVisible(true);
     burstOn(bottle);
-    hintLayer->blink_hint(0, bottle->position().x - 100, bottle->position().y);
+    // The bottle is laid down next: the marker is on it.
+    showMarkerOn(bottle);
     dim(panelItems[5]);
 }
 

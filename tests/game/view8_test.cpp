@@ -23,7 +23,7 @@ using testing::parked;
 
 const vx::Vec2 kDishTool{277, 91}, kShapesTool{581, 92}, kJugTool{878, 151};
 const vx::Vec2 kItems[7] = {{}, {348, 80}, {425, 80}, {502, 80}, {579, 80}, {656, 80}, {733, 80}};
-const vx::Vec2 kMarkers[7] = {{}, {203, 488}, {568, 489}, {859, 481}, {221, 265}, {548, 269}, {848, 272}};
+const vx::Vec2 kMarkers[7] = {{}, {267, 410}, {617, 562}, {920, 489}, {207, 294}, {644, 289}, {848, 242}};
 const double kDrawing[7] = {0, 1.95, 2.25, 1.95, 1.95, 3.75, 3.45};
 
 class ShapesInWater : public testing::ExperimentFixture {
@@ -34,8 +34,9 @@ class ShapesInWater : public testing::ExperimentFixture {
         v = open<View_8>("View_8");
         skipGuide();
     }
-    // The pen's tip, 60 left of and 10 below the finger, onto the marker of shape k.
-    void drawShape(int k) { drag(kItems[k], kMarkers[k] + vx::Vec2{60, 10}); }
+    // The pen, taken by its middle, with its tip (60 left of and 60 below the finger) onto the marker of
+    // shape k, where its drawing starts.
+    void drawShape(int k) { drag(kItems[k], kMarkers[k] + vx::Vec2{60, 60}); }
     void playToTheJug() {
         dropOn(kDishTool, v->dish->position());
         tap(kShapesTool);
@@ -188,16 +189,16 @@ TEST_F(ShapesInWater, TheCloseUpTestsThePensTipNotThePicture) {
     dropOn(kDishTool, v->dish->position());
     tap(kShapesTool);
     // The picture over the marker, but the tip below it: not yet (while it moves, the tip decides).
-    const vx::Vec2 beside = kMarkers[1] + vx::Vec2{60, -66};
+    const vx::Vec2 beside = kMarkers[1] + vx::Vec2{60, -6};
     down(kItems[1].x, kItems[1].y);
     move(beside.x, beside.y);
     EXPECT_FALSE(parked(v->zoomDragSprites[1]));
     EXPECT_TRUE(v->zoomDragSprites[1]->boundingBox().contains(kMarkers[1]));
-    // The tip, 60 left of and 10 below the finger, on the marker: drawn.
-    move(kMarkers[1].x + 60, kMarkers[1].y + 10);
+    // The tip, 60 left of and 60 below the finger, on the marker: drawn.
+    move(kMarkers[1].x + 60, kMarkers[1].y + 60);
     EXPECT_TRUE(v->zoomTargets[1]->isRunningAnyAction());
     EXPECT_TRUE(parked(v->zoomDragSprites[1]));
-    up(kMarkers[1].x + 60, kMarkers[1].y + 10);
+    up(kMarkers[1].x + 60, kMarkers[1].y + 60);
 }
 
 TEST_F(ShapesInWater, TheCharacterIdlesLoopsDrawsAndLeavesWithTheScene) {
