@@ -30,7 +30,7 @@ void View_2::Create_play_Area() {
 
     setSteps({
         carryPicture(1, containerSprite).then(&View_2::containerPlaced),
-        carryPiece(containerLidSprite, kLid, vx::Vec2{762, 174})
+        carryPiece(containerLidSprite, kLid, vx::Vec2{762, 215})
             .tested(HitTest::OwnBox)
             .then(&View_2::lidAside),
         // The vinegar piece has to be moved aside before the bottle can be taken.
@@ -46,7 +46,7 @@ void View_2::Create_play_Area() {
 }
 
 void View_2::lidAside() {
-    containerLidSprite->setPosition(762, 174);
+    containerLidSprite->setPosition(762, 215);
     burstOn(containerLidSprite);
     showMarkerOn(vinegarPiece);
     panelItems[2]->setOpacity(kActive);

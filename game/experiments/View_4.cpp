@@ -42,7 +42,7 @@ void View_4::Create_play_Area() {
     addDragPicture(7, "View_4_Incense_Off.png", 10);
     addDragPicture(8, "View_4_Lighter_Ani_1.png", 10);
 
-    bottle = hidden(addSprite(*gameLayer, "View_4_Move_Bottle_Full.png", {543, 271}));
+    bottle = hidden(addSprite(*gameLayer, "View_4_Move_Bottle_Full.png", {543, 301}));
     const vx::Vec2 centre{bottle->contentSize().width / 2, bottle->contentSize().height / 2};
     balloonOnBottle = hidden(addSprite(*bottle, "View_4_Move_Ballon_On_Bottle.png", centre));
     tapeOnBottle = hidden(addSprite(*bottle, "View_4_Move_Bottle_Tap.png", centre));
@@ -69,7 +69,7 @@ void View_4::Create_play_Area() {
             .whenTaken(&View_4::binRises);
     };
     setSteps({
-        carryPicture(1, vx::Vec2{543, 271}).then(&View_4::bottlePlaced),
+        carryPicture(1, vx::Vec2{543, 301}).then(&View_4::bottlePlaced),
         // The bottle close-up: the cutter goes round, then the cap and the cut-off part go into the bin.
         tapTool(2).then(&View_4::Create_Zoom_Bottle),
         carryCloseUpTool(kTagCloseUp, kCutter).then(&View_4::bottleCut),

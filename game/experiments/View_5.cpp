@@ -48,7 +48,7 @@ void View_5::Create_play_Area() {
 
     panelItems.push_back(addSprite(*gameLayer, "View_5_Panel_Item_1.png", {292, 70}, 1));
     panelItems.push_back(addSprite(*gameLayer, "View_5_Panel_Item_2_Front.png", {599, 117}, 19));
-    panelItems.push_back(addSprite(*gameLayer, "View_5_Panel_Item_3_1.png", {871, 156}, 3));
+    panelItems.push_back(addSprite(*gameLayer, "View_5_Panel_Item_3_1.png", {871, 112}, 3));
     bowlBack = addSprite(*gameLayer, "View_5_Panel_Item_2_Back.png", {599, 117}, 0);
     for (int n = 1; n <= kCandies; ++n)
         bowlCandies[std::size_t(n)] =

@@ -186,8 +186,8 @@ class VinegarBalloon : public testing::ExperimentFixture {
     void containerAndLid() {
         dropOn({205, 183}, {563, 276});
         ASSERT_TRUE(v->containerSprite->isVisible());
-        dropOn(v->containerLidSprite->position(), {762, 174});
-        ASSERT_EQ(v->containerLidSprite->position(), (vx::Vec2{762, 174}));
+        dropOn(v->containerLidSprite->position(), {762, 215});
+        ASSERT_EQ(v->containerLidSprite->position(), (vx::Vec2{762, 215}));
     }
 };
 
@@ -243,7 +243,7 @@ TEST_F(VinegarBalloon, AMissReturnsWhatWasCarried) {
     const vx::Vec2 lidAt = v->containerLidSprite->position();
     drag(lidAt, {300, 500});
     EXPECT_EQ(v->containerLidSprite->position(), lidAt);
-    dropOn(lidAt, {762, 174});
+    dropOn(lidAt, {762, 215});
     const vx::Vec2 pieceAt = v->vinegarPiece->position();
     drag(pieceAt, {900, 500});
     EXPECT_EQ(v->vinegarPiece->position(), pieceAt);

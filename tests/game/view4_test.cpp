@@ -40,7 +40,7 @@ class SmokeRings : public testing::ExperimentFixture {
     void playTo(std::size_t n) {
         const std::vector<std::function<void()>> steps = {
             [&] {
-                dropOn({183, 203}, {543, 271});
+                dropOn({183, 203}, {543, 301});
             },                      // 1 the bottle
             [&] { tap(430, 95); },  // 2 the bottle close-up opens
             [&] {
@@ -75,7 +75,7 @@ class SmokeRings : public testing::ExperimentFixture {
                 dropOn({375, 122}, {505, 268});
             },  // 12 the tape
             [&] {
-                dropOn({543, 271}, {900, 274});
+                dropOn({543, 301}, {900, 274});
             },  // 13 firing position
             [&] {
                 drag({727, 102}, {629, 197});
@@ -180,13 +180,13 @@ TEST_F(SmokeRings, TheBalloonIsMarkedOnceThenCutAndTheNextPanelPageShows) {
 }
 
 TEST_F(SmokeRings, APieceOrAToolDroppedAwayGoesBack) {
-    drag({183, 203}, {900, 500});
+    drag({183, 203}, {150, 500});
     EXPECT_TRUE(tool(1)->isVisible());
     EXPECT_GT(v->dragSprites[1]->position().x, 8999);
     EXPECT_FALSE(markerShown(v->hintLayer));
 
     playTo(10);
-    drag({741, 258}, {300, 500});
+    drag({741, 258}, {1000, 500});
     EXPECT_EQ(v->cutBalloon->position(), vx::Vec2(741, 258));
     EXPECT_FALSE(markerShown(v->hintLayer));
     // Picking it again shows the marker on the bottle again.

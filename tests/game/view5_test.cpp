@@ -15,7 +15,7 @@ using testing::parked;
 
 const vx::Vec2 kDishTool{292, 70};
 const vx::Vec2 kBowl{599, 100};
-const vx::Vec2 kJugTool{871, 156};
+const vx::Vec2 kJugTool{871, 112};
 const vx::Vec2 kJugMarker{495, 412};
 
 class CandyRainbow : public testing::ExperimentFixture {
