@@ -3,6 +3,7 @@
 // application reads during start-up.
 
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -12,6 +13,9 @@ struct StartOptions {
     std::string startScreen;
     // True when the program runs without a window (the script runner on the virtual clock).
     bool headless = false;
+    // The device's preferred languages, most wanted first, as locales or language tags ("it_IT.UTF-8",
+    // "it-IT", "en"); empty for none.
+    std::vector<std::string> languages;
 };
 
 // The process-wide start options. Main thread only.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs, and any further packages named as arguments (the browser
-# build's, scripts/setup-web.sh). Idempotent and non-interactive.
+# build's, scripts/setup-web.sh). Idempotent and non-interactive. tcl, dpkg-dev, xz-utils and bzip2 unpack
+# Debian's source packages and make SQLite's amalgamation for the host library (scripts/native-deps.sh).
 set -euo pipefail
 
 packages=(
@@ -12,10 +13,11 @@ packages=(
   libpugixml-dev nlohmann-json3-dev
   libcurl4-openssl-dev libsqlite3-dev
   libcairo2-dev libpango1.0-dev libmp3lame-dev
-  festival festvox-us-slt-hts
+  festival festvox-us-slt-hts festvox-italp16k
   fonts-comic-neue fonts-dejavu-core
   libgtest-dev libgmock-dev libcpp-httplib-dev
   openjdk-17-jdk-headless
+  tcl dpkg-dev xz-utils bzip2
   xvfb xdotool x11-utils libx11-dev
   clang clang-format libclang-rt-14-dev
   "$@"

@@ -24,15 +24,17 @@ class HandOver {
     // Thread-safe. False when the task was dropped because `capacity` tasks are waiting.
     bool post(std::function<void()> task, int kind = kNoKind);
 
-    // Tasks waiting now (for tests).
+    // Tasks waiting now.
     std::size_t waiting() const;
+
+    // Main thread: runs the tasks waiting now, ahead of mainThreadQueue() (which then finds none).
+    void drain();
 
   private:
     struct Task {
         int kind;
         std::function<void()> run;
     };
-    void drain();
 
     const std::string name_;
     const std::size_t capacity_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
+#include "engine/base/trace.h"
 #include "engine/director.h"
 #include "engine/render/draw_list.h"
 #include "engine/resources/asset_source.h"
@@ -47,7 +49,13 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& descri
         }
         error = parsed.error;
     }
-    reportMissingAsset("particle description", descriptionFile, error);
+    // A burst asks for its file each time it fires: a missing one is logged the first time, traced always.
+    static std::set<std::string> reported;
+    if (reported.insert(descriptionFile).second) {
+        reportMissingAsset("particle description", descriptionFile, error);
+    } else {
+        trace("missing", descriptionFile);
+    }
     auto empty = make<ParticleSystem>();
     empty->setName(descriptionFile);
     return empty;
@@ -62,6 +70,10 @@ ParticleSystem::ParticleSystem(ParticleDescription description, TexturePtr textu
 void ParticleSystem::stop() {
     active_ = false;
     emitCounter_ = 0;
+}
+
+void ParticleSystem::moveFreeParticles(Vec2 worldDelta) {
+    for (Particle& p : particles_) p.birthWorld += worldDelta;
 }
 
 void ParticleSystem::restart() {

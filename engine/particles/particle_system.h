@@ -36,6 +36,10 @@ class ParticleSystem : public Node {
     BlendFunc blendFunc() const { return desc_.blend; }
     void setBlendFunc(BlendFunc b) { desc_.blend = b; }
     ParticlePositionType positionType() const { return desc_.positionType; }
+    void setPositionType(ParticlePositionType t) { desc_.positionType = t; }
+    // Free particles stay where they were born in the world; when the world itself moves under the
+    // emitter (the display fitted anew), they move along by `worldDelta`.
+    void moveFreeParticles(Vec2 worldDelta);
 
     void update(double dt) override;
     void draw(DrawContext& ctx, const Affine& nodeToWorld) override;

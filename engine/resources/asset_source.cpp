@@ -69,6 +69,13 @@ void AssetSource::setSearchPaths(std::vector<std::filesystem::path> folders) {
 }
 
 std::optional<AssetBytes> AssetSource::read(const std::string& name, std::string* error) const {
+    if (!overlay_.empty() && isSafeAssetName(name)) {
+        if (auto bytes = readExactly(overlay_ + name, nullptr)) return bytes;
+    }
+    return readExactly(name, error);
+}
+
+std::optional<AssetBytes> AssetSource::readExactly(const std::string& name, std::string* error) const {
     auto fail = [&](std::string why) -> std::optional<AssetBytes> {
         if (error) *error = std::move(why);
         return std::nullopt;

@@ -43,6 +43,11 @@ class AssetSource {
     void setReader(AssetReader reader) { reader_ = std::move(reader); }
     // Reads from `archive` (which must outlive its use here) instead of the folders.
     void setArchive(const AssetArchive* archive) { archive_ = archive; }
+    // A folder of the assets ("it/", ending in '/') whose files stand in for the assets of the same name:
+    // with "it/", read("Title.png") gives "it/Title.png" where there is one, else "Title.png". Empty for
+    // none (the default). Kept when the folders, reader or archive change.
+    void setOverlay(std::string folder) { overlay_ = std::move(folder); }
+    const std::string& overlay() const { return overlay_; }
 
     // The bytes of an asset; nothing (with a reason in `error`) when the name is unsafe or absent.
     // Files above kMaxAssetBytes are refused unread.
@@ -51,7 +56,9 @@ class AssetSource {
     static constexpr std::uintmax_t kMaxAssetBytes = 128u << 20;
 
   private:
+    std::optional<AssetBytes> readExactly(const std::string& name, std::string* error) const;
     std::vector<std::filesystem::path> folders_;
+    std::string overlay_;
     AssetReader reader_;
     const AssetArchive* archive_ = nullptr;
 };

@@ -115,6 +115,19 @@ FrameSheetResult parseFrameSheet(std::string_view xml, std::string_view sheetNam
     return result;
 }
 
+std::vector<std::string> FrameCache::reloadSheet(const std::string& sheetName) {
+    auto it = sheets_.find(sheetName);
+    if (it == sheets_.end()) return {};
+    std::vector<std::string> names = it->second.frameNames;
+    const std::string page = it->second.page ? it->second.page->name() : std::string();
+    for (const std::string& name : names) frames_.erase(name);
+    sheets_.erase(it);
+    if (!page.empty()) textures().reload(page);
+    addSheet(sheetName);
+    if (auto again = sheets_.find(sheetName); again != sheets_.end()) return again->second.frameNames;
+    return names;
+}
+
 bool FrameCache::addSheet(const std::string& sheetName) {
     if (auto it = sheets_.find(sheetName); it != sheets_.end()) {
         it->second.askedInRound = purgeRound_;

@@ -46,6 +46,10 @@ class FrameCache {
     // Loads a sheet (asset name) and its page once; later calls for the same sheet do nothing. False
     // (with one log line and a "missing" trace) when the sheet cannot be read.
     bool addSheet(const std::string& sheetName);
+    // Reads a loaded sheet anew, with its page, for when what its name reads has changed (another asset
+    // overlay); returns the names of its frames, empty when the sheet is not loaded. Sprites showing the
+    // old frames keep them until they are set again.
+    std::vector<std::string> reloadSheet(const std::string& sheetName);
     // The frame of that name; a placeholder (one log line and a "missing" trace per name) if absent.
     SpriteFrame frame(const std::string& name);
     bool contains(const std::string& name) const { return frames_.count(name) != 0; }

@@ -120,6 +120,14 @@ bool TextureCache::preload(const std::string& name) {
     return false;
 }
 
+void TextureCache::reload(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it == textures_.end()) return;
+    const bool whole = it->second.whole;
+    textures_.erase(it);
+    load(name, !whole);
+}
+
 TexturePtr TextureCache::find(const std::string& name) const {
     auto it = textures_.find(name);
     return it == textures_.end() ? nullptr : it->second.texture;

@@ -29,6 +29,10 @@ class TextureCache {
     // Loads an image ahead of use and keeps it through purges (until clear()). False (one log line and a
     // "missing" trace) when it cannot be loaded; then nothing is cached, so a later texture() tries again.
     bool preload(const std::string& name);
+    // Loads a cached name's file anew, for when what the name reads has changed (another asset overlay);
+    // a preloaded one stays kept. Sprites that show the old texture keep it until they are set again.
+    // Does nothing for a name that is not cached.
+    void reload(const std::string& name);
     // The cached texture of a name, or null; never loads.
     TexturePtr find(const std::string& name) const;
     bool contains(const std::string& name) const { return textures_.count(name) != 0; }

@@ -5,14 +5,9 @@
 #include <algorithm>
 #include <mutex>
 
-#include "engine/base/log.h"
-#include "engine/base/trace.h"
-
 namespace vx {
 
 namespace {
-constexpr const char* kTag = "http";
-
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -75,11 +70,7 @@ void HttpClient::deliverCompleted() {
         ready.swap(completed_);
         inFlight_ -= ready.size();
     }
-    for (auto& r : ready) {
-        trace(kTag, "POST " + r->url + " " + std::to_string(r->reply.status));
-        if (r->reply.status == 0) logWarning(kTag, "POST " + r->url + " failed: " + r->reply.error);
-        if (r->done) r->done(r->reply);
-    }
+    for (auto& r : ready) deliver(r->url, r->reply, r->done);
 }
 
 bool HttpClient::idle() const {

@@ -1,7 +1,7 @@
 #pragma once
-// Asynchronous HTTP POST through libcurl. Transfers run on one worker thread; finished replies wait until
-// the frame loop calls deliverCompleted(), so every callback runs on the main thread inside the frame.
-// TLS peers are always verified.
+// Asynchronous HTTP POST through libcurl (the desktop's HttpService). Transfers run on one worker thread;
+// finished replies wait until the frame loop calls deliverCompleted(), so every callback runs on the main
+// thread inside the frame. TLS peers are always verified.
 
 #include <chrono>
 #include <condition_variable>
@@ -14,18 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/services/http_service.h"
+
 namespace vx {
 
-struct HttpReply {
-    int status = 0;     // the HTTP status code; 0 when no reply arrived (see error)
-    std::string body;   // empty on error
-    std::string error;  // why no reply arrived: time-out, refused, too large, ...; empty otherwise
-};
-
-class HttpClient {
+class HttpClient final : public HttpService {
   public:
-    using Callback = std::function<void(const HttpReply&)>;
-
     struct Limits {
         std::chrono::milliseconds connectTimeout{10000};
         std::chrono::milliseconds totalTimeout{20000};  // for the whole transfer, connecting included
@@ -36,22 +30,16 @@ class HttpClient {
     HttpClient();
     explicit HttpClient(Limits limits);
     // Cancels every request not yet delivered (their callbacks never run) and joins the worker.
-    ~HttpClient();
+    ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
     const Limits& limits() const { return limits_; }
 
-    // Sends `formBody` as application/x-www-form-urlencoded to `url` (http or https). Returns at once;
-    // `done` runs later inside deliverCompleted(). Main thread only.
-    void post(std::string url, std::string formBody, Callback done);
-
-    // Runs the callbacks of the replies that have arrived, tracing "http POST <url> <status>" for each.
-    // Never waits for a transfer. Main thread only; the frame loop calls it once per frame.
-    void deliverCompleted();
-
-    // True when nothing is in flight or waiting for delivery.
-    bool idle() const;
+    // http or https only.
+    void post(std::string url, std::string formBody, Callback done) override;
+    void deliverCompleted() override;
+    bool idle() const override;
 
   private:
     struct Request;

@@ -1,8 +1,6 @@
 // The HTTP client of a build without libcurl (the browser): no transfer is ever made, and every request is
 // answered in the next deliverCompleted() with an error saying so, as a refused connection would be.
 
-#include "engine/base/log.h"
-#include "engine/base/trace.h"
 #include "engine/services/http_client.h"
 
 namespace vx {
@@ -30,13 +28,7 @@ void HttpClient::deliverCompleted() {
     std::vector<std::unique_ptr<Request>> ready;
     ready.swap(completed_);
     inFlight_ -= ready.size();
-    for (auto& r : ready) {
-        trace("http", "POST " + r->url + " 0");
-        HttpReply reply;
-        reply.error = "this build makes no HTTP transfers";
-        logWarning("http", "POST " + r->url + " failed: " + reply.error);
-        if (r->done) r->done(reply);
-    }
+    for (auto& r : ready) deliver(r->url, {.error = "this build makes no HTTP transfers"}, r->done);
 }
 
 bool HttpClient::idle() const { return inFlight_ == 0; }

@@ -7,7 +7,7 @@ namespace vx {
 class SettingsStore;
 class FileSystem;
 class Audio;
-class HttpClient;
+class HttpService;
 class UrlOpener;
 class MessageBox;
 
@@ -21,7 +21,7 @@ struct Services {
     SettingsStore* store = nullptr;
     FileSystem* files = nullptr;
     Audio* audio = &silentAudio();
-    HttpClient* http = nullptr;
+    HttpService* http = nullptr;
     UrlOpener* url = &noUrlOpener();
     MessageBox* box = &noMessageBox();
 };

@@ -16,7 +16,7 @@
 #include "engine/actions/action.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
-#include "engine/services/http_client.h"
+#include "engine/services/http_service.h"
 #include "engine/services/message_box.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
@@ -277,7 +277,7 @@ void AdNetwork::getAdValues() {
     // Only the platform and the package identifier are sent: nothing that identifies the device or the
     // player.
     const std::string body = "platform=Android&package_name=" + setup_.packageId;
-    vx::HttpClient* http = vx::services().http;
+    vx::HttpService* http = vx::services().http;
     if (!http) {
         vx::logInfo(kTag, "no HTTP client installed; the stored ad sequences stay in use");
         onHttpRequestCompleted(0, {});

@@ -61,7 +61,7 @@ bool Common_Class::init() {
     auto button = [&](const char* image, vx::Vec2 at, bool visible) {
         vx::Sprite* s = addSprite(*gameLayer, image, at);
         s->setVisible(visible);
-        keepInButtonArea(*s, gameLayerPosition());
+        keepInButtonArea(*s, ButtonLayer::GameLayer);
         return s;
     };
     // The cross sits in the panel's top-right corner, on the frame of the popup it closes, clear of the
@@ -97,7 +97,7 @@ void Common_Class::speakPage() {
     unschedule(kReadTimer);
     unschedule(kReadEndTimer);
     if (pageText.empty()) return;
-    const double seconds = narration::speak(this, pageText);
+    const double seconds = narration::speak(this, pageText, [this] { speakPage(); });
     if (seconds > 0) scheduleOnce(kReadEndTimer, seconds, [this] { narration::finished(this); });
 }
 

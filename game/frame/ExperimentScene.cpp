@@ -10,6 +10,7 @@
 #include "engine/services/services.h"
 #include "game/frame/Common_Class.h"
 #include "game/shell/helper_class.h"
+#include "game/shell/language.h"
 #include "game/shell/nodes.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
@@ -96,7 +97,7 @@ void ExperimentScene::addCornerButtons() {
     for (int i = 0; i < 4; ++i) {
         vx::Sprite* button = addSprite(*layer, numbered("Play_Area_Btn_%d.png", i + 1), kCornerPositions[i]);
         // Whole and clear of the screen's edges on every shape, however little of the design shows.
-        keepInButtonArea(*button, gameLayerPosition());
+        keepInButtonArea(*button, ButtonLayer::GameLayer);
         cornerButtons[std::size_t(i)] = button;
     }
 }
@@ -243,7 +244,7 @@ bool ExperimentScene::testCornerButton(int n, vx::Vec2 point) {
 
 void ExperimentScene::Create_Setting_Layer() {
     auto overlay = vx::make<vx::Layer>();
-    overlay->setPosition(gameLayerPosition());
+    placeAtGameLayer(overlay.get());
     addChild(overlay, kZSettingsOverlay, kTagSettingsOverlay);
     settingsLayer = overlay.get();
     addSprite(*overlay, "BG_BLACK.png", {568, 320});
@@ -257,6 +258,7 @@ void ExperimentScene::Create_Setting_Layer() {
         ->setName("effects");
     addSprite(*overlay, "setting_Home.png", {401, 205})->setName("home");
     addSprite(*overlay, "setting_2.png", {563, 205})->setName("levels");
+    language::addFlags(*overlay, {720, 205});
 }
 
 void ExperimentScene::settingsTouch(vx::Vec2 p) {
@@ -273,6 +275,7 @@ void ExperimentScene::settingsTouch(vx::Vec2 p) {
         return;
     }
     auto ready = [&](vx::Sprite* b) { return touches(b, p) && !b->isRunningAnyAction(); };
+    if (language::flagTouched(*overlay, p)) return;
 
     if (vx::Sprite* music = button("music"); ready(music)) {
         helper_class::Tap_sound();
@@ -818,7 +821,7 @@ CloseUp* ExperimentScene::anyCloseUp() const {
 
 CloseUp* ExperimentScene::openCloseUp(int tag) {
     auto layer = vx::make<CloseUp>();
-    layer->setPosition(gameLayerPosition());
+    placeAtGameLayer(layer.get());
     addChild(layer, kZCloseUp, tag);
     layer->hintLayer = addHintLayer(*layer, kZHintLayer);
     return layer.get();

@@ -38,9 +38,9 @@ void ExitQuestion::ask(std::function<void()> onLeave) {
 void ExitQuestion::init(std::function<void()> onLeave) {
     onLeave_ = std::move(onLeave);
 
-    backdrop = addSprite(*this, "RP_BG.png", visiblePoint(568, 320));
+    backdrop = placeOnVisibleArea(addSprite(*this, "RP_BG.png", {}), 568, 320);
     backdrop->setOpacity(kBackdropOpacity);
-    panel = addSprite(*this, "Exit_Panel.png", visiblePoint(568, 320));
+    panel = placeOnVisibleArea(addSprite(*this, "Exit_Panel.png", {}), 568, 320);
     addSprite(*panel, "Exit_Title.png", {0.5f * panel->contentSize().width, kTitleY});
     focusRing = addSprite(*panel, "Exit_Focus.png", kStayAt);
     focusRing->runAction(vx::repeatForever(vx::sequence(vx::scaleTo(0.6, 1.06f), vx::scaleTo(0.6, 1))));

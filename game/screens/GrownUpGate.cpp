@@ -98,9 +98,9 @@ void GrownUpGate::ask(std::function<void()> onPassed) {
 void GrownUpGate::init(std::function<void()> onPassed) {
     onPassed_ = std::move(onPassed);
 
-    backdrop = addSprite(*this, "RP_BG.png", visiblePoint(568, 320));
+    backdrop = placeOnVisibleArea(addSprite(*this, "RP_BG.png", {}), 568, 320);
     backdrop->setOpacity(kBackdropOpacity);
-    panel = addSprite(*this, "Gate_Panel.png", visiblePoint(568, 320));
+    panel = placeOnVisibleArea(addSprite(*this, "Gate_Panel.png", {}), 568, 320);
     const vx::Size p = panel->contentSize();
     addSprite(*panel, "Gate_Title.png", {0.5f * p.width, 470});
     closeButton = addSprite(*panel, "Gate_Close.png", {p.width - 44, p.height - 44});

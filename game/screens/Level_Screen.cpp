@@ -53,7 +53,7 @@ bool Level_Screen::init() {
     backgroundSprite->setScale(stretch.x, stretch.y);
 
     for (int n = 1; n <= kExperimentCount; ++n) {
-        vx::Sprite* c = addSprite(*this, numbered("Level_Main_%d.png", n), visiblePoint(568, 320));
+        vx::Sprite* c = placeOnVisibleArea(addSprite(*this, numbered("Level_Main_%d.png", n), {}), 568, 320);
         c->setScale(0);
         c->setOpacity(kDimmed);
         levelCards[std::size_t(n - 1)] = c;
@@ -71,11 +71,12 @@ bool Level_Screen::init() {
         cardLocks[std::size_t(n - 1)] = addSprite(*c, "Level_Lock.png", kLockPlace, 1);
     }
 
-    homeButton = addSprite(*this, "setting_Home.png", visiblePoint(61, 587));
-    nextButton = addSprite(*this, "Level_Next.png", visiblePoint(1022, 311), 10);
-    previousButton = addSprite(*this, "Level_Previous.png", visiblePoint(120, 311), 10);
+    homeButton = placeOnVisibleArea(addSprite(*this, "setting_Home.png", {}), 61, 587);
+    nextButton = placeOnVisibleArea(addSprite(*this, "Level_Next.png", {}, 10), 1022, 311);
+    previousButton = placeOnVisibleArea(addSprite(*this, "Level_Previous.png", {}, 10), 120, 311);
     previousButton->setOpacity(kDimmed);
-    for (vx::Sprite* button : {homeButton, nextButton, previousButton}) keepInButtonArea(*button, {0, 0});
+    for (vx::Sprite* button : {homeButton, nextButton, previousButton})
+        keepInButtonArea(*button, ButtonLayer::Screen);
 
     // Start-up always unlocks level 1; should no level be open at all, the screen still opens on card 1.
     currentPage = 1;

@@ -41,7 +41,7 @@ void RatePopup::init() {
     addChild(menu);
 
     // At the middle of the visible area, which its dim covers at every screen shape.
-    backdropItem = addItem(*menu, "RP_BG.png", visiblePoint(568, 320));
+    backdropItem = placeOnVisibleArea(addItem(*menu, "RP_BG.png", {}), 568, 320);
     backdropItem->setEnabled(false);
     backdropItem->setOpacity(kBackdropOpacity);
     backdropItem->setScale(designScale(1));

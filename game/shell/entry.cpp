@@ -14,6 +14,7 @@ class AppHandle : public vx::Application {
     bool onStart() override { return app_.onStart(); }
     void onBackground() override { app_.onBackground(); }
     void onForeground() override { app_.onForeground(); }
+    void onScreenResized(float width, float height) override { app_.onScreenResized(width, height); }
 
   private:
     VexloraApp& app_;

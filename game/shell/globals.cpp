@@ -1,8 +1,11 @@
 #include "game/shell/globals.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "engine/base/log.h"
+#include "engine/particles/particle_system.h"
 
 namespace game {
 
@@ -74,6 +77,83 @@ vx::Vec2 insideButtonArea(vx::Vec2 centre, vx::Size size, vx::Vec2 layerOffset) 
     };
     return {clampAxis(centre.x, size.width / 2, area.minX() - layerOffset.x, area.maxX() - layerOffset.x),
             clampAxis(centre.y, size.height / 2, area.minY() - layerOffset.y, area.maxY() - layerOffset.y)};
+}
+
+namespace {
+
+struct Followed {
+    std::weak_ptr<vx::Node> node = {};
+    detail::Placement placement = detail::Placement::GameLayer;
+    vx::Vec2 design = {};  // the visible-area point; for a button, where its screen put it
+    vx::Rect box = {};     // a button's box when its screen put it there
+    vx::Vec2 placedAt = {};
+};
+
+std::vector<Followed>& followed() {
+    static std::vector<Followed> nodes;
+    return nodes;
+}
+
+// Free particles below a node that moved keep their world place unless told: they move with it.
+void moveParticlesBelow(vx::Node& node, vx::Vec2 worldDelta) {
+    if (auto* particles = dynamic_cast<vx::ParticleSystem*>(&node)) particles->moveFreeParticles(worldDelta);
+    for (auto& child : node.children()) moveParticlesBelow(*child, worldDelta);
+}
+
+vx::Vec2 placementOf(const Followed& f) {
+    using detail::Placement;
+    switch (f.placement) {
+        case Placement::VisibleArea:
+            return visiblePoint(f.design.x, f.design.y);
+        case Placement::GameLayer:
+            return gameLayerPosition();
+        case Placement::ButtonInGameLayer:
+        case Placement::ButtonOnScreen: {
+            const vx::Vec2 layer =
+                f.placement == Placement::ButtonInGameLayer ? gameLayerPosition() : vx::Vec2{};
+            const vx::Vec2 centre{f.box.origin.x + f.box.size.width / 2,
+                                  f.box.origin.y + f.box.size.height / 2};
+            return f.design + (insideButtonArea(centre, f.box.size, layer) - centre);
+        }
+    }
+    return f.design;
+}
+
+void follow(vx::Node& node, Followed f) {
+    std::erase_if(followed(), [](const Followed& g) { return g.node.expired(); });
+    f.node = node.weak_from_this();
+    f.placedAt = placementOf(f);
+    node.setPosition(f.placedAt);
+    followed().push_back(std::move(f));
+}
+
+}  // namespace
+
+namespace detail {
+
+void followTheFit(vx::Node& node, Placement placement, vx::Vec2 design) {
+    follow(node, {.placement = placement, .design = design});
+}
+
+}  // namespace detail
+
+void followTheFitInButtonArea(vx::Node& button, ButtonLayer layer) {
+    follow(button, {.placement = layer == ButtonLayer::GameLayer ? detail::Placement::ButtonInGameLayer
+                                                                 : detail::Placement::ButtonOnScreen,
+                    .design = button.position(),
+                    .box = button.boundingBox()});
+}
+
+void refitPlacements() {
+    std::erase_if(followed(), [](const Followed& f) { return f.node.expired(); });
+    for (Followed& f : followed()) {
+        const vx::Vec2 at = placementOf(f);
+        auto node = f.node.lock();
+        const vx::Vec2 worldBefore = node->convertToWorldSpace({});
+        node->setPosition(node->position() + (at - f.placedAt));
+        moveParticlesBelow(*node, node->convertToWorldSpace({}) - worldBefore);
+        f.placedAt = at;
+    }
 }
 
 }  // namespace game

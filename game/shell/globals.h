@@ -3,6 +3,7 @@
 // beside each; all main thread.
 
 #include "engine/math/geometry.h"
+#include "engine/scene/node.h"
 #include "game/shell/experiment_table.h"
 
 namespace game {
@@ -49,5 +50,38 @@ vx::Rect buttonArea();
 // little as needed. Both are in the space of a layer placed at `layerOffset` in the visible area (the game
 // layer unless said otherwise).
 vx::Vec2 insideButtonArea(vx::Vec2 centre, vx::Size size, vx::Vec2 layerOffset = gameLayerPosition());
+
+// Placements that follow the display fit: the node goes to visiblePoint(x, y) or gameLayerPosition() now,
+// and whenever the display is fitted anew (refitPlacements, after a host's surface changed size) it moves
+// by as much as that placement moved, so a node an action has moved since keeps its offset. The node is
+// not owned; a node that has gone is forgotten. Return the node.
+template <class N>
+N* placeOnVisibleArea(N* node, float x, float y);
+template <class N>
+N* placeAtGameLayer(N* node);
+// Moves every living node placed above by the change of its placement since it was last placed.
+void refitPlacements();
+
+// A button kept inside buttonArea() (see keepInButtonArea in nodes.h) follows a new fit the same way: it
+// stays where its screen put it, moved only as far as the new area needs.
+enum class ButtonLayer { GameLayer, Screen };
+void followTheFitInButtonArea(vx::Node& button, ButtonLayer layer);
+
+namespace detail {
+enum class Placement { VisibleArea, GameLayer, ButtonInGameLayer, ButtonOnScreen };
+void followTheFit(vx::Node& node, Placement placement, vx::Vec2 design);
+}  // namespace detail
+
+template <class N>
+N* placeOnVisibleArea(N* node, float x, float y) {
+    detail::followTheFit(*node, detail::Placement::VisibleArea, {x, y});
+    return node;
+}
+
+template <class N>
+N* placeAtGameLayer(N* node) {
+    detail::followTheFit(*node, detail::Placement::GameLayer, {});
+    return node;
+}
 
 }  // namespace game

@@ -44,12 +44,7 @@ void setImage(vx::Sprite& s, const std::string& image) { vx::setSpriteImage(s, i
 
 void setFrame(vx::Sprite& s, const std::string& frame) { vx::setSpriteFrameByName(s, frame); }
 
-void keepInButtonArea(vx::Node& button, vx::Vec2 layerOffset) {
-    const vx::Rect box = button.boundingBox();
-    const vx::Vec2 centre{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
-    const vx::Vec2 inside = insideButtonArea(centre, box.size, layerOffset);
-    button.setPosition(button.position() + (inside - centre));
-}
+void keepInButtonArea(vx::Node& button, ButtonLayer layer) { followTheFitInButtonArea(button, layer); }
 
 std::string numbered(const char* pattern, int a) {
     char buf[256];

@@ -7,6 +7,7 @@
 #include "engine/actions/action.h"
 #include "engine/math/geometry.h"
 #include "engine/scene/sprite.h"
+#include "game/shell/globals.h"
 
 namespace game {
 
@@ -21,9 +22,9 @@ vx::Sprite* addFrameSprite(vx::Node& parent, const std::string& frame, vx::Vec2 
 void setImage(vx::Sprite& sprite, const std::string& image);
 void setFrame(vx::Sprite& sprite, const std::string& frame);
 // Moves a button standing at its design place as little as needed for its whole box to lie where a button
-// may be on every screen shape (globals.h, buttonArea); `layerOffset` is where its parent layer sits in the
-// visible area.
-void keepInButtonArea(vx::Node& button, vx::Vec2 layerOffset);
+// may be on every screen shape (globals.h, buttonArea), in a layer at the game layer's place or at the
+// screen's corner; it moves again when the display is fitted anew.
+void keepInButtonArea(vx::Node& button, ButtonLayer layer);
 
 // What a list of sprites hands out for a number outside it, after a failed check in Release: a sprite of
 // no size in no scene, so that what the caller does to it shows nowhere and no touch meets it. Use it with

@@ -70,18 +70,18 @@ void Screen::setTouche(float) {
 
 vx::Node* Screen::addGameLayer(int zOrder) {
     auto layer = vx::make<vx::Layer>();
-    layer->setPosition(gameLayerPosition());
+    placeAtGameLayer(layer.get());
     gameLayer = layer.get();
     addChild(layer, zOrder);
     return gameLayer;
 }
 
 vx::Sprite* Screen::addBackground(const std::string& image, int zOrder) {
-    return addSprite(*this, image, visiblePoint(568, 320), zOrder);
+    return placeOnVisibleArea(addSprite(*this, image, {}, zOrder), 568, 320);
 }
 
 void Screen::addAdPlaceholder() {
-    auto* ad = addSprite(*this, "Ad_Size.png", visiblePoint(568, 0), 10000);
+    auto* ad = placeOnVisibleArea(addSprite(*this, "Ad_Size.png", {}, 10000), 568, 0);
     ad->setAnchorPoint({0.5f, 1.0f});
 }
 

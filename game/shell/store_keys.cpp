@@ -19,6 +19,7 @@ vx::SettingsStore& store() { return *vx::services().store; }
 bool storedBool(std::string_view key) { return store().getBool(key); }
 std::int64_t storedInt(std::string_view key) { return store().getInteger(key); }
 float storedFloat(std::string_view key) { return store().getFloat(key); }
+std::string storedString(std::string_view key) { return store().getString(key); }
 
 void storeBool(std::string_view key, bool value) {
     store().setBool(key, value);
@@ -30,6 +31,10 @@ void storeInt(std::string_view key, std::int64_t value) {
 }
 void storeFloat(std::string_view key, float value) {
     store().setFloat(key, value);
+    store().flush();
+}
+void storeString(std::string_view key, std::string_view value) {
+    store().setString(key, value);
     store().flush();
 }
 

@@ -12,6 +12,8 @@ inline constexpr std::string_view kKeyMusicOn = "isMusicOn";
 inline constexpr std::string_view kKeySoundOn = "isSoundOn";
 inline constexpr std::string_view kKeyReviewCancel = "isReviewCancle";
 inline constexpr std::string_view kKeyAdScaleRatio = "AdScaleRatio";
+// The language a grown-up chose ("en", "it"); empty while the game follows the device.
+inline constexpr std::string_view kKeyLanguage = "language";
 
 // "Level_<n>_Open", for a level 1..kExperimentCount (checked)
 std::string levelKey(int level);
@@ -20,8 +22,10 @@ std::string levelKey(int level);
 bool storedBool(std::string_view key);
 std::int64_t storedInt(std::string_view key);
 float storedFloat(std::string_view key);
+std::string storedString(std::string_view key);
 void storeBool(std::string_view key, bool value);
 void storeInt(std::string_view key, std::int64_t value);
 void storeFloat(std::string_view key, float value);
+void storeString(std::string_view key, std::string_view value);
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/services/services.h"
 #include "engine/start_options.h"
 #include "game/shell/globals.h"
+#include "game/shell/language.h"
 #include "game/shell/narration.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
@@ -80,6 +81,11 @@ void VexloraApp::fitDisplay(float W, float H) {
     }
 }
 
+void VexloraApp::onScreenResized(float width, float height) {
+    fitDisplay(width, height);
+    refitPlacements();
+}
+
 bool VexloraApp::onStart() {
     const vx::Size window = vx::director().windowSize();
     fitDisplay(window.width, window.height);
@@ -100,6 +106,7 @@ bool VexloraApp::onStart() {
     if (storedInt(kKeyReviewCancel) == 2) storeInt(kKeyReviewCancel, 0);
 
     copyLevelInfo();
+    language::start(vx::startOptions().languages);
 
     isMusicOn = storedBool(kKeyMusicOn);
     storeBool(kKeyMusicOn, isMusicOn);
@@ -120,7 +127,7 @@ bool VexloraApp::onStart() {
 }
 
 void VexloraApp::onBackground() {
-    narration::stopAll();
+    narration::interrupt();
     vx::director().stopAnimation();
     audio().setMusicVolume(0);
     audio().setEffectsVolume(0);
@@ -130,6 +137,7 @@ void VexloraApp::onForeground() {
     vx::director().startAnimation();
     if (isMusicOn) audio().setMusicVolume(kMusicVolumeOn);
     if (isSoundOn) audio().setEffectsVolume(kEffectsVolumeForeground);
+    narration::resume();  // the page the background cut off, from its start
 }
 
 void VexloraApp::setMusicStatus(float on) {

@@ -14,6 +14,9 @@ class VexloraApp : public vx::Application {
     bool onStart() override;
     void onBackground() override;
     void onForeground() override;
+    // Fits the design space to the new size as start-up does and places again what follows the fit, so
+    // the running scene looks as it would had the game started at that size.
+    void onScreenResized(float width, float height) override;
 
     // Any non-zero argument means on. Each sets its switch, stores it, flushes and sets the volume.
     static void setMusicStatus(float on);

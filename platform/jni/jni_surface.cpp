@@ -24,4 +24,12 @@ std::unique_ptr<EglSurface> surfaceFor(JNIEnv* env, jobject surface, int width, 
 #endif
 }
 
+bool surfaceFollowsItsWindow() {
+#ifdef __ANDROID__
+    return true;
+#else
+    return false;
+#endif
+}
+
 }  // namespace vx::jni

@@ -16,4 +16,8 @@ namespace vx::jni {
 std::unique_ptr<EglSurface> surfaceFor(JNIEnv* env, jobject surface, int width, int height,
                                        std::string& error);
 
+// After the game's size changed: true when the attached surface already has the new size (a window's surface
+// follows its window); false when a new one of the new size must replace it (the off-screen stand-in).
+bool surfaceFollowsItsWindow();
+
 }  // namespace vx::jni

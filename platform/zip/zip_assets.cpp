@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <fstream>
+#include <string_view>
 
 namespace vx {
 
@@ -15,6 +16,20 @@ std::unique_ptr<ZipAssets> ZipAssets::open(const std::filesystem::path& file, st
         zip_error_init_with_code(&reason, code);
         error = zip_error_strerror(&reason);
         zip_error_fini(&reason);
+        return nullptr;
+    }
+    // A package without the folder is no asset pack at all: refused here, rather than a line for every
+    // asset the game asks for.
+    const zip_int64_t entries = zip_get_num_entries(archive, 0);
+    bool holdsAssets = false;
+    for (zip_int64_t i = 0; i < entries && !holdsAssets; ++i) {
+        const char* name = zip_get_name(archive, zip_uint64_t(i), 0);
+        holdsAssets = name && std::string_view(name).size() > folder.size() &&
+                      std::string_view(name).starts_with(folder);
+    }
+    if (!holdsAssets) {
+        zip_discard(archive);
+        error = folder.empty() ? "it holds no files" : "it holds nothing under '" + folder + "'";
         return nullptr;
     }
     return std::unique_ptr<ZipAssets>(new ZipAssets(archive, std::move(folder)));

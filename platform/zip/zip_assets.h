@@ -18,7 +18,7 @@ namespace vx {
 class ZipAssets final : public AssetArchive {
   public:
     // The archive at `file` with its assets under `folder` (ends with '/', or empty for the top); null, with
-    // the reason in `error`, for a file that is not a readable zip.
+    // the reason in `error`, for a file that is not a readable zip or holds no file under `folder`.
     static std::unique_ptr<ZipAssets> open(const std::filesystem::path& file, std::string folder,
                                            std::string& error);
     ~ZipAssets() override;

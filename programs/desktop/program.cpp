@@ -21,6 +21,7 @@
 #include "engine/start_options.h"
 #include "game/bridge/CommanBridge.h"
 #include "game/bridge/settings.h"
+#include "game/shell/language.h"
 #include "platform/desktop/desktop_ad_kit.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/headless/headless_backend.h"
@@ -184,6 +185,7 @@ void Program::connectBridge(const std::filesystem::path& config) {
 bool Program::startApplication() {
     startOptions().startScreen = options_.startScreen;
     startOptions().headless = options_.headless;
+    startOptions().languages = game::language::fromEnvironment(std::getenv);
     app_ = createRegisteredApplication();
     if (!app_) {
         printError("no application is registered to run");

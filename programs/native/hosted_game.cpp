@@ -6,19 +6,19 @@
 #include "engine/app_registry.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
-#include "engine/events/events.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/software_renderer.h"
 #include "engine/resources/asset_source.h"
 #include "engine/services/files.h"
-#include "engine/services/http_client.h"
 #include "engine/services/services.h"
 #include "engine/services/settings_store.h"
+#include "engine/start_options.h"
 #include "game/bridge/CommanBridge.h"
 #include "game/bridge/settings.h"
 #include "platform/desktop/desktop_ad_kit.h"
 #include "platform/gles/gles_renderer.h"
 #include "platform/headless/recording_message_box.h"
+#include "platform/host/host_input.h"
 #include "platform/zip/zip_assets.h"
 
 namespace vx {
@@ -29,6 +29,11 @@ constexpr const char* kSettingsFile = "vexlora.ini";
 constexpr const char* kStoreFile = "settings.sqlite";
 // Where an app package keeps its assets.
 constexpr const char* kPackageAssetFolder = "assets/";
+constexpr int kLargestSide = 16384;
+
+bool isScreenSize(int width, int height) {
+    return width >= 1 && height >= 1 && width <= kLargestSide && height <= kLargestSide;
+}
 
 bool gameRunning = false;
 
@@ -57,7 +62,7 @@ struct HostedGame::Parts {
     std::unique_ptr<UrlOpener> links;
     // Message boxes are recorded, not shown; questions are answered no.
     RecordingMessageBox box;
-    HttpClient http;
+    std::unique_ptr<HttpService> http;
     std::unique_ptr<Application> app;
     Image frame;
     // The GPU path, while the host has a surface attached.
@@ -72,12 +77,13 @@ struct HostedGame::Parts {
 
 std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
                                                std::unique_ptr<game::HostActivity> host,
-                                               std::unique_ptr<UrlOpener> links) {
+                                               std::unique_ptr<UrlOpener> links,
+                                               std::unique_ptr<HttpService> http) {
     if (gameRunning) {
         logError(kTag, "create: a game is already running; destroy it first");
         return nullptr;
     }
-    if (setup.widthPx < 1 || setup.heightPx < 1 || setup.widthPx > 16384 || setup.heightPx > 16384) {
+    if (!isScreenSize(setup.widthPx, setup.heightPx)) {
         logError(kTag, "create: the screen size " + std::to_string(setup.widthPx) + "x" +
                            std::to_string(setup.heightPx) + " is not a size in pixels");
         return nullptr;
@@ -93,6 +99,9 @@ std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
         }
     } else if (!std::filesystem::is_directory(setup.assetPack, ec)) {
         logError(kTag, "create: no asset folder or package at '" + setup.assetPack.string() + "'");
+        return nullptr;
+    } else if (std::filesystem::is_empty(setup.assetPack, ec) || ec) {
+        logError(kTag, "create: the asset folder '" + setup.assetPack.string() + "' is empty");
         return nullptr;
     }
     std::filesystem::create_directories(setup.writableFolder, ec);
@@ -113,9 +122,10 @@ std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
     parts->files.setWritableFolder(setup.writableFolder);
     parts->store = std::make_unique<SettingsStore>(setup.writableFolder / kStoreFile);
     parts->links = std::move(links);
-    director().addFrameHook([http = &parts->http] { http->deliverCompleted(); });
+    parts->http = std::move(http);
+    if (parts->http) director().addFrameHook([http = parts->http.get()] { http->deliverCompleted(); });
     services() = Services{parts->store.get(), &parts->files,      parts->audio.get(),
-                          &parts->http,       parts->links.get(), &parts->box};
+                          parts->http.get(),  parts->links.get(), &parts->box};
 
     // The bridge's settings before the callbacks are registered: from then on the host may ask for the SDK
     // key from its own threads at any time, so a later game of the process keeps the settings read first.
@@ -129,6 +139,7 @@ std::unique_ptr<HostedGame> HostedGame::create(const HostedGameSetup& setup,
     (void)mediationInstalled;
     game::CommanBridge::getInstance();  // registers the host's callbacks
 
+    startOptions().languages = setup.languages;
     parts->app = createRegisteredApplication();
     if (!parts->app || !parts->app->onStart()) {
         logError(kTag, "create: the game could not start");
@@ -156,27 +167,27 @@ HostedGame::~HostedGame() {
     gameRunning = false;
 }
 
-void HostedGame::step() { director().step(); }
-
-void HostedGame::touch(TouchPhase phase, int id, float x, float y) {
-    const Vec2 at{x, y};
-    switch (phase) {
-        case TouchPhase::Down:
-            director().touchBegan(id, at);
-            break;
-        case TouchPhase::Move:
-            director().touchMoved(id, at);
-            break;
-        case TouchPhase::Up:
-            director().touchEnded(id, at);
-            break;
-        case TouchPhase::Cancel:
-            director().touchCancelled(id, at);
-            break;
-    }
+void HostedGame::step() {
+    // Touches from the host's other threads act as if they had come between the frames, as on its own
+    // thread; paused, they wait like the callbacks.
+    if (!paused_) game::HostInput::deliverWaiting();
+    director().step();
 }
 
-void HostedGame::backKey() { director().keyReleased(kKeyBack); }
+bool HostedGame::resize(int width, int height) {
+    if (!isScreenSize(width, height)) {
+        logError(kTag, "resize: the screen size " + std::to_string(width) + "x" + std::to_string(height) +
+                           " is not a size in pixels; the game keeps " + std::to_string(width_) + "x" +
+                           std::to_string(height_));
+        return false;
+    }
+    if (width == width_ && height == height_) return true;
+    width_ = width;
+    height_ = height;
+    director().setWindowSize({float(width), float(height)});
+    parts_->app->onScreenResized(float(width), float(height));
+    return true;
+}
 
 void HostedGame::pause() {
     if (paused_) return;
@@ -225,6 +236,8 @@ bool HostedGame::attachSurface(std::unique_ptr<EglSurface> surface) {
     parts_->gpu = std::move(gpu);
     return true;
 }
+
+bool HostedGame::hasSurface() const { return parts_->surface != nullptr; }
 
 void HostedGame::detachSurface() {
     if (!parts_->surface) return;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "engine/app_registry.h"
@@ -38,6 +39,13 @@ EM_JS(char*, vx_page_start_screen, (), {
     var bytes = lengthBytesUTF8(start) + 1, text = _malloc(bytes);
     stringToUTF8(start, text, bytes);
     return text;
+});
+// The browser's preferred languages (the page's "vexloraLanguages"), joined by commas, tags only.
+EM_JS(char*, vx_page_languages, (), {
+    var tags = (Module.vexloraLanguages || []).map(function(t) { return String(t).replace(/[^A-Za-z0-9-]/g, "").slice(0, 20); });
+    var text = tags.slice(0, 10).join(","), bytes = lengthBytesUTF8(text) + 1, out = _malloc(bytes);
+    stringToUTF8(text, out, bytes);
+    return out;
 });
 EM_JS(void, vx_page_started, (), { if (Module.vexloraStarted) Module.vexloraStarted(); });
 // clang-format on
@@ -81,6 +89,10 @@ class BrowserGame {
         char* start = vx_page_start_screen();
         vx::startOptions().startScreen = start;
         std::free(start);
+        char* languages = vx_page_languages();
+        std::stringstream tags(languages);
+        std::free(languages);
+        for (std::string tag; std::getline(tags, tag, ',');) vx::startOptions().languages.push_back(tag);
         app_ = vx::createRegisteredApplication();
         if (!app_ || !app_->onStart()) {
             vx::logError("web", "the game could not start");

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -342,10 +343,55 @@ TEST(AssetPack, BackgroundMusicLoopsWithoutAClick) {
     SDL_Quit();
 }
 
+// The sounds of a drop that misses and of the experiments' actions, as a player hears them: short, soft
+// (never louder than the success sparkle, yet clearly there) and starting and ending without a click.
+TEST(AssetPack, ActionSoundsAreShortSoftAndClickFree) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    struct Heard {
+        double seconds = 0, peak = 0, rms = 0, edge = 0;  // edge: the loudest of the first 0.2 and last 1 ms
+    };
+    auto hear = [](const std::string& name) {
+        Heard h;
+        Mix_Chunk* chunk = Mix_LoadWAV((kPack / name).c_str());
+        EXPECT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
+        if (!chunk) return h;
+        const Sint16* s = reinterpret_cast<const Sint16*>(chunk->abuf);
+        const size_t n = chunk->alen / 2, ms = 44, start = 9;
+        double sum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            h.peak = std::max(h.peak, std::abs(s[i]) / 32768.0);
+            sum += double(s[i]) * s[i];
+            if (i < start || i + ms >= n) h.edge = std::max(h.edge, std::abs(s[i]) / 32768.0);
+        }
+        h.seconds = double(n) / 44100;
+        h.rms = std::sqrt(sum / double(std::max<size_t>(n, 1))) / 32768.0;
+        Mix_FreeChunk(chunk);
+        return h;
+    };
+    const Heard sparkle = hear("particle_sparkle.mp3");
+    for (const char* name :
+         {"miss.mp3", "cut.mp3", "flame.mp3", "burn.mp3", "puff.mp3", "balloon.mp3", "fizz.mp3", "draw.mp3",
+          "water_rise.mp3", "egg.mp3", "coin.mp3", "nail.mp3", "clip.mp3"}) {
+        SCOPED_TRACE(name);
+        const Heard h = hear(name);
+        EXPECT_GT(h.seconds, 0.1);
+        EXPECT_LT(h.seconds, 2.0);
+        EXPECT_LE(h.peak, sparkle.peak);
+        EXPECT_LE(h.rms, sparkle.rms);
+        EXPECT_GT(h.rms, 0.02) << "about -34 dBFS: still heard over the music";
+        EXPECT_LT(h.edge, 0.05);
+    }
+    Mix_CloseAudio();
+    SDL_Quit();
+}
+
 // The texts of assets/texts/en.txt by key, as written (a line break still "\\n").
-std::map<std::string, std::string> sourceTexts() {
+// "key = text" lines of the texts of `language` ("en", "it").
+std::map<std::string, std::string> sourceTexts(const std::string& language) {
     std::map<std::string, std::string> texts;
-    std::ifstream in(kSource / "texts" / "en.txt");
+    std::ifstream in(kSource / "texts" / (language + ".txt"));
     std::string line;
     while (std::getline(in, line)) {
         auto eq = line.find('=');
@@ -358,78 +404,170 @@ std::map<std::string, std::string> sourceTexts() {
     return texts;
 }
 
+// The languages of the texts folder; English, the pack's own, first.
+std::vector<std::string> languages() {
+    std::vector<std::string> codes;
+    for (const auto& entry : fs::directory_iterator(kSource / "texts"))
+        if (entry.path().extension() == ".txt" && entry.path().stem() != "en")
+            codes.push_back(entry.path().stem().string());
+    std::sort(codes.begin(), codes.end());
+    codes.insert(codes.begin(), "en");
+    return codes;
+}
+
 std::string param(const Row& r, const std::string& name) {
     for (const auto& kv : split(r.params, ';'))
         if (kv.rfind(name + "=", 0) == 0) return kv.substr(name.size() + 1);
     return "";
 }
 
-TEST(AssetTexts, EveryTextKeyOfTheManifestIsWritten) {
-    const auto texts = sourceTexts();
-    for (const auto& r : manifest()) {
-        for (const char* k : {"key", "label", "title"}) {
-            const std::string v = param(r, k);
-            if (!v.empty()) {
-                EXPECT_TRUE(texts.count(v)) << r.name << ": " << v;
+TEST(AssetTexts, EveryLanguageWritesEveryTextKeyOfTheManifest) {
+    const auto english = sourceTexts("en");
+    for (const std::string& language : languages()) {
+        SCOPED_TRACE(language);
+        const auto texts = sourceTexts(language);
+        for (const auto& r : manifest()) {
+            for (const char* k : {"key", "label", "title"}) {
+                const std::string v = param(r, k);
+                if (!v.empty()) {
+                    EXPECT_TRUE(texts.count(v)) << r.name << ": " << v;
+                }
             }
         }
+        for (const auto& [key, text] : english) EXPECT_TRUE(texts.count(key)) << "no " << key;
+        for (const auto& [key, text] : texts) EXPECT_TRUE(english.count(key)) << key << " is no English key";
     }
 }
 
-// The guide's pages as a young child hears them read out: sentences of at most 14 words, and on every page
-// (the lists of things excepted) that names fire, a blade or heat, a word about the grown-up, and where it
-// names something that looks good to eat or drink, that it is not for eating or drinking.
-TEST(AssetTexts, GuidePagesSpeakInShortSentencesAndWarnWhereTheyMust) {
-    constexpr std::size_t kMostWords = 14;
-    struct Danger {
-        std::vector<std::string> wordStarts, notes;
-    };
-    const Danger dangers[] = {
-        {{"knife", "knives", "cut", "scissors", "lighter", "fire", "flame", "burning", "smoking", "hot"},
-         {"grown-up"}},
-        {{"cand", "grape", "raisin", "egg", "drink"},
-         {"not for eating", "don't eat", "not for drinking", "don't drink"}},
-    };
-    const auto texts = sourceTexts();
-    int pages = 0;
-    for (const auto& r : manifest()) {
-        if (r.painter != "text.guide" || param(r, "role") != "body") continue;
-        ++pages;
-        std::string text = texts.at(param(r, "key"));
-        for (std::size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
+// What a guide page must say when it names something: `named` holds groups of word starts, and a page that
+// names a word of every group says one of the `notes`.
+struct Danger {
+    std::vector<std::vector<std::string>> named;
+    std::vector<std::string> notes;
+};
 
-        std::vector<std::string> words;
-        std::size_t sentenceWords = 0;
-        std::string word;
-        for (char c : text + ".") {
-            if (std::isalpha(static_cast<unsigned char>(c)) || c == '-' || c == '\'') {
-                word += c;
+// Each language's dangers: fire, blades and heat are a grown-up's; what looks good to eat or drink, and a
+// potato or a lemon once metal went into it, is not for eating or drinking.
+const std::map<std::string, std::vector<Danger>>& dangers() {
+    static const std::map<std::string, std::vector<Danger>> table = {
+        {"en",
+         {{{{"knife", "knives", "cut", "scissors", "lighter", "fire", "flame", "burning", "smoking", "hot"}},
+           {"grown-up"}},
+          {{{"cand", "grape", "raisin", "egg", "drink"}},
+           {"not for eating", "don't eat", "not for drinking", "don't drink"}},
+          {{{"nail", "coin"}, {"potato", "lemon"}}, {"not for eating", "don't eat"}}}},
+        {"it",
+         {{{{"coltell", "tagli", "forbic", "accendin", "fuoco", "fiamm", "brucia", "fumante", "cald"}},
+           {"adult"}},
+          {{{"caramell", "uva", "acin", "uvett", "uovo", "uova", "bibit"}},
+           {"non è da mangiare", "non sono da mangiare", "non mangiar", "non è da bere", "non bere"}},
+          {{{"chiod", "monet"}, {"patat", "limon"}},
+           {"non è da mangiare", "non sono da mangiare", "non mangiar"}}}},
+    };
+    return table;
+}
+
+// The guide's pages as a young child hears them read out, in every language: pages of at most 20 words
+// (the lists of things excepted) in sentences of at most 14, and on every page (the lists excepted) the
+// notes its dangers need.
+TEST(AssetTexts, GuidePagesSpeakInShortSentencesAndWarnWhereTheyMust) {
+    constexpr std::size_t kMostWords = 14, kMostPageWords = 20;
+    for (const std::string& language : languages()) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(dangers().count(language)) << "the dangers' words of this language are not in the table";
+        const auto texts = sourceTexts(language);
+        int pages = 0;
+        for (const auto& r : manifest()) {
+            if (r.painter != "text.guide" || param(r, "role") != "body") continue;
+            ++pages;
+            std::string text = texts.at(param(r, "key"));
+            for (std::size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
+            std::transform(text.begin(), text.end(), text.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            const bool list = text.rfind("\u2022", 0) == 0;
+            std::string plain = text;
+            for (std::size_t at; (at = plain.find("\u2022")) != std::string::npos;) plain.replace(at, 3, " ");
+
+            // a word: letters (an accented one is a letter too), hyphens and apostrophes
+            std::vector<std::string> words;
+            std::size_t sentenceWords = 0;
+            std::string word;
+            for (char c : plain + ".") {
+                const auto u = static_cast<unsigned char>(c);
+                if (std::isalpha(u) || u >= 0x80 || c == '-' || c == '\'') {
+                    word += c;
+                    continue;
+                }
+                if (!word.empty()) words.push_back(word), ++sentenceWords, word.clear();
+                if (c == '.' || c == '!' || c == '?' || c == '\n') {
+                    EXPECT_LE(sentenceWords, kMostWords)
+                        << r.name << ": the sentence ending in \"" << words.back() << "\"";
+                    sentenceWords = 0;
+                }
+            }
+
+            if (list) continue;
+            EXPECT_LE(words.size(), kMostPageWords) << r.name;
+            for (const Danger& d : dangers().at(language)) {
+                std::string namedWord;
+                const bool named = std::all_of(d.named.begin(), d.named.end(), [&](const auto& group) {
+                    const auto found = std::find_if(words.begin(), words.end(), [&](const std::string& w) {
+                        return std::any_of(group.begin(), group.end(),
+                                           [&](const std::string& start) { return w.rfind(start, 0) == 0; });
+                    });
+                    if (found != words.end()) namedWord = *found;
+                    return found != words.end();
+                });
+                if (!named) continue;
+                EXPECT_TRUE(std::any_of(
+                    d.notes.begin(), d.notes.end(),
+                    [&](const std::string& note) { return text.find(note) != std::string::npos; }))
+                    << r.name << " names \"" << namedWord << "\" without \"" << d.notes.front() << "\"";
+            }
+        }
+        EXPECT_GT(pages, 40);
+    }
+}
+
+// Every translation draws its pictures with words (and the frame sheets with words on a frame) into its
+// folder, at the manifest's size, and the pack's list of languages names them with a flag for each.
+TEST(AssetPack, TranslationsHaveTheirOwnPicturesWithWordsAndAFlag) {
+    std::ifstream in(kPack / "Languages.plist");
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load(in)) << "no Languages.plist";
+    std::map<std::string, const Row*> rows;
+    for (const auto& r : manifest()) rows[r.name] = &r;
+    std::vector<std::string> codes;
+    for (const pugi::xpath_node& found : doc.select_nodes("/plist/dict/array/dict")) {
+        const pugi::xml_node language = found.node();
+        const std::string code = plistValue(language, "code").text().get();
+        SCOPED_TRACE(code);
+        codes.push_back(code);
+        const std::string folder = plistValue(language, "folder").text().get();
+        EXPECT_EQ(folder, code == "en" ? "" : code + "/");
+        const Picture flag = decodePng(kPack / plistValue(language, "flag").text().get());
+        EXPECT_TRUE(flag.ok) << "its flag does not decode";
+        int pictures = 0;
+        for (pugi::xml_node name : plistValue(language, "pictures").children("string")) {
+            const std::string picture = name.text().get();
+            ASSERT_TRUE(rows.count(picture)) << picture << " is no picture or sheet of the manifest";
+            if (rows[picture]->kind == "sheet") {
+                // drawn whole, with its page
+                const std::string page = fs::path(picture).replace_extension(".png").string();
+                EXPECT_TRUE(fs::exists(kPack / folder / picture)) << folder << picture;
+                EXPECT_TRUE(decodePng(kPack / folder / page).ok) << folder << page;
                 continue;
             }
-            if (!word.empty()) words.push_back(word), ++sentenceWords, word.clear();
-            if (c == '.' || c == '!' || c == '?' || c == '\n') {
-                EXPECT_LE(sentenceWords, kMostWords)
-                    << r.name << ": the sentence ending in \"" << words.back() << "\"";
-                sentenceWords = 0;
-            }
+            const Picture p = decodePng(kPack / folder / picture);
+            ASSERT_TRUE(p.ok) << folder << picture << " does not decode";
+            EXPECT_EQ(p.width, rows[picture]->width) << picture;
+            EXPECT_EQ(p.height, rows[picture]->height) << picture;
+            ++pictures;
         }
-
-        if (text.rfind("\u2022", 0) == 0) continue;  // a list of things
-        for (const Danger& d : dangers) {
-            const auto named = std::find_if(words.begin(), words.end(), [&](const std::string& w) {
-                return std::any_of(d.wordStarts.begin(), d.wordStarts.end(),
-                                   [&](const std::string& start) { return w.rfind(start, 0) == 0; });
-            });
-            if (named == words.end()) continue;
-            EXPECT_TRUE(
-                std::any_of(d.notes.begin(), d.notes.end(),
-                            [&](const std::string& note) { return text.find(note) != std::string::npos; }))
-                << r.name << " names \"" << *named << "\" without \"" << d.notes.front() << "\"";
-        }
+        // a translation: the guide's pages, the headings, the buttons with words, well over a hundred
+        if (code != "en") EXPECT_GT(pictures, 100);
     }
-    EXPECT_GT(pages, 40);
+    EXPECT_EQ(codes, languages());
 }
 
 }  // namespace

@@ -40,10 +40,14 @@ TEST(SpokenPhrases, ReadAsAParentReadsThePage) {
          "",
          "Well done!\nThe bulb shines.",
          {{"Well done!", 0.45}, {"The bulb shines.", 0}}},
-        {"numbers as words",
+        {"numbers are left to the voice, which reads them in its language",
          "Step 3",
-         "Scoop sand 7 times, then 21 more.",
-         {{"Step three.", 0.55}, {"Scoop sand seven times, then twenty-one more.", 0}}},
+         "Scoop sand 7 times.",
+         {{"Step 3.", 0.55}, {"Scoop sand 7 times.", 0}}},
+        {"accented letters stay",
+         "Passo 2",
+         "Perch\u00E9 \u00E8 cos\u00EC? \u00ABGuarda\u00BB",
+         {{"Passo 2.", 0.55}, {"Perch\u00E9 \u00E8 cos\u00EC? \"Guarda\"", 0}}},
         {"typographic marks become plain, other symbols go",
          "",
          "It\u2019s \u2728 fizzy\u2026  wow",
@@ -59,10 +63,19 @@ TEST(SpokenPhrases, ReadAsAParentReadsThePage) {
             EXPECT_DOUBLE_EQ(phrases[i].pauseAfter, c.expected[i].pauseAfter);
         }
     }
-    EXPECT_EQ(numberWords(0), "zero");
-    EXPECT_EQ(numberWords(40), "forty");
-    EXPECT_EQ(numberWords(115), "one hundred and fifteen");
-    EXPECT_EQ(numberWords(2024), "two thousand and twenty-four");
+}
+
+// A voice's level is that of its speech: the pauses between phrases do not lower it.
+TEST(SpeechLevel, IsTheLevelOfTheSpeechNotOfThePauses) {
+    const int rate = 16000;
+    std::vector<float> tone;
+    for (int i = 0; i < rate; ++i) tone.push_back(0.5f * std::sin(i * 0.2f));
+    const double level = speechLevel(tone, rate);
+    EXPECT_NEAR(level, 0.5 / std::sqrt(2.0), 0.01);
+    std::vector<float> paused(rate * 2, 0.0f);
+    paused.insert(paused.begin() + rate / 2, tone.begin(), tone.end());
+    EXPECT_NEAR(speechLevel(paused, rate), level, 0.01);
+    EXPECT_EQ(speechLevel(std::vector<float>(rate, 0.0f), rate), 0);
 }
 
 AssetRow guideRow(const std::string& name, const std::string& params) {
@@ -100,7 +113,7 @@ TEST(GuideNarrations, EveryGuideTextUnderItsPagesHeading) {
     ASSERT_EQ(narrations.size(), 4u) << "titles and labels are read with their page, not alone";
     const std::pair<const char*, const char*> expected[] = {{"start_4", "Smoke Rings."},
                                                             {"materials_4", "You need."},
-                                                            {"step_4_10", "Step ten."},
+                                                            {"step_4_10", "Step 10."},
                                                             {"end_4", "Whoosh!"}};
     for (size_t i = 0; i < narrations.size(); ++i) {
         EXPECT_EQ(narrations[i].key, expected[i].first);
@@ -132,15 +145,19 @@ class NarrationBuild : public ::testing::Test {
             if (!dir.empty() && ::access((fs::path(dir) / name).c_str(), X_OK) == 0) return dir + "/" + name;
         return name;
     }
-    // `status` 3 is festival's answer here when the voice is not installed.
-    void installFestival(int status = 0) {
+    // `status` 3 is festival's answer here when the voice is not installed; with `missingVoice` it is the
+    // answer for that voice only.
+    void installFestival(int status = 0, const std::string& missingVoice = "") {
         const fs::path script = root / "bin" / "festival";
         std::ofstream out(script);
         out << "#!/bin/sh\n"
             << tool("cat") << " \"$2\" >> '" << (root / "asked.txt").string() << "'\n"
-            << (status ? "exit " + std::to_string(status) + "\n" : "") << tool("grep")
-            << " -o '\"[^\"]*\\.wav\"' \"$2\" | " << tool("tr") << " -d '\"' | while read -r f; do "
-            << tool("cp") << " '" << (root / "tone.wav").string() << "' \"$f\"; done\n";
+            << (status ? "exit " + std::to_string(status) + "\n" : "")
+            << (missingVoice.empty() ? ""
+                                     : tool("grep") + " -q 'voice_" + missingVoice + "' \"$2\" && exit 3\n")
+            << tool("grep") << " -o '\"[^\"]*\\.wav\"' \"$2\" | " << tool("tr")
+            << " -d '\"' | while read -r f; do " << tool("cp") << " '" << (root / "tone.wav").string()
+            << "' \"$f\"; done\n";
         out.close();
         fs::permissions(script, fs::perms::owner_all);
     }
@@ -152,20 +169,20 @@ class NarrationBuild : public ::testing::Test {
         return all;
     }
     bool build(const Texts& texts) {
-        return writeNarrations(guideNarrations(sampleRows(), texts), (root / "pack").string(),
-                               (root / "cache").string(), 2);
+        return writeNarrations({{"", "english_voice", guideNarrations(sampleRows(), texts)}},
+                               (root / "pack").string(), (root / "cache").string(), 2);
     }
-    vx::PlistDict index() {
-        std::ifstream in(root / "pack" / kNarrationIndex);
+    vx::PlistDict index(const std::string& folder = "") {
+        std::ifstream in(root / "pack" / folder / kNarrationIndex);
         std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto read = vx::readPlist(xml);
         return read && read.value->asDict() && read.value->asDict()->dict("texts")
                    ? *read.value->asDict()->dict("texts")
                    : vx::PlistDict{};
     }
-    std::vector<std::string> voices() const {
+    std::vector<std::string> voices(const std::string& folder = "") const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(root / "pack"))
+        for (const auto& e : fs::directory_iterator(root / "pack" / folder))
             if (e.path().extension() == ".mp3") names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -195,7 +212,7 @@ TEST_F(NarrationBuild, SpeaksEachTextOnceAndAgainOnlyWhenItChanges) {
     Texts texts = sampleTexts();
     ASSERT_TRUE(build(texts));
     const std::string first = asked();
-    EXPECT_NE(first.find("\"Step ten.\""), std::string::npos);
+    EXPECT_NE(first.find("\"Step 10.\""), std::string::npos);
     EXPECT_NE(first.find("\"Whoosh!\""), std::string::npos);
     EXPECT_EQ(voices(), (std::vector<std::string>{"narration_end_4.mp3", "narration_materials_4.mp3",
                                                   "narration_start_4.mp3", "narration_step_4_10.mp3"}));
@@ -214,7 +231,7 @@ TEST_F(NarrationBuild, SpeaksEachTextOnceAndAgainOnlyWhenItChanges) {
     ASSERT_TRUE(build(texts));
     const std::string again = asked();
     EXPECT_NE(again.find("\"Whoosh! Again!\""), std::string::npos);
-    EXPECT_EQ(again.find("Step ten"), std::string::npos) << "only the changed text is spoken";
+    EXPECT_EQ(again.find("Step 10"), std::string::npos) << "only the changed text is spoken";
     EXPECT_EQ(voices().size(), 4u);
 }
 
@@ -232,6 +249,51 @@ TEST_F(NarrationBuild, WithoutTheSynthesiserOrItsVoiceThePackIsCompleteAndSilent
         EXPECT_EQ(index().size(), 0u);
         EXPECT_TRUE(fs::exists(root / "pack" / kNarrationIndex));
         EXPECT_EQ(voices(), std::vector<std::string>{}) << "the old voice would not match its text";
+    }
+}
+
+// Each language speaks with its own voice into its own folder, with an index of its own naming the files
+// from the pack's root; a language whose voice is missing goes silent, the others keep theirs. What the
+// voice is given is in Latin-1, which festival's voices read.
+TEST_F(NarrationBuild, EachLanguageSpeaksWithItsVoiceIntoItsFolder) {
+    Texts italian;
+    italian.set("heading_4", "Anelli di fumo");
+    italian.set("label_materials", "Ti serve");
+    italian.set("label_step", "Passo %d");
+    italian.set("start_4", "Costruiamo un cannone!");
+    italian.set("materials_4", "\u2022 una bottiglia");
+    italian.set("step_4_10", "Tira il nodo: \u00E8 facile.");
+    italian.set("end_4", "Fiuu!");
+    auto both = [&] {
+        return writeNarrations({{"", "english_voice", guideNarrations(sampleRows(), sampleTexts())},
+                                {"it/", "italian_voice", guideNarrations(sampleRows(), italian, "it/")}},
+                               (root / "pack").string(), (root / "cache").string(), 2);
+    };
+    for (const std::string& missing : {std::string(), std::string("italian_voice")}) {
+        SCOPED_TRACE(missing.empty() ? "both voices" : "no Italian voice");
+        fs::remove_all(root / "cache");
+        installFestival(0, missing);
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(both());
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string script = asked();
+        EXPECT_NE(script.find("(voice_english_voice)"), std::string::npos);
+        EXPECT_NE(script.find("(voice_italian_voice)"), std::string::npos);
+        EXPECT_NE(script.find("\"Tira il nodo: \xE8 facile.\""), std::string::npos) << "Latin-1, not UTF-8";
+        EXPECT_EQ(index().size(), 4u);
+        EXPECT_EQ(voices().size(), 4u);
+        if (missing.empty()) {
+            EXPECT_EQ(said, "");
+            const vx::PlistDict italianIndex = index("it/");
+            ASSERT_NE(italianIndex.dict("step_4_10"), nullptr);
+            EXPECT_EQ(italianIndex.dict("step_4_10")->string("file"), "it/narration_step_4_10.mp3");
+            EXPECT_EQ(voices("it/").size(), 4u);
+        } else {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("italian_voice"), std::string::npos) << said;
+            EXPECT_EQ(index("it/").size(), 0u);
+            EXPECT_EQ(voices("it/"), std::vector<std::string>{}) << "the earlier Italian voices are gone";
+        }
     }
 }
 

@@ -105,8 +105,9 @@ TEST_P(ButtonPlacementTest, ExperimentCornerButtonsAndEveryGuideButton) {
     const vx::Rect panel = worldBox(*guide->panel), cross = worldBox(*guide->closeButton);
     EXPECT_LE(cross.maxX(), panel.maxX() + 0.01f);
     EXPECT_LE(cross.maxY(), panel.maxY() + 0.01f);
-    if (GetParam().insets.right == 0 && GetParam().insets.top == 0)
+    if (GetParam().insets.right == 0 && GetParam().insets.top == 0) {
         EXPECT_FALSE(cross.intersects(worldBox(*scene.cornerButtons[1])));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "game/shell/store_keys.h"
 #include "platform/host/host_callbacks.h"
 #include "platform/jni/jni_host_activity.h"
+#include "platform/jni/jni_http_client.h"
 #include "platform/jni/jni_url_opener.h"
 
 // In sanitizer builds: the JVM keeps its own allocations until the process ends; they are not ours to report.
@@ -277,6 +279,83 @@ TEST_F(JniHost, LinksOpenThroughTheHostAndAHostWithoutOpenLinkAnswersNo) {
     calls = takeJavaList("takeCalls");
     EXPECT_EQ(calls.rfind("openLink https://play.google.com/", 0), 0u) << calls;
     callJava("nativeDestroy", "()V");
+}
+
+void setFormReply(int status, const char* body) {
+    jstring text = body ? env->NewStringUTF(body) : nullptr;
+    callJava("setFormReply", "(ILjava/lang/String;)V", jint(status), text);
+    if (text) env->DeleteLocalRef(text);
+}
+
+// Frames (deliverCompleted) until `http` has delivered a reply, for at most 5 s; the replies delivered.
+std::vector<vx::HttpReply> postAndWait(vx::JniHttpClient& http, const std::string& url) {
+    std::vector<vx::HttpReply> replies;
+    http.post(url, "platform=Android&package_name=x", [&](const vx::HttpReply& r) { replies.push_back(r); });
+    for (int frame = 0; frame < 500 && replies.empty(); ++frame) {
+        http.deliverCompleted();
+        if (replies.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return replies;
+}
+
+// The ad configuration request through the host's postForm: the host's reply, from its network thread,
+// reaches the callback on the main thread inside deliverCompleted; each way of not answering fails the
+// request with its reason, and none leaves the request waiting.
+TEST_F(JniHost, AFormPostGoesThroughTheHostAndItsReplyComesBackOnTheMainThread) {
+    const std::string big(70 * 1024, 'x');
+    struct Case {
+        const char* how;
+        const char* hostClass;
+        bool taken;
+        const char* throwing;
+        int status;
+        const char* body;
+        std::chrono::milliseconds timeout;
+        int expectedStatus;
+        const char* expected;  // the body, or a part of the error
+    };
+    using std::chrono::milliseconds;
+    const Case cases[] = {
+        {"answered", "org/vexlora/game/AppActivity", true, "", 200, "{\"ads\":{}}", milliseconds(5000), 200,
+         "{\"ads\":{}}"},
+        {"server error", "org/vexlora/game/AppActivity", true, "", 503, "busy", milliseconds(5000), 503,
+         "busy"},
+        {"no reply", "org/vexlora/game/AppActivity", true, "", 0, "offline", milliseconds(5000), 0,
+         "offline"},
+        {"too large", "org/vexlora/game/AppActivity", true, "", 200, big.c_str(), milliseconds(5000), 0,
+         "larger than"},
+        {"refused", "org/vexlora/game/AppActivity", false, "", 200, "{}", milliseconds(5000), 0,
+         "did not take"},
+        {"throws", "org/vexlora/game/AppActivity", true, "postForm", 200, "{}", milliseconds(5000), 0,
+         "threw"},
+        {"never answers", "org/vexlora/game/AppActivity", true, "", 0, nullptr, milliseconds(0), 0,
+         "no reply from the host"},
+        {"older host", "org/vexlora/game/PartialActivity", true, "", 200, "{}", milliseconds(5000), 0,
+         "offers no postForm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        setAnswer("postForm", c.taken);
+        setThrowing(c.throwing);
+        setFormReply(c.status, c.body);
+        vx::JniHttpClient http(c.hostClass, {.totalTimeout = c.timeout});
+        const std::vector<vx::HttpReply> replies = postAndWait(http, "https://ads.vexlora.example/config");
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].status, c.expectedStatus);
+        if (c.expectedStatus != 0) {
+            EXPECT_EQ(replies[0].body, c.expected);
+        } else {
+            EXPECT_NE(replies[0].error.find(c.expected), std::string::npos) << replies[0].error;
+            EXPECT_TRUE(replies[0].body.empty());
+        }
+        EXPECT_TRUE(http.idle());
+        EXPECT_FALSE(env->ExceptionCheck());
+    }
+    EXPECT_NE(takeJavaList("takeCalls")
+                  .find("postForm https://ads.vexlora.example/config platform=Android&package_name=x"),
+              std::string::npos);
+    setThrowing("");
+    setFormReply(0, nullptr);
 }
 
 TEST_F(JniHost, ANativeThreadIsAttachedForItsCallsAndDetachedWhenItEnds) {

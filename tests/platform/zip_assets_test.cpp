@@ -96,5 +96,19 @@ TEST_F(ZipAssetsTest, ADamagedEntryOrAFileThatIsNoZipIsReportedNotRead) {
     EXPECT_FALSE(ZipAssets::looksLikeZip(folder.path()));
 }
 
+// A package with nothing under its asset folder (an app package built without assets) is refused whole.
+TEST_F(ZipAssetsTest, APackageWithNothingUnderItsFolderIsRefused) {
+    const std::vector<std::vector<std::pair<std::string, std::string>>> packages = {
+        {{"classes.dex", "code"}, {"res/icon.png", "icon"}},
+        {{"assets/", ""}, {"assetsX/a.plist", "beside the folder"}},
+    };
+    for (const auto& entries : packages) {
+        writeZip(entries);
+        std::string error;
+        EXPECT_FALSE(ZipAssets::open(package, "assets/", error)) << entries[0].first;
+        EXPECT_NE(error.find("nothing under 'assets/'"), std::string::npos) << error;
+    }
+}
+
 }  // namespace
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include "engine/render/software_renderer.h"
 #include "engine/resources/animation.h"
+#include "engine/resources/asset_source.h"
 #include "engine/resources/sprites.h"
 #include "engine/resources/texture_cache.h"
 #include "helpers.h"
@@ -107,6 +108,32 @@ TEST(FrameSheet, EveryFormatPlacesTheTrimmedPictureInItsOriginalBox) {
             }
     }
     EXPECT_TRUE(frames().contains("alias.png"));  // the last sheet's alias
+}
+
+// A loaded sheet read again after the asset overlay changed gives the overlay's frames, page and all; a
+// sheet not loaded is left alone.
+TEST(FrameSheet, ReloadReadsTheSheetAndItsPageAnew) {
+    TempAssets assets;
+    const std::string frame2 =
+        "<key>frame</key><string>{{0,0},{3,2}}</string><key>offset</key><string>{0,0}</string>"
+        "<key>rotated</key><false/><key>sourceSize</key><string>{3,2}</string>";
+    assets.write("s.plist", sheet(2, frame2));
+    assets.writePng("page.png", testing::solidImage(8, 8, 200, 0, 0));
+    assets.write("it/s.plist", sheet(2, frame2));
+    assets.writePng("it/page.png", testing::solidImage(8, 8, 0, 200, 0));
+    frames().clear();
+    textures().clear();
+    ASSERT_TRUE(frames().addSheet("s.plist"));
+    auto red = [] { return frames().frame("pic.png").texture->image().rgba[0]; };
+    EXPECT_EQ(red(), 200);
+    assetSource().setOverlay("it/");
+    EXPECT_EQ(red(), 200) << "what is loaded stays until read again";
+    EXPECT_EQ(frames().reloadSheet("s.plist"), std::vector<std::string>{"pic.png"});
+    EXPECT_EQ(red(), 0);
+    EXPECT_EQ(frames().reloadSheet("other.plist"), std::vector<std::string>{});
+    assetSource().setOverlay("");
+    frames().clear();
+    textures().clear();
 }
 
 TEST(FrameSheet, MissingSheetOrFrameLogsOnceAndGivesPlaceholder) {

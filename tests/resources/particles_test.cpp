@@ -83,7 +83,7 @@ TEST_F(Particles, FiniteDurationGivesOneBurst) {
     EXPECT_TRUE(p->isFinished());
 }
 
-TEST_F(Particles, MissingOrBrokenDescriptionGivesAnEmptySystem) {
+TEST_F(Particles, MissingOrBrokenDescriptionGivesAnEmptySystemAndOneLine) {
     assets.write("fx/bad.plist",
                  "<plist version=\"1.0\"><dict><key>maxParticles</key><real>1e12</real></dict></plist>");
     assets.write("fx/blend.plist", description("<key>blendFuncSource</key><integer>-71</integer>"));
@@ -93,9 +93,12 @@ TEST_F(Particles, MissingOrBrokenDescriptionGivesAnEmptySystem) {
         p->restart();
         run(*p, 30);
         EXPECT_EQ(p->particleCount(), 0u) << name;
+        // Each burst asks for its file again: traced every time, logged only the first.
+        ParticleSystem::create(name);
         EXPECT_EQ(capture.errors.size(), 1u) << name;
-        ASSERT_EQ(capture.traces.size(), 1u);
+        ASSERT_EQ(capture.traces.size(), 2u);
         EXPECT_EQ(capture.traces[0].second, name);
+        EXPECT_EQ(capture.traces[1].second, name);
     }
 }
 

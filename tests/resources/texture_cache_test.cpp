@@ -92,6 +92,46 @@ TEST(TextureCache, PurgeDropsOnlyTexturesNoNodeUses) {
     EXPECT_EQ(cache.bytesHeld(), 0u);
 }
 
+// An overlay folder's files stand in for those of the same name, from the folders and from an archive
+// alike; the rest still come from the assets themselves. A cached texture read again after the overlay
+// changed is the overlay's, and stays preloaded.
+TEST(AssetOverlay, ItsFilesStandInForTheirNamesAndReloadReadsThemAnew) {
+    TempAssets assets;
+    assets.writePng("title.png", testing::solidImage(2, 1, 200, 0, 0));
+    assets.writePng("it/title.png", testing::solidImage(2, 1, 0, 200, 0));
+    assets.writePng("plain.png", testing::solidImage(1, 1, 0, 0, 200));
+    struct OneFileArchive : AssetArchive {
+        bool contains(const std::string& name) const override { return name == "it/a.txt"; }
+        std::optional<AssetBytes> read(const std::string& name, std::string* error) const override {
+            if (contains(name)) return AssetBytes{'i', 't'};
+            if (error) *error = "not here";
+            return std::nullopt;
+        }
+    } archive;
+    AssetSource& source = assetSource();
+    auto red = [](const TexturePtr& t) { return t->image().rgba[0]; };
+
+    TextureCache cache;
+    ASSERT_TRUE(cache.preload("title.png"));
+    EXPECT_EQ(red(cache.texture("title.png")), 200);
+    source.setOverlay("it/");
+    EXPECT_EQ(red(cache.texture("title.png")), 200) << "the cache keeps what it read until told";
+    cache.reload("title.png");
+    EXPECT_EQ(red(cache.texture("title.png")), 0);
+    EXPECT_TRUE(cache.kept("title.png"));
+    EXPECT_EQ(cache.texture("plain.png")->image().rgba[2], 200) << "a name the overlay lacks";
+    cache.reload("never-cached.png");
+    EXPECT_FALSE(cache.contains("never-cached.png"));
+
+    source.setArchive(&archive);
+    std::string error;
+    EXPECT_EQ(source.read("a.txt", &error), (AssetBytes{'i', 't'}));
+    EXPECT_EQ(source.read("../a.txt", &error), std::nullopt) << "an unsafe name stays refused";
+    source.setOverlay("");
+    EXPECT_EQ(source.read("a.txt", &error), std::nullopt);
+    source.setSearchPaths({assets.dir()});
+}
+
 TEST(Png, RoundTripsAndRefusesHostileHeaders) {
     Image img = testing::solidImage(5, 3, 200, 100, 50, 128);
     img.rgba[0] = 7;

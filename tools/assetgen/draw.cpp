@@ -136,6 +136,19 @@ void line(cairo_t* cr, double x1, double y1, double x2, double y2, double width,
     cairo_stroke(cr);
 }
 
+namespace {
+thread_local double smallestScale = 1;
+thread_local const TextLookup* paintingTexts = nullptr;
+}  // namespace
+
+PaintingTexts::PaintingTexts(const TextLookup& texts) : before_(paintingTexts) { paintingTexts = &texts; }
+PaintingTexts::~PaintingTexts() { paintingTexts = before_; }
+
+std::string paintedWord(const std::string& key) { return paintingTexts ? paintingTexts->get(key) : key; }
+
+void startTextScaleCount() { smallestScale = 1; }
+double smallestTextScale() { return smallestScale; }
+
 double drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
                 TextStyle style) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
@@ -164,6 +177,7 @@ double drawText(cairo_t* cr, const std::string& text, double x, double y, double
         size *= 0.94;
     }
     (void)tw;
+    if (!text.empty()) smallestScale = std::min(smallestScale, size / style.size);
     double top = y + (h - th) / 2;
     cairo_move_to(cr, x, top);
     pango_cairo_layout_path(cr, layout);

@@ -35,7 +35,7 @@ struct Canvas {
     cairo_t* cr;
     int w, h;
     const Params& params;
-    const Texts& texts;
+    TextLookup texts;
     // Frame number f of n (from the params), as 0..1 progress; a single picture gives 0.
     double progress() const;
     int frame() const { return params.integer("f", 1); }
@@ -76,6 +76,25 @@ struct TextStyle {
 // Returns the size used.
 double drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
                 TextStyle style);
+// A word written on a painted thing (a bottle's label: key "word_vinegar"), in the language of the picture
+// this thread paints (PaintingTexts), so a translation draws its own; the key itself when none is set.
+std::string paintedWord(const std::string& key);
+// While alive, paintedWord() reads from `texts` on this thread.
+class PaintingTexts {
+  public:
+    explicit PaintingTexts(const TextLookup& texts);
+    ~PaintingTexts();
+    PaintingTexts(const PaintingTexts&) = delete;
+    PaintingTexts& operator=(const PaintingTexts&) = delete;
+
+  private:
+    const TextLookup* before_;
+};
+
+// The smallest share of its style's size any text this thread drew since the count started kept (1 when
+// every text fitted at its size): how far a picture's words had to shrink to fit.
+void startTextScaleCount();
+double smallestTextScale();
 
 // A rounded, shaded button face with a darker base below it (the raised look).
 void buttonFace(cairo_t* cr, double x, double y, double w, double h, const Color& c);

@@ -1,6 +1,7 @@
 // assetgen: draws the whole asset pack from the manifest into an output folder.
 //
-//   assetgen --manifest assets/manifest.tsv --texts assets/texts/en.txt --art assets/art --out build/assets
+//   assetgen --manifest assets/manifest.tsv --texts assets/texts/en.txt [--language assets/texts/it.txt ...]
+//            --art assets/art --out build/assets
 //            [--jobs N] [--only SUBSTRING] [--contact-sheet FILE.png] [--loose-frames DIR]
 //            [--narration-cache DIR] [--file-list FILE]
 //   assetgen --manifest ... --texts ... [--art DIR] --preview LAYOUT --preview-out FILE.png
@@ -12,16 +13,22 @@
 // between runs (without it they are spoken anew into a temporary folder).
 // --file-list keeps the names of the files a full run made in FILE; the next full run removes from the
 // pack those that its manifest no longer names (pack_files.h).
+// --texts is the pack's own language, whose pictures have the manifest's names. Each --language is a
+// translation: every picture with words in it is drawn again with its texts into the folder "<code>/"
+// (art/<code>/ holds its hand-made pictures), beside its narration. "Languages.plist" lists the languages,
+// their flags ("Flag_<code>.png") and the pictures each translation draws; see docs/languages.md.
 // Exit status 0 when every asset was written, 1 otherwise (each failure is one line on stderr).
 
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
@@ -32,6 +39,7 @@
 #include <vector>
 
 #include "contact_sheet.h"
+#include "engine/data/plist.h"
 #include "image.h"
 #include "manifest.h"
 #include "narration.h"
@@ -58,6 +66,7 @@ unsigned availableCores() {
 struct Options {
     std::string manifest, texts, art, out, only, contactSheet, preview, previewOut, looseFrames,
         narrationCache, fileList;
+    std::vector<std::string> languages;
     unsigned jobs = availableCores();
 };
 
@@ -69,8 +78,9 @@ bool parseArgs(int argc, char** argv, Options& o) {
             dst = argv[++i];
             return true;
         };
-        std::string jobs;
+        std::string jobs, language;
         bool ok = a == "--manifest"          ? value(o.manifest)
+                  : a == "--language"        ? value(language)
                   : a == "--texts"           ? value(o.texts)
                   : a == "--art"             ? value(o.art)
                   : a == "--out"             ? value(o.out)
@@ -88,13 +98,15 @@ bool parseArgs(int argc, char** argv, Options& o) {
             return false;
         }
         if (!jobs.empty()) o.jobs = std::max(1, std::atoi(jobs.c_str()));
+        if (!language.empty()) o.languages.push_back(language);
     }
     bool previewing = !o.preview.empty() && !o.previewOut.empty();
     if (o.manifest.empty() || o.texts.empty() || (o.out.empty() && !previewing)) {
         std::fprintf(
             stderr,
-            "usage: assetgen --manifest FILE --texts FILE [--art DIR] --out DIR [--jobs N] [--only TEXT] "
-            "[--contact-sheet FILE] [--loose-frames DIR] [--narration-cache DIR] [--file-list FILE]\n"
+            "usage: assetgen --manifest FILE --texts FILE [--language FILE]... [--art DIR] --out DIR\n"
+            "                [--jobs N] [--only TEXT] [--contact-sheet FILE] [--loose-frames DIR]\n"
+            "                [--narration-cache DIR] [--file-list FILE]\n"
             "       assetgen --manifest FILE --texts FILE [--art DIR] --preview LAYOUT --preview-out FILE\n");
         return false;
     }
@@ -113,8 +125,14 @@ void runParallel(std::vector<std::function<void()>>& tasks, unsigned threads) {
     for (auto& t : pool) t.join();
 }
 
-// A picture for a drawn row: the hand-made override in the art folder if there is one, else painted.
-bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir, Image& out) {
+// Words may shrink to fit their picture, but not below this share of their size: a shorter text reads
+// better to a child than a smaller one.
+constexpr double kSmallestTextScale = 0.6;
+
+// A picture for a drawn row: the hand-made override in the art folder if there is one, else painted. The
+// keys of the texts the painter read go into `asked`.
+bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir, Image& out,
+              std::set<std::string>* asked = nullptr) {
     if (!artDir.empty()) {
         fs::path art = fs::path(artDir) / row.name;
         if (fs::exists(art)) return readPng(art.string(), out);
@@ -128,7 +146,10 @@ bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, row.width, row.height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
-    Canvas canvas{cr, row.width, row.height, row.params, texts};
+    std::set<std::string> read;
+    Canvas canvas{cr, row.width, row.height, row.params, TextLookup(texts, &read)};
+    startTextScaleCount();
+    PaintingTexts words(canvas.texts);
     bool ok = true;
     try {
         painter(canvas);
@@ -136,15 +157,138 @@ bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir
         std::fprintf(stderr, "manifest line %d: %s: %s\n", row.line, row.name.c_str(), e.what());
         ok = false;
     }
+    if (asked) asked->insert(read.begin(), read.end());
     if (ok && cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         ok = false;
         std::fprintf(stderr, "%s: drawing failed: %s\n", row.name.c_str(),
                      cairo_status_to_string(cairo_status(cr)));
     }
+    // the words written on things (labels) may be small; the words a child is given to read may not
+    const bool reading =
+        std::any_of(read.begin(), read.end(), [](const std::string& k) { return k.rfind("word_", 0) != 0; });
+    const bool fits = !reading || smallestTextScale() >= kSmallestTextScale;
+    if (!fits)
+        std::fprintf(stderr, "%s (%s): the words shrink to %.0f%% of their size to fit; say it shorter\n",
+                     row.name.c_str(), texts.language().c_str(), 100 * smallestTextScale());
     cairo_destroy(cr);
     out = Image::fromSurface(surface);
     cairo_surface_destroy(surface);
-    return ok;
+    return ok && fits;
+}
+
+constexpr const char* kLanguagesIndex = "Languages.plist";
+
+// A flag of the settings overlay's size for the language of `texts`.
+constexpr int kFlagWidth = 84, kFlagHeight = 60;
+
+std::string flagName(const Texts& texts) { return "Flag_" + texts.language() + ".png"; }
+
+// Draws again, with each translation's texts, every picture whose words differ from the pack's own
+// (`asked`: the keys each picture or frame of the pack read) into "<out>/<code>/", a frame sheet whole
+// when one of its frames has words of its own, and removes the pictures and sheets an earlier run drew
+// there that have no words of their own any more. The names drawn (pictures and sheets) go into `drawn`.
+bool writeTranslations(const std::vector<Texts>& translations, const Texts& base,
+                       const std::map<const AssetRow*, std::set<std::string>>& asked, const Options& opt,
+                       const std::function<bool(const AssetRow&)>& selected,
+                       std::map<std::string, std::set<std::string>>& drawn) {
+    std::atomic<int> failures{0};
+    for (const Texts& translation : translations) {
+        const std::string code = translation.language();
+        const fs::path folder = fs::path(opt.out) / code;
+        const std::string art = opt.art.empty() ? std::string() : (fs::path(opt.art) / code).string();
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        std::set<std::string>& names = drawn[code];
+        std::set<std::string> pages;  // of the sheets drawn, which go with them
+        std::vector<std::function<void()>> tasks;
+        auto ownWords = [&](const AssetRow* row) {
+            const std::set<std::string>& keys = asked.at(row);
+            return (!art.empty() && fs::exists(fs::path(art) / row->name)) ||
+                   std::any_of(keys.begin(), keys.end(),
+                               [&](const std::string& key) { return translation.get(key) != base.get(key); });
+        };
+        // the frames of each sheet, in manifest order
+        std::map<std::string, std::vector<const AssetRow*>> sheets;
+        for (const auto& [row, keys] : asked)
+            if (row->kind == "frame") sheets[row->sheet].push_back(row);
+        for (auto& [sheet, frames] : sheets) {
+            std::sort(frames.begin(), frames.end(),
+                      [](const AssetRow* a, const AssetRow* b) { return a->line < b->line; });
+            if (std::none_of(frames.begin(), frames.end(), ownWords)) continue;
+            names.insert(sheet);
+            pages.insert(fs::path(sheet).replace_extension(".png").string());
+            if (!selected(*frames.front())) continue;
+            tasks.push_back([&, sheet = sheet, &frames = frames] {
+                std::vector<SheetFrame> pictures;
+                for (const AssetRow* frame : frames) {
+                    Image img;
+                    if (!paintRow(*frame, translation, art, img)) {
+                        ++failures;
+                        return;
+                    }
+                    pictures.push_back({frame->name, std::move(img)});
+                }
+                if (!writeFrameSheet(folder.string(), sheet, pictures)) ++failures;
+            });
+        }
+        for (const auto& [row, keys] : asked) {
+            if (row->kind != "image" || !ownWords(row)) continue;
+            names.insert(row->name);
+            if (!selected(*row)) continue;
+            tasks.push_back([&, row = row] {
+                Image img;
+                bool ok =
+                    paintRow(*row, translation, art, img) && writePng(img, (folder / row->name).string());
+                if (!ok) ++failures;
+            });
+        }
+        runParallel(tasks, opt.jobs);
+        if (!opt.only.empty()) continue;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            const bool drawing = entry.path().extension() == ".png" ||
+                                 (entry.path().extension() == ".plist" && name != kNarrationIndex);
+            if (drawing && !names.count(name) && !pages.count(name)) fs::remove(entry.path(), ec);
+        }
+    }
+    return failures == 0;
+}
+
+// "Languages.plist": the pack's own language first, then each translation, each with its folder, its
+// flag and the pictures of its own; and the flags.
+bool writeLanguages(const Texts& base, const std::vector<Texts>& translations,
+                    const std::map<std::string, std::set<std::string>>& drawn, const std::string& out) {
+    bool ok = true;
+    vx::PlistValue::Array list;
+    std::vector<const Texts*> all{&base};
+    for (const Texts& t : translations) all.push_back(&t);
+    for (const Texts* texts : all) {
+        AssetRow row;
+        row.name = flagName(*texts);
+        row.kind = "image";
+        row.width = kFlagWidth;
+        row.height = kFlagHeight;
+        row.painter = "ui.flag";
+        Image img;
+        ok = paintRow(row, *texts, "", img) && writePng(img, (fs::path(out) / row.name).string()) && ok;
+
+        vx::PlistDict language;
+        language.set("code", texts->language());
+        language.set("folder", texts == &base ? std::string() : texts->language() + "/");
+        language.set("flag", row.name);
+        vx::PlistValue::Array pictures;
+        if (auto found = drawn.find(texts->language()); found != drawn.end())
+            for (const std::string& name : found->second) pictures.push_back(name);
+        language.set("pictures", std::move(pictures));
+        list.push_back(std::move(language));
+    }
+    vx::PlistDict root;
+    root.set("languages", std::move(list));
+    std::ofstream file(fs::path(out) / kLanguagesIndex, std::ios::binary);
+    file << vx::writePlist(root);
+    file.close();
+    if (!file) std::fprintf(stderr, "assetgen: cannot write %s\n", kLanguagesIndex);
+    return bool(file) && ok;
 }
 
 }  // namespace
@@ -162,6 +306,15 @@ int main(int argc, char** argv) {
     if (!texts) {
         std::fprintf(stderr, "assetgen: cannot read the texts %s\n", opt.texts.c_str());
         return 1;
+    }
+    std::vector<Texts> translations;
+    for (const std::string& file : opt.languages) {
+        auto translation = Texts::read(file);
+        if (!translation) {
+            std::fprintf(stderr, "assetgen: cannot read the texts %s\n", file.c_str());
+            return 1;
+        }
+        translations.push_back(translationOver(*texts, *translation));
     }
     if (!opt.preview.empty()) {
         auto paint = [&](const std::string& name, Image& out) {
@@ -202,9 +355,13 @@ int main(int argc, char** argv) {
     };
 
     // The narration is made whole or not at all: on a full run, or when --only names a narration file.
-    auto narrations = guideNarrations(*rows, *texts);
+    std::vector<GuideVoice> guides{{"", texts->get("voice"), guideNarrations(*rows, *texts)}};
+    for (const Texts& t : translations)
+        guides.push_back({t.language() + "/", t.get("voice"), guideNarrations(*rows, t, t.language() + "/")});
     bool narrate = opt.only.empty() || std::string(kNarrationIndex).find(opt.only) != std::string::npos;
-    for (const auto& n : narrations) narrate = narrate || n.file.find(opt.only) != std::string::npos;
+    for (const auto& guide : guides)
+        for (const auto& n : guide.narrations)
+            narrate = narrate || n.file.find(opt.only) != std::string::npos;
     std::future<bool> narrated;
     if (narrate) {
         // The synthesiser runs in processes of its own, beside the painting threads.
@@ -213,7 +370,7 @@ int main(int argc, char** argv) {
             bool temporary = cache.empty();
             if (temporary)
                 cache = fs::temp_directory_path() / ("assetgen-narration-" + std::to_string(getpid()));
-            bool ok = writeNarrations(narrations, opt.out, cache.string(), opt.jobs);
+            bool ok = writeNarrations(guides, opt.out, cache.string(), opt.jobs);
             std::error_code ignored;
             if (temporary) fs::remove_all(cache, ignored);
             return ok;
@@ -223,6 +380,7 @@ int main(int argc, char** argv) {
     // Phase 1: every picture (images, frames) and every non-picture file, in parallel.
     std::map<std::string, std::vector<const AssetRow*>> sheetFrames;
     std::map<const AssetRow*, Image> framePictures;
+    std::map<const AssetRow*, std::set<std::string>> textsAsked;  // of each painted picture
     std::map<std::string, Image> contactPictures;
     std::mutex mutex;
     std::vector<std::function<void()>> tasks;
@@ -233,6 +391,7 @@ int main(int argc, char** argv) {
             sheetFrames[row.sheet].push_back(r);
             framePictures[r];  // slot filled by the task; the map is not resized afterwards
         }
+        if (row.kind == "image" || row.kind == "frame") textsAsked[r];  // likewise
     }
     for (const auto& row : *rows) {
         if (!selected(row)) continue;
@@ -254,7 +413,7 @@ int main(int argc, char** argv) {
                     fail(ok);
                     return;
                 }
-                bool ok = paintRow(*r, *texts, opt.art, img);
+                bool ok = paintRow(*r, *texts, opt.art, img, &textsAsked[r]);
                 fail(ok);
                 if (!ok) return;
                 if (slot) {
@@ -290,8 +449,9 @@ int main(int argc, char** argv) {
             tasks.push_back([&, r] { fail(writeSkeleton(opt.out, r->name, r->params.str("atlas"))); });
         } else if (row.kind == "data" && row.painter == "data.level_info") {
             tasks.push_back([&, r] { fail(writeLevelInfo((fs::path(opt.out) / r->name).string())); });
-        } else if (row.kind == "data" && row.painter == "data.narration") {
-            // written by the narration step
+        } else if (row.kind == "data" &&
+                   (row.painter == "data.narration" || row.painter == "data.languages")) {
+            // written by the narration step, and after the pictures
         } else if (row.kind == "data") {
             std::fprintf(stderr, "manifest line %d: unknown data painter \"%s\"\n", row.line,
                          row.painter.c_str());
@@ -332,6 +492,11 @@ int main(int argc, char** argv) {
         });
     }
     runParallel(tasks, opt.jobs);
+
+    // Phase 3: each translation's pictures with words, and the list of languages.
+    std::map<std::string, std::set<std::string>> translated;
+    fail(writeTranslations(translations, *texts, textsAsked, opt, selected, translated));
+    if (opt.only.empty()) fail(writeLanguages(*texts, translations, translated, opt.out));
 
     if (!opt.contactSheet.empty()) fail(writeContactSheet(opt.contactSheet, contactPictures));
     if (narrated.valid()) fail(narrated.get());

@@ -31,9 +31,8 @@ namespace assetgen {
 
 namespace {
 
-// The voice, and a version of how phrases become sound: changing either speaks every text again.
-constexpr const char* kVoice = "cmu_us_slt_arctic_hts";
-constexpr const char* kSpeechVersion = "1";
+// A version of how phrases become sound: changing it (or a voice) speaks every text again.
+constexpr const char* kSpeechVersion = "2";
 constexpr int kKbps = 48;  // plenty for one speaking voice
 
 constexpr double kPauseAfterHeading = 0.55;
@@ -75,11 +74,13 @@ std::string headingOf(const std::string& key, const Texts& texts) {
     return "";
 }
 
-// Typographic characters as the synthesiser can say them; other non-ASCII characters are dropped.
-std::string plainAscii(const std::string& s) {
+// Typographic characters as the synthesiser can say them; the letters of Latin-1 (the accented letters of
+// the western European languages, which festival's voices read) stay, other characters are dropped.
+std::string speakableCharacters(const std::string& s) {
     static const std::pair<const char*, const char*> kReplacements[] = {
-        {"\u2022", " "},   {"\u2018", "'"},  {"\u2019", "'"},  {"\u201C", "\""}, {"\u201D", "\""},
-        {"\u2026", "..."}, {"\u2013", ", "}, {"\u2014", ", "}, {"\u00A0", " "},
+        {"\u2022", " "},  {"\u2018", "'"},  {"\u2019", "'"},  {"\u201C", "\""},
+        {"\u201D", "\""}, {"\u00AB", "\""}, {"\u00BB", "\""}, {"\u2026", "..."},
+        {"\u2013", ", "}, {"\u2014", ", "}, {"\u00A0", " "},
     };
     std::string out;
     for (size_t i = 0; i < s.size();) {
@@ -99,38 +100,49 @@ std::string plainAscii(const std::string& s) {
             }
         }
         if (replaced) continue;
+        // U+00C0..U+00FF, the letters of Latin-1 (with x and the division sign, which no text uses)
+        if (c == 0xC3 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+            out += s.substr(i, 2);
+            i += 2;
+            continue;
+        }
         for (++i; i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; ++i) {
         }
     }
     return out;
 }
 
-// What the synthesiser is given for one line: plain characters, numbers as words, single spaces.
+// What the synthesiser is given for one line: characters it can say, single spaces.
 std::string speakable(const std::string& line) {
-    std::string ascii = plainAscii(line), out;
-    for (size_t i = 0; i < ascii.size();) {
-        if (std::isdigit(static_cast<unsigned char>(ascii[i]))) {
-            size_t end = i;
-            while (end < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[end]))) ++end;
-            std::string digits = ascii.substr(i, end - i);
-            out += digits.size() <= 6 ? numberWords(std::stol(digits)) : digits;
-            i = end;
-        } else {
-            char c = ascii[i++];
-            if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-            out += c;
-        }
+    std::string out;
+    for (char c : speakableCharacters(line)) {
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
     }
     return trim(out);
 }
 
-std::string hashOf(const Narration& n) {
+// The UTF-8 of speakable() in the Latin-1 bytes festival reads.
+std::string latin1(const std::string& utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c == 0xC3 && i + 1 < utf8.size()) {
+            out += char(0xC0 | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+        } else if (c < 0x80) {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+std::string hashOf(const Narration& n, const std::string& voice) {
     std::uint64_t h = 1469598103934665603ull;  // FNV-1a
     auto mix = [&](const std::string& s) {
         for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
         h = (h ^ 0xFF) * 1099511628211ull;  // separates the fields
     };
-    mix(kVoice);
+    mix(voice);
     mix(kSpeechVersion);
     for (const Phrase& p : n.phrases) {
         mix(p.words);
@@ -241,14 +253,16 @@ bool writeFile(const fs::path& path, const std::string& text) {
     return bool(out);
 }
 
-// A narration with the cache name of its voice.
+// A narration with the festival voice that speaks it and the cache name of what it says.
 struct Voice {
     const Narration* narration;
+    std::string voice;
     std::string hash;
 };
 
-// The voices one synthesiser process speaks; the voice loads once per process.
+// The narrations one synthesiser process speaks, all in one voice, which loads once per process.
 struct Worker {
+    std::string voice;
     std::vector<const Voice*> voices;
     size_t characters = 0;
 };
@@ -264,6 +278,7 @@ std::vector<Worker> shareOut(std::vector<const Voice*> voices, unsigned jobs) {
     std::sort(voices.begin(), voices.end(),
               [](const Voice* a, const Voice* b) { return characters(*a) > characters(*b); });
     std::vector<Worker> workers(std::max<size_t>(1, std::min<size_t>(jobs, voices.size())));
+    for (Worker& w : workers) w.voice = voices.empty() ? std::string() : voices.front()->voice;
     for (const Voice* v : voices) {
         Worker& w = *std::min_element(workers.begin(), workers.end(), [](const Worker& a, const Worker& b) {
             return a.characters < b.characters;
@@ -284,11 +299,12 @@ Spoken speak(const Worker& worker, const fs::path& work, const fs::path& cache, 
         return work / (v->hash + "-" + std::to_string(phrase) + ".wav");
     };
     std::string text =
-        std::string("(if (not (member '") + kVoice + " (voice.list))) (exit 3))\n(voice_" + kVoice + ")\n";
+        "(if (not (member '" + worker.voice + " (voice.list))) (exit 3))\n(voice_" + worker.voice + ")\n";
     for (const Voice* v : worker.voices) {
         for (size_t p = 0; p < v->narration->phrases.size(); ++p) {
-            text += "(utt.save.wave (utt.synth (Utterance Text " + quoted(v->narration->phrases[p].words) +
-                    ")) " + quoted(wav(v, p).string()) + " 'riff)\n";
+            text += "(utt.save.wave (utt.synth (Utterance Text " +
+                    quoted(latin1(v->narration->phrases[p].words)) + ")) " + quoted(wav(v, p).string()) +
+                    " 'riff)\n";
         }
     }
     if (!writeFile(script, text)) {
@@ -323,10 +339,14 @@ Spoken speak(const Worker& worker, const fs::path& work, const fs::path& cache, 
         }
         if (result != Spoken::Done) break;
         appendSilence(joined, kTail, rate);
+        // The same speech level for every voice, the peaks kept below clipping.
         float peak = 0;
         for (float s : joined) peak = std::max(peak, std::fabs(s));
-        if (peak > 0)
-            for (float& s : joined) s *= 0.89f / peak;
+        const double level = speechLevel(joined, rate);
+        if (peak > 0 && level > 0) {
+            const float gain = float(std::min(kSpeechLevel / level, 0.95 / peak));
+            for (float& s : joined) s *= gain;
+        }
         // Written beside the cache first and moved in, the length before the sound, so an interrupted
         // build never leaves a voice without its length or half a file.
         char seconds[32];
@@ -348,21 +368,25 @@ Spoken speak(const Worker& worker, const fs::path& work, const fs::path& cache, 
 
 }  // namespace
 
-std::string numberWords(long n) {
-    static const char* const kSmall[] = {"zero",    "one",     "two",       "three",    "four",
-                                         "five",    "six",     "seven",     "eight",    "nine",
-                                         "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                                         "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-    static const char* const kTens[] = {"",      "",      "twenty",  "thirty", "forty",
-                                        "fifty", "sixty", "seventy", "eighty", "ninety"};
-    if (n < 0) return "minus " + numberWords(-n);
-    if (n < 20) return kSmall[n];
-    if (n < 100) return std::string(kTens[n / 10]) + (n % 10 ? "-" + numberWords(n % 10) : "");
-    if (n < 1000) return numberWords(n / 100) + " hundred" + (n % 100 ? " and " + numberWords(n % 100) : "");
-    if (n < 1000000)
-        return numberWords(n / 1000) + " thousand" +
-               (n % 1000 ? (n % 1000 < 100 ? " and " : " ") + numberWords(n % 1000) : "");
-    return std::to_string(n);
+double speechLevel(const std::vector<float>& samples, int rate) {
+    const size_t window = std::max(1, rate / 50);
+    std::vector<double> energies;
+    double loudest = 0;
+    for (size_t at = 0; at + window <= samples.size(); at += window) {
+        double sum = 0;
+        for (size_t i = at; i < at + window; ++i) sum += double(samples[i]) * samples[i];
+        energies.push_back(sum / double(window));
+        loudest = std::max(loudest, energies.back());
+    }
+    const double gate = loudest * std::pow(10.0, -26.0 / 10);
+    double sum = 0;
+    size_t counted = 0;
+    for (double e : energies) {
+        if (e <= gate || e == 0) continue;
+        sum += e;
+        ++counted;
+    }
+    return counted ? std::sqrt(sum / double(counted)) : 0;
 }
 
 std::vector<Phrase> spokenPhrases(const std::string& heading, const std::string& body) {
@@ -383,7 +407,8 @@ std::vector<Phrase> spokenPhrases(const std::string& heading, const std::string&
     return phrases;
 }
 
-std::vector<Narration> guideNarrations(const std::vector<AssetRow>& rows, const Texts& texts) {
+std::vector<Narration> guideNarrations(const std::vector<AssetRow>& rows, const Texts& texts,
+                                       const std::string& folder) {
     std::vector<Narration> out;
     std::set<std::string> seen;
     for (const AssetRow& row : rows) {
@@ -392,7 +417,8 @@ std::vector<Narration> guideNarrations(const std::vector<AssetRow>& rows, const 
         if (key.empty() || !seen.insert(key).second) continue;
         std::string body = texts.get(key);
         if (row.params.has("num")) body = withNumber(body, row.params.str("num"));
-        out.push_back({key, "narration_" + key + ".mp3", spokenPhrases(headingOf(key, texts), body)});
+        out.push_back(
+            {key, folder + "narration_" + key + ".mp3", spokenPhrases(headingOf(key, texts), body)});
     }
     // What a locked level card says: the experiment whose end opens it, one line per experiment that
     // opens another ("finish_first_9": "Finish the lava glass first!").
@@ -405,13 +431,13 @@ std::vector<Narration> guideNarrations(const std::vector<AssetRow>& rows, const 
             std::string line = texts.get("finish_first");
             if (auto at = line.find("%s"); at != std::string::npos) line.replace(at, 2, name);
             const std::string key = "finish_first_" + std::to_string(row.number);
-            out.push_back({key, "narration_" + key + ".mp3", spokenPhrases("", line)});
+            out.push_back({key, folder + "narration_" + key + ".mp3", spokenPhrases("", line)});
         }
     }
     return out;
 }
 
-bool writeNarrations(const std::vector<Narration>& narrations, const std::string& outDir,
+bool writeNarrations(const std::vector<GuideVoice>& languages, const std::string& outDir,
                      const std::string& cacheDir, unsigned jobs) {
     const fs::path cache = cacheDir, work = cache / "work";
     std::error_code ec;
@@ -423,25 +449,33 @@ bool writeNarrations(const std::vector<Narration>& narrations, const std::string
     auto cached = [&](const std::string& hash, const char* ext) { return cache / (hash + ext); };
 
     std::vector<Voice> voices;
-    for (const Narration& n : narrations) voices.push_back({&n, hashOf(n)});
-    std::vector<const Voice*> toSpeak;
+    for (const GuideVoice& language : languages)
+        for (const Narration& n : language.narrations)
+            voices.push_back({&n, language.voice, hashOf(n, language.voice)});
+    // Each voice's narrations still to speak.
+    std::map<std::string, std::vector<const Voice*>> toSpeak;
     for (const Voice& v : voices) {
         if (v.narration->phrases.empty()) {
             std::fprintf(stderr, "narration: the text \"%s\" has nothing to say\n", v.narration->key.c_str());
             return false;
         }
         if (!fs::exists(cached(v.hash, ".mp3")) || !fs::exists(cached(v.hash, ".seconds")))
-            toSpeak.push_back(&v);
+            toSpeak[v.voice].push_back(&v);
     }
 
-    bool ok = true, silent = false;  // silent: no synthesiser or no voice here, so the pack goes without
+    bool ok = true;
+    std::set<std::string> silent;  // voices not here (or no synthesiser at all): their languages go without
     if (!toSpeak.empty() && !onPath("festival")) {
         std::fprintf(stderr,
                      "narration: festival is not installed (scripts/setup.sh installs it); the pack "
                      "has no narration\n");
-        silent = true;
+        for (const auto& [voice, list] : toSpeak) silent.insert(voice);
     } else if (!toSpeak.empty()) {
-        std::vector<Worker> workers = shareOut(toSpeak, jobs);
+        // The processes are shared out among the voices that have something to say.
+        std::vector<Worker> workers;
+        const unsigned each = std::max(1u, jobs / unsigned(toSpeak.size()));
+        for (const auto& [voice, list] : toSpeak)
+            for (Worker& w : shareOut(list, each)) workers.push_back(std::move(w));
         std::vector<Spoken> results(workers.size());
         std::vector<std::thread> threads;
         for (size_t i = 0; i < workers.size(); ++i) {
@@ -449,55 +483,63 @@ bool writeNarrations(const std::vector<Narration>& narrations, const std::string
                 [&, i] { results[i] = speak(workers[i], work, cache, "speak-" + std::to_string(i)); });
         }
         for (auto& t : threads) t.join();
-        ok = std::none_of(results.begin(), results.end(), [](Spoken r) { return r == Spoken::Failed; });
-        silent = std::count(results.begin(), results.end(), Spoken::VoiceMissing) > 0;
-        if (silent)
-            std::fprintf(stderr,
-                         "narration: festival has no %s voice (scripts/setup.sh installs "
-                         "festvox-us-slt-hts); the pack has no narration\n",
-                         kVoice);
+        for (size_t i = 0; i < workers.size(); ++i) {
+            if (results[i] == Spoken::Failed) ok = false;
+            if (results[i] == Spoken::VoiceMissing && silent.insert(workers[i].voice).second)
+                std::fprintf(
+                    stderr,
+                    "narration: festival has no %s voice (scripts/setup.sh installs it); the pack has "
+                    "no narration in that voice\n",
+                    workers[i].voice.c_str());
+        }
     }
     fs::remove_all(work, ec);
     if (!ok) return false;
 
-    // The pack: every narration, or none when the voice could not speak.
-    vx::PlistDict index;
-    std::set<std::string> written;
-    if (!silent) {
-        for (const Voice& v : voices) {
-            const fs::path target = fs::path(outDir) / v.narration->file;
-            std::ifstream secondsFile(cached(v.hash, ".seconds"));
+    // Each language's folder: every narration, or none when its voice could not speak.
+    std::set<std::string> used;  // cache names still in use
+    for (const Voice& v : voices) used.insert(v.hash);
+    for (const GuideVoice& language : languages) {
+        const bool mute = silent.count(language.voice) > 0;
+        const fs::path folder = fs::path(outDir) / language.folder;
+        fs::create_directories(folder, ec);
+        vx::PlistDict index;
+        std::set<std::string> written;
+        for (const Narration& n : mute ? std::vector<Narration>{} : language.narrations) {
+            const std::string hash = hashOf(n, language.voice);
+            const fs::path target = fs::path(outDir) / n.file;
+            std::ifstream secondsFile(cached(hash, ".seconds"));
             double seconds = 0;
             if (!(secondsFile >> seconds) ||
-                !fs::copy_file(cached(v.hash, ".mp3"), target, fs::copy_options::overwrite_existing, ec)) {
+                !fs::copy_file(cached(hash, ".mp3"), target, fs::copy_options::overwrite_existing, ec)) {
                 std::fprintf(stderr, "narration: cannot write %s\n", target.c_str());
                 ok = false;
                 continue;
             }
             vx::PlistDict entry;
-            entry.set("file", v.narration->file);
+            entry.set("file", n.file);
             entry.set("seconds", std::round(seconds * 1000) / 1000);
-            index.set(v.narration->key, std::move(entry));
-            written.insert(v.narration->file);
+            index.set(n.key, std::move(entry));
+            written.insert(target.filename().string());
         }
-    }
-    // Voices of texts that changed or went away leave the pack and the cache.
-    std::set<std::string> used;
-    for (const Voice& v : voices) used.insert(v.hash);
-    for (const auto& [folder, isPack] : {std::pair{fs::path(outDir), true}, std::pair{cache, false}}) {
+        // Voices of texts that changed or went away leave the pack.
         for (const auto& entry : fs::directory_iterator(folder, ec)) {
             const std::string name = entry.path().filename().string();
-            bool stale = isPack ? name.rfind("narration_", 0) == 0 && !written.count(name)
-                                : !used.count(entry.path().stem().string());
-            if (stale && entry.is_regular_file()) fs::remove(entry.path(), ec);
+            if (name.rfind("narration_", 0) == 0 && !written.count(name) && entry.is_regular_file())
+                fs::remove(entry.path(), ec);
+        }
+        vx::PlistDict root;
+        root.set("voice", mute ? std::string() : language.voice);
+        root.set("texts", std::move(index));
+        if (!writeFile(folder / kNarrationIndex, vx::writePlist(root))) {
+            std::fprintf(stderr, "narration: cannot write %s%s\n", language.folder.c_str(), kNarrationIndex);
+            ok = false;
         }
     }
-    vx::PlistDict root;
-    root.set("voice", silent ? std::string() : std::string(kVoice));
-    root.set("texts", std::move(index));
-    if (!writeFile(fs::path(outDir) / kNarrationIndex, vx::writePlist(root))) {
-        std::fprintf(stderr, "narration: cannot write %s\n", kNarrationIndex);
-        ok = false;
+    // ... and the cache.
+    for (const auto& entry : fs::directory_iterator(cache, ec)) {
+        if (entry.is_regular_file() && !used.count(entry.path().stem().string()))
+            fs::remove(entry.path(), ec);
     }
     return ok;
 }

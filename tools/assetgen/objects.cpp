@@ -582,7 +582,7 @@ void vinegarBottle(cairo_t* cr, Box b, bool cap) {
     Box label = {b.x + b.w * 0.16, b.y + b.h * 0.5, b.w * 0.68, b.h * 0.24};
     roundedRectPath(cr, label.x, label.y, label.w, label.h, 6);
     shade(cr, rgb(0xFFFFFF), 2.5);
-    drawText(cr, "VINEGAR", label.x + 2, label.y + 2, label.w - 4, label.h - 4,
+    drawText(cr, paintedWord("word_vinegar"), label.x + 2, label.y + 2, label.w - 4, label.h - 4,
              {.size = label.h * 0.5, .color = rgb(0xE2563F)});
 }
 
@@ -597,7 +597,7 @@ void sodaBox(cairo_t* cr, Box b) {
     shade(cr, rgb(0xFF9F2E).darker(0.1), 3);
     roundedRectPath(cr, body.x + 8, body.y + body.h * 0.3, body.w - 16, body.h * 0.42, 6);
     shade(cr, rgb(0xFFFFFF), 2);
-    drawText(cr, "SODA", body.x + 10, body.y + body.h * 0.3, body.w - 20, body.h * 0.42,
+    drawText(cr, paintedWord("word_soda"), body.x + 10, body.y + body.h * 0.3, body.w - 20, body.h * 0.42,
              {.size = body.h * 0.25, .color = rgb(0x3D9BF0)});
     for (int i = 0; i < 3; ++i) {
         ellipsePath(cr, body.x + body.w * (0.3 + i * 0.2), body.y + body.h * 0.86, 4, 4);

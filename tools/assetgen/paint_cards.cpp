@@ -129,7 +129,8 @@ void level6(cairo_t* cr, double w, double h, double t) {
         grape(cr, cx, y, 20);
         drawGlass(cr, cx, top, bottom, w * 0.17, w * 0.13, true);
     }
-    drawText(cr, "SALT", w * 0.6, h * 0.75, w * 0.24, h * 0.14, {.size = 24, .color = rgb(0x3D9BF0)});
+    drawText(cr, paintedWord("word_salt"), w * 0.6, h * 0.75, w * 0.24, h * 0.14,
+             {.size = 24, .color = rgb(0x3D9BF0)});
 }
 
 void level7(cairo_t* cr, double w, double h, int f) {

@@ -82,7 +82,7 @@ void item(Canvas& c) {
         cairo_fill(cr);
     }
     if (o == "salt_bowl_front") {
-        drawText(cr, "SALT", c.w * 0.25, c.h * 0.5, c.w * 0.5, c.h * 0.32,
+        drawText(cr, paintedWord("word_salt"), c.w * 0.25, c.h * 0.5, c.w * 0.5, c.h * 0.32,
                  {.size = c.h * 0.26, .color = {1, 1, 1, 1}});
     }
     if (o == "spoon" || o == "spoon_salt") slantedSpoon(cr, c.w, c.h, o == "spoon_salt");

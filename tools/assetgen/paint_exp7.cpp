@@ -75,7 +75,7 @@ void item(Canvas& c) {
     if (o == "raisin_box" || o == "raisin_box_open") {
         box3d(cr, whole(c).inset(0.04), rgb(0xF0524F), o == "raisin_box_open");
         raisin(cr, c.w * 0.5, c.h * 0.74, c.w * 0.12);
-        drawText(cr, "RAISINS", c.w * 0.1, c.h * 0.42, c.w * 0.8, c.h * 0.2,
+        drawText(cr, paintedWord("word_raisins"), c.w * 0.1, c.h * 0.42, c.w * 0.8, c.h * 0.2,
                  {.size = c.h * 0.15, .color = {1, 1, 1, 1}});
         if (o == "raisin_box_open") {
             raisin(cr, c.w * 0.35, c.h * 0.3, c.w * 0.1);

@@ -22,7 +22,8 @@ void markerPack(Canvas& c) {
                   cycleColor(i), false);
     }
     box3d(cr, {4, c.h * 0.35, c.w - 8.0, c.h * 0.65 - 4}, rgb(0x9B6BE0), false);
-    drawText(cr, "COLOURS", 14, c.h * 0.55, c.w - 28, c.h * 0.3, {.size = c.h * 0.18, .color = {1, 1, 1, 1}});
+    drawText(cr, paintedWord("word_colours"), 14, c.h * 0.55, c.w - 28, c.h * 0.3,
+             {.size = c.h * 0.18, .color = {1, 1, 1, 1}});
 }
 
 void jugPainter(Canvas& c) {

@@ -56,7 +56,7 @@ void sandTub(cairo_t* cr, Box b, bool front) {
     cairo_curve_to(cr, b.right() - 20, rimY + ry * 1.4, b.x + 20, rimY + ry * 1.4, b.x + 4, rimY);
     cairo_close_path(cr);
     shade(cr, kTub, 3.5);
-    drawText(cr, "SAND", b.x + 24, b.y + b.h * 0.42, b.w - 48, b.h * 0.3,
+    drawText(cr, paintedWord("word_sand"), b.x + 24, b.y + b.h * 0.42, b.w - 48, b.h * 0.3,
              {.size = b.h * 0.2, .color = {1, 1, 1, 1}});
 }
 
@@ -129,7 +129,7 @@ void drawThing(cairo_t* cr, const std::string& o, Box b, int f) {
             ellipsePath(cr, b.cx(), b.y + b.h * 0.32, b.w * 0.4, b.h * 0.1);
             shadeFlat(cr, kSoda);
         } else {
-            drawText(cr, "SODA", b.x + 8, b.y + b.h * 0.45, b.w - 16, b.h * 0.4,
+            drawText(cr, paintedWord("word_soda"), b.x + 8, b.y + b.h * 0.45, b.w - 16, b.h * 0.4,
                      {.size = b.h * 0.28, .color = {1, 1, 1, 1}});
         }
     }

@@ -1,6 +1,9 @@
 // Buttons, panels, markers, particle pictures and the text images of the guide popup.
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -317,6 +320,64 @@ void heading(Canvas& c) {
              {.size = 38, .color = {1, 1, 1, 1}, .outline = 2.5, .outlineColor = col.darker(0.45)});
 }
 
+// A language's flag for the settings overlay, from its texts' "flag": "vertical" or "horizontal" and the
+// stripes' colours ("vertical #009246 #FFFFFF #CE2B37"), or "union" for the British one. Anything else is
+// a plain grey card, after one line.
+void flag(Canvas& c) {
+    cairo_t* cr = c.cr;
+    std::istringstream words(c.texts.get("flag"));
+    std::string kind;
+    words >> kind;
+    std::vector<Color> stripes;
+    for (std::string hex; words >> hex;) {
+        if (hex.size() == 7 && hex[0] == '#')
+            stripes.push_back(rgb(int(std::strtol(hex.c_str() + 1, nullptr, 16))));
+    }
+    const double inset = 4, w = c.w - 2 * inset, h = c.h - 2 * inset, r = h * 0.16;
+    roundedRectPath(cr, inset, inset + 3, w, h, r);
+    setColor(cr, rgb(0x3A2A4A, 0.35));
+    cairo_fill(cr);
+    cairo_save(cr);
+    roundedRectPath(cr, inset, inset, w, h, r);
+    cairo_clip(cr);
+    const bool striped = (kind == "vertical" || kind == "horizontal") && !stripes.empty();
+    if (striped) {
+        const double n = double(stripes.size());
+        for (size_t i = 0; i < stripes.size(); ++i) {
+            if (kind == "vertical")
+                cairo_rectangle(cr, inset + w * i / n, inset, w / n + 0.5, h);
+            else
+                cairo_rectangle(cr, inset, inset + h * i / n, w, h / n + 0.5);
+            setColor(cr, stripes[i]);
+            cairo_fill(cr);
+        }
+    } else if (kind == "union") {
+        setColor(cr, rgb(0x012169));
+        cairo_paint(cr);
+        const double x0 = inset, y0 = inset, x1 = inset + w, y1 = inset + h, cx = x0 + w / 2, cy = y0 + h / 2;
+        line(cr, x0, y0, x1, y1, h * 0.2, rgb(0xFFFFFF));
+        line(cr, x0, y1, x1, y0, h * 0.2, rgb(0xFFFFFF));
+        line(cr, x0, y0, x1, y1, h * 0.07, rgb(0xC8102E));
+        line(cr, x0, y1, x1, y0, h * 0.07, rgb(0xC8102E));
+        line(cr, cx, y0 - 4, cx, y1 + 4, h * 0.34, rgb(0xFFFFFF));
+        line(cr, x0 - 4, cy, x1 + 4, cy, h * 0.34, rgb(0xFFFFFF));
+        line(cr, cx, y0 - 4, cx, y1 + 4, h * 0.2, rgb(0xC8102E));
+        line(cr, x0 - 4, cy, x1 + 4, cy, h * 0.2, rgb(0xC8102E));
+    } else {
+        std::fprintf(stderr, "flag: \"%s\" is no flag this generator draws\n", c.texts.get("flag").c_str());
+        setColor(cr, rgb(0xB9C0CA));
+        cairo_paint(cr);
+    }
+    roundedRectPath(cr, inset + 6, inset + 4, w - 12, h * 0.28, r * 0.6);
+    setColor(cr, {1, 1, 1, 0.25});
+    cairo_fill(cr);
+    cairo_restore(cr);
+    roundedRectPath(cr, inset, inset, w, h, r);
+    cairo_set_line_width(cr, 3);
+    setColor(cr, rgb(0x6A4C93));
+    cairo_stroke(cr);
+}
+
 // The guide's text overlays, all the size of the panel. The heading band holds the title or the
 // page label ("You need", "Step 3"); the body sits on the lined page below it.
 void guideText(Canvas& c) {
@@ -422,6 +483,7 @@ const RegisterPainters registered({
     {"ui.panel", panel},
     {"ui.guide_panel", guidePanel},
     {"ui.toggle", toggle},
+    {"ui.flag", flag},
     {"ui.slot", slot},
     {"ui.focus", focusRing},
     {"text.label", label},

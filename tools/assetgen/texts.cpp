@@ -1,6 +1,7 @@
 #include "texts.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -18,6 +19,7 @@ std::optional<Texts> Texts::read(const std::string& path) {
     std::ifstream in(path);
     if (!in) return std::nullopt;
     Texts texts;
+    texts.language_ = std::filesystem::path(path).stem().string();
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -52,6 +54,23 @@ std::string Texts::get(const std::string& key) const {
     std::lock_guard<std::mutex> lock(mutex);
     if (reported.insert(key).second) std::fprintf(stderr, "texts: no text for key \"%s\"\n", key.c_str());
     return key;
+}
+
+std::vector<std::string> Texts::keys() const {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : values_) out.push_back(key);
+    return out;
+}
+
+Texts translationOver(const Texts& base, const Texts& translation) {
+    Texts merged = translation;
+    for (const std::string& key : base.keys()) {
+        if (merged.has(key)) continue;
+        std::fprintf(stderr, "texts %s: no text for key \"%s\", the %s text stands\n",
+                     translation.language().c_str(), key.c_str(), base.language().c_str());
+        merged.set(key, base.get(key));
+    }
+    return merged;
 }
 
 }  // namespace assetgen

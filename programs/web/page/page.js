@@ -11,10 +11,18 @@ const fill = document.getElementById("fill");
 const query = new URLSearchParams(location.search);
 const timing = { pageStart: performance.timeOrigin, started: null, frames: [], sceneChanges: [] };
 
+// The languages the game may speak, most wanted first: "?lang=it" for a test, else the browser's.
+function preferredLanguages() {
+  const asked = query.get("lang");
+  if (asked) return [asked];
+  return navigator.languages?.length ? [...navigator.languages] : [navigator.language || ""];
+}
+
 const Module = {
   canvas,
   vexloraHost: createHost(),
   vexloraStart: query.get("start") || "",
+  vexloraLanguages: preferredLanguages(),
   // The pack's loader reports "Downloading data... (loaded/total)".
   setStatus(text) {
     const m = /\((\d+)\/(\d+)\)/.exec(text || "");

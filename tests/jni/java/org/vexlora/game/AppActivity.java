@@ -19,6 +19,8 @@ public final class AppActivity {
     private static final List<String> nativeAnswers = new ArrayList<>();
     private static final List<String> logLines = new ArrayList<>();
     private static String throwing = "";
+    private static int formReplyStatus = 0;
+    private static String formReplyBody = null;
 
     private AppActivity() {}
 
@@ -33,6 +35,24 @@ public final class AppActivity {
     public static void startAppBannerLoad() { record("startAppBannerLoad"); }
     public static void startAppBannerUnLoad() { record("startAppBannerUnLoad"); }
     public static boolean openLink(String link) { return answer("openLink " + link, "openLink"); }
+
+    /**
+     * Takes the form when told to (setAnswer "postForm") and, when a reply is set, answers it a little later
+     * from a network thread of its own, as a device host's HTTP client does.
+     */
+    public static boolean postForm(long request, String url, String body) {
+        boolean taken = answer("postForm " + url + " " + body, "postForm");
+        int status;
+        String reply;
+        synchronized (AppActivity.class) {
+            status = formReplyStatus;
+            reply = formReplyBody;
+        }
+        if (taken && reply != null) {
+            new Thread(() -> nativePostFormReply(request, status, reply), "network").start();
+        }
+        return taken;
+    }
 
     /** The library's log lines, as "priority tag: message". */
     public static synchronized void logLine(int priority, String tag, String message) {
@@ -51,6 +71,7 @@ public final class AppActivity {
     static native void rewardAdFailedCallback();
     static native void whenCloseFullAd();
     static native boolean isChildDirected();
+    static native void nativePostFormReply(long request, int status, String body);
 
     // The entry set a host runs the game with (docs/host.md), on its game thread.
     static native boolean nativeCreate(int widthPx, int heightPx, String writableFolder, String assetFolder,
@@ -67,6 +88,7 @@ public final class AppActivity {
     static native boolean nativeFillAudio(java.nio.ByteBuffer pcm, int frames, int sampleRate);
     static native boolean nativeAttachSurface(Object surface);
     static native void nativeDetachSurface();
+    static native boolean nativeSurfaceChanged(int widthPx, int heightPx);
     static native boolean nativeDrawFrame();
     static native boolean nativeReadSurfacePixels(java.nio.ByteBuffer rgba);
     static native void nativeDestroy();
@@ -80,6 +102,13 @@ public final class AppActivity {
         nativeAnswers.clear();
         logLines.clear();
         throwing = "";
+        formReplyBody = null;
+    }
+
+    /** postForm answers each request it takes with this status and body; a null body: no answer. */
+    public static synchronized void setFormReply(int status, String body) {
+        formReplyStatus = status;
+        formReplyBody = body;
     }
 
     public static synchronized void setAnswer(String method, boolean answer) { answers.put(method, answer); }

@@ -1,6 +1,5 @@
 package org.vexlora.game;
 
-import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
 import java.nio.ByteBuffer;
@@ -16,7 +15,6 @@ import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicReference;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipOutputStream;
-import javax.imageio.ImageIO;
 
 /**
  * A host of our own driving the game through the native library as a device host would: it packs the assets
@@ -43,9 +41,13 @@ public final class HostPlaythrough {
     // What the host pulled after each frame (index: frames stepped), as root mean square of full scale.
     private static final List<Double> loudness = new ArrayList<>();
     private static final ExecutorService audioThread = Executors.newSingleThreadExecutor(r -> new Thread(r, "audio"));
+    // Touches and the back key come from here, as an Android host gets them on its UI thread.
+    private static final ExecutorService uiThread = Executors.newSingleThreadExecutor(r -> new Thread(r, "ui"));
     private static final ByteBuffer pcm =
             ByteBuffer.allocateDirect(AUDIO_FRAMES_PER_STEP * 4).order(ByteOrder.nativeOrder());
     private static int stepsTaken = 0;
+    // Log lines taken early by a check of its own, for the check of all lines at the end.
+    private static final List<String> earlierLogLines = new ArrayList<>();
     private static boolean measuring = true;
 
     private HostPlaythrough() {}
@@ -101,13 +103,20 @@ public final class HostPlaythrough {
         }, "host-callbacks");
         callbacks.start();
 
+        // The ad configuration request goes through the host's network, which answers that the server is busy
+        // (so the stored sequences stay in use, as in the headless program, which reaches no server).
+        AppActivity.setAnswer("postForm", true);
+        AppActivity.setFormReply(503, "busy");
         String data = work.resolve("hosted-data").toString();
         if (!AppActivity.nativeCreate(WIDTH, HEIGHT, data, pack.toString(), SEED)) {
             failures.add("the game could not be created from " + pack);
         } else {
             if (!AppActivity.nativeAttachSurface(null)) failures.add("no GPU surface could be attached");
             if (!AppActivity.isChildDirected()) failures.add("the host was not told the players are children");
-            play(script, hosted, failures);
+            ScriptPlayer player = new ScriptPlayer(WIDTH, HEIGHT, HostPlaythrough::step, HostPlaythrough::onUi);
+            player.withGpu(true);
+            List<String> lines = Files.readAllLines(script);
+            player.play(lines, 0, lines.size(), hosted, failures);
             measuring = false;
             writeLoudness(work.resolve("loudness.txt"));
             checkSound(soundEvents, failures);
@@ -121,6 +130,7 @@ public final class HostPlaythrough {
         running.set(false);
         callbacks.join();
         audioThread.shutdown();
+        uiThread.shutdown();
         if (AppActivity.nativeFillAudio(pcm, AUDIO_FRAMES_PER_STEP, AUDIO_RATE) || !silent(pcm)) {
             failures.add("audio was pulled with no game running");
         }
@@ -129,8 +139,12 @@ public final class HostPlaythrough {
         if (rounds.get() == 0) failures.add("no callback round ran while the game ran");
         String hostCalls = AppActivity.takeCalls();
         // The JNI host was installed at create: the banner and the loading screen's interstitial reached it.
-        for (String expected : List.of("appLovinBannerLoad", "showApplovinFullAd", "showStartAppFullAd")) {
+        for (String expected : List.of("appLovinBannerLoad", "showApplovinFullAd", "showStartAppFullAd",
+                     "postForm https://ads.vexlora.example/")) {
             if (!hostCalls.contains(expected)) failures.add("the game never called the host's " + expected);
+        }
+        if (!hostCalls.contains("platform=Android&package_name=")) {
+            failures.add("the configuration request's form did not reach the host: " + hostCalls);
         }
         if (shots.isEmpty()) failures.add("the script takes no screenshot");
         for (String shot : shots) {
@@ -147,11 +161,12 @@ public final class HostPlaythrough {
             }
         }, "free-audio");
         freeAudio.start();
-        checkTheContractsEdges(work, assets, failures);
+        checkTheContractsEdges(work, assets, pulled, failures);
         pulling.set(false);
         freeAudio.join();
         if (pulled.get() == 0) failures.add("the free-running audio thread never pulled from the second game");
-        checkLogLines(AppActivity.takeLogLines(), failures);
+        earlierLogLines.addAll(AppActivity.takeLogLines());
+        checkLogLines(earlierLogLines, failures);
 
         for (String failure : failures) System.err.println("FAILED: " + failure);
         System.out.println(failures.isEmpty()
@@ -162,7 +177,8 @@ public final class HostPlaythrough {
     }
 
     /** What a careless host may do: each is refused with a log line, and the next proper call works. */
-    private static void checkTheContractsEdges(Path work, Path assets, List<String> failures) {
+    private static void checkTheContractsEdges(Path work, Path assets, AtomicInteger pulled, List<String> failures)
+            throws InterruptedException {
         String data = work.resolve("edges-data").toString();
         AppActivity.nativeStep();  // no game: logged, nothing happens
         AppActivity.nativeTouchDown(TOUCH, 10, 10);
@@ -175,6 +191,25 @@ public final class HostPlaythrough {
         if (AppActivity.nativeCreate(WIDTH, HEIGHT, data, work.resolve("no-assets").toString(), SEED)) {
             failures.add("a game without its asset folder was created");
         }
+        // A package without assets/ is refused in one line, not accepted to fail at every asset.
+        try {
+            Path bare = work.resolve("bare.apk");
+            try (ZipOutputStream out = new ZipOutputStream(Files.newOutputStream(bare))) {
+                out.putNextEntry(new ZipEntry("classes.dex"));
+                out.closeEntry();
+            }
+            earlierLogLines.addAll(AppActivity.takeLogLines());
+            if (AppActivity.nativeCreate(WIDTH, HEIGHT, data, bare.toString(), SEED)) {
+                failures.add("a package without assets was accepted");
+                AppActivity.nativeDestroy();
+            }
+            List<String> lines = AppActivity.takeLogLines();
+            if (lines.size() != 1 || !lines.get(0).contains("nothing under 'assets/'")) {
+                failures.add("a package without assets was refused with " + lines);
+            }
+        } catch (IOException e) {
+            failures.add("cannot write a package: " + e);
+        }
         if (!AppActivity.nativeCreate(800, 600, data, assets.toString(), SEED)) {
             failures.add("a second game of the process could not be created");
             return;
@@ -183,6 +218,12 @@ public final class HostPlaythrough {
             failures.add("two games ran at once");
         }
         steps(30);
+        // The free-running audio thread pulls from this game too: on one core it runs only when this thread
+        // gives the core up, so the game steps on (sleeping between steps) until it has, for at most 10 s.
+        for (int i = 0; i < 2000 && pulled.get() == 0; ++i) {
+            AppActivity.nativeStep();
+            Thread.sleep(5);
+        }
         AppActivity.nativeTouchDown(TOUCH, Float.NaN, 5);
         AppActivity.nativePause();
         AppActivity.nativePause();
@@ -223,50 +264,12 @@ public final class HostPlaythrough {
         return shots;
     }
 
-    /** The script's commands as the program's script runner plays them, one frame step at a time. */
-    private static void play(Path script, Path folder, List<String> failures) throws IOException {
-        ByteBuffer pixels = ByteBuffer.allocateDirect(WIDTH * HEIGHT * 4);
-        int lineNumber = 0;
-        for (String line : Files.readAllLines(script)) {
-            ++lineNumber;
-            String text = line.strip();
-            if (text.isEmpty() || text.startsWith("#")) continue;
-            String[] w = text.split("\\s+");
-            switch (w[0]) {
-                case "wait" -> steps(Math.round(Double.parseDouble(w[1]) * 60));
-                case "tap" -> {
-                    float[] p = view(w[1], w[2]);
-                    AppActivity.nativeTouchDown(TOUCH, p[0], p[1]);
-                    AppActivity.nativeTouchUp(TOUCH, p[0], p[1]);
-                }
-                case "down" -> {
-                    float[] p = view(w[1], w[2]);
-                    AppActivity.nativeTouchDown(TOUCH, p[0], p[1]);
-                }
-                case "move" -> {
-                    float[] p = view(w[1], w[2]);
-                    AppActivity.nativeTouchMove(TOUCH, p[0], p[1]);
-                }
-                case "up" -> {
-                    float[] p = view(w[1], w[2]);
-                    AppActivity.nativeTouchUp(TOUCH, p[0], p[1]);
-                }
-                case "drag" -> drag(w);
-                case "key" -> AppActivity.nativeBackKey();
-                case "shot" -> {
-                    if (!AppActivity.nativeReadPixels(pixels)) {
-                        failures.add("line " + lineNumber + ": the frame could not be read");
-                    } else {
-                        writePng(pixels, folder.resolve(w[1]));
-                    }
-                    if (!AppActivity.nativeReadSurfacePixels(pixels)) {
-                        failures.add("line " + lineNumber + ": the GPU frame could not be read");
-                    } else {
-                        writePng(pixels, folder.resolve("gpu_" + w[1]));
-                    }
-                }
-                default -> failures.add("line " + lineNumber + ": the host does not play '" + w[0] + "'");
-            }
+    /** Runs a touch or key on the UI thread and waits until it has been handed over. */
+    private static void onUi(Runnable input) {
+        try {
+            uiThread.submit(input).get();
+        } catch (Exception e) {
+            throw new IllegalStateException(e);
         }
     }
 
@@ -304,68 +307,8 @@ public final class HostPlaythrough {
         return true;
     }
 
-    /** Down at the start, then one move a frame in equal steps to the end, released there. */
-    private static void drag(String[] w) {
-        float fromX = Float.parseFloat(w[1]);
-        float fromY = Float.parseFloat(w[2]);
-        float toX = Float.parseFloat(w[3]);
-        float toY = Float.parseFloat(w[4]);
-        int moves = w.length > 5 ? Integer.parseInt(w[5]) : 10;
-        float[] start = view(fromX, fromY);
-        AppActivity.nativeTouchDown(TOUCH, start[0], start[1]);
-        for (int done = 1; done <= moves; ++done) {
-            step();
-            float t = (float) done / (float) moves;
-            float[] at = done == moves ? view(toX, toY)
-                                       : view(fromX + (toX - fromX) * t, fromY + (toY - fromY) * t);
-            AppActivity.nativeTouchMove(TOUCH, at[0], at[1]);
-        }
-        float[] end = view(toX, toY);
-        AppActivity.nativeTouchUp(TOUCH, end[0], end[1]);
-    }
-
-    private static float[] view(String x, String y) {
-        return view(Float.parseFloat(x), Float.parseFloat(y));
-    }
-
-    /** The screen pixel (origin top-left) that shows a point of the 1136 x 640 design area. */
-    private static float[] view(float x, float y) {
-        return new float[] {x, HEIGHT - y};
-    }
-
-    private static void writePng(ByteBuffer rgba, Path file) throws IOException {
-        BufferedImage image = new BufferedImage(WIDTH, HEIGHT, BufferedImage.TYPE_INT_ARGB);
-        for (int y = 0; y < HEIGHT; ++y) {
-            for (int x = 0; x < WIDTH; ++x) {
-                int i = (y * WIDTH + x) * 4;
-                int r = rgba.get(i) & 0xff;
-                int g = rgba.get(i + 1) & 0xff;
-                int b = rgba.get(i + 2) & 0xff;
-                int a = rgba.get(i + 3) & 0xff;
-                image.setRGB(x, y, (a << 24) | (r << 16) | (g << 8) | b);
-            }
-        }
-        ImageIO.write(image, "png", file.toFile());
-    }
-
     private static void compare(Path expected, Path actual, List<String> failures) throws IOException {
-        if (!Files.exists(expected) || !Files.exists(actual)) {
-            failures.add("missing " + (Files.exists(expected) ? actual : expected));
-            return;
-        }
-        BufferedImage a = ImageIO.read(expected.toFile());
-        BufferedImage b = ImageIO.read(actual.toFile());
-        if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight()) {
-            failures.add(actual.getFileName() + ": " + b.getWidth() + "x" + b.getHeight() + " against "
-                    + a.getWidth() + "x" + a.getHeight());
-            return;
-        }
-        int differing = 0;
-        for (int y = 0; y < a.getHeight(); ++y) {
-            for (int x = 0; x < a.getWidth(); ++x) {
-                if (a.getRGB(x, y) != b.getRGB(x, y)) ++differing;
-            }
-        }
+        long differing = ScriptPlayer.differingPixels(expected, actual, failures);
         if (differing > 0) failures.add(actual.getFileName() + ": " + differing + " pixels differ");
     }
 
@@ -464,7 +407,8 @@ public final class HostPlaythrough {
         for (int i = 0; i < 10; ++i) {
             AppActivity.nativeStep();
             double pulled = audioThread.submit(HostPlaythrough::pullOneFrame).get();
-            if (pulled != 0) {
+            // The first pull holds the few milliseconds over which the sound fades out.
+            if (pulled != 0 && i > 0) {
                 failures.add("sound while paused: " + pulled);
                 break;
             }
@@ -483,7 +427,7 @@ public final class HostPlaythrough {
      * drops is logged, each frame works through a bounded share, and an entry from a wrong thread is refused.
      */
     private static void floodCallbacks(List<String> failures) throws InterruptedException {
-        AppActivity.takeLogLines();
+        earlierLogLines.addAll(AppActivity.takeLogLines());
         AtomicBoolean flooding = new AtomicBoolean(true);
         List<Thread> flood = new ArrayList<>();
         for (int t = 0; t < 3; ++t) {
@@ -499,7 +443,16 @@ public final class HostPlaythrough {
             thread.start();
             flood.add(thread);
         }
-        Thread wrongThread = new Thread(AppActivity::nativeStep, "not-the-game");
+        // A UI thread moving a finger as fast as it can: handed over, merged, never refused.
+        Thread fingers = new Thread(() -> {
+            for (int i = 0; flooding.get(); ++i) AppActivity.nativeTouchMove(5, i % WIDTH, i % HEIGHT);
+        }, "flood-ui");
+        fingers.start();
+        flood.add(fingers);
+        // A thread that steps the game though it did not create it: refused with one line, the rest counted.
+        Thread wrongThread = new Thread(() -> {
+            for (int i = 0; i < 1000; ++i) AppActivity.nativeStep();
+        }, "not-the-game");
         wrongThread.start();
         wrongThread.join();
         long slowest = 0;
@@ -514,9 +467,11 @@ public final class HostPlaythrough {
         AppActivity.nativeStep();
         AppActivity.nativeStep();
         List<String> lines = AppActivity.takeLogLines();
+        earlierLogLines.addAll(lines);
         long ignoredHeights = lines.stream().filter(l -> l.contains("banner height of nan")).count();
         long dropped = lines.stream().filter(l -> l.contains("host callbacks: ") && l.contains(" dropped")).count();
         long refused = lines.stream().filter(l -> l.contains("nativeStep") && l.contains("thread")).count();
+        long touchLines = lines.stream().filter(l -> l.contains("nativeTouch") || l.contains("host input")).count();
         // Scale changes supersede each other: at most one acts per frame.
         if (ignoredHeights == 0 || ignoredHeights > 122) {
             failures.add("the flood's scale changes acted " + ignoredHeights + " times in 122 frames");
@@ -524,31 +479,17 @@ public final class HostPlaythrough {
         if (dropped == 0) failures.add("the flood filled the queue, but no drop was logged");
         if (dropped > 122) failures.add("drops were logged " + dropped + " times in 122 frames");
         if (refused != 1) failures.add("the entry from a wrong thread was refused with " + refused + " lines");
+        if (touchLines != 0) failures.add("touches from the UI thread were logged " + touchLines + " times");
         System.out.println("flood: slowest frame " + slowest / 1000 + " us");
     }
 
     /** The GPU's frame against the software renderer's, within the tolerance of filtering. */
     private static void compareGpu(Path software, Path gpu, List<String> failures) throws IOException {
         if (!Files.exists(software) || !Files.exists(gpu)) return;  // reported by the comparison before
-        BufferedImage a = ImageIO.read(software.toFile());
-        BufferedImage b = ImageIO.read(gpu.toFile());
-        long far = 0;
-        int largest = 0;
-        for (int y = 0; y < a.getHeight(); ++y) {
-            for (int x = 0; x < a.getWidth(); ++x) {
-                int p = a.getRGB(x, y);
-                int q = b.getRGB(x, y);
-                for (int shift = 0; shift < 32; shift += 8) {
-                    int difference = Math.abs(((p >> shift) & 0xff) - ((q >> shift) & 0xff));
-                    largest = Math.max(largest, difference);
-                    if (difference > GPU_CLOSE) ++far;
-                }
-            }
-        }
-        double share = far / (4.0 * a.getWidth() * a.getHeight());
+        double[] difference = ScriptPlayer.gpuDifference(software, gpu, GPU_CLOSE);
         System.out.printf("%s: GPU against software: %.4f%% of channels more than %d apart, at most %d%n",
-                gpu.getFileName(), share * 100, GPU_CLOSE, largest);
-        if (share > GPU_MOST) failures.add(gpu.getFileName() + ": " + far + " channels differ from software");
+                gpu.getFileName(), difference[0] * 100, GPU_CLOSE, (int) difference[1]);
+        if (difference[0] > GPU_MOST) failures.add(gpu.getFileName() + ": channels differ from software");
     }
 
     /** The library's log lines reached the host's log method, with Android's priorities. */
@@ -560,6 +501,9 @@ public final class HostPlaythrough {
         for (String line : lines) {
             int priority = Integer.parseInt(line.substring(0, line.indexOf(' ')));
             if (priority < 3 || priority > 6) failures.add("a log line with priority " + priority + ": " + line);
+        }
+        if (lines.stream().noneMatch(l -> l.contains("configuration server answered 503"))) {
+            failures.add("the host's reply to the configuration request did not reach the ad mediation");
         }
         if (lines.stream().noneMatch(l -> l.startsWith("6 native: nativeStep: no game"))) {
             failures.add("the line of an entry without a game did not reach the host: " + lines);
