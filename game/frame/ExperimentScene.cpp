@@ -92,7 +92,7 @@ void ExperimentScene::addLights() {
 void ExperimentScene::addCornerButtons() {
     // Their own layer, placed like the game layer, over the close-ups.
     auto layer = vx::make<vx::Layer>();
-    layer->setPosition(gameLayerPosition());
+    placeAtGameLayer(layer.get());
     addChild(layer, kZCornerButtons);
     for (int i = 0; i < 4; ++i) {
         vx::Sprite* button = addSprite(*layer, numbered("Play_Area_Btn_%d.png", i + 1), kCornerPositions[i]);
