@@ -40,16 +40,16 @@ void View_1::Create_play_Area() {
 
     setSteps({
         carryTool(1, potatoSprite).then(&View_1::potatoPlaced),
-        carryTool(2, kKnifeTipAt).then(&View_1::cutThePotato),
+        carryTool(2, kKnifeTipAt).sounding("cut.mp3").then(&View_1::cutThePotato),
         // The cut-off top lands beside the potato.
         carryPiece(potatoCutSprite, kCutTop, vx::Vec2{939, 237})
             .raisedTo(kCarriedZ, 1)
             .then(&View_1::topPutAside),
-        carryTool(3, magnetLeftSprite).then(&View_1::partPlaced),
-        carryTool(4, magnetRightSprite).then(&View_1::partPlaced),
-        carryTool(5, wireLeftSprite).then(&View_1::partPlaced),
-        carryTool(6, wireRightSprite).then(&View_1::partPlaced),
-        carryTool(7, bulbSprite).then(&View_1::lightTheBulb),
+        carryTool(3, magnetLeftSprite).sounding("nail.mp3").then(&View_1::partPlaced),
+        carryTool(4, magnetRightSprite).sounding("nail.mp3").then(&View_1::partPlaced),
+        carryTool(5, wireLeftSprite).sounding("clip.mp3").then(&View_1::partPlaced),
+        carryTool(6, wireRightSprite).sounding("clip.mp3").then(&View_1::partPlaced),
+        carryTool(7, bulbSprite).sounding("clip.mp3").then(&View_1::lightTheBulb),
     });
 }
 

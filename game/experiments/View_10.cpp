@@ -50,12 +50,20 @@ void View_10::Create_play_Area() {
             .whenTaken(&View_10::hideHints)
             .then(&View_10::capAside),
         carryPicture(2, floorPaper).whenTaken(&View_10::hideHints).then(&View_10::paperLaid),
-        carryPicture(3, lighter).whenTaken(&View_10::hideHints).then(&View_10::paperLit),
+        // The lighter's flame catches, and the paper burns.
+        carryPicture(3, lighter)
+            .whenTaken(&View_10::hideHints)
+            .sounding("flame.mp3")
+            .then(&View_10::paperLit),
         carryPiece(floorPaper, kBurningPaper, kBottleMouth)
             .tested(HitTest::OwnBox)
             .whenTaken(&View_10::hideHints)
+            .sounding("burn.mp3")
             .then(&View_10::paperInBottle),
-        carryPicture(4, kBottleMouth).whenTaken(&View_10::hideHints).then(&View_10::eggOnTheMouth),
+        carryPicture(4, kBottleMouth)
+            .whenTaken(&View_10::hideHints)
+            .sounding("egg.mp3")
+            .then(&View_10::eggOnTheMouth),
     });
 }
 
@@ -82,8 +90,9 @@ void View_10::paperLaid() {
 void View_10::paperLit() {
     floorPaper->runAction(
         numberedAnimation(Pictures::SheetFrames, "View_10_Use_Floor_Paper_Ani_%d.png", 1, 6, 0.25));
+    // As the flame has caught, the paper burns on.
     floorPaper->runAction(
-        vx::sequence(vx::delay(1.5),
+        vx::sequence(vx::delay(1.5), vx::callBack([this] { playStepSound("burn.mp3"); }),
                      numberedLoop(Pictures::SheetFrames, "View_10_Use_Floor_Paper_Ani_%d.png", 7, 8, 0.19)));
     lighter->setVisible(true);
     vx::Sprite* flame = lighter;

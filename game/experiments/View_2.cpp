@@ -40,8 +40,9 @@ void View_2::Create_play_Area() {
         carryPicture(2, vx::Vec2{510, 445}).then(&View_2::vinegarPoured),  // where the bottle's mouth pours
         carryPicture(3, thirdToolSprite).then(&View_2::toolPlaced),
         carryPicture(4, fourthToolSprite).then(&View_2::toolPlaced),
-        carryPicture(5, vx::Vec2{206, 442}).then(&View_2::balloonFilled),
-        carryPiece(filledBalloon, kBalloon, vx::Vec2{600, 448}).then(&View_2::inflate),
+        carryPicture(5, vx::Vec2{206, 442}).sounding("pour_water.mp3").then(&View_2::balloonFilled),
+        // The soda falls into the vinegar, which fizzes and fills the balloon.
+        carryPiece(filledBalloon, kBalloon, vx::Vec2{600, 448}).sounding("fizz.mp3").then(&View_2::inflate),
     });
 }
 

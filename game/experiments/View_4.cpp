@@ -72,7 +72,7 @@ void View_4::Create_play_Area() {
         carryPicture(1, vx::Vec2{543, 301}).then(&View_4::bottlePlaced),
         // The bottle close-up: the cutter goes round, then the cap and the cut-off part go into the bin.
         tapTool(2).then(&View_4::Create_Zoom_Bottle),
-        carryCloseUpTool(kTagCloseUp, kCutter).then(&View_4::bottleCut),
+        carryCloseUpTool(kTagCloseUp, kCutter).sounding("cut.mp3").then(&View_4::bottleCut),
         intoBin(&zoomBottleCap, kCap).inCloseUp(kTagCloseUp).then(&View_4::capBinned),
         // The cut-off part lifts off as a smaller piece; the bin is already up.
         carryPiece(&zoomBottleBack, kLowerPart, kBinMarker)
@@ -87,7 +87,7 @@ void View_4::Create_play_Area() {
         // the bin.
         tapTool(4).then(&View_4::Create_Zoom_Ballon),
         tapMarker(kTagSecondCloseUp).silent().then(&View_4::cutMarked),
-        carryCloseUpTool(kTagSecondCloseUp, kScissors).then(&View_4::balloonCut),
+        carryCloseUpTool(kTagSecondCloseUp, kScissors).sounding("cut.mp3").then(&View_4::balloonCut),
         intoBin(&zoomBalloonPartBack, kBalloonPart)
             .inCloseUp(kTagSecondCloseUp)
             .then(&View_4::balloonPartBinned),
@@ -96,15 +96,17 @@ void View_4::Create_play_Area() {
         carryPiece(bottle, kBottle, vx::Vec2{900, 274}).then(&View_4::firingPosition),
         // The paper is big and flat: it counts where its sheet touches the marker.
         carryPicture(6, vx::Vec2{629, 247}).tested(HitTest::OwnBox).then(&View_4::paperLaid),
-        tapMarker().then(&View_4::puff),
+        tapMarker().sounding("puff.mp3").then(&View_4::puff),
         intoBin(paper, kPaper).raisedTo(kLiftedZ, kPutBackZ).then(&View_4::paperBinned),
         // The stick is put in its holder by its tip, which ends up 110 right of its middle.
         carryPicture(7, vx::Vec2{437, 328}).then(&View_4::incensePlaced),
-        carryPicture(8, vx::Vec2{486, 277}).then(&View_4::incenseLit),
+        carryPicture(8, vx::Vec2{486, 277}).sounding("flame.mp3").then(&View_4::incenseLit),
+        // The glowing stick's smoke fills the bottle; the tap on the balloon shoots the rings.
         carryPiece(incense, kIncense, vx::Vec2{680, 272})
             .raisedTo(kLiftedZ, kPutBackZ)
+            .sounding("burn.mp3")
             .then(&View_4::smokeIn),
-        tapMarker().then(&View_4::fire),
+        tapMarker().sounding("puff.mp3").then(&View_4::fire),
     });
 }
 

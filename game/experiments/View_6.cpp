@@ -74,16 +74,27 @@ void View_6::Create_play_Area() {
         carryPicture(kSecondGlass, secondGlass).then(&View_6::glassPlaced),
         carryPicture(kJug, kFirstJugMarker).then(&View_6::pourIntoFirst),
         // A grape is dropped with its own picture.
-        carryPicture(kFirstGrape, kFirstGrapeMarker).tested(HitTest::OwnBox).then(&View_6::grapeSinks),
+        carryPicture(kFirstGrape, kFirstGrapeMarker)
+            .tested(HitTest::OwnBox)
+            .sounding("water_rise.mp3")
+            .then(&View_6::grapeSinks),
         carryPicture(kJug, kSecondJugMarker).then(&View_6::pourIntoSecond),
-        carryPicture(kSpoon, kSpoonIntoSalt).raisedTo(6).staysOnHit().then(&View_6::saltScooped),
+        carryPicture(kSpoon, kSpoonIntoSalt)
+            .raisedTo(6)
+            .staysOnHit()
+            .sounding("particle_sparkle.mp3")
+            .then(&View_6::saltScooped),
         // The full spoon lies on the table: it is taken from there (or from its place in the panel).
         carryPicture(kSpoon, kSpoonIntoGlass)
             .raisedTo(6)
             .markerAfter(0.75f)
             .orOn(dragSprites[kSpoon])
+            .sounding("particle_sparkle.mp3")
             .then(&View_6::saltStirredIn),
-        carryPicture(kSecondGrape, kSecondGrapeMarker).tested(HitTest::OwnBox).then(&View_6::grapeFloats),
+        carryPicture(kSecondGrape, kSecondGrapeMarker)
+            .tested(HitTest::OwnBox)
+            .sounding("water_rise.mp3")
+            .then(&View_6::grapeFloats),
     });
 }
 

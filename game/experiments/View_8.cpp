@@ -84,8 +84,13 @@ void View_8::Create_play_Area() {
                             .goesBack(ReturnTo::Panel, &zoomItems[k])
                             .highlighting(&zoomItems[k])
                             .leavesOnHit()
+                            .sounding("draw.mp3")
                             .then(&View_8::shapeDrawn));
-    steps.push_back(carryPicture(3, kJugTarget).whenTaken(&View_8::hideHints).then(&View_8::waterPoured));
+    // The water runs under the drawing, which lifts off.
+    steps.push_back(carryPicture(3, kJugTarget)
+                        .whenTaken(&View_8::hideHints)
+                        .sounding("water_rise.mp3", kWaterUnderDrawing)
+                        .then(&View_8::waterPoured));
     setSteps(std::move(steps));
 }
 

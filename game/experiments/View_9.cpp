@@ -115,10 +115,11 @@ void View_9::Create_play_Area() {
     steps.push_back(carryPicture(4, kPours[0].mouth).then(&View_9::poured));
     steps.push_back(carryPicture(5, kPours[1].mouth).then(&View_9::poured));
     // Full, the spoon stays in the hand that brought it and goes on to the glass.
-    steps.push_back(spoonTo(kBowlIntoBox).then(&View_9::spoonLoaded));
-    steps.push_back(spoonTo(kBowlOverGlass).then(&View_9::spoonEmptied));
+    steps.push_back(spoonTo(kBowlIntoBox).sounding("particle_sparkle.mp3").then(&View_9::spoonLoaded));
+    steps.push_back(spoonTo(kBowlOverGlass).sounding("particle_sparkle.mp3").then(&View_9::spoonEmptied));
     steps.push_back(carryPicture(7, kPours[2].mouth).then(&View_9::poured));
-    steps.push_back(carryPicture(8, kVinegarMouth).then(&View_9::vinegarPoured));
+    // The vinegar meets the baking soda and fizzes.
+    steps.push_back(carryPicture(8, kVinegarMouth).sounding("fizz.mp3").then(&View_9::vinegarPoured));
     setSteps(std::move(steps));
 }
 

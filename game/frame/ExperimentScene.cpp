@@ -360,6 +360,7 @@ void ExperimentScene::returnCarry() {
     const Carry c = carry_;
     carry_ = Carry{};
     carriedItem = 0;
+    playEffect(kMissSound);
     // The hint comes back, so the child sees again what to take and where it goes: the tool pulses and
     // the marker shows on the target, or on the piece it pointed at before.
     const vx::Vec2 marker = !c.highlight && c.markedBefore ? c.markerBefore : c.target;
@@ -564,8 +565,14 @@ void ExperimentScene::takeStepSilently(vx::Vec2 point) {
 }
 
 void ExperimentScene::moveOn() {
-    const Step::Reaction reaction = steps_[row_].reaction;
+    const Step& step = steps_[row_];
+    const Step::Reaction reaction = step.reaction;
+    const char* sound = step.sound;
+    const float after = step.soundDelay;
     ++row_;
+    if (sound && after <= 0) playStepSound(sound);
+    if (sound && after > 0)
+        scheduleOnce("step sound " + std::to_string(row_), after, [this, sound] { playStepSound(sound); });
     if (reaction) (this->*reaction)();
 }
 

@@ -150,6 +150,8 @@ struct Step {
     Reaction onTaken = nullptr;   // runs as it is taken, before it moves
     Reaction reaction = nullptr;  // runs on arrival (for a tap: on the tap)
     bool quiet = false;           // a tap without the tap sound
+    const char* sound = nullptr;  // the action's own sound as the step is done (a cut, a fizz)
+    float soundDelay = 0;         // ... this long after, when the action takes a moment to start
 
     template <class View>
     Step then(void (View::*react)()) const {
@@ -219,6 +221,12 @@ struct Step {
     Step orOn(NodeRef node) const {
         Step s = *this;
         s.alsoTouched = node;
+        return s;
+    }
+    Step sounding(const char* file, float after = 0) const {
+        Step s = *this;
+        s.sound = file;
+        s.soundDelay = after;
         return s;
     }
     Step silent() const {
@@ -312,6 +320,8 @@ class ExperimentScene : public Screen {
     static vx::Rect touchBox(const vx::Node& node);
     // The alpha of the sprite's picture at the point `local` of its own space (0 outside the picture).
     static std::uint8_t alphaAt(const vx::Sprite& sprite, vx::Vec2 local);
+    // The sound of a drop that misses: the thing went back on purpose.
+    static constexpr const char* kMissSound = "miss.mp3";
 
   protected:
     virtual void Create_play_Area() = 0;

@@ -134,6 +134,7 @@ TEST_F(PotatoBattery, BackKeyDuringTheCompletionDelayKeepsTheUnlock) {
 
 TEST_F(PotatoBattery, AMissedDropReturnsTheToolAndTheHintComesBack) {
     drag({178, 85}, {178, 450});
+    EXPECT_EQ(played(ExperimentScene::kMissSound), 1) << "a miss has its own sound";
     EXPECT_EQ(v->panelItems[1]->position(), (vx::Vec2{178, 85}));
     EXPECT_FALSE(v->potatoSprite->isVisible());
     // The tool pulses again and the marker shows again where it goes.

@@ -63,15 +63,18 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
   private:
     void scriptPress(vx::Vec2 p) override {
         putDown_ = false;
+        pressedAt_ = vx::director().time();
         down(p.x, p.y);
     }
     void scriptRelease(vx::Vec2 p) override {
         if (putDown_) p = finger_;
         up(p.x, p.y);
         putDown_ = false;
+        gestures_.push_back({pressedAt_, vx::director().time(), false});
     }
     void scriptTap(vx::Vec2 p) override {
         tap(p);
+        gestures_.push_back({vx::director().time(), vx::director().time(), true});
         if (byWorkingEnds_) acted();
     }
     void scriptCommandDone() override {
@@ -121,6 +124,16 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
                     << " s after the step that finished the experiment\n";
     }
 
+  protected:
+    // Every gesture of the script: when the finger went down and came up, and whether it was a tap.
+    struct Gesture {
+        double pressed, released;
+        bool tap;
+    };
+    std::vector<Gesture> gestures_;
+
+  private:
+    double pressedAt_ = 0;
     bool byWorkingEnds_ = false;
     bool lastHit_ = false;
     bool putDown_ = false;  // this gesture's carry has arrived: the rest of its moves are left out
@@ -139,6 +152,27 @@ TEST_P(Playthrough, PlaysToTheFinalPopupAndOpensTheNextLevel) {
     EXPECT_TRUE(guide()->menuButton->isVisible());
     EXPECT_TRUE(guide()->replayButton->isVisible());
     EXPECT_EQ(scene()->carriedItem, 0);
+}
+
+TEST_P(Playthrough, EveryReleaseIsAnsweredByASoundWithinHalfASecond) {
+    // Whatever the finger does is answered: a sound starts once it went down and at the latest half a
+    // second after it came up: the hit, the miss or the action itself (the tap sound of a pick-up answers
+    // the touch, not the release).
+    launchedBefore();
+    start("View_" + std::to_string(GetParam()));
+    play(scriptOf(GetParam()));
+    ASSERT_FALSE(gestures_.empty());
+    for (const Gesture& g : gestures_) {
+        bool answered = false;
+        for (const vx::AudioCall& c : audio.calls()) {
+            const bool pickUp = !g.tap && c.file == "tap button.mp3" && c.at <= g.pressed;
+            if (c.kind == vx::AudioCall::Kind::PlayEffect && !pickUp && c.at >= g.pressed &&
+                c.at <= g.released + 0.5 + 1e-6)
+                answered = true;
+        }
+        if (!answered) faults_ << "the release at " << g.released << " s is not answered\n";
+    }
+    EXPECT_EQ(faults_.str(), "");
 }
 
 TEST_P(Playthrough, EveryCarriedThingIsBigEnoughAndArrivesByItsWorkingEnd) {

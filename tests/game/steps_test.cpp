@@ -100,9 +100,12 @@ TEST_P(StepWalk, EveryThingCarriedArrivesPutDownThisWayAndTheLastStepEndsTheExpe
             const Carry carried = s->carrying();
             const vx::Vec2 away = emptyTable();
             move(away.x, away.y);
+            const int misses = played(ExperimentScene::kMissSound);
             up(away.x, away.y);
             wait(0.05);
             if (s->stepNumber() == number && s->carrying().code == 0) {
+                EXPECT_EQ(played(ExperimentScene::kMissSound), misses + 1)
+                    << where << ": a miss is not heard";
                 const helper_class* hints = carried.hints ? carried.hints : s->hintLayer;
                 EXPECT_TRUE(hints->blinkMarker->isVisible() ||
                             (carried.highlight && highlighted(carried.highlight)))
