@@ -210,7 +210,9 @@ void View_9::spoonLoaded() {
         vx::rotateTo(0.75, -15), vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_2.png"); }),
         vx::rotateTo(0.75, 0), vx::moveBy(kLiftSeconds, {0, std::max(clear, 0.0f)}), vx::callBack([this] {
             spoon->setLocalZOrder(kDragZ);
-            takeStepSilently(fingerAt());
+            // Held by its middle.
+            const vx::Rect box = spoon->boundingBox();
+            takeStepSilently(box.origin + vx::Vec2{box.size.width / 2, box.size.height / 2});
         })));
     setToucheOff(1.5f + kLiftSeconds);
     burstOn(panelItems[6], 1.5f);

@@ -22,6 +22,10 @@ namespace {
 
 const vx::Vec2 kCornerPositions[4] = {{53, 598}, {1080, 598}, {18, 80}, {1110, 80}};
 
+// Tap to place: the pulse of what is picked (it grows this much and back), and its action's tag.
+constexpr float kPickedGrowth = 1.08f;
+constexpr int kPickedPulseTag = 7301;
+
 // The lights' frame animations: numbered image files, 0.3 s per frame, repeated forever.
 vx::ActionPtr lightAnimation(const char* pattern, int frames) {
     return numberedLoop(Pictures::Images, pattern, 1, frames, 0.3);
@@ -123,9 +127,13 @@ void ExperimentScene::onTouchBegan(vx::Vec2 point) {
         settingsTouch(point);
         return;
     }
-    // What waits in the hand (the finger was lifted while the touch gate was closed) is taken on by the
-    // next touch, from where it is; it is not put down in between.
+    // What is picked by a tap is put down by the next tap. What waits in the hand (the finger was lifted
+    // while the touch gate was closed) is taken on by the next touch, from where it is.
     if (carry_.code != 0) {
+        if (picked_) {
+            tapWhilePicked(point);
+            return;
+        }
         carry_.grip = carry_.picture->position() - point;
         finger_ = point;
         return;
@@ -156,10 +164,10 @@ void ExperimentScene::onTouchBegan(vx::Vec2 point) {
 }
 
 void ExperimentScene::onTouchMoved(vx::Vec2 point) {
-    if (!playing()) return;
+    if (!playing() || picked_) return;
     if (carry_.code == 0) return;
     follow(point);
-    if (carryHits(false)) arrive();
+    if (carryHits(false)) carryArrived();
 }
 
 void ExperimentScene::follow(vx::Vec2 point) {
@@ -168,7 +176,7 @@ void ExperimentScene::follow(vx::Vec2 point) {
     if (carry_.carriedZ != kKeepZ) carry_.picture->setLocalZOrder(carry_.carriedZ);
 }
 
-void ExperimentScene::arrive() {
+void ExperimentScene::carryArrived() {
     const Carry done = carry_;
     arrivedAt_ = done.picture->convertToWorldSpace(middleOf({{0, 0}, done.picture->contentSize()}));
     carry_ = Carry{};
@@ -180,13 +188,13 @@ void ExperimentScene::arrive() {
 }
 
 void ExperimentScene::onTouchEnded(vx::Vec2 point) {
-    if (carry_.code == 0) return;
+    if (carry_.code == 0 || picked_) return;
     // Let go on the star it arrives, however it is held; anywhere else (even under a popup that came up
-    // meanwhile) it goes back: nothing stays in mid-air.
+    // meanwhile) it goes back: nothing stays in mid-air, unless it was picked by a tap.
     if (playing()) {
         follow(point);
         if (carryHits(true)) {
-            arrive();
+            carryArrived();
             return;
         }
     }
@@ -194,11 +202,13 @@ void ExperimentScene::onTouchEnded(vx::Vec2 point) {
 }
 
 void ExperimentScene::onTouchCancelled(vx::Vec2) {
-    if (carry_.code != 0) returnCarry();
+    if (carry_.code != 0 && !picked_) returnCarry();
 }
 
 void ExperimentScene::onTouchGateClosed() {
-    if (carry_.code != 0) returnCarry();
+    if (carry_.code == 0) return;
+    unpick();
+    returnCarry();
 }
 
 void ExperimentScene::onBackKey() { vx::director().replaceScene(createScreen("Loading_Screen"), 0.5); }
@@ -256,6 +266,8 @@ void ExperimentScene::Create_Setting_Layer() {
         ->setName("music");
     addSprite(*overlay, isSoundOn ? "Setting_Sound_On.png" : "Setting_Sound_Off.png", {635, 326})
         ->setName("effects");
+    addSprite(*overlay, isTapToPlace ? "Setting_Tap_On.png" : "Setting_Tap_Off.png", {770, 367})
+        ->setName("tap to place");
     addSprite(*overlay, "setting_Home.png", {401, 205})->setName("home");
     addSprite(*overlay, "setting_2.png", {563, 205})->setName("levels");
     language::addFlags(*overlay, {720, 205});
@@ -304,6 +316,13 @@ void ExperimentScene::settingsTouch(vx::Vec2 p) {
             setImage(*effects, "Setting_Sound_On.png");
             VexloraApp::setSoundStatus(1);
         }
+    }
+    if (vx::Sprite* tapToPlace = button("tap to place"); ready(tapToPlace)) {
+        helper_class::Tap_sound();
+        helper_class::Scale_in_out_once(tapToPlace);
+        isTapToPlace = !isTapToPlace;
+        storeBool(kKeyTapToPlace, isTapToPlace);
+        setImage(*tapToPlace, isTapToPlace ? "Setting_Tap_On.png" : "Setting_Tap_Off.png");
     }
 }
 
@@ -356,11 +375,11 @@ bool ExperimentScene::carryHits(bool letGo) {
     return hit;
 }
 
-void ExperimentScene::returnCarry() {
+void ExperimentScene::returnCarry(bool missed) {
     const Carry c = carry_;
     carry_ = Carry{};
     carriedItem = 0;
-    playEffect(kMissSound);
+    if (missed) playEffect(kMissSound);
     // The hint comes back, so the child sees again what to take and where it goes: the tool pulses and
     // the marker shows on the target, or on the piece it pointed at before.
     const vx::Vec2 marker = !c.highlight && c.markedBefore ? c.markerBefore : c.target;
@@ -406,6 +425,7 @@ void ExperimentScene::startSilentCarry(Carry carry, vx::Vec2 point) {
     carry_ = carry;
     carriedItem = carry.code;
     dragStartPosition = carry.start;
+    if (isTapToPlace) pick();
 }
 
 void ExperimentScene::startCarry(Carry carry, vx::Vec2 point, vx::Vec2 target, float markerDelay) {
@@ -414,6 +434,49 @@ void ExperimentScene::startCarry(Carry carry, vx::Vec2 point, vx::Vec2 target, f
     startSilentCarry(carry, point);
     carry_.target = target;
     hints.blink_hint(markerDelay, target.x, target.y);
+}
+
+// --- tap to place ---
+
+void ExperimentScene::pick() {
+    picked_ = true;
+    vx::Node* picture = carry_.picture;
+    pickedScale_ = {picture->scaleX(), picture->scaleY()};
+    const float x = pickedScale_.x, y = pickedScale_.y;
+    vx::ActionPtr pulse = vx::repeatForever(
+        vx::sequence(vx::scaleTo(0.3, x * kPickedGrowth, y * kPickedGrowth), vx::scaleTo(0.3, x, y)));
+    pulse->tag = kPickedPulseTag;
+    picture->runAction(std::move(pulse));
+}
+
+void ExperimentScene::unpick() {
+    if (!picked_) return;
+    picked_ = false;
+    carry_.picture->stopActionsByTag(kPickedPulseTag);
+    carry_.picture->setScale(pickedScale_.x, pickedScale_.y);
+}
+
+bool ExperimentScene::touchesPicked(vx::Vec2 point) const {
+    const vx::Node& picture = *carry_.picture;
+    vx::Rect before = picture.boundingBox();
+    before.origin = before.origin + (carry_.start - picture.position());
+    return picture.boundingBox().contains(point) || touches(carry_.highlight, point) ||
+           (carry_.back == ReturnTo::Start && before.contains(point));
+}
+
+void ExperimentScene::tapWhilePicked(vx::Vec2 point) {
+    const bool onItself = touchesPicked(point);
+    unpick();
+    vx::Node& picture = *carry_.picture;
+    picture.setPosition(picture.position() + (point - workingEndInGameLayer(carry_)));
+    finger_ = point;
+    if (carryHits(true)) {
+        carryArrived();
+        return;
+    }
+    // A tap on the picked thing itself puts it back on purpose: no miss.
+    if (onItself) helper_class::Tap_sound();
+    returnCarry(!onItself);
 }
 
 void ExperimentScene::stopPulse(vx::Node* tool) {

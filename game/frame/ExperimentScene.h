@@ -7,8 +7,9 @@
 // what the current step takes, carries it with the finger (a `Carry` record: what follows the finger, how
 // it is tested against which marker, how it goes back on a miss), tests it on every move, and on arrival
 // moves on to the next step and runs the step's reaction; it returns the carry by itself when the touch
-// ends or is cancelled elsewhere. An experiment adds its sprites and its steps in Create_play_Area and
-// keeps its reactions; see docs/architecture.md for how to write one.
+// ends or is cancelled elsewhere. With tap to place switched on, the same carry is picked by a tap and put
+// down by the next one, by the same test. An experiment adds its sprites and its steps in Create_play_Area
+// and keeps its reactions; see docs/architecture.md for how to write one.
 
 #include <array>
 #include <cstdint>
@@ -478,12 +479,27 @@ class ExperimentScene : public Screen {
     // Whether the carry is on its star: its working end (or its box) on the marker as it moves; let go,
     // also its drawn picture over the star or the finger on it.
     bool carryHits(bool letGo);
-    // The carried picture goes with the finger; it has arrived.
+    // The carried picture goes with the finger.
     void follow(vx::Vec2 point);
-    void arrive();
-    void returnCarry();
+    // The carry has arrived: the marker hides, the probe and (parkOnHit) the picture leave play, and the
+    // next step begins.
+    void carryArrived();
+    // It goes back as its record says, with the miss sound unless it was put back on purpose.
+    void returnCarry(bool missed = true);
     // Where the working end of the carried picture is, in the game layer's space.
     vx::Vec2 workingEndInGameLayer(const Carry& carry) const;
+
+    // --- tap to place (isTapToPlace) ---
+    // Every carry that starts with the switch on is picked: it waits where it was lifted, pulsing, while the
+    // finger lets go and moves; the next tap puts it down (tapWhilePicked).
+    void pick();
+    // Stops the pulse of what is picked; it is carried no longer by taps.
+    void unpick();
+    // Whether the point is on what is picked, where it is or where it was taken from.
+    bool touchesPicked(vx::Vec2 point) const;
+    // What is picked goes with its working end onto the point and is tested as a drop there: it arrives,
+    // or it goes back (with the miss sound unless the tap was on itself).
+    void tapWhilePicked(vx::Vec2 point);
 
     int number_;
     Carry carry_;
@@ -494,6 +510,8 @@ class ExperimentScene : public Screen {
     std::vector<unsigned> stepSounds_;
     std::unordered_map<std::string, vx::Vec2> workingEnds_;  // by picture
     bool unlocked_ = false;
+    bool picked_ = false;         // the carry waits for the tap that puts it down
+    vx::Vec2 pickedScale_{1, 1};  // the picked picture's own scale, which its pulse leaves
 };
 
 // The base of every View_N: its number and its scene factory, written once.

@@ -10,6 +10,8 @@ namespace game {
 inline constexpr std::string_view kKeyFirstLaunch = "isGameLaunchFirstTime";
 inline constexpr std::string_view kKeyMusicOn = "isMusicOn";
 inline constexpr std::string_view kKeySoundOn = "isSoundOn";
+// Tools are picked up and put down by taps instead of drags (a grown-up's switch in the settings overlay).
+inline constexpr std::string_view kKeyTapToPlace = "isTapToPlace";
 inline constexpr std::string_view kKeyReviewCancel = "isReviewCancle";
 inline constexpr std::string_view kKeyAdScaleRatio = "AdScaleRatio";
 // The language a grown-up chose ("en", "it"); empty while the game follows the device.

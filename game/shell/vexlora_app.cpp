@@ -99,6 +99,7 @@ bool VexloraApp::onStart() {
         storeBool(kKeyFirstLaunch, true);
         storeBool(kKeyMusicOn, true);
         storeBool(kKeySoundOn, true);
+        storeBool(kKeyTapToPlace, false);
         storeInt(kKeyReviewCancel, 0);
         for (int level = 1; level <= kExperimentCount; ++level) storeInt(levelKey(level), 0);
     }
@@ -115,6 +116,8 @@ bool VexloraApp::onStart() {
     isSoundOn = storedBool(kKeySoundOn);
     storeBool(kKeySoundOn, isSoundOn);
     audio().setEffectsVolume(isSoundOn ? kEffectsVolumeOn : 0.0f);
+
+    isTapToPlace = storedBool(kKeyTapToPlace);
 
     auto first = createScreen(startScreen());
     if (!first) {
