@@ -113,6 +113,9 @@ void View_2::inflate() {
     park(filledBalloon);
     setFrame(*pourSprite, "View_2_Ballon_Ani_1.png");
     pourSprite->runAction(numberedAnimation(Pictures::SheetFrames, "View_2_Ballon_Ani_%d.png", 1, 13, 0.23));
+    // The gas fills the balloon as it grows.
+    pourSprite->runAction(
+        vx::sequence(vx::delay(0.6), vx::callBack([this] { playStepSound("balloon.mp3"); })));
     pourSprite->runAction(vx::sequence(
         vx::delay(2.99), numberedLoop(Pictures::SheetFrames, "View_2_Ballon_Ani_%d.png", 14, 17, 0.23)));
     completeExperiment({.touchesOff = 8.5f, .celebration = 5.5f, .finalPopup = 7.5f});
