@@ -64,14 +64,41 @@ class StepWalk : public testing::ExperimentFixture, public ::testing::WithParamI
     bool takeTheStep(int number) {
         for (double waited = 0; waited < 20; waited += 0.1) {
             const vx::Vec2 at = s->whereToTake();
+            const bool held = s->carrying().code != 0;
             down(at.x, at.y);
             if (byTaps()) up(at.x, at.y);
-            if (s->carrying().code != 0) return true;
+            if (s->carrying().code != 0) {
+                if (!held) expectNoJump(number, at);
+                return true;
+            }
             if (!byTaps()) up(at.x, at.y);
             if (s->stepNumber() == number + 1) return true;
             wait(0.1);
         }
         return false;
+    }
+    // What the finger took does not jump: it stays where it was, or a drag picture takes the place of the
+    // tool it stands for, middle on middle.
+    void expectNoJump(int number, vx::Vec2 finger) {
+        const Carry& c = s->carrying();
+        auto middle = [](const vx::Rect& box) {
+            return box.origin + vx::Vec2{box.size.width / 2, box.size.height / 2};
+        };
+        const bool fromThePanel = testing::parked(c.picture) || c.start.x >= 9000;
+        const float jump =
+            fromThePanel && c.source
+                ? (middle(c.picture->boundingBox()) - middle(ExperimentScene::touchBox(*c.source))).length()
+                : (c.picture->position() - c.start).length();
+        EXPECT_LT(jump, 2.0f) << "View_" << GetParam().experiment << ", step " << number
+                              << ": what is taken jumps " << jump << " units";
+        if (byTaps()) return;
+        // Then it goes with the finger, as far as the finger goes.
+        const vx::Vec2 before = c.picture->position(), nudge{3, 3};
+        move(finger.x + nudge.x, finger.y + nudge.y);
+        if (s->carrying().code != 0)
+            EXPECT_LT((c.picture->position() - before - nudge).length(), 0.5f)
+                << "View_" << GetParam().experiment << ", step " << number
+                << ": it jumps as the finger moves";
     }
     // Where the finger goes to put the carried thing down, in the game layer's units.
     vx::Vec2 fingerFor() const {
@@ -126,7 +153,8 @@ TEST_P(StepWalk, EveryThingCarriedArrivesPutDownThisWayAndTheLastStepEndsTheExpe
         const std::string where = "View_" + std::to_string(n) + ", step " + std::to_string(number);
         ASSERT_EQ(s->stepNumber(), number) << where;
         ASSERT_TRUE(takeTheStep(number)) << where << " cannot be taken";
-        if (s->steps()[std::size_t(number - 1)].isTap()) continue;
+        // A tap is done at once (and so is a carry whose star is a nudge away from where it was taken).
+        if (s->stepNumber() == number + 1) continue;
         if (way() == Way::WorkingEnd || way() == Way::Taps) {
             // Put down on the empty table, it misses, is heard, and the hint comes back; it is taken again.
             const Carry carried = s->carrying();
