@@ -41,6 +41,9 @@ void View_10::Create_play_Area() {
     bottleCap = hidden(addSprite(*gameLayer, "View_10_Use_Bottle_Cap.png", {547, 454}));
     floorPaper = hidden(addFrameSprite(*gameLayer, "View_10_Use_Floor_Paper_Ani_1.png", {279, 304}));
     lighter = hidden(addFrameSprite(*gameLayer, "View_10_Use_Lighter_Ani_1.png", {352, 242}));
+    setWorkingEnd("View_10_Move_Item_3.png", {184, 135});  // the lighter's nozzle
+    for (const char* burning : {"View_10_Use_Floor_Paper_Ani_7.png", "View_10_Use_Floor_Paper_Ani_8.png"})
+        setWorkingEnd(burning, {210, 58});  // the paper's burning end
 
     // The cap comes off once the bottle stands, the paper goes in once it burns.
     setSteps({
@@ -51,12 +54,13 @@ void View_10::Create_play_Area() {
             .then(&View_10::capAside),
         carryPicture(2, floorPaper).whenTaken(&View_10::hideHints).then(&View_10::paperLaid),
         // The lighter's flame catches, and the paper burns.
-        carryPicture(3, lighter)
+        // The grown-up's lighter is shown where to light: its nozzle at the paper's end.
+        carryPicture(3, vx::Vec2{339, 266})
             .whenTaken(&View_10::hideHints)
             .sounding("flame.mp3")
             .then(&View_10::paperLit),
+        // The grown-up carries the burning paper by its other end: its burning end goes into the bottle.
         carryPiece(floorPaper, kBurningPaper, kBottleMouth)
-            .tested(HitTest::OwnBox)
             .whenTaken(&View_10::hideHints)
             .sounding("burn.mp3")
             .then(&View_10::paperInBottle),

@@ -87,7 +87,7 @@ void View_3::Create_Zoom_Knife() {
                               "View_3_Zoom_Panel_Knife.png",
                               {544, 66},
                               "View_3_Zoom_Move_Knife.png",
-                              {707, 568}});
+                              {627, 500}});  // the slit's left end, where the cut starts
 }
 
 void View_3::Create_Zoom_Coin() {

@@ -56,6 +56,7 @@ void View_4::Create_play_Area() {
          {"View_4_Incense_Off.png", "View_4_Incense_ON_Ani_1.png", "View_4_Incense_ON_Ani_2.png"})
         setWorkingEnd(image, {stick.width / 2 + 110, stick.height / 2 - 10});
     lighter = hidden(addFrameSprite(*gameLayer, "View_4_Lighter_Ani_1.png", {486, 277}));
+    setWorkingEnd("View_4_Lighter_Ani_1.png", {140, 168});  // the flame
     smokeRingBottle = hidden(addSprite(*gameLayer, "View_4_Smoke_Ring_Throw_Ani_1.png", {647, 287}));
     smoke = hidden(addSprite(*gameLayer, "View_4_Smoke_Ani_1.png", {382, 441}));
     dustbin = addDustbin(*gameLayer, kBinClosed, kBinBack);
@@ -100,7 +101,8 @@ void View_4::Create_play_Area() {
         intoBin(paper, kPaper).raisedTo(kLiftedZ, kPutBackZ).then(&View_4::paperBinned),
         // The stick is put in its holder by its tip, which ends up 110 right of its middle.
         carryPicture(7, vx::Vec2{437, 328}).then(&View_4::incensePlaced),
-        carryPicture(8, vx::Vec2{486, 277}).sounding("flame.mp3").then(&View_4::incenseLit),
+        // The grown-up's lighter is shown where to light: its flame on the stick's tip.
+        carryPicture(8, vx::Vec2{437, 328}).sounding("flame.mp3").then(&View_4::incenseLit),
         // The glowing stick's smoke fills the bottle; the tap on the balloon shoots the rings.
         carryPiece(incense, kIncense, vx::Vec2{680, 272})
             .raisedTo(kLiftedZ, kPutBackZ)
@@ -121,9 +123,9 @@ void View_4::Create_Zoom_Bottle() {
     lowerPartSprite = addSprite(*c, "View_4_DustBeen_Bottle.png", {0, 0});
     park(lowerPartSprite);
     c->toolPicture = addSprite(*c, "View_4_Zoom_Bottle_Cutter_Move.png", {0, 0}, kCarriedZ);
-    setWorkingEnd("View_4_Zoom_Bottle_Cutter_Move.png", {116, 34});  // the blade's tip
+    setWorkingEnd("View_4_Zoom_Bottle_Cutter_Move.png", {168, 7});  // the blade's tip
     park(c->toolPicture);
-    c->marker = {494, 422};
+    c->marker = {520, 416};  // the top of the cut line, where the blade starts
     c->dustbin = addDustbin(*c, kBinClosed, kBinBack);
     zoomBottleCap = addSprite(*c, "View_4_Zoom_Bottle_Cap.png", {225, 353});
 }
@@ -133,9 +135,9 @@ void View_4::Create_Zoom_Ballon() {
                                                  {518, 379},
                                                  "View_4_Zoom_Ballon_Scissor_Panel.png",
                                                  {568, 120},
-                                                 "View_4_Zoom_Ballon_Scissor_Panel.png",
-                                                 {435, 396}});
-    setWorkingEnd("View_4_Zoom_Ballon_Scissor_Panel.png", {129, 102});  // the blades
+                                                 "View_4_Zoom_Ballon_Scissor_Move.png",
+                                                 {435, 385}});
+    setWorkingEnd("View_4_Zoom_Ballon_Scissor_Move.png", {28, 9});  // the tip of the left blade
     // The scissors wait until the cut is marked.
     dim(c->tool);
     c->dustbin = addDustbin(*c, kBinClosed, kBinBack);

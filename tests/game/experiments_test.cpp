@@ -271,7 +271,7 @@ class LemonBattery : public testing::ExperimentFixture {
         ASSERT_TRUE(v->lemonSlots[std::size_t(k)]->isVisible()) << k;
         tap(447, 90);
         ASSERT_NE(v->childByTag(kTagCloseUp), nullptr);
-        dropOn({544, 66}, {707, 568});
+        dropOn({544, 66}, {627, 500});
         wait(3.1);
         ASSERT_TRUE(v->lemonCuts[std::size_t(k)]->isVisible());
         tap(705, 90);
@@ -358,9 +358,9 @@ TEST_F(LemonBattery, AMissedCloseUpDropPutsTheToolBackAndTheCloseUpStays) {
     EXPECT_EQ(v->childByTag(kTagCloseUp), closeUp);
     // The close-up's own marker shows again where the knife goes, and the knife pulses.
     EXPECT_TRUE(closeUp->hintLayer->blinkMarker->isVisible());
-    EXPECT_EQ(closeUp->hintLayer->blinkMarker->position(), (vx::Vec2{707, 568}));
+    EXPECT_EQ(closeUp->hintLayer->blinkMarker->position(), (vx::Vec2{627, 500}));
     EXPECT_TRUE(highlighted(closeUp->tool));
-    dropOn({544, 66}, {707, 568});
+    dropOn({544, 66}, {627, 500});
     wait(3.1);
     EXPECT_EQ(v->childByTag(kTagCloseUp), nullptr);
 }

@@ -44,7 +44,7 @@ class SmokeRings : public testing::ExperimentFixture {
             },                      // 1 the bottle
             [&] { tap(430, 95); },  // 2 the bottle close-up opens
             [&] {
-                dropOn({544, 66}, {494, 422});
+                dropOn({544, 66}, {520, 416});
                 wait(3.5);
             },  // 3 the cutter
             [&] {
@@ -61,7 +61,7 @@ class SmokeRings : public testing::ExperimentFixture {
             [&] { tap(936, 113); },  // 7 the balloon close-up opens
             [&] { tap(888, 380); },  // 8 the pen marks the cut
             [&] {
-                dropOn({568, 120}, {435, 396});
+                dropOn({568, 120}, {435, 385});
                 wait(1.1);
             },  // 9 the scissors
             [&] {
@@ -157,7 +157,7 @@ TEST_F(SmokeRings, TheBalloonIsMarkedOnceThenCutAndTheNextPanelPageShows) {
     CloseUp* c = zoom(kTagSecondCloseUp);
     ASSERT_NE(c, nullptr);
     // The scissors wait for the pen's mark.
-    dropOn({568, 120}, {435, 396});
+    dropOn({568, 120}, {435, 385});
     EXPECT_EQ(c->subject->imageName(), "View_4_Zoom_Ballon_Ani_1.png");
     playTo(8);
     EXPECT_EQ(c->tool->opacity(), kActive);
@@ -265,7 +265,7 @@ TEST_P(SmokeRingsLeaving, TheBackKeyLeavesThroughTheLoadingScreen) {
             break;
         case Moment::MidCut:
             playTo(2);
-            dropOn({544, 66}, {494, 422});
+            dropOn({544, 66}, {520, 416});
             wait(1);
             break;
         case Moment::BalloonMarked:
