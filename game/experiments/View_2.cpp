@@ -30,8 +30,10 @@ void View_2::Create_play_Area() {
 
     setSteps({
         carryPicture(1, containerSprite).then(&View_2::containerPlaced),
+        // Missed, the lid pulses where it lies, as a tool does in the panel.
         carryPiece(containerLidSprite, kLid, vx::Vec2{762, 215})
             .tested(HitTest::OwnBox)
+            .highlighting(containerLidSprite)
             .then(&View_2::lidAside),
         // The vinegar piece has to be moved aside before the bottle can be taken.
         carryPiece(vinegarPiece, kVinegarPiece, vx::Vec2{202, 79})

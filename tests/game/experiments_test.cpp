@@ -244,7 +244,13 @@ TEST_F(VinegarBalloon, AMissReturnsWhatWasCarried) {
     const vx::Vec2 lidAt = v->containerLidSprite->position();
     drag(lidAt, {300, 500});
     EXPECT_EQ(v->containerLidSprite->position(), lidAt);
+    // The lid pulses where it lies and the marker shows where it goes.
+    wait(0.05);
+    EXPECT_TRUE(v->containerLidSprite->isRunningAnyAction());
+    EXPECT_EQ(markerAt(), (vx::Vec2{762, 215}));
+    EXPECT_TRUE(markerShown());
     dropOn(lidAt, {762, 215});
+    EXPECT_EQ(v->containerLidSprite->scale(), 1.0f) << "its pulse stops once it is taken";
     const vx::Vec2 pieceAt = v->vinegarPiece->position();
     drag(pieceAt, {900, 500});
     EXPECT_EQ(v->vinegarPiece->position(), pieceAt);
