@@ -51,10 +51,9 @@ void dropFirstTool(game::ExperimentScene& scene) {
     vx::director().touchBegan(0, from);
     vx::director().step();
     vx::Vec2 to = from;
-    if (scene.hintLayer && scene.hintLayer->blinkMarker && scene.hintLayer->blinkMarker->isVisible()) {
+    // The finger on the marker puts it down.
+    if (scene.hintLayer && scene.hintLayer->blinkMarker && scene.hintLayer->blinkMarker->isVisible())
         to = viewCentre(*scene.hintLayer->blinkMarker);
-        to.y += game::kDragLift * vx::director().viewScale();  // the picture rides above the finger
-    }
     for (int i = 1; i <= 10; ++i) {
         const float t = float(i) / 10.0f;
         vx::director().touchMoved(0, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});

@@ -8,9 +8,9 @@ namespace game {
 
 namespace {
 
-// The knife cuts with its tip: it starts at the potato's side, where the tip of the knife that shows
-// then stands.
-const vx::Vec2 kKnifeTipAt{419, 304};
+// The knife, in a grown-up's hand, cuts with its tip: it starts at the potato's side, where the tip of
+// the cutting knife that shows then stands.
+const vx::Vec2 kKnifeTipAt{410, 302};
 
 }  // namespace
 
@@ -31,7 +31,8 @@ void View_1::Create_play_Area() {
     // The cut-off top is drawn in the upper part of its picture, over the potato.
     const vx::Size cut = potatoCutSprite->contentSize();
     setWorkingEnd("View_1_Use_Potato_Cut.png", {cut.width / 2, cut.height / 2 + 30});
-    setWorkingEnd("View_1_Panel_Item_2.png", {20, 20});  // the knife's tip
+    addDragPicture(2, "View_1_Move_Knife.png");
+    setWorkingEnd("View_1_Move_Knife.png", {10, 22});  // the blade's tip
     potatoTopSprite = hiddenSprite("View_1_Use_Potato_Up_Part.png", {567, 239}, 5);
     knifeSprite = hiddenSprite("View_1_Use_Knife.png", {542, 382});
     bulbSprite = hiddenSprite("View_1_Use_Bulb_off.png", {563, 427});
@@ -40,16 +41,16 @@ void View_1::Create_play_Area() {
 
     setSteps({
         carryTool(1, potatoSprite).then(&View_1::potatoPlaced),
-        carryTool(2, kKnifeTipAt).then(&View_1::cutThePotato),
+        carryPicture(2, kKnifeTipAt).sounding("cut.mp3").then(&View_1::cutThePotato),
         // The cut-off top lands beside the potato.
         carryPiece(potatoCutSprite, kCutTop, vx::Vec2{939, 237})
             .raisedTo(kCarriedZ, 1)
             .then(&View_1::topPutAside),
-        carryTool(3, magnetLeftSprite).then(&View_1::partPlaced),
-        carryTool(4, magnetRightSprite).then(&View_1::partPlaced),
-        carryTool(5, wireLeftSprite).then(&View_1::partPlaced),
-        carryTool(6, wireRightSprite).then(&View_1::partPlaced),
-        carryTool(7, bulbSprite).then(&View_1::lightTheBulb),
+        carryTool(3, magnetLeftSprite).sounding("nail.mp3").then(&View_1::partPlaced),
+        carryTool(4, magnetRightSprite).sounding("nail.mp3").then(&View_1::partPlaced),
+        carryTool(5, wireLeftSprite).sounding("clip.mp3").then(&View_1::partPlaced),
+        carryTool(6, wireRightSprite).sounding("clip.mp3").then(&View_1::partPlaced),
+        carryTool(7, bulbSprite).sounding("clip.mp3").then(&View_1::lightTheBulb),
     });
 }
 

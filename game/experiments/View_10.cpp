@@ -41,6 +41,9 @@ void View_10::Create_play_Area() {
     bottleCap = hidden(addSprite(*gameLayer, "View_10_Use_Bottle_Cap.png", {547, 454}));
     floorPaper = hidden(addFrameSprite(*gameLayer, "View_10_Use_Floor_Paper_Ani_1.png", {279, 304}));
     lighter = hidden(addFrameSprite(*gameLayer, "View_10_Use_Lighter_Ani_1.png", {352, 242}));
+    setWorkingEnd("View_10_Move_Item_3.png", {184, 135});  // the lighter's nozzle
+    for (const char* burning : {"View_10_Use_Floor_Paper_Ani_7.png", "View_10_Use_Floor_Paper_Ani_8.png"})
+        setWorkingEnd(burning, {210, 58});  // the paper's burning end
 
     // The cap comes off once the bottle stands, the paper goes in once it burns.
     setSteps({
@@ -50,12 +53,21 @@ void View_10::Create_play_Area() {
             .whenTaken(&View_10::hideHints)
             .then(&View_10::capAside),
         carryPicture(2, floorPaper).whenTaken(&View_10::hideHints).then(&View_10::paperLaid),
-        carryPicture(3, lighter).whenTaken(&View_10::hideHints).then(&View_10::paperLit),
-        carryPiece(floorPaper, kBurningPaper, kBottleMouth)
-            .tested(HitTest::OwnBox)
+        // The lighter's flame catches, and the paper burns.
+        // The grown-up's lighter is shown where to light: its nozzle at the paper's end.
+        carryPicture(3, vx::Vec2{339, 266})
             .whenTaken(&View_10::hideHints)
+            .sounding("flame.mp3")
+            .then(&View_10::paperLit),
+        // The grown-up carries the burning paper by its other end: its burning end goes into the bottle.
+        carryPiece(floorPaper, kBurningPaper, kBottleMouth)
+            .whenTaken(&View_10::hideHints)
+            .sounding("burn.mp3")
             .then(&View_10::paperInBottle),
-        carryPicture(4, kBottleMouth).whenTaken(&View_10::hideHints).then(&View_10::eggOnTheMouth),
+        carryPicture(4, kBottleMouth)
+            .whenTaken(&View_10::hideHints)
+            .sounding("egg.mp3")
+            .then(&View_10::eggOnTheMouth),
     });
 }
 
@@ -82,8 +94,9 @@ void View_10::paperLaid() {
 void View_10::paperLit() {
     floorPaper->runAction(
         numberedAnimation(Pictures::SheetFrames, "View_10_Use_Floor_Paper_Ani_%d.png", 1, 6, 0.25));
+    // As the flame has caught, the paper burns on.
     floorPaper->runAction(
-        vx::sequence(vx::delay(1.5),
+        vx::sequence(vx::delay(1.5), vx::callBack([this] { playStepSound("burn.mp3"); }),
                      numberedLoop(Pictures::SheetFrames, "View_10_Use_Floor_Paper_Ani_%d.png", 7, 8, 0.19)));
     lighter->setVisible(true);
     vx::Sprite* flame = lighter;

@@ -30,8 +30,10 @@ void View_2::Create_play_Area() {
 
     setSteps({
         carryPicture(1, containerSprite).then(&View_2::containerPlaced),
-        carryPiece(containerLidSprite, kLid, vx::Vec2{762, 174})
+        // Missed, the lid pulses where it lies, as a tool does in the panel.
+        carryPiece(containerLidSprite, kLid, vx::Vec2{762, 215})
             .tested(HitTest::OwnBox)
+            .highlighting(containerLidSprite)
             .then(&View_2::lidAside),
         // The vinegar piece has to be moved aside before the bottle can be taken.
         carryPiece(vinegarPiece, kVinegarPiece, vx::Vec2{202, 79})
@@ -40,13 +42,14 @@ void View_2::Create_play_Area() {
         carryPicture(2, vx::Vec2{510, 445}).then(&View_2::vinegarPoured),  // where the bottle's mouth pours
         carryPicture(3, thirdToolSprite).then(&View_2::toolPlaced),
         carryPicture(4, fourthToolSprite).then(&View_2::toolPlaced),
-        carryPicture(5, vx::Vec2{206, 442}).then(&View_2::balloonFilled),
-        carryPiece(filledBalloon, kBalloon, vx::Vec2{600, 448}).then(&View_2::inflate),
+        carryPicture(5, vx::Vec2{206, 442}).sounding("pour_water.mp3").then(&View_2::balloonFilled),
+        // The soda falls into the vinegar, which fizzes and fills the balloon.
+        carryPiece(filledBalloon, kBalloon, vx::Vec2{600, 448}).sounding("fizz.mp3").then(&View_2::inflate),
     });
 }
 
 void View_2::lidAside() {
-    containerLidSprite->setPosition(762, 174);
+    containerLidSprite->setPosition(762, 215);
     burstOn(containerLidSprite);
     showMarkerOn(vinegarPiece);
     panelItems[2]->setOpacity(kActive);
@@ -112,6 +115,9 @@ void View_2::inflate() {
     park(filledBalloon);
     setFrame(*pourSprite, "View_2_Ballon_Ani_1.png");
     pourSprite->runAction(numberedAnimation(Pictures::SheetFrames, "View_2_Ballon_Ani_%d.png", 1, 13, 0.23));
+    // The gas fills the balloon as it grows.
+    pourSprite->runAction(
+        vx::sequence(vx::delay(0.6), vx::callBack([this] { playStepSound("balloon.mp3"); })));
     pourSprite->runAction(vx::sequence(
         vx::delay(2.99), numberedLoop(Pictures::SheetFrames, "View_2_Ballon_Ani_%d.png", 14, 17, 0.23)));
     completeExperiment({.touchesOff = 8.5f, .celebration = 5.5f, .finalPopup = 7.5f});

@@ -61,19 +61,21 @@ void View_3::Create_play_Area() {
     for (int k = 1; k <= 4; ++k) {
         steps.push_back(carryTool(1, lemonSlots[std::size_t(k)], false).then(&View_3::lemonPlaced));
         steps.push_back(tapTool(2).then(&View_3::Create_Zoom_Knife));
-        steps.push_back(carryCloseUpTool(kTagCloseUp, kKnife).then(&View_3::knifeCut));
+        steps.push_back(carryCloseUpTool(kTagCloseUp, kKnife).sounding("cut.mp3").then(&View_3::knifeCut));
         steps.push_back(tapTool(3).then(&View_3::Create_Zoom_Coin));
-        steps.push_back(carryCloseUpTool(kTagSecondCloseUp, kCoin).then(&View_3::coinIn));
+        steps.push_back(
+            carryCloseUpTool(kTagSecondCloseUp, kCoin).sounding("coin.mp3").then(&View_3::coinIn));
         steps.push_back(tapTool(4).then(&View_3::Create_Zoom_Nail));
-        steps.push_back(carryCloseUpTool(kTagThirdCloseUp, kNail).then(&View_3::nailIn));
+        steps.push_back(carryCloseUpTool(kTagThirdCloseUp, kNail).sounding("nail.mp3").then(&View_3::nailIn));
     }
     for (int c = 1; c <= 5; ++c) {
-        Step connector = carryPicture(c + 4, kConnectorTargets[c - 1]).then(&View_3::connectorPlaced);
+        Step connector =
+            carryPicture(c + 4, kConnectorTargets[c - 1]).sounding("clip.mp3").then(&View_3::connectorPlaced);
         // From the first long connector on the probe is half size.
         if (c == 1 || c == 5) connector = connector.whenTaken(&View_3::halveTheProbe);
         steps.push_back(connector);
     }
-    steps.push_back(carryPicture(kLamp, kLampTarget).then(&View_3::lampLit));
+    steps.push_back(carryPicture(kLamp, kLampTarget).sounding("clip.mp3").then(&View_3::lampLit));
     setSteps(std::move(steps));
 }
 
@@ -85,7 +87,7 @@ void View_3::Create_Zoom_Knife() {
                               "View_3_Zoom_Panel_Knife.png",
                               {544, 66},
                               "View_3_Zoom_Move_Knife.png",
-                              {707, 568}});
+                              {627, 500}});  // the slit's left end, where the cut starts
 }
 
 void View_3::Create_Zoom_Coin() {

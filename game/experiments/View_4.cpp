@@ -42,7 +42,7 @@ void View_4::Create_play_Area() {
     addDragPicture(7, "View_4_Incense_Off.png", 10);
     addDragPicture(8, "View_4_Lighter_Ani_1.png", 10);
 
-    bottle = hidden(addSprite(*gameLayer, "View_4_Move_Bottle_Full.png", {543, 271}));
+    bottle = hidden(addSprite(*gameLayer, "View_4_Move_Bottle_Full.png", {543, 301}));
     const vx::Vec2 centre{bottle->contentSize().width / 2, bottle->contentSize().height / 2};
     balloonOnBottle = hidden(addSprite(*bottle, "View_4_Move_Ballon_On_Bottle.png", centre));
     tapeOnBottle = hidden(addSprite(*bottle, "View_4_Move_Bottle_Tap.png", centre));
@@ -56,6 +56,7 @@ void View_4::Create_play_Area() {
          {"View_4_Incense_Off.png", "View_4_Incense_ON_Ani_1.png", "View_4_Incense_ON_Ani_2.png"})
         setWorkingEnd(image, {stick.width / 2 + 110, stick.height / 2 - 10});
     lighter = hidden(addFrameSprite(*gameLayer, "View_4_Lighter_Ani_1.png", {486, 277}));
+    setWorkingEnd("View_4_Lighter_Ani_1.png", {140, 168});  // the flame
     smokeRingBottle = hidden(addSprite(*gameLayer, "View_4_Smoke_Ring_Throw_Ani_1.png", {647, 287}));
     smoke = hidden(addSprite(*gameLayer, "View_4_Smoke_Ani_1.png", {382, 441}));
     dustbin = addDustbin(*gameLayer, kBinClosed, kBinBack);
@@ -69,10 +70,10 @@ void View_4::Create_play_Area() {
             .whenTaken(&View_4::binRises);
     };
     setSteps({
-        carryPicture(1, vx::Vec2{543, 271}).then(&View_4::bottlePlaced),
+        carryPicture(1, vx::Vec2{543, 301}).then(&View_4::bottlePlaced),
         // The bottle close-up: the cutter goes round, then the cap and the cut-off part go into the bin.
         tapTool(2).then(&View_4::Create_Zoom_Bottle),
-        carryCloseUpTool(kTagCloseUp, kCutter).then(&View_4::bottleCut),
+        carryCloseUpTool(kTagCloseUp, kCutter).sounding("cut.mp3").then(&View_4::bottleCut),
         intoBin(&zoomBottleCap, kCap).inCloseUp(kTagCloseUp).then(&View_4::capBinned),
         // The cut-off part lifts off as a smaller piece; the bin is already up.
         carryPiece(&zoomBottleBack, kLowerPart, kBinMarker)
@@ -87,7 +88,7 @@ void View_4::Create_play_Area() {
         // the bin.
         tapTool(4).then(&View_4::Create_Zoom_Ballon),
         tapMarker(kTagSecondCloseUp).silent().then(&View_4::cutMarked),
-        carryCloseUpTool(kTagSecondCloseUp, kScissors).then(&View_4::balloonCut),
+        carryCloseUpTool(kTagSecondCloseUp, kScissors).sounding("cut.mp3").then(&View_4::balloonCut),
         intoBin(&zoomBalloonPartBack, kBalloonPart)
             .inCloseUp(kTagSecondCloseUp)
             .then(&View_4::balloonPartBinned),
@@ -96,15 +97,18 @@ void View_4::Create_play_Area() {
         carryPiece(bottle, kBottle, vx::Vec2{900, 274}).then(&View_4::firingPosition),
         // The paper is big and flat: it counts where its sheet touches the marker.
         carryPicture(6, vx::Vec2{629, 247}).tested(HitTest::OwnBox).then(&View_4::paperLaid),
-        tapMarker().then(&View_4::puff),
+        tapMarker().sounding("puff.mp3").then(&View_4::puff),
         intoBin(paper, kPaper).raisedTo(kLiftedZ, kPutBackZ).then(&View_4::paperBinned),
         // The stick is put in its holder by its tip, which ends up 110 right of its middle.
         carryPicture(7, vx::Vec2{437, 328}).then(&View_4::incensePlaced),
-        carryPicture(8, vx::Vec2{486, 277}).then(&View_4::incenseLit),
+        // The grown-up's lighter is shown where to light: its flame on the stick's tip.
+        carryPicture(8, vx::Vec2{437, 328}).sounding("flame.mp3").then(&View_4::incenseLit),
+        // The glowing stick's smoke fills the bottle; the tap on the balloon shoots the rings.
         carryPiece(incense, kIncense, vx::Vec2{680, 272})
             .raisedTo(kLiftedZ, kPutBackZ)
+            .sounding("burn.mp3")
             .then(&View_4::smokeIn),
-        tapMarker().then(&View_4::fire),
+        tapMarker().sounding("puff.mp3").then(&View_4::fire),
     });
 }
 
@@ -119,9 +123,9 @@ void View_4::Create_Zoom_Bottle() {
     lowerPartSprite = addSprite(*c, "View_4_DustBeen_Bottle.png", {0, 0});
     park(lowerPartSprite);
     c->toolPicture = addSprite(*c, "View_4_Zoom_Bottle_Cutter_Move.png", {0, 0}, kCarriedZ);
-    setWorkingEnd("View_4_Zoom_Bottle_Cutter_Move.png", {116, 34});  // the blade's tip
+    setWorkingEnd("View_4_Zoom_Bottle_Cutter_Move.png", {168, 7});  // the blade's tip
     park(c->toolPicture);
-    c->marker = {494, 422};
+    c->marker = {520, 416};  // the top of the cut line, where the blade starts
     c->dustbin = addDustbin(*c, kBinClosed, kBinBack);
     zoomBottleCap = addSprite(*c, "View_4_Zoom_Bottle_Cap.png", {225, 353});
 }
@@ -131,9 +135,9 @@ void View_4::Create_Zoom_Ballon() {
                                                  {518, 379},
                                                  "View_4_Zoom_Ballon_Scissor_Panel.png",
                                                  {568, 120},
-                                                 "View_4_Zoom_Ballon_Scissor_Panel.png",
-                                                 {435, 396}});
-    setWorkingEnd("View_4_Zoom_Ballon_Scissor_Panel.png", {129, 102});  // the blades
+                                                 "View_4_Zoom_Ballon_Scissor_Move.png",
+                                                 {435, 385}});
+    setWorkingEnd("View_4_Zoom_Ballon_Scissor_Move.png", {28, 9});  // the tip of the left blade
     // The scissors wait until the cut is marked.
     dim(c->tool);
     c->dustbin = addDustbin(*c, kBinClosed, kBinBack);
@@ -193,7 +197,8 @@ void View_4::taped() {
     // The tape holds the balloon on the bottle: the burst is on the bottle.
     tapeOnBottle->setVisible(true);
     burstOn(bottle);
-    hintLayer->blink_hint(0, bottle->position().x - 100, bottle->position().y);
+    // The bottle is laid down next: the marker is on it.
+    showMarkerOn(bottle);
     dim(panelItems[5]);
 }
 

@@ -48,7 +48,7 @@ void View_5::Create_play_Area() {
 
     panelItems.push_back(addSprite(*gameLayer, "View_5_Panel_Item_1.png", {292, 70}, 1));
     panelItems.push_back(addSprite(*gameLayer, "View_5_Panel_Item_2_Front.png", {599, 117}, 19));
-    panelItems.push_back(addSprite(*gameLayer, "View_5_Panel_Item_3_1.png", {871, 156}, 3));
+    panelItems.push_back(addSprite(*gameLayer, "View_5_Panel_Item_3_1.png", {871, 112}, 3));
     bowlBack = addSprite(*gameLayer, "View_5_Panel_Item_2_Back.png", {599, 117}, 0);
     for (int n = 1; n <= kCandies; ++n)
         bowlCandies[std::size_t(n)] =
@@ -108,6 +108,7 @@ void View_5::pour() {
         vx::sequence(vx::delay(0.15), vx::callBack([this] { soundId = playStepSound("pour_water.mp3"); })));
 
     jugPour->setVisible(true);
+    takeOver(jugPour, jugPour->position());
     jugPour->runAction(vx::sequence(
         numberedAnimation(Pictures::SheetFrames, "View_5_Jug_Ani_%d.png", 2, 15, 0.2), vx::callBack([this] {
             // Back in the panel, empty.

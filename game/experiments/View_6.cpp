@@ -17,9 +17,9 @@ const vx::Vec2 kSecondGrapeMarker{487, 442};
 // Where the spoon's bowl goes: into the salt, then into the second glass.
 const vx::Vec2 kSpoonIntoSalt{925, 125};
 const vx::Vec2 kSpoonIntoGlass{489, 420};
-// The spoon's top-right corner (its anchor, where the finger holds it) as it scoops in the bowl, and as
-// it lies on the table, full, where it lay in the panel.
-const vx::Vec2 kSpoonScoops{1086, 267};
+// The spoon's top-right corner (its anchor) as it scoops, its bowl in the salt where it was put, and as it
+// lies on the table, full, where it lay in the panel.
+const vx::Vec2 kSpoonScoops{1103, 183};
 const vx::Vec2 kSpoonRests{985, 156};
 
 vx::Vec2 centreOf(const vx::Node& node) {
@@ -74,15 +74,29 @@ void View_6::Create_play_Area() {
         carryPicture(kSecondGlass, secondGlass).then(&View_6::glassPlaced),
         carryPicture(kJug, kFirstJugMarker).then(&View_6::pourIntoFirst),
         // A grape is dropped with its own picture.
-        carryPicture(kFirstGrape, kFirstGrapeMarker).tested(HitTest::OwnBox).then(&View_6::grapeSinks),
+        carryPicture(kFirstGrape, kFirstGrapeMarker)
+            .tested(HitTest::OwnBox)
+            .sounding("water_rise.mp3")
+            .then(&View_6::grapeSinks),
         carryPicture(kJug, kSecondJugMarker).then(&View_6::pourIntoSecond),
-        carryPicture(kSpoon, kSpoonIntoSalt).raisedTo(6).staysOnHit().then(&View_6::saltScooped),
-        carryPicture(kSpoon, kSpoonIntoGlass).raisedTo(6).markerAfter(0.75f).then(&View_6::saltStirredIn),
-        carryPicture(kSecondGrape, kSecondGrapeMarker).tested(HitTest::OwnBox).then(&View_6::grapeFloats),
+        carryPicture(kSpoon, kSpoonIntoSalt)
+            .raisedTo(6)
+            .staysOnHit()
+            .sounding("particle_sparkle.mp3")
+            .then(&View_6::saltScooped),
+        // The full spoon lies on the table: it is taken from there (or from its place in the panel).
+        carryPicture(kSpoon, kSpoonIntoGlass)
+            .raisedTo(6)
+            .markerAfter(0.75f)
+            .orOn(dragSprites[kSpoon])
+            .sounding("particle_sparkle.mp3")
+            .then(&View_6::saltStirredIn),
+        carryPicture(kSecondGrape, kSecondGrapeMarker)
+            .tested(HitTest::OwnBox)
+            .sounding("water_rise.mp3")
+            .then(&View_6::grapeFloats),
     });
 }
-
-bool View_6::spoonHoldsSalt() const { return dragSprites[kSpoon]->opacity() == kActiveMark; }
 
 void View_6::glassPlaced() {
     const int k = stepDone().tool;
@@ -97,6 +111,7 @@ void View_6::pourIntoSecond() { pourInto(secondGlass, secondGlassJug, secondGlas
 
 void View_6::pourInto(vx::Sprite* glass, vx::Sprite* jug, vx::Sprite* water, int next) {
     jug->setVisible(true);
+    takeOver(jug, jug->position());
     runWithSound(jug, vx::repeat(numberedAnimation(Pictures::Images, "View_6_Jug_Ani_%d.png", 2, 3, 0.18), 7),
                  "pour_water.mp3", [this, jug] { park(jug); });
     water->setVisible(true);
@@ -128,21 +143,16 @@ void View_6::grapeSinks() {
 
 void View_6::saltScooped() {
     vx::Sprite* spoon = dragSprites[kSpoon];
-    spoon->setPosition(kSpoonScoops);
     spoon->stopAllActions();
-    // It dips into the salt, comes up full and is put down on the table.
-    spoon->runAction(vx::sequence(vx::rotateTo(0.75, -28),
+    // From where it was put down it settles into the salt, dips, comes up full and is put down on the
+    // table.
+    spoon->runAction(vx::sequence(settleInto(kSpoonScoops), vx::rotateTo(0.75, -28),
                                   vx::callBack([spoon] { setImage(*spoon, "View_6_Move_5_1.png"); }),
                                   vx::spawn(vx::rotateTo(0.75, 0), vx::moveTo(0.75, kSpoonRests)),
                                   vx::callBack([spoon] { spoon->setLocalZOrder(22); })));
     hintLayer->blink_hint(0.75f, kSpoonIntoGlass.x, kSpoonIntoGlass.y);
     spoon->setOpacity(kActiveMark);
-    setToucheOff(1.55f);
-}
-
-void View_6::touchMovedFree(vx::Vec2 p) {
-    // The full spoon lies on the table until the next drag, wherever it starts, takes it on to the glass.
-    if (spoonHoldsSalt() && dragSprites[kSpoon]->position() == kSpoonRests) takeStepSilently(p);
+    setToucheOff(1.55f + kSettleSeconds);
 }
 
 void View_6::saltStirredIn() {

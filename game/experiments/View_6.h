@@ -25,7 +25,6 @@ class View_6 : public Experiment<View_6, 6> {
 
   protected:
     void Create_play_Area() override;
-    void touchMovedFree(vx::Vec2 point) override;
 
   private:
     static constexpr int kFirstGlass = 1;
@@ -34,8 +33,6 @@ class View_6 : public Experiment<View_6, 6> {
     static constexpr int kFirstGrape = 4;
     static constexpr int kSpoon = 5;
     static constexpr int kSecondGrape = 6;
-    // The spoon carries salt once its picture is at this opacity.
-    bool spoonHoldsSalt() const;
     void glassPlaced();
     void pourIntoFirst();
     void pourIntoSecond();

@@ -64,7 +64,7 @@ void View_7::Create_play_Area() {
         carryPicture(1, glass).then(&View_7::glassPlaced),
         carryPicture(2, bottle).then(&View_7::bottlePlaced),
         carryPiece(bottleCap, kCap, kCapAside).tested(HitTest::OwnBox).then(&View_7::capAside),
-        tapPiece(bottle).then(&View_7::pour),
+        tapPiece(bottle).sounding("fizz.mp3").then(&View_7::pour),
         // The first tap opens the box.
         tapTool(3).then(&View_7::boxOpened),
     };
@@ -75,6 +75,7 @@ void View_7::Create_play_Area() {
                             .tested(HitTest::OwnBox)
                             .goesBack(ReturnTo::Gone)
                             .staysOnHit()
+                            .sounding("fizz.mp3")
                             .then(&View_7::raisinDropped));
     setSteps(std::move(steps));
 }

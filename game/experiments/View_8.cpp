@@ -13,22 +13,25 @@ namespace {
 
 const vx::Vec2 kJugTarget{470, 388};  // where the spout pours
 
-// Each shape of the close-up: its marker in the tray, the shape being drawn, where the marker is dropped,
-// the frames of its drawing and how long touches wait and when its burst comes.
+// Each shape of the close-up: its marker in the tray, the shape's place, where its drawing starts from
+// that place (the star goes there, so the pen that draws takes over from the one put down), the frames of
+// its drawing and how long touches wait and when its burst comes. The top row stands low enough that the
+// pen drawing its top stays on the screen.
 struct Shape {
-    vx::Vec2 item, target, marker;
+    vx::Vec2 item, target, start;
     const char* drawing;
     int frames;
     float touchOff, burstDelay;
+    vx::Vec2 marker() const { return target + start; }
 };
 const std::array<Shape, 7> kShapes = {{
     {},
-    {{348, 80}, {267, 543}, {203, 488}, "View_8_Zoom_Ani_1_%d.png", 13, 1.95f, 1.95f},
-    {{425, 80}, {617, 541}, {568, 489}, "View_8_Zoom_Ani_2_%d.png", 15, 2.25f, 2.25f},
-    {{502, 80}, {920, 549}, {859, 481}, "View_8_Zoom_Ani_3_%d.png", 13, 1.95f, 1.95f},
-    {{579, 80}, {287, 324}, {221, 265}, "View_8_Zoom_Ani_4_%d.png", 13, 1.95f, 1.95f},
-    {{656, 80}, {612, 330}, {548, 269}, "View_8_Zoom_Ani_5_%d.png", 25, 3.75f, 3.75f},
-    {{733, 80}, {908, 333}, {848, 272}, "View_8_Zoom_Ani_6_%d.png", 23, 4.75f, 3.45f},
+    {{348, 80}, {267, 488}, {0, -78}, "View_8_Zoom_Ani_1_%d.png", 13, 1.95f, 1.95f},
+    {{425, 80}, {617, 486}, {0, 76}, "View_8_Zoom_Ani_2_%d.png", 15, 2.25f, 2.25f},
+    {{502, 80}, {920, 494}, {0, -5}, "View_8_Zoom_Ani_3_%d.png", 13, 1.95f, 1.95f},
+    {{579, 80}, {287, 294}, {-80, 0}, "View_8_Zoom_Ani_4_%d.png", 13, 1.95f, 1.95f},
+    {{656, 80}, {612, 300}, {32, -11}, "View_8_Zoom_Ani_5_%d.png", 25, 3.75f, 3.75f},
+    {{733, 80}, {908, 303}, {-60, -61}, "View_8_Zoom_Ani_6_%d.png", 23, 4.75f, 3.45f},
 }};
 // The close-up goes this long after the sixth shape.
 constexpr float kZoomCloses = 4.75f;
@@ -75,14 +78,19 @@ void View_8::Create_play_Area() {
         tapTool(2).whenTaken(&View_8::hideHints).then(&View_8::Create_Zoom_Shape),
     };
     for (std::size_t k = 1; k <= 6; ++k)
-        steps.push_back(carryPiece(&zoomItems[k], kShape + int(k), kShapes[k].marker)
+        steps.push_back(carryPiece(&zoomItems[k], kShape + int(k), kShapes[k].marker())
                             .inCloseUp(kTagCloseUp)
                             .carrying(&zoomDragSprites[k])
                             .goesBack(ReturnTo::Panel, &zoomItems[k])
                             .highlighting(&zoomItems[k])
                             .leavesOnHit()
+                            .sounding("draw.mp3")
                             .then(&View_8::shapeDrawn));
-    steps.push_back(carryPicture(3, kJugTarget).whenTaken(&View_8::hideHints).then(&View_8::waterPoured));
+    // The water runs under the drawing, which lifts off.
+    steps.push_back(carryPicture(3, kJugTarget)
+                        .whenTaken(&View_8::hideHints)
+                        .sounding("water_rise.mp3", kWaterUnderDrawing)
+                        .then(&View_8::waterPoured));
     setSteps(std::move(steps));
 }
 
@@ -130,7 +138,7 @@ void View_8::shapeDrawn() {
                          if (next) highlight(next);
                      })));
     setToucheOff(shape.touchOff);
-    zoomEffects()->parti_main(shape.marker, shape.burstDelay);
+    zoomEffects()->parti_main(shape.marker(), shape.burstDelay);
     if (k < 6) return;
     // All six are drawn: the drawing is on the dish, the jug is next and the close-up closes by itself.
     dishShape->setVisible(true);
@@ -142,6 +150,7 @@ void View_8::shapeDrawn() {
 void View_8::waterPoured() {
     vx::Sprite* pour = jugPour;
     jugPour->setVisible(true);
+    takeOver(jugPour, jugPour->position());
     runWithSound(jugPour, numberedAnimation(Pictures::SheetFrames, "View_8_Jug_Ani_%d.png", 1, 14, 0.15),
                  "pour_water.mp3", [this, pour] {
                      putBack(3);

@@ -1,5 +1,7 @@
 #include "game/experiments/View_9.h"
 
+#include <algorithm>
+
 #include "engine/actions/action.h"
 #include "engine/resources/frame_sheet.h"
 #include "game/shell/helper_class.h"
@@ -15,11 +17,12 @@ const vx::Vec2 kGlassMouth{569, 424};
 // Where the spoon's bowl goes: into the spoon box, then over the glass.
 const vx::Vec2 kBowlIntoBox{525, 118};
 const vx::Vec2 kBowlOverGlass{541, 319};
-// The spoon's handle end (its anchor) as it rests, full, in the box and as it tips over the glass.
-const vx::Vec2 kSpoonRestsAtBox{720, 349};
+// The spoon's handle end (its anchor) as it tips over the glass.
 const vx::Vec2 kSpoonOverGlass{702, 550};
 
 constexpr int kDragZ = 22;
+// The full spoon comes up out of its box this long.
+constexpr float kLiftSeconds = 0.3f;
 constexpr int kCupZ = 4;
 
 // The three pours from the panel: its two pictures, the layer it adds to the glass, and where its spout or
@@ -112,10 +115,11 @@ void View_9::Create_play_Area() {
     steps.push_back(carryPicture(4, kPours[0].mouth).then(&View_9::poured));
     steps.push_back(carryPicture(5, kPours[1].mouth).then(&View_9::poured));
     // Full, the spoon stays in the hand that brought it and goes on to the glass.
-    steps.push_back(spoonTo(kBowlIntoBox).then(&View_9::spoonLoaded));
-    steps.push_back(spoonTo(kBowlOverGlass).then(&View_9::spoonEmptied));
+    steps.push_back(spoonTo(kBowlIntoBox).sounding("particle_sparkle.mp3").then(&View_9::spoonLoaded));
+    steps.push_back(spoonTo(kBowlOverGlass).sounding("particle_sparkle.mp3").then(&View_9::spoonEmptied));
     steps.push_back(carryPicture(7, kPours[2].mouth).then(&View_9::poured));
-    steps.push_back(carryPicture(8, kVinegarMouth).then(&View_9::vinegarPoured));
+    // The vinegar meets the baking soda and fizzes.
+    steps.push_back(carryPicture(8, kVinegarMouth).sounding("fizz.mp3").then(&View_9::vinegarPoured));
     setSteps(std::move(steps));
 }
 
@@ -197,25 +201,29 @@ void View_9::poured() {
 }
 
 void View_9::spoonLoaded() {
-    // The spoon scoops baking soda in the box and rests there, full; the finger that brought it carries
-    // it on to the glass.
+    // The spoon scoops baking soda in the box and comes up out of it, full, over the box's front; then
+    // the finger that brought it carries it on to the glass.
     spoon->setLocalZOrder(6);
     spoon->stopAllActions();
+    const float clear = panelItems[6]->boundingBox().maxY() - spoon->boundingBox().minY() + 10;
     spoon->runAction(vx::sequence(
         vx::rotateTo(0.75, -15), vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_2.png"); }),
-        vx::rotateTo(0.75, 0), vx::callBack([this] { spoon->setLocalZOrder(kDragZ); })));
-    setToucheOff(1.5f);
+        vx::rotateTo(0.75, 0), vx::moveBy(kLiftSeconds, {0, std::max(clear, 0.0f)}), vx::callBack([this] {
+            spoon->setLocalZOrder(kDragZ);
+            // Held by its middle.
+            const vx::Rect box = spoon->boundingBox();
+            takeStepSilently(box.origin + vx::Vec2{box.size.width / 2, box.size.height / 2});
+        })));
+    setToucheOff(1.5f + kLiftSeconds);
     burstOn(panelItems[6], 1.5f);
     hintLayer->blink_hint(1.5f, kBowlOverGlass.x, kBowlOverGlass.y);
     spoon->setOpacity(kActiveMark);
-    takeStepSilently({kSpoonRestsAtBox.x, kSpoonRestsAtBox.y - kDragLift});
 }
 
 void View_9::spoonEmptied() {
-    spoon->setPosition(kSpoonOverGlass);
     spoon->setLocalZOrder(2);
     spoon->stopAllActions();
-    spoon->runAction(vx::sequence(vx::rotateTo(0.75, -20),
+    spoon->runAction(vx::sequence(settleInto(kSpoonOverGlass), vx::rotateTo(0.75, -20),
                                   vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_1.png"); }),
                                   vx::rotateTo(0.75, 0), vx::callBack([this] {
                                       spoon->setLocalZOrder(kDragZ);
@@ -224,9 +232,9 @@ void View_9::spoonEmptied() {
                                       highlight(panelItems[7]);
                                       park(spoon);
                                   })));
-    addLayer("View_9_Layers_Soda.png", 0.75f);
-    burstOn(sand, 1.5f);
-    setToucheOff(1.5f);
+    addLayer("View_9_Layers_Soda.png", 0.75f + kSettleSeconds);
+    burstOn(sand, 1.5f + kSettleSeconds);
+    setToucheOff(1.5f + kSettleSeconds);
 }
 
 void View_9::vinegarPoured() {

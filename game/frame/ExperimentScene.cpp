@@ -5,6 +5,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/director.h"
+#include "engine/render/texture.h"
 #include "engine/services/audio.h"
 #include "engine/services/services.h"
 #include "game/frame/Common_Class.h"
@@ -30,6 +31,13 @@ vx::ActionPtr lightAnimation(const char* pattern, int frames) {
     return numberedLoop(Pictures::Images, pattern, 1, frames, 0.3);
 }
 
+vx::Vec2 middleOf(const vx::Rect& box) {
+    return box.origin + vx::Vec2{box.size.width / 2, box.size.height / 2};
+}
+
+// Out of view, where used sprites are parked (see park).
+bool parked(const vx::Node& node) { return node.position().x >= 9000 && node.position().y >= 9000; }
+
 // A node's box in world space, for tests between nodes of different parents.
 vx::Rect worldBox(const vx::Node& node) {
     const vx::Size size = node.contentSize();
@@ -39,6 +47,8 @@ vx::Rect worldBox(const vx::Node& node) {
 }
 
 }  // namespace
+
+vx::ActionPtr settleInto(vx::Vec2 pose) { return vx::moveTo(kSettleSeconds, pose); }
 
 vx::ActionPtr rocking() {
     return vx::repeatForever(vx::sequence(vx::rotateBy(0.5, -10), vx::rotateBy(0.5, 10),
@@ -84,9 +94,12 @@ void ExperimentScene::addLights() {
 }
 
 void ExperimentScene::addCornerButtons() {
+    // Their own layer, placed like the game layer, over the close-ups.
+    auto layer = vx::make<vx::Layer>();
+    placeAtGameLayer(layer.get());
+    addChild(layer, kZCornerButtons);
     for (int i = 0; i < 4; ++i) {
-        vx::Sprite* button =
-            addSprite(*gameLayer, numbered("Play_Area_Btn_%d.png", i + 1), kCornerPositions[i]);
+        vx::Sprite* button = addSprite(*layer, numbered("Play_Area_Btn_%d.png", i + 1), kCornerPositions[i]);
         // Whole and clear of the screen's edges on every shape, however little of the design shows.
         keepInButtonArea(*button, ButtonLayer::GameLayer);
         cornerButtons[std::size_t(i)] = button;
@@ -114,14 +127,22 @@ void ExperimentScene::onTouchBegan(vx::Vec2 point) {
         settingsTouch(point);
         return;
     }
-    // A second finger does not take over what the first one carries; a tap puts down what is picked.
+    // What is picked by a tap is put down by the next tap. What waits in the hand (the finger was lifted
+    // while the touch gate was closed) is taken on by the next touch, from where it is.
     if (carry_.code != 0) {
-        if (picked_) tapWhilePicked(point);
+        if (picked_) {
+            tapWhilePicked(point);
+            return;
+        }
+        carry_.grip = carry_.picture->position() - point;
+        finger_ = point;
         return;
     }
     const Step* step = currentStep();
     if (CloseUp* c = anyCloseUp()) {
-        // While a close-up is open only its own pieces react, not even the corner buttons.
+        // Over a close-up the corner buttons still lead out; otherwise only its own pieces react.
+        for (int i = 1; i <= 4; ++i)
+            if (testCornerButton(i, point)) return;
         if (!c->blocksTouches && step && step->closeUp == c->tag() && takes(*step, point, false))
             takeStep(point);
         return;
@@ -140,23 +161,24 @@ void ExperimentScene::onTouchBegan(vx::Vec2 point) {
             return;
         }
     }
-    // A tap that takes nothing is to tap to place what a free move is to a drag.
-    if (isTapToPlace) touchMovedFree(point);
 }
 
 void ExperimentScene::onTouchMoved(vx::Vec2 point) {
     if (!playing() || picked_) return;
-    if (carry_.code == 0) {
-        touchMovedFree(point);
-        return;
-    }
-    carry_.picture->setPosition(point.x, point.y + carry_.lift);
+    if (carry_.code == 0) return;
+    follow(point);
+    if (carryHits(false)) carryArrived();
+}
+
+void ExperimentScene::follow(vx::Vec2 point) {
+    finger_ = point;
+    carry_.picture->setPosition(point + carry_.grip);
     if (carry_.carriedZ != kKeepZ) carry_.picture->setLocalZOrder(carry_.carriedZ);
-    if (carryHits()) carryArrived();
 }
 
 void ExperimentScene::carryArrived() {
     const Carry done = carry_;
+    arrivedAt_ = done.picture->convertToWorldSpace(middleOf({{0, 0}, done.picture->contentSize()}));
     carry_ = Carry{};
     carriedItem = 0;
     hintsOf(done).hide_hint();
@@ -165,9 +187,18 @@ void ExperimentScene::carryArrived() {
     moveOn();
 }
 
-void ExperimentScene::onTouchEnded(vx::Vec2) {
-    // Even under a popup that came up meanwhile: nothing stays in mid-air, unless it was picked by a tap.
-    if (carry_.code != 0 && !picked_) returnCarry();
+void ExperimentScene::onTouchEnded(vx::Vec2 point) {
+    if (carry_.code == 0 || picked_) return;
+    // Let go on the star it arrives, however it is held; anywhere else (even under a popup that came up
+    // meanwhile) it goes back: nothing stays in mid-air, unless it was picked by a tap.
+    if (playing()) {
+        follow(point);
+        if (carryHits(true)) {
+            carryArrived();
+            return;
+        }
+    }
+    returnCarry();
 }
 
 void ExperimentScene::onTouchCancelled(vx::Vec2) {
@@ -314,8 +345,8 @@ vx::Vec2 ExperimentScene::workingEndInGameLayer(const Carry& carry) const {
 
 vx::Vec2 ExperimentScene::fingerToWorkingEnd() const {
     if (carry_.code == 0) return {};
-    // The picture rides at finger + (0, lift); a close-up's space is the game layer's.
-    const vx::Vec2 finger = carry_.picture->position() - vx::Vec2{0, carry_.lift};
+    // The picture rides at finger + grip; a close-up's space is the game layer's.
+    const vx::Vec2 finger = carry_.picture->position() - carry_.grip;
     return workingEndInGameLayer(carry_) - finger;
 }
 
@@ -323,7 +354,7 @@ helper_class& ExperimentScene::hintsOf(const Carry& carry) const {
     return carry.hints ? *carry.hints : *hintLayer;
 }
 
-bool ExperimentScene::carryHits() {
+bool ExperimentScene::carryHits(bool letGo) {
     bool hit = false;
     switch (carry_.test) {
         case HitTest::Probe:
@@ -337,16 +368,22 @@ bool ExperimentScene::carryHits() {
             hit = worldBox(*carry_.picture).intersects(worldBox(*carry_.slot));
             break;
     }
+    // Let go, a thing also arrives when its picture covers the star or the finger is on it: a child puts
+    // it down by its body or by the finger as often as by its working end.
+    if (letGo && !hit) hit = dropOnStar();
     if (onCarryTested) onCarryTested(*this, carry_, hit);
     return hit;
 }
 
-void ExperimentScene::returnCarry() {
+void ExperimentScene::returnCarry(bool missed) {
     const Carry c = carry_;
     carry_ = Carry{};
     carriedItem = 0;
-    // The hint comes back, so the child sees again what to take and where it goes.
-    hintsOf(c).blink_hint(0, c.target.x, c.target.y);
+    if (missed) playEffect(kMissSound);
+    // The hint comes back, so the child sees again what to take and where it goes: the tool pulses and
+    // the marker shows on the target, or on the piece it pointed at before.
+    const vx::Vec2 marker = !c.highlight && c.markedBefore ? c.markerBefore : c.target;
+    hintsOf(c).blink_hint(0, marker.x, marker.y);
     if (c.highlight) helper_class::Scale_in_out(c.highlight);
     switch (c.back) {
         case ReturnTo::Start:
@@ -364,13 +401,27 @@ void ExperimentScene::returnCarry() {
     }
 }
 
+void ExperimentScene::noteMarker(Carry& carry) const {
+    const vx::Sprite* marker = hintsOf(carry).blinkMarker;
+    carry.markedBefore = marker->isVisible() || marker->isRunningAnyAction();
+    carry.markerBefore = marker->position();
+}
+
 void ExperimentScene::startSilentCarry(Carry carry, vx::Vec2 point) {
+    const vx::Sprite* marker = hintsOf(carry).blinkMarker;
     carry.start = carry.picture->position();
-    carry.target = hintsOf(carry).blinkMarker->position();
+    carry.target = marker->position();
     if (carry.highlight) stopPulse(carry.highlight);
+    // A picture that stands for what the finger touched (a tool's drag picture) takes its place, middle on
+    // middle; then whatever is carried keeps the point where the finger took it.
+    if (carry.source && carry.source != carry.picture && parked(*carry.picture)) {
+        const vx::Rect from = touchBox(*carry.source), box = carry.picture->boundingBox();
+        carry.picture->setPosition(carry.picture->position() + middleOf(from) - middleOf(box));
+    }
+    carry.grip = carry.picture->position() - point;
     if (carry.back == ReturnTo::Panel && carry.source) carry.source->setVisible(false);
     if (carry.carriedZ != kKeepZ) carry.picture->setLocalZOrder(carry.carriedZ);
-    carry.picture->setPosition(point.x, point.y + carry.lift);
+    finger_ = point;
     carry_ = carry;
     carriedItem = carry.code;
     dragStartPosition = carry.start;
@@ -418,15 +469,14 @@ void ExperimentScene::tapWhilePicked(vx::Vec2 point) {
     unpick();
     vx::Node& picture = *carry_.picture;
     picture.setPosition(picture.position() + (point - workingEndInGameLayer(carry_)));
-    if (carryHits()) {
+    finger_ = point;
+    if (carryHits(true)) {
         carryArrived();
         return;
     }
-    if (onItself)
-        helper_class::Tap_sound();
-    else
-        playEffect("miss.mp3");
-    returnCarry();
+    // A tap on the picked thing itself puts it back on purpose: no miss.
+    if (onItself) helper_class::Tap_sound();
+    returnCarry(!onItself);
 }
 
 void ExperimentScene::stopPulse(vx::Node* tool) {
@@ -556,6 +606,9 @@ vx::Vec2 ExperimentScene::starOf(const Step& step) const {
 
 void ExperimentScene::takeStep(vx::Vec2 point) {
     const Step& step = steps_[row_];
+    // Where the marker pointed before the step is taken, for a miss.
+    Carry carry = step.isTap() ? Carry{} : carryOf(step);
+    if (!step.isTap()) noteMarker(carry);
     if (step.onTaken) (this->*step.onTaken)();
     if (step.isTap()) {
         if (!step.quiet) helper_class::Tap_sound();
@@ -563,20 +616,38 @@ void ExperimentScene::takeStep(vx::Vec2 point) {
         moveOn();
         return;
     }
-    startCarry(carryOf(step), point, starOf(step), step.markerDelay);
+    startCarry(carry, point, starOf(step), step.markerDelay);
 }
 
 void ExperimentScene::takeStepSilently(vx::Vec2 point) {
-    if (const Step* step = currentStep()) startSilentCarry(carryOf(*step), point);
+    const Step* step = currentStep();
+    if (!step) return;
+    Carry carry = carryOf(*step);
+    noteMarker(carry);
+    startSilentCarry(carry, point);
 }
 
 void ExperimentScene::moveOn() {
-    const Step::Reaction reaction = steps_[row_].reaction;
+    const Step& step = steps_[row_];
+    const Step::Reaction reaction = step.reaction;
+    const char* sound = step.sound;
+    const float after = step.soundDelay;
     ++row_;
+    if (sound && after <= 0) playStepSound(sound);
+    if (sound && after > 0)
+        scheduleOnce("step sound " + std::to_string(row_), after, [this, sound] { playStepSound(sound); });
     if (reaction) (this->*reaction)();
 }
 
 void ExperimentScene::hideHints() { hintLayer->hide_hint(); }
+
+void ExperimentScene::takeOver(vx::Node* sprite, vx::Vec2 pose) {
+    const vx::Vec2 middle = sprite->convertToWorldSpace(middleOf({{0, 0}, sprite->contentSize()}));
+    const vx::Vec2 from = sprite->parent()->convertToNodeSpace(arrivedAt_) -
+                          sprite->parent()->convertToNodeSpace(middle) + sprite->position();
+    sprite->setPosition(from);
+    sprite->runAction(settleInto(pose));
+}
 
 vx::Vec2 ExperimentScene::whereToTake() const {
     const Step* step = currentStep();
@@ -690,6 +761,39 @@ vx::Rect ExperimentScene::touchBox(const vx::Node& node) {
     const vx::Size size = node.contentSize();
     const vx::Vec2 anchor = node.anchorPoint();
     return {node.position() - vx::Vec2{anchor.x * size.width, anchor.y * size.height}, size};
+}
+
+std::uint8_t ExperimentScene::alphaAt(const vx::Sprite& sprite, vx::Vec2 local) {
+    const vx::SpriteFrame& frame = sprite.spriteFrame();
+    if (!frame.texture || frame.rotated) return 0;
+    const vx::Image& image = frame.texture->image();
+    // The pixels a trimmed texture holds are a crop of its file: look through the frame's held part.
+    const vx::SpriteFrame::Held held = frame.held();
+    const vx::Rect& r = held.rect;
+    // Where the held rectangle sits in the untrimmed content box (y up).
+    const float left = frame.originalSize.width / 2 + held.offset.x - r.size.width / 2;
+    const float bottom = frame.originalSize.height / 2 + held.offset.y - r.size.height / 2;
+    const float col = r.origin.x + (local.x - left);
+    const float row = r.origin.y + r.size.height - (local.y - bottom);
+    if (col < r.origin.x || col >= r.maxX() || row < r.origin.y || row >= r.maxY() ||
+        col >= float(image.width) || row >= float(image.height))
+        return 0;
+    return image.rgba[(std::size_t(row) * std::size_t(image.width) + std::size_t(col)) * 4 + 3];
+}
+
+vx::Vec2 ExperimentScene::starInWorld(const Carry& carry) const {
+    const vx::Node* star = carry.test == HitTest::SlotBox ? carry.slot : hintsOf(carry).blinkMarker;
+    return star->convertToWorldSpace(middleOf({{0, 0}, star->contentSize()}));
+}
+
+bool ExperimentScene::dropOnStar() {
+    const vx::Vec2 star = starInWorld(carry_);
+    if (const auto* sprite = dynamic_cast<const vx::Sprite*>(carry_.picture))
+        if (alphaAt(*sprite, sprite->convertToNodeSpace(star)) > 0) return true;
+    // The finger on the star: within the box a tap on it would count in.
+    const vx::Vec2 starInLayer = gameLayer->convertToNodeSpace(star);
+    const float reach = kSmallestTouch / 2;
+    return std::abs(finger_.x - starInLayer.x) <= reach && std::abs(finger_.y - starInLayer.y) <= reach;
 }
 
 bool ExperimentScene::touches(const vx::Node* node, vx::Vec2 point) {

@@ -36,7 +36,10 @@ constexpr int kTagCloseUp = 6472;
 constexpr int kTagSecondCloseUp = 6473;
 constexpr int kTagThirdCloseUp = 6474;
 
-constexpr int kZSettingsOverlay = 1001;
+// The corner buttons stand over the close-ups, so a close-up can always be left; the settings overlay and
+// the guide popup cover them.
+constexpr int kZCornerButtons = 1002;
+constexpr int kZSettingsOverlay = 1003;
 constexpr int kZGuidePopup = 1010;
 constexpr int kZCloseUp = 1001;
 constexpr int kZHintLayer = 2001;
@@ -48,8 +51,6 @@ constexpr std::uint8_t kActiveMark = 254;
 constexpr std::uint8_t kDimmed = 150;
 constexpr std::uint8_t kDimmedMark = 149;
 
-// A carried picture rides this far above the finger, so the child sees it.
-constexpr float kDragLift = 50;
 // The smallest box a child is asked to touch, in design units (about 8 mm on a phone).
 constexpr float kSmallestTouch = 80;
 // The z-order a carried tool or piece is raised to unless its carry says otherwise.
@@ -75,7 +76,7 @@ enum class ReturnTo {
 struct Carry {
     int code = 0;                 // carriedItem while it is carried
     vx::Node* picture = nullptr;  // what follows the finger
-    float lift = kDragLift;       // the picture rides at finger + (0, lift)
+    vx::Vec2 grip = {};           // the picture rides at finger + grip: where the finger took it
     int carriedZ = kKeepZ;        // z-order while carried
     HitTest test = HitTest::Probe;
     vx::Node* slot = nullptr;       // for HitTest::SlotBox
@@ -85,9 +86,12 @@ struct Carry {
     vx::Node* source = nullptr;     // the tool the picture stands for (shown again on a Panel return)
     vx::Node* highlight = nullptr;  // what showed the child what to take: it pulses again after a miss
     bool parkOnHit = false;         // the picture leaves play when it arrives
-    // Filled in by the frame when the carry starts: where it was, and where the marker is.
+    // Filled in by the frame when the carry starts: where it was, and where the marker is; and where the
+    // marker showed before (a piece the marker pointed at gets it back after a miss).
     vx::Vec2 start = {};
     vx::Vec2 target = {};
+    bool markedBefore = false;
+    vx::Vec2 markerBefore = {};
 };
 
 // A node a step names: the node itself, or the member that holds it once it exists (a piece of a close-up,
@@ -147,6 +151,8 @@ struct Step {
     Reaction onTaken = nullptr;   // runs as it is taken, before it moves
     Reaction reaction = nullptr;  // runs on arrival (for a tap: on the tap)
     bool quiet = false;           // a tap without the tap sound
+    const char* sound = nullptr;  // the action's own sound as the step is done (a cut, a fizz)
+    float soundDelay = 0;         // ... this long after, when the action takes a moment to start
 
     template <class View>
     Step then(void (View::*react)()) const {
@@ -218,6 +224,12 @@ struct Step {
         s.alsoTouched = node;
         return s;
     }
+    Step sounding(const char* file, float after = 0) const {
+        Step s = *this;
+        s.sound = file;
+        s.soundDelay = after;
+        return s;
+    }
     Step silent() const {
         Step s = *this;
         s.quiet = true;
@@ -235,6 +247,10 @@ struct Completion {
 
 // A gentle rock, forever: a floating grape or a raisin in the drink.
 vx::ActionPtr rocking();
+// A thing that has arrived moves from where it was put down into its pose (a jug's pour, a spoon's scoop)
+// over this short tween, so nothing jumps.
+constexpr float kSettleSeconds = 0.15f;
+vx::ActionPtr settleInto(vx::Vec2 pose);
 
 // What a close-up shows: a backdrop, the subject in the middle, one tool in its panel, the picture of that
 // tool that follows the finger, and where the marker goes when the tool is picked.
@@ -290,6 +306,8 @@ class ExperimentScene : public Screen {
     // and where the step's star is; both in the game layer's units.
     vx::Vec2 whereToTake() const;
     vx::Vec2 whereItGoes() const;
+    // Where the finger was last seen, in the game layer's units.
+    vx::Vec2 fingerAt() const { return finger_; }
     // Every carry test the frame makes, with the carry and whether it hit; a test hook, null in the game.
     static std::function<void(const ExperimentScene&, const Carry&, bool hit)> onCarryTested;
 
@@ -301,6 +319,10 @@ class ExperimentScene : public Screen {
     vx::Vec2 fingerToWorkingEnd() const;
     // The box a child touches on `node`: a pulse (down to 90 % and back) does not shrink it.
     static vx::Rect touchBox(const vx::Node& node);
+    // The alpha of the sprite's picture at the point `local` of its own space (0 outside the picture).
+    static std::uint8_t alphaAt(const vx::Sprite& sprite, vx::Vec2 local);
+    // The sound of a drop that misses: the thing went back on purpose.
+    static constexpr const char* kMissSound = "miss.mp3";
 
   protected:
     virtual void Create_play_Area() = 0;
@@ -327,14 +349,14 @@ class ExperimentScene : public Screen {
     // Takes the current step's carry with the finger at `point`, without the tap sound or a marker (the
     // step before has put the marker already): a thing that stays in the hand from one step to the next.
     void takeStepSilently(vx::Vec2 point);
+    // Where the middle of the last thing that arrived was as it arrived, in world space; a sprite that
+    // takes over from it (the jug that pours) starts there and settles into its pose.
+    vx::Vec2 arrivedAt() const { return arrivedAt_; }
+    void takeOver(vx::Node* sprite, vx::Vec2 pose);
     // The step that has just been taken (in its reaction: the step the reaction belongs to).
     const Step& stepDone() const { return steps_[row_ - 1]; }
     // Hides the scene's hand and marker, as some steps do as they are taken.
     void hideHints();
-
-    // Touch moved with nothing carried (rare: most experiments react only to carries); with tap to place,
-    // also a tap that takes nothing.
-    virtual void touchMovedFree(vx::Vec2 point) { (void)point; }
 
     // --- picking up ---
     // The working end of the picture `image` in its own space (points from its bottom-left corner), as
@@ -452,11 +474,21 @@ class ExperimentScene : public Screen {
     void startCarry(Carry carry, vx::Vec2 point, vx::Vec2 target, float markerDelay = 0);
     // Starts a carry without the tap sound or a marker (the marker is where the step before put it).
     void startSilentCarry(Carry carry, vx::Vec2 point);
-    bool carryHits();
+    // Notes where the marker shows before the carry takes it to its star.
+    void noteMarker(Carry& carry) const;
+    // Where the carry's star is, in world space; whether the drop is on it.
+    vx::Vec2 starInWorld(const Carry& carry) const;
+    bool dropOnStar();
+    // Whether the carry is on its star: its working end (or its box) on the marker as it moves; let go,
+    // also its drawn picture over the star or the finger on it.
+    bool carryHits(bool letGo);
+    // The carried picture goes with the finger.
+    void follow(vx::Vec2 point);
     // The carry has arrived: the marker hides, the probe and (parkOnHit) the picture leave play, and the
     // next step begins.
     void carryArrived();
-    void returnCarry();
+    // It goes back as its record says, with the miss sound unless it was put back on purpose.
+    void returnCarry(bool missed = true);
     // Where the working end of the carried picture is, in the game layer's space.
     vx::Vec2 workingEndInGameLayer(const Carry& carry) const;
 
@@ -474,6 +506,8 @@ class ExperimentScene : public Screen {
 
     int number_;
     Carry carry_;
+    vx::Vec2 finger_;  // where the finger is, in the game layer's units
+    vx::Vec2 arrivedAt_;
     std::vector<Step> steps_;
     std::size_t row_ = 0;
     std::vector<unsigned> stepSounds_;

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for playing an experiment scene: skipping the opening guide, dragging a tool onto a target
-// (the probe rides 50 units above the finger), and looking at the popups of the frame.
+// (what is carried keeps the point where the finger took it), and looking at the popups of the frame.
 
 #include <cstdint>
 #include <string>
@@ -18,21 +18,7 @@ inline bool parked(const vx::Node* n) { return n->position().x >= 9000 && n->pos
 
 // The alpha of `sprite`'s picture at the node-space point `local`, 0 outside it.
 inline std::uint8_t pictureAlphaAt(const vx::Sprite& sprite, vx::Vec2 local) {
-    const vx::SpriteFrame& frame = sprite.spriteFrame();
-    if (!frame.texture || frame.rotated) return 0;
-    const vx::Image& image = frame.texture->image();
-    // The pixels a trimmed texture holds are a crop of its file: look through the frame's held part.
-    const vx::SpriteFrame::Held held = frame.held();
-    const vx::Rect& r = held.rect;
-    // Where the held rectangle sits in the untrimmed content box (y up).
-    const float left = frame.originalSize.width / 2 + held.offset.x - r.size.width / 2;
-    const float bottom = frame.originalSize.height / 2 + held.offset.y - r.size.height / 2;
-    const float col = r.origin.x + (local.x - left);
-    const float row = r.origin.y + r.size.height - (local.y - bottom);
-    if (col < r.origin.x || col >= r.maxX() || row < r.origin.y || row >= r.maxY() ||
-        col >= float(image.width) || row >= float(image.height))
-        return 0;
-    return image.rgba[(std::size_t(row) * std::size_t(image.width) + std::size_t(col)) * 4 + 3];
+    return ExperimentScene::alphaAt(sprite, local);
 }
 
 class ExperimentFixture : public GameFixture {

@@ -133,7 +133,8 @@ TEST_F(PotatoBattery, BackKeyDuringTheCompletionDelayKeepsTheUnlock) {
 }
 
 TEST_F(PotatoBattery, AMissedDropReturnsTheToolAndTheHintComesBack) {
-    drag({178, 85}, {900, 450});
+    drag({178, 85}, {178, 450});
+    EXPECT_EQ(played(ExperimentScene::kMissSound), 1) << "a miss has its own sound";
     EXPECT_EQ(v->panelItems[1]->position(), (vx::Vec2{178, 85}));
     EXPECT_FALSE(v->potatoSprite->isVisible());
     // The tool pulses again and the marker shows again where it goes.
@@ -155,15 +156,21 @@ TEST_F(PotatoBattery, ADimmedToolIgnoresATap) {
     EXPECT_EQ(v->panelItems[2]->position(), (vx::Vec2{364, 82}));
 }
 
-TEST_F(PotatoBattery, TheCutTopIsTestedWithABox80AboveTheFinger) {
+TEST_F(PotatoBattery, TheCutTopIsTakenWhereItLiesAndPutDownBesideThePotato) {
     dropOn({178, 85}, {567, 239});
     dropOn({364, 82}, kKnifeTip);
     wait(1.1);
-    // A finger where a probe 50 above it would meet the marker, but one 80 above does not.
-    const float h = v->hintLayer->blinkMarker->contentSize().height;
-    drag(v->potatoCutSprite->position(), {939, 237 + h - 65});
-    EXPECT_EQ(v->potatoCutSprite->position(), (vx::Vec2{567, 269}));  // back where it was picked up
-    dropOn(v->potatoCutSprite->position(), {939, 237}, 80);
+    const vx::Vec2 top = v->potatoCutSprite->position();
+    // Taken off-centre it does not jump to the finger; let go on the empty table it goes back, marked.
+    down(top.x + 30, top.y + 20);
+    EXPECT_EQ(v->potatoCutSprite->position(), top);
+    move(top.x + 30, 560);
+    up(top.x + 30, 560);
+    EXPECT_EQ(v->potatoCutSprite->position(), (vx::Vec2{567, 269}));
+    wait(0.05);
+    EXPECT_TRUE(markerShown());
+    EXPECT_LT((markerAt() - vx::Vec2{561, 303}).length(), 1.0f) << "the marker is back on the top";
+    dropOn(v->potatoCutSprite->position(), {939, 237});
     EXPECT_EQ(v->potatoCutSprite->position(), (vx::Vec2{946, 206}));
 }
 
@@ -180,8 +187,8 @@ class VinegarBalloon : public testing::ExperimentFixture {
     void containerAndLid() {
         dropOn({205, 183}, {563, 276});
         ASSERT_TRUE(v->containerSprite->isVisible());
-        dropOn(v->containerLidSprite->position(), {762, 174});
-        ASSERT_EQ(v->containerLidSprite->position(), (vx::Vec2{762, 174}));
+        dropOn(v->containerLidSprite->position(), {762, 215});
+        ASSERT_EQ(v->containerLidSprite->position(), (vx::Vec2{762, 215}));
     }
 };
 
@@ -237,7 +244,13 @@ TEST_F(VinegarBalloon, AMissReturnsWhatWasCarried) {
     const vx::Vec2 lidAt = v->containerLidSprite->position();
     drag(lidAt, {300, 500});
     EXPECT_EQ(v->containerLidSprite->position(), lidAt);
-    dropOn(lidAt, {762, 174});
+    // The lid pulses where it lies and the marker shows where it goes.
+    wait(0.05);
+    EXPECT_TRUE(v->containerLidSprite->isRunningAnyAction());
+    EXPECT_EQ(markerAt(), (vx::Vec2{762, 215}));
+    EXPECT_TRUE(markerShown());
+    dropOn(lidAt, {762, 215});
+    EXPECT_EQ(v->containerLidSprite->scale(), 1.0f) << "its pulse stops once it is taken";
     const vx::Vec2 pieceAt = v->vinegarPiece->position();
     drag(pieceAt, {900, 500});
     EXPECT_EQ(v->vinegarPiece->position(), pieceAt);
@@ -264,7 +277,7 @@ class LemonBattery : public testing::ExperimentFixture {
         ASSERT_TRUE(v->lemonSlots[std::size_t(k)]->isVisible()) << k;
         tap(447, 90);
         ASSERT_NE(v->childByTag(kTagCloseUp), nullptr);
-        dropOn({544, 66}, {707, 568});
+        dropOn({544, 66}, {627, 500});
         wait(3.1);
         ASSERT_TRUE(v->lemonCuts[std::size_t(k)]->isVisible());
         tap(705, 90);
@@ -284,9 +297,10 @@ TEST_F(LemonBattery, PlaysFourLemonsFiveConnectorsAndTheLamp) {
     EXPECT_EQ(v->panelItems[1]->scaleX(), 0);
     EXPECT_EQ(v->panelItems[5]->opacity(), kActive);
 
-    // Each connector's probe sits beside the finger: (-160, 100), (0, 90) x 3, (160, 100).
+    // Each connector is taken by its middle, and its probe sits beside the finger: (-160, 50),
+    // (0, 40) x 3, (160, 50).
     const vx::Vec2 tools[] = {{292, 96}, {341, 68}, {634, 106}, {683, 70}, {857, 86}};
-    const vx::Vec2 fingers[] = {{339, 267}, {351, 379}, {570, 385}, {782, 379}, {782, 275}};
+    const vx::Vec2 fingers[] = {{339, 317}, {351, 429}, {570, 435}, {782, 429}, {782, 325}};
     for (int c = 0; c < 5; ++c) {
         drag(tools[c], fingers[c]);
         EXPECT_TRUE(v->connectorSprites[std::size_t(c + 1)]->isVisible()) << "connector " << c + 1;
@@ -310,12 +324,29 @@ TEST_F(LemonBattery, EachPickUpPlaysTheTapSoundOnce) {
     EXPECT_EQ(played("tap button.mp3"), 2);
 }
 
-TEST_F(LemonBattery, ACloseUpBlocksTheCornerButtonsButNotTheBackKey) {
+TEST_F(LemonBattery, ACloseUpCanAlwaysBeLeftByTheCornerButtonsAndTheBackKey) {
     dropOn({206, 111}, v->lemonSlots[1]->position());
     tap(447, 90);
     ASSERT_NE(v->childByTag(kTagCloseUp), nullptr);
-    tap(1080, 598);  // settings
+    // The corner buttons stand over the close-up: the settings open over it and close back onto it.
+    tapNode(*v->cornerButtons[1]);
+    ASSERT_NE(v->childByTag(kTagSettingsOverlay), nullptr);
+    EXPECT_GT(v->childByTag(kTagSettingsOverlay)->localZOrder(),
+              v->cornerButtons[1]->parent()->localZOrder());
+    tap(880, 494);
+    wait(0.5);
     EXPECT_EQ(v->childByTag(kTagSettingsOverlay), nullptr);
+    EXPECT_NE(v->childByTag(kTagCloseUp), nullptr);
+    // The levels button leads out of the experiment.
+    tapNode(*v->cornerButtons[0]);
+    wait(0.6);
+    EXPECT_NE(screenName(), "View_3");
+}
+
+TEST_F(LemonBattery, TheBackKeyLeavesFromACloseUp) {
+    dropOn({206, 111}, v->lemonSlots[1]->position());
+    tap(447, 90);
+    ASSERT_NE(v->childByTag(kTagCloseUp), nullptr);
     backKey();
     wait(0.6);
     EXPECT_NE(screenName(), "View_3");
@@ -333,9 +364,9 @@ TEST_F(LemonBattery, AMissedCloseUpDropPutsTheToolBackAndTheCloseUpStays) {
     EXPECT_EQ(v->childByTag(kTagCloseUp), closeUp);
     // The close-up's own marker shows again where the knife goes, and the knife pulses.
     EXPECT_TRUE(closeUp->hintLayer->blinkMarker->isVisible());
-    EXPECT_EQ(closeUp->hintLayer->blinkMarker->position(), (vx::Vec2{707, 568}));
+    EXPECT_EQ(closeUp->hintLayer->blinkMarker->position(), (vx::Vec2{627, 500}));
     EXPECT_TRUE(highlighted(closeUp->tool));
-    dropOn({544, 66}, {707, 568});
+    dropOn({544, 66}, {627, 500});
     wait(3.1);
     EXPECT_EQ(v->childByTag(kTagCloseUp), nullptr);
 }

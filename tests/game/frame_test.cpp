@@ -236,7 +236,7 @@ TEST_F(Frame, AStepSoundStopsWhenTheSceneLeaves) {
     auto* v = open<View_2>("View_2");
     skipGuide();
     dropOn({205, 183}, {563, 276});
-    dropOn(v->containerLidSprite->position(), {762, 174});
+    dropOn(v->containerLidSprite->position(), {762, 215});
     dropOn(v->vinegarPiece->position(), {202, 79});
     dropOn({377, 172}, {510, 445});  // the pour: 2.25 s of sound
     ASSERT_EQ(startsOf("pour_water.mp3").size(), 1u);

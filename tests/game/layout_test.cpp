@@ -73,7 +73,7 @@ const ClearCase kCases[] = {
      {"potato top", member(&View_1::potatoCutSprite), {946, 206}},
      {"right wire", member(&View_1::wireRightSprite), {736, 217}}},
     // the lid set aside and the balloon in the tool row; the container and the funnel below it
-    {2, {"lid", member(&View_2::containerLidSprite), {762, 174}}, {"balloon tool", panel(4), {776, 93}}},
+    {2, {"lid", member(&View_2::containerLidSprite), {762, 215}}, {"balloon tool", panel(4), {776, 93}}},
     {2, {"container", member(&View_2::containerSprite), {563, 276}}, {"funnel tool", panel(3), {569, 122}}},
     {2,
      {"container while pouring", member(&View_2::pourSprite), {512, 381}},

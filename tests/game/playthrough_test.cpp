@@ -86,6 +86,7 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
     // a drag would have arrived, so the next tap waits until the scene takes taps again.
     void scriptPress(vx::Vec2 p) override {
         putDown_ = false;
+        pressedAt_ = vx::director().time();
         if (!GetParam().byTaps) {
             down(p.x, p.y);
             return;
@@ -103,6 +104,7 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
         if (putDown_) p = finger_;
         up(p.x, p.y);
         putDown_ = false;
+        gestures_.push_back({pressedAt_, vx::director().time(), false});
     }
     void putDownByTap(vx::Vec2 release) {
         ExperimentScene* s = scene();
@@ -110,6 +112,7 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
         const Carry c = s->carrying();
         lastHit_ = false;
         tap(byWorkingEnds_ ? targetOf(*s, c) : release + s->fingerToWorkingEnd());
+        gestures_.push_back({vx::director().time(), vx::director().time(), true});
         if (!byWorkingEnds_) return;
         if (lastHit_)
             acted();
@@ -118,6 +121,7 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
     }
     void scriptTap(vx::Vec2 p) override {
         tap(p);
+        gestures_.push_back({vx::director().time(), vx::director().time(), true});
         if (byWorkingEnds_) acted();
     }
     void scriptCommandDone() override {
@@ -169,6 +173,16 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
                     << " s after the step that finished the experiment\n";
     }
 
+  protected:
+    // Every gesture of the script: when the finger went down and came up, and whether it was a tap.
+    struct Gesture {
+        double pressed, released;
+        bool tap;
+    };
+    std::vector<Gesture> gestures_;
+
+  private:
+    double pressedAt_ = 0;
     bool byWorkingEnds_ = false;
     bool lastHit_ = false;
     bool putDown_ = false;  // this gesture's carry has arrived: the rest of its moves are left out
@@ -186,6 +200,26 @@ TEST_P(Playthrough, PlaysToTheFinalPopupAndOpensTheNextLevel) {
     EXPECT_TRUE(guide()->menuButton->isVisible());
     EXPECT_TRUE(guide()->replayButton->isVisible());
     EXPECT_EQ(scene()->carriedItem, 0);
+}
+
+TEST_P(Playthrough, EveryReleaseIsAnsweredByASoundWithinHalfASecond) {
+    // Whatever the finger does is answered: a sound starts once it went down and at the latest half a
+    // second after it came up: the hit, the miss or the action itself (the tap sound of a pick-up answers
+    // the touch, not the release).
+    startTheRow();
+    play(scriptOf(number()));
+    ASSERT_FALSE(gestures_.empty());
+    for (const Gesture& g : gestures_) {
+        bool answered = false;
+        for (const vx::AudioCall& c : audio.calls()) {
+            const bool pickUp = !g.tap && c.file == "tap button.mp3" && c.at <= g.pressed;
+            if (c.kind == vx::AudioCall::Kind::PlayEffect && !pickUp && c.at >= g.pressed &&
+                c.at <= g.released + 0.5 + 1e-6)
+                answered = true;
+        }
+        if (!answered) faults_ << "the release at " << g.released << " s is not answered\n";
+    }
+    EXPECT_EQ(faults_.str(), "");
 }
 
 TEST_P(Playthrough, EveryCarriedThingIsBigEnoughAndArrivesByItsWorkingEnd) {

@@ -15,7 +15,6 @@ namespace {
 const vx::Vec2 kPotatoTool{178, 85};
 const vx::Vec2 kPotatoStar{567, 239};
 const vx::Vec2 kSwitch{770, 367};
-const vx::Vec2 kPotatoLifted = kPotatoTool + vx::Vec2{0, kDragLift};
 
 class TapToPlace : public testing::ExperimentFixture {
   protected:
@@ -59,13 +58,13 @@ TEST_F(TapToPlace, TheOverlaySwitchIsStoredAndTheNextCarryFollowsIt) {
     tap(880, 494);
     wait(0.45);
 
-    // A tap picks the potato up: it stays lifted above the tap, pulsing, while the finger moves and lets go.
+    // A tap picks the potato up: it stays where it was taken, pulsing, while the finger moves and lets go.
     tap(kPotatoTool);
     vx::Sprite* potato = v->panelItems[1];
     EXPECT_EQ(v->carriedItem, 1);
-    EXPECT_EQ(potato->position(), kPotatoLifted);
+    EXPECT_EQ(potato->position(), kPotatoTool);
     move(400, 300);
-    EXPECT_EQ(potato->position(), kPotatoLifted);
+    EXPECT_EQ(potato->position(), kPotatoTool);
     wait(0.2);
     EXPECT_GT(potato->scale(), 1.01f);
     EXPECT_TRUE(markerShown());
@@ -98,7 +97,7 @@ TEST_F(TapToPlace, WhereTheSecondTapLandsPutsThePotatoThereOrBack) {
         {"on the star", kPotatoStar, true, 0},
         {"a little off the star", kPotatoStar + vx::Vec2{30, -25}, true, 0},
         {"on the empty table", {850, 420}, false, 1},
-        {"on the potato, lifted", kPotatoLifted, false, 0},
+        {"on the potato, lifted", kPotatoTool, false, 0},
         {"where it was taken from", kPotatoTool + vx::Vec2{0, -40}, false, 0},
         {"on the settings button", {1080, 598}, false, 1},
     };

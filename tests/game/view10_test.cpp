@@ -147,10 +147,11 @@ TEST_F(EggInABottle, TheCapAndTheBurningPaperMoveOnlyAtTheirStepAndGoBackOnAMiss
     down(home.x, home.y);
     move(800, 300);
     EXPECT_EQ(v->carriedItem, View_10::kBurningPaper);
-    EXPECT_EQ(v->floorPaper->position(), (vx::Vec2{800, 350}));
+    EXPECT_EQ(v->floorPaper->position(), (vx::Vec2{800, 300})) << "it keeps the point the finger took";
     up(800, 300);
     EXPECT_EQ(v->floorPaper->position(), home);
-    EXPECT_FALSE(v->hintLayer->blinkMarker->isVisible());
+    wait(0.05);
+    EXPECT_EQ(markerAt(), home) << "the marker is back on the paper";
     // The cap, set aside, stays where it is.
     const vx::Vec2 cap = v->bottleCap->position();
     drag(cap, {cap.x - 200, cap.y});

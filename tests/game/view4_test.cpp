@@ -40,11 +40,11 @@ class SmokeRings : public testing::ExperimentFixture {
     void playTo(std::size_t n) {
         const std::vector<std::function<void()>> steps = {
             [&] {
-                dropOn({183, 203}, {543, 271});
+                dropOn({183, 203}, {543, 301});
             },                      // 1 the bottle
             [&] { tap(430, 95); },  // 2 the bottle close-up opens
             [&] {
-                dropOn({544, 66}, {494, 422});
+                dropOn({544, 66}, {520, 416});
                 wait(3.5);
             },  // 3 the cutter
             [&] {
@@ -61,7 +61,7 @@ class SmokeRings : public testing::ExperimentFixture {
             [&] { tap(936, 113); },  // 7 the balloon close-up opens
             [&] { tap(888, 380); },  // 8 the pen marks the cut
             [&] {
-                dropOn({568, 120}, {435, 396});
+                dropOn({568, 120}, {435, 385});
                 wait(1.1);
             },  // 9 the scissors
             [&] {
@@ -75,7 +75,7 @@ class SmokeRings : public testing::ExperimentFixture {
                 dropOn({375, 122}, {505, 268});
             },  // 12 the tape
             [&] {
-                dropOn({543, 271}, {900, 274});
+                dropOn({543, 301}, {900, 274});
             },  // 13 firing position
             [&] {
                 drag({727, 102}, {629, 197});
@@ -110,10 +110,7 @@ TEST_F(SmokeRings, TheBottleCloseUpCutsThenBinsTheCapAndTheLowerPart) {
     playTo(2);
     CloseUp* c = zoom(kTagCloseUp);
     ASSERT_NE(c, nullptr);
-    // While it is open the corner buttons do nothing, and the cap cannot be taken before the cut.
-    tap(53, 598);
-    wait(0.6);
-    EXPECT_EQ(screenName(), "View_4");
+    // The cap cannot be taken before the cut.
     intoBin({225, 353});
     EXPECT_EQ(v->zoomBottleCap->position(), vx::Vec2(225, 353));
 
@@ -160,7 +157,7 @@ TEST_F(SmokeRings, TheBalloonIsMarkedOnceThenCutAndTheNextPanelPageShows) {
     CloseUp* c = zoom(kTagSecondCloseUp);
     ASSERT_NE(c, nullptr);
     // The scissors wait for the pen's mark.
-    dropOn({568, 120}, {435, 396});
+    dropOn({568, 120}, {435, 385});
     EXPECT_EQ(c->subject->imageName(), "View_4_Zoom_Ballon_Ani_1.png");
     playTo(8);
     EXPECT_EQ(c->tool->opacity(), kActive);
@@ -183,13 +180,13 @@ TEST_F(SmokeRings, TheBalloonIsMarkedOnceThenCutAndTheNextPanelPageShows) {
 }
 
 TEST_F(SmokeRings, APieceOrAToolDroppedAwayGoesBack) {
-    drag({183, 203}, {900, 500});
+    drag({183, 203}, {150, 500});
     EXPECT_TRUE(tool(1)->isVisible());
     EXPECT_GT(v->dragSprites[1]->position().x, 8999);
     EXPECT_FALSE(markerShown(v->hintLayer));
 
     playTo(10);
-    drag({741, 258}, {300, 500});
+    drag({741, 258}, {1000, 500});
     EXPECT_EQ(v->cutBalloon->position(), vx::Vec2(741, 258));
     EXPECT_FALSE(markerShown(v->hintLayer));
     // Picking it again shows the marker on the bottle again.
@@ -229,8 +226,8 @@ TEST_F(SmokeRings, TheIncenseHitsWithItsTipAndTheLastTapFiresAndOpensLevelFive) 
     EXPECT_EQ(tool(8)->opacity(), kDimmed);
     ASSERT_EQ(markerAt(), (vx::Vec2{327, 298}));  // the stick's tip
 
-    // Held with the point 50 above the finger on the mouth, the tip is far past it: a miss. (The finger
-    // comes from above, so the tip never passes the mouth on the way.)
+    // Held by its middle just below the mouth, with the tip far past it: a miss. (The finger comes from
+    // above, so the tip never passes the mouth on the way.)
     down(327, 338);
     move(680, 450);
     move(680, 222);
@@ -268,7 +265,7 @@ TEST_P(SmokeRingsLeaving, TheBackKeyLeavesThroughTheLoadingScreen) {
             break;
         case Moment::MidCut:
             playTo(2);
-            dropOn({544, 66}, {494, 422});
+            dropOn({544, 66}, {520, 416});
             wait(1);
             break;
         case Moment::BalloonMarked:

@@ -15,7 +15,7 @@ using testing::parked;
 
 const vx::Vec2 kDishTool{292, 70};
 const vx::Vec2 kBowl{599, 100};
-const vx::Vec2 kJugTool{871, 156};
+const vx::Vec2 kJugTool{871, 112};
 const vx::Vec2 kJugMarker{495, 412};
 
 class CandyRainbow : public testing::ExperimentFixture {
@@ -47,14 +47,18 @@ TEST_F(CandyRainbow, TheDishThenTheCandiesFourteenFirstWhicheverCandyTheFingerIs
     EXPECT_FALSE(v->panelItems[2]->isRunningAnyAction()) << "the bowl is lit but does not pulse";
     EXPECT_FALSE(markerShown());
 
-    // A touch on the picture of candy 3 still takes candy 14, the next in turn.
-    down(v->bowlCandies[3]->position().x, v->bowlCandies[3]->position().y);
+    // A touch on the picture of candy 3 still takes candy 14, the next in turn, which comes out of the
+    // bowl from where it lies, moving with the finger.
+    const vx::Vec2 third = v->bowlCandies[3]->position(), fourteenth = v->bowlCandies[14]->position();
+    down(third.x, third.y);
     EXPECT_EQ(v->carriedItem, 101);
-    EXPECT_EQ(v->bowlCandies[14]->position().y, v->bowlCandies[3]->position().y + 50);
+    EXPECT_EQ(v->bowlCandies[14]->position(), fourteenth);
+    move(third.x, third.y + 50);
+    EXPECT_EQ(v->bowlCandies[14]->position(), (fourteenth + vx::Vec2{0, 50}));
     wait(0.02);
     EXPECT_TRUE(markerShown());
     EXPECT_EQ(v->hintLayer->blinkMarker->position(), slot(14));
-    up(v->bowlCandies[3]->position().x, v->bowlCandies[3]->position().y);
+    up(third.x, third.y + 50);
 
     for (int n = View_5::kCandies; n >= 1; --n) {
         const vx::Vec2 at = slot(n);

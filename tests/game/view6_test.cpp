@@ -1,5 +1,5 @@
 // The floating grape: two glasses filled from one jug, a grape that sinks in plain water, salt scooped
-// with a spoon that stays in the hand, and a grape that floats in the salty water.
+// with a spoon that is put down on the table full, and a grape that floats in the salty water.
 
 #include <gtest/gtest.h>
 
@@ -18,13 +18,14 @@ const vx::Vec2 kJugTool{197, 154};
 const vx::Vec2 kFirstGrapeTool{575, 101};
 const vx::Vec2 kSpoonTool{880, 116};
 const vx::Vec2 kSecondGrapeTool{673, 100};
-// Where the jug's spout pours, and where the spoon's bowl goes; the finger that holds the spoon by its
-// handle's end is 178 right of its bowl and 8 above it, the jug's 55 right of its spout and 104 below.
+// Where the jug's spout pours, and where the spoon's bowl goes; the finger that holds the jug by the
+// middle of its tool is 55 right of its spout and 104 below.
 const vx::Vec2 kFirstPour{740, 432}, kSecondPour{518, 432};
 const vx::Vec2 kIntoSalt{925, 125}, kIntoGlass{489, 420};
-const vx::Vec2 kSpoonHeld{178, 8}, kJugHeld{55, -104};
-// The spoon's handle end as it scoops, and as it lies full on the table.
-const vx::Vec2 kSpoonScoops{1086, 267}, kSpoonRests{985, 156};
+const vx::Vec2 kJugHeld{55, -104};
+// The spoon's handle end as it scoops (its bowl on the star in the salt), and as it lies full on the
+// table, where it lay in the panel.
+const vx::Vec2 kSpoonScoops{1103, 183}, kSpoonRests{985, 156};
 
 class FloatingGrape : public testing::ExperimentFixture {
   protected:
@@ -111,7 +112,7 @@ TEST_F(FloatingGrape, AMissReturnsTheToolStillLitAndADimmedToolIgnoresTouches) {
 TEST_F(FloatingGrape, TheGrapesAreDroppedWithTheirOwnPicture) {
     placeGlasses();
     pour(kFirstPour);
-    // The grape rides 50 above the finger: its picture over the marker counts, the finger below it.
+    // The grape is taken by its middle: its picture over the marker counts.
     down(kFirstGrapeTool.x, kFirstGrapeTool.y);
     move(714, 442 - 50 - 90);
     EXPECT_FALSE(v->firstGlassGrape->isVisible()) << "the picture is not yet on the marker";
@@ -120,48 +121,53 @@ TEST_F(FloatingGrape, TheGrapesAreDroppedWithTheirOwnPicture) {
     up(714, 392);
 }
 
-TEST_F(FloatingGrape, TheSpoonScoopsSaltIsPutDownAndTheNextDragTakesItToTheGlass) {
+TEST_F(FloatingGrape, TheSpoonScoopsSaltIsPutDownAndIsTakenFromTheTableToTheGlass) {
     playToTheSpoon();
     down(kSpoonTool.x, kSpoonTool.y);
     wait(0.02);
     EXPECT_EQ(markerAt(), kIntoSalt);
-    const vx::Vec2 scoop = kIntoSalt + kSpoonHeld;
+    const vx::Vec2 held = spoon()->position();
+    const vx::Vec2 scoop = kIntoSalt - v->fingerToWorkingEnd();
     move(scoop.x, scoop.y);
+    // Where it was put down it settles into the salt, without a jump.
+    EXPECT_EQ(spoon()->position(), held + (scoop - kSpoonTool));
+    wait(0.02);
+    EXPECT_LT((spoon()->position() - (held + (scoop - kSpoonTool))).length(), 10.0f);
+    wait(kSettleSeconds);
     EXPECT_EQ(spoon()->position(), kSpoonScoops);
     EXPECT_EQ(spoon()->opacity(), kActiveMark);
     EXPECT_FALSE(v->touchesEnabled());
-    wait(0.5);
-    EXPECT_FALSE(markerShown()) << "the glass's marker waits 0.75 s";
-    wait(0.3);
+    wait(0.7);
     EXPECT_TRUE(markerShown());
     EXPECT_EQ(markerAt(), kIntoGlass);
     up(scoop.x, scoop.y);  // lost to the closed gate
-    wait(0.8);
+    wait(0.9);
     EXPECT_EQ(spoon()->imageName(), "View_6_Move_5_1.png");
     EXPECT_EQ(spoon()->localZOrder(), 22);
     EXPECT_EQ(v->carriedItem, 0) << "nothing is carried once the finger is off";
     EXPECT_EQ(spoon()->position(), kSpoonRests) << "the full spoon is put down on the table";
     EXPECT_EQ(spoon()->rotation(), 0);
 
-    // A later drag, wherever it starts, moves the spoon from the finger; let go away from the glass, it
-    // goes home with its salt.
-    down(300, 300);
-    move(320, 320);
+    // A drag on the empty table does not take it; one on the spoon does, from where it lies; let go
+    // away from the glass, it goes home with its salt.
+    drag({300, 300}, {320, 320});
+    EXPECT_EQ(spoon()->position(), kSpoonRests);
+    const vx::Vec2 onSpoon = kSpoonRests - vx::Vec2{60, 40};
+    down(onSpoon.x, onSpoon.y);
     EXPECT_EQ(v->carriedItem, 5);
-    EXPECT_EQ(spoon()->position(), (vx::Vec2{320, 370}));
-    up(320, 320);
+    move(onSpoon.x - 100, onSpoon.y + 200);
+    EXPECT_EQ(spoon()->position(), (kSpoonRests + vx::Vec2{-100, 200}));
+    up(onSpoon.x - 100, onSpoon.y + 200);
     EXPECT_EQ(v->carriedItem, 0);
     EXPECT_TRUE(parked(spoon()));
     EXPECT_TRUE(v->panelItems[5]->isVisible());
     EXPECT_EQ(spoon()->opacity(), kActiveMark) << "it still holds its salt";
-    move(400, 400);
-    EXPECT_EQ(v->carriedItem, 0) << "from the panel it has to be picked up again";
 
-    // Picked again, it goes straight to the glass.
+    // Picked again from the panel, it goes straight to the glass.
     down(kSpoonTool.x, kSpoonTool.y);
     wait(0.8);
     EXPECT_EQ(markerAt(), kIntoGlass);
-    const vx::Vec2 stir = kIntoGlass + kSpoonHeld;
+    const vx::Vec2 stir = kIntoGlass - v->fingerToWorkingEnd();
     move(stir.x, stir.y);
     EXPECT_TRUE(v->secondGlassSpoon->isVisible());
     up(stir.x, stir.y);
@@ -176,8 +182,8 @@ TEST_F(FloatingGrape, TheSpoonScoopsSaltIsPutDownAndTheNextDragTakesItToTheGlass
 TEST_F(FloatingGrape, TheSecondGrapeFloatsAndBobsAndTheNextLevelOpens) {
     playToTheSpoon();
     dropOn(kSpoonTool, kIntoSalt);
-    wait(1.6);
-    drag({1000, 330}, kIntoGlass + kSpoonHeld);
+    wait(1.8);
+    dropOn(kSpoonTool, kIntoGlass);
     wait(1.6);
     dropOn(kSecondGrapeTool, {487, 442});
     const double dropped = vx::director().time();

@@ -23,7 +23,7 @@ using testing::parked;
 
 const vx::Vec2 kDishTool{277, 91}, kShapesTool{581, 92}, kJugTool{878, 151};
 const vx::Vec2 kItems[7] = {{}, {348, 80}, {425, 80}, {502, 80}, {579, 80}, {656, 80}, {733, 80}};
-const vx::Vec2 kMarkers[7] = {{}, {203, 488}, {568, 489}, {859, 481}, {221, 265}, {548, 269}, {848, 272}};
+const vx::Vec2 kMarkers[7] = {{}, {267, 410}, {617, 562}, {920, 489}, {207, 294}, {644, 289}, {848, 242}};
 const double kDrawing[7] = {0, 1.95, 2.25, 1.95, 1.95, 3.75, 3.45};
 
 class ShapesInWater : public testing::ExperimentFixture {
@@ -34,8 +34,9 @@ class ShapesInWater : public testing::ExperimentFixture {
         v = open<View_8>("View_8");
         skipGuide();
     }
-    // The pen's tip, 60 left of and 10 below the finger, onto the marker of shape k.
-    void drawShape(int k) { drag(kItems[k], kMarkers[k] + vx::Vec2{60, 10}); }
+    // The pen, taken by its middle, with its tip (60 left of and 60 below the finger) onto the marker of
+    // shape k, where its drawing starts.
+    void drawShape(int k) { drag(kItems[k], kMarkers[k] + vx::Vec2{60, 60}); }
     void playToTheJug() {
         dropOn(kDishTool, v->dish->position());
         tap(kShapesTool);
@@ -149,7 +150,7 @@ TEST_F(ShapesInWater, PlaysFromTheDishToTheDrawingThatComesAlive) {
     EXPECT_EQ(again->panelItems[1]->opacity(), kActive);
 }
 
-TEST_F(ShapesInWater, AMarkerReleasedAwayGoesBackAndTheCloseUpHoldsTheCornerButtons) {
+TEST_F(ShapesInWater, AMarkerReleasedAwayGoesBackAndADimmedOneDoesNotReact) {
     dropOn(kDishTool, v->dish->position());
     tap(kShapesTool);
     drag(kItems[1], {700, 300});
@@ -158,16 +159,13 @@ TEST_F(ShapesInWater, AMarkerReleasedAwayGoesBackAndTheCloseUpHoldsTheCornerButt
     EXPECT_EQ(v->zoomItems[1]->opacity(), kActive);
     EXPECT_TRUE(parked(v->zoomDragSprites[1]));
     EXPECT_FALSE(v->zoomEffects()->blinkMarker->isVisible());
-    // A dimmed marker does not react; neither do the corner buttons under the close-up.
+    // A dimmed marker does not react.
     audio.clearCalls();
     tap(kItems[2]);
-    tap(53, 598);
-    tap(1080, 598);
     wait(1);
     EXPECT_EQ(played("tap button.mp3"), 0);
-    EXPECT_EQ(screenName(), "View_8");
-    EXPECT_EQ(v->childByTag(kTagSettingsOverlay), nullptr);
-    // The back key still leaves.
+    EXPECT_EQ(v->carriedItem, 0);
+    // The back key leaves.
     backKey();
     wait(0.6);
     EXPECT_EQ(screenName(), "Loading_Screen");
@@ -190,17 +188,17 @@ TEST_F(ShapesInWater, TheBackKeyDuringThePourStopsItsSoundAndKeepsTheLevel) {
 TEST_F(ShapesInWater, TheCloseUpTestsThePensTipNotThePicture) {
     dropOn(kDishTool, v->dish->position());
     tap(kShapesTool);
-    // The picture, 50 above the finger, over the marker, but the tip below it: not yet.
-    const vx::Vec2 beside = kMarkers[1] + vx::Vec2{60, -66};
+    // The picture over the marker, but the tip below it: not yet (while it moves, the tip decides).
+    const vx::Vec2 beside = kMarkers[1] + vx::Vec2{60, -6};
     down(kItems[1].x, kItems[1].y);
     move(beside.x, beside.y);
     EXPECT_FALSE(parked(v->zoomDragSprites[1]));
     EXPECT_TRUE(v->zoomDragSprites[1]->boundingBox().contains(kMarkers[1]));
-    // The tip, 60 left of and 10 below the finger, on the marker: drawn.
-    move(kMarkers[1].x + 60, kMarkers[1].y + 10);
+    // The tip, 60 left of and 60 below the finger, on the marker: drawn.
+    move(kMarkers[1].x + 60, kMarkers[1].y + 60);
     EXPECT_TRUE(v->zoomTargets[1]->isRunningAnyAction());
     EXPECT_TRUE(parked(v->zoomDragSprites[1]));
-    up(kMarkers[1].x + 60, kMarkers[1].y + 10);
+    up(kMarkers[1].x + 60, kMarkers[1].y + 60);
 }
 
 TEST_F(ShapesInWater, TheCharacterIdlesLoopsDrawsAndLeavesWithTheScene) {

@@ -13,9 +13,9 @@ namespace {
 using testing::parked;
 
 const vx::Vec2 kCupHome{906, 319}, kGlassMouth{569, 424};
-// Where the spoon's bowl goes, into the box and over the glass; the finger holds the spoon 161 right of
-// its bowl and 181 above it. Over the glass the spoon tips with its handle's end here:
-const vx::Vec2 kPanelSpoon{552, 130}, kIntoBox{525, 118}, kOverGlass{541, 319}, kSpoonHeld{161, 181};
+// Where the spoon's bowl goes, into the box and over the glass. Over the glass the spoon tips with its
+// handle's end here:
+const vx::Vec2 kPanelSpoon{552, 130}, kIntoBox{525, 118}, kOverGlass{541, 319};
 const vx::Vec2 kSpoonTipsAt{702, 550};
 
 class LavaGlass : public testing::ExperimentFixture {
@@ -124,23 +124,24 @@ TEST_F(LavaGlass, TheSpoonScoopsAtTheBoxRestsLoadedAndEmptiesOverTheGlass) {
     up(630, 110);
     EXPECT_TRUE(v->panelSpoon->isVisible());
     EXPECT_TRUE(parked(v->spoon));
-    // The first drop: the finger stays down through the scoop.
+    // The first drop: the bowl into the box, where the spoon scoops and comes up out of the box, full,
+    // in the hand that brought it.
     down(kPanelSpoon.x, kPanelSpoon.y);
     EXPECT_FALSE(v->panelSpoon->isVisible());
     EXPECT_EQ(v->hintLayer->blinkMarker->position(), kIntoBox);
-    const vx::Vec2 scoop = kIntoBox + kSpoonHeld;
-    for (int i = 1; i <= 10; ++i) {
-        move(kPanelSpoon.x + (scoop.x - kPanelSpoon.x) * i / 10.0f,
-             kPanelSpoon.y + (scoop.y - kPanelSpoon.y) * i / 10.0f);
-        wait(1.0 / 60);
-    }
-    EXPECT_EQ(v->spoon->position(), (vx::Vec2{720, 349}));
+    const vx::Vec2 scoop = kIntoBox - v->fingerToWorkingEnd();
+    move(scoop.x, scoop.y);
+    const vx::Vec2 inTheBox = v->spoon->position();
     EXPECT_EQ(v->spoon->opacity(), kActiveMark);
-    EXPECT_EQ(v->carriedItem, 6);
-    up(scoop.x, scoop.y);  // lifted while the gate is closed: it stays carried
-    wait(1.55);
+    up(scoop.x, scoop.y);  // lifted while the gate is closed
+    wait(1.5);
     EXPECT_EQ(v->spoon->imageName(), "View_9_Use_Spoon_2.png");
-    EXPECT_EQ(v->spoon->position(), (vx::Vec2{720, 349}));
+    EXPECT_EQ(v->spoon->position(), inTheBox);
+    wait(0.35);
+    EXPECT_EQ(v->spoon->position().x, inTheBox.x);
+    EXPECT_GE(v->spoon->boundingBox().minY(), v->panelItems[6]->boundingBox().maxY())
+        << "it comes up over the box's front, not through it";
+    EXPECT_EQ(v->carriedItem, 6);
 
     // A loaded spoon let go away from the glass goes back to the box and stays loaded.
     down(300, 300);
@@ -156,8 +157,9 @@ TEST_F(LavaGlass, TheSpoonScoopsAtTheBoxRestsLoadedAndEmptiesOverTheGlass) {
     EXPECT_EQ(v->hintLayer->blinkMarker->position(), kOverGlass);
     up(kPanelSpoon.x, kPanelSpoon.y);
     dropOn(kPanelSpoon, kOverGlass);
-    EXPECT_EQ(v->spoon->position(), kSpoonTipsAt);
     EXPECT_EQ(v->spoon->localZOrder(), 2);
+    wait(kSettleSeconds);
+    EXPECT_EQ(v->spoon->position(), kSpoonTipsAt);
     wait(1.55);
     EXPECT_EQ(v->sand->imageName(), "View_9_Layers_Soda.png");
     EXPECT_TRUE(parked(v->spoon));
@@ -169,9 +171,9 @@ TEST_F(LavaGlass, TheSpoonScoopsAtTheBoxRestsLoadedAndEmptiesOverTheGlass) {
 TEST_F(LavaGlass, TheVinegarMakesTheLavaAndOpensTheLastLevel) {
     toTheSpoon();
     dropOn(kPanelSpoon, kIntoBox);
-    wait(1.55);
+    wait(1.85);
     dropOn({720, 300}, kOverGlass);
-    wait(1.55);
+    wait(1.7);
     dropOn({814, 135}, {601, 460});
     wait(1.85);
     EXPECT_EQ(v->sand->imageName(), "View_9_Layers_Colour.png");

@@ -119,9 +119,9 @@ void level5(cairo_t* cr, double w, double h, double t) {
 }
 
 void level6(cairo_t* cr, double w, double h, double t) {
-    // floating grape: sinks in plain water, floats in salty water
+    // floating grape: sinks in plain water (right), floats in salty water (left), as the experiment has them
     for (int g = 0; g < 2; ++g) {
-        double cx = w * (0.28 + g * 0.44), top = h * 0.1, bottom = h * 0.95;
+        double cx = w * (0.72 - g * 0.44), top = h * 0.1, bottom = h * 0.95;
         drawGlass(cr, cx, top, bottom, w * 0.17, w * 0.13, false);
         drawLiquidInGlass(cr, cx, top, bottom, w * 0.17, w * 0.13, h * 0.3, waterColor());
         double y = g == 0 ? h * 0.35 + (bottom - 26 - h * 0.35) * std::min(1.0, t * 1.6)
@@ -129,7 +129,7 @@ void level6(cairo_t* cr, double w, double h, double t) {
         grape(cr, cx, y, 20);
         drawGlass(cr, cx, top, bottom, w * 0.17, w * 0.13, true);
     }
-    drawText(cr, paintedWord("word_salt"), w * 0.6, h * 0.75, w * 0.24, h * 0.14,
+    drawText(cr, paintedWord("word_salt"), w * 0.16, h * 0.75, w * 0.24, h * 0.14,
              {.size = 24, .color = rgb(0x3D9BF0)});
 }
 

@@ -171,14 +171,15 @@ void shape(Canvas& c) {
 }
 
 // The five small drawings round the friend on the dish, as offsets (x right, y up) from the dish's
-// centre, how far each drifts once it floats and where it starts on its bobbing round.
+// centre, how far each drifts once it floats and where it starts on its bobbing round; floating, each
+// stays inside the dish's rim.
 struct DishDrawing {
     int shape;
     double x, y, drift, phase;
 };
 const DishDrawing kDishDrawings[] = {
-    {1, -112, 36, -16, 0.3}, {2, 138, 28, 12, 2.1},    {3, -80, -46, -10, 4.0},
-    {4, 100, -44, 16, 1.2},  {5, -140, -12, -12, 5.1},
+    {1, -96, 12, -16, 0.3}, {2, 120, 12, 12, 2.1},    {3, -80, -46, -10, 4.0},
+    {4, 100, -44, 16, 1.2}, {5, -140, -12, -12, 5.1},
 };
 
 // The frames of the drawing in the water (View_8_Shape_Ani): 1 lies on the dry dish; 2..11 the water
