@@ -56,28 +56,28 @@ void View_1::Create_play_Area() {
 
 void View_1::toolUsed() {
     const int n = stepDone().tool;
-    dim(panelItems[std::size_t(n)]);
-    panelItems[std::size_t(n)]->setLocalZOrder(n);
+    dim(panelTool(n));
+    panelTool(n)->setLocalZOrder(n);
 }
 
 void View_1::potatoPlaced() {
     toolUsed();
     potatoTopSprite->setVisible(true);
     showWithBurst(potatoSprite);
-    highlight(panelItems[2]);
+    highlight(panelTool(2));
 }
 
 void View_1::topPutAside() {
     potatoCutSprite->setPosition(946, 206);
     burstOn(potatoCutSprite);
-    highlight(panelItems[3]);
+    highlight(panelTool(3));
 }
 
 void View_1::partPlaced() {
     toolUsed();
     const int n = stepDone().tool;
     showWithBurst(stepDone().star.node.get());
-    highlight(panelItems[std::size_t(n + 1)]);
+    highlight(panelTool(n + 1));
 }
 
 void View_1::cutThePotato() {

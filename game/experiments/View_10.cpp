@@ -74,7 +74,7 @@ void View_10::Create_play_Area() {
 void View_10::capAside() {
     bottleCap->setPosition(kCapAside);
     burstOn(bottleCap);
-    highlight(panelItems[2]);
+    highlight(panelTool(2));
 }
 
 void View_10::bottlePlaced() {
@@ -82,13 +82,13 @@ void View_10::bottlePlaced() {
     showWithBurst(bottleBack);
     showMarkerOn(bottleCap);
     // The bottle's tool leaves the panel hidden.
-    retire(panelItems[1]);
+    retire(panelTool(1));
 }
 
 void View_10::paperLaid() {
     showWithBurst(floorPaper);
     retireTool(2);
-    highlight(panelItems[3]);
+    highlight(panelTool(3));
 }
 
 void View_10::paperLit() {
@@ -117,7 +117,7 @@ void View_10::paperInBottle() {
     bottlePaper->setVisible(true);
     bottlePaper->runAction(
         vx::sequence(numberedAnimation(Pictures::SheetFrames, "View_10_Paper_Bottle_Ani_%d.png", 1, 3, 0.2),
-                     vx::callBack([this] { highlight(panelItems[4]); })));
+                     vx::callBack([this] { highlight(panelTool(4)); })));
     bottlePaper->runAction(vx::sequence(vx::delay(0.6), flicker()));
     burstOn(bottleBack, 0.6f);
     setToucheOff(0.8f);

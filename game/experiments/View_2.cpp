@@ -52,15 +52,15 @@ void View_2::lidAside() {
     containerLidSprite->setPosition(762, 215);
     burstOn(containerLidSprite);
     showMarkerOn(vinegarPiece);
-    panelItems[2]->setOpacity(kActive);
+    panelTool(2)->setOpacity(kActive);
     vinegarPiece->setOpacity(kActive);
 }
 
 void View_2::vinegarPieceAside() {
     vinegarPiece->setPosition(202, 79);
     burstOn(vinegarPiece);
-    helper_class::Scale_in_out(panelItems[2]);
-    showMarkerOn(panelItems[2]);
+    helper_class::Scale_in_out(panelTool(2));
+    showMarkerOn(panelTool(2));
 }
 
 void View_2::containerPlaced() {
@@ -75,7 +75,7 @@ void View_2::vinegarPoured() {
     runWithSound(pourSprite,
                  numberedAnimation(Pictures::SheetFrames, "View_2_Vinegar_Ani_%d.png", 1, 15, 0.15),
                  "pour_water.mp3", [this] {
-                     panelItems[2]->setVisible(true);
+                     panelTool(2)->setVisible(true);
                      handOn(2, 3);
                  });
     const vx::Vec2 at = containerSprite->position();
@@ -89,7 +89,7 @@ void View_2::toolPlaced() {
     vx::Node* placed = stepDone().star.node.get();
     placed->setVisible(true);
     retireTool(i);
-    highlight(panelItems[std::size_t(i + 1)]);
+    highlight(panelTool(i + 1));
     burstOn(placed);
 }
 

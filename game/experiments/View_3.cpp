@@ -45,7 +45,7 @@ void View_3::Create_play_Area() {
     }
     // Each connector is dropped by what clips on: the outer end of a long wire, the middle of a short one.
     for (int c = 1; c <= 5; ++c) {
-        const vx::Size size = dragSprites[std::size_t(c + 4)]->contentSize();
+        const vx::Size size = dragPicture(c + 4)->contentSize();
         const float side = c == 1 ? -160.0f : c == 5 ? 160.0f : 0.0f;
         const float up = c == 1 || c == 5 ? 50.0f : 40.0f;
         setWorkingEnd(numbered("View_3_Move_Item_%d.png", c), {size.width / 2 + side, size.height / 2 + up});
@@ -111,8 +111,8 @@ void View_3::Create_Zoom_Nail() {
 void View_3::lemonPlaced() {
     showWithBurst(lemonSlots[std::size_t(lemonCount)]);
     // The lemon tool stays in the panel for the next lemon.
-    panelItems[1]->setPosition(dragStartPosition);
-    panelItems[1]->setLocalZOrder(1);
+    panelTool(1)->setPosition(dragStartPosition);
+    panelTool(1)->setLocalZOrder(1);
     handOn(1, 2);
 }
 
@@ -147,13 +147,13 @@ void View_3::nailIn() {
     c.tool->setVisible(true);
     lemonNails[std::size_t(lemonCount)]->setVisible(true);
     lemonCount += 1;
-    dim(panelItems[4]);
+    dim(panelTool(4));
     if (lemonCount == 5) {
         // All four lemons are ready: the panel changes to the connectors.
         showPanelPage(5, 9);
-        highlight(panelItems[5]);
+        highlight(panelTool(5));
     } else {
-        highlight(panelItems[1]);
+        highlight(panelTool(1));
     }
     burstOn(c.subject);
     c.removeAfter(1);

@@ -199,13 +199,13 @@ void View_4::taped() {
     burstOn(bottle);
     // The bottle is laid down next: the marker is on it.
     showMarkerOn(bottle);
-    dim(panelItems[5]);
+    dim(panelTool(5));
 }
 
 void View_4::paperLaid() {
     showWithBurst(paper);
     hintLayer->blink_hint(0, kLauncherBalloon.x, kLauncherBalloon.y);
-    dim(panelItems[6]);
+    dim(panelTool(6));
     showPanelPage(7, 8);
 }
 
@@ -270,7 +270,7 @@ void View_4::balloonPartBinned() {
     zoomBalloonPartBack->setLocalZOrder(kPutBackZ);
     intoTheBin(zoomBalloonPartBack, c.dustbin, *c.hintLayer);
     c.removeAfter(1.25f);
-    dim(panelItems[4]);
+    dim(panelTool(4));
     showPanelPage(5, 6);
     setImage(*cutBalloon, "View_4_Move_Ballon_Cutting.png");
     showMarkerOn(cutBalloon, 1.25f);
@@ -281,14 +281,14 @@ void View_4::balloonOver() {
     park(cutBalloon);
     balloonOnBottle->setVisible(true);
     burstOn(bottle);
-    highlight(panelItems[5]);
+    highlight(panelTool(5));
 }
 
 void View_4::firingPosition() {
     park(bottle);
     paperThrowBottle->setVisible(true);
     hintLayer->parti_main({815, 274}, 0);
-    highlight(panelItems[6]);
+    highlight(panelTool(6));
 }
 
 void View_4::puff() {
@@ -310,7 +310,7 @@ void View_4::paperBinned() {
     setToucheOff(1);
     dustbin->stopAllActions();
     dustbin->runAction(vx::sequence(vx::delay(0.5), vx::moveTo(0.5, kBinDown)));
-    highlight(panelItems[7]);
+    highlight(panelTool(7));
 }
 
 void View_4::incenseLit() {
@@ -325,7 +325,7 @@ void View_4::incenseLit() {
                                                                "View_4_Incense_ON_Ani_%d.png", 1, 2, 0.25));
                            })));
     hintLayer->blink_hint(1.3f, incense->position().x, incense->position().y - 40);
-    dim(panelItems[8]);
+    dim(panelTool(8));
     setToucheOff(1.3f);
 }
 

@@ -53,9 +53,9 @@ void View_5::Create_play_Area() {
     for (int n = 1; n <= kCandies; ++n)
         bowlCandies[std::size_t(n)] =
             addSprite(*gameLayer, numbered("View_5_Panel_Item_2_Color_%d.png", n), kBowlPlaces[n - 1], n + 4);
-    for (std::size_t i = 2; i < panelItems.size(); ++i) dim(panelItems[i]);
+    for (int i = 2; i < int(panelItems.size()); ++i) dim(panelTool(i));
     setBowlOpacity(kDimmed);
-    highlight(panelItems[kDishTool]);
+    highlight(panelTool(kDishTool));
 
     dishDragSprite = addDragPicture(kDishTool, "View_5_Use_DIsh.png", 22);
     jugDragSprite = addDragPicture(kJugTool, "View_5_Use_Jug_Full.png", 22);
@@ -77,7 +77,7 @@ void View_5::Create_play_Area() {
 }
 
 void View_5::setBowlOpacity(std::uint8_t opacity) {
-    panelItems[kBowlTool]->setOpacity(opacity);
+    panelTool(kBowlTool)->setOpacity(opacity);
     bowlBack->setOpacity(opacity);
     for (int n = 1; n <= kCandies; ++n) bowlCandies[std::size_t(n)]->setOpacity(opacity);
 }
@@ -96,7 +96,7 @@ void View_5::candyPlaced() {
     candiesLeft -= 1;
     if (candiesLeft == 0) {
         setBowlOpacity(kDimmed);
-        highlight(panelItems[kJugTool]);
+        highlight(panelTool(kJugTool));
     }
 }
 
@@ -113,7 +113,7 @@ void View_5::pour() {
         numberedAnimation(Pictures::SheetFrames, "View_5_Jug_Ani_%d.png", 2, 15, 0.2), vx::callBack([this] {
             // Back in the panel, empty.
             putBack(kJugTool);
-            setImage(*panelItems[kJugTool], "View_5_Panel_Item_3_2.png");
+            setImage(*panelTool(kJugTool), "View_5_Panel_Item_3_2.png");
             stopStepSound(soundId);
             park(jugPour);
         })));

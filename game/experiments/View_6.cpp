@@ -88,7 +88,7 @@ void View_6::Create_play_Area() {
         carryPicture(kSpoon, kSpoonIntoGlass)
             .raisedTo(6)
             .markerAfter(0.75f)
-            .orOn(dragSprites[kSpoon])
+            .orOn(dragPicture(kSpoon))
             .sounding("particle_sparkle.mp3")
             .then(&View_6::saltStirredIn),
         carryPicture(kSecondGrape, kSecondGrapeMarker)
@@ -102,7 +102,7 @@ void View_6::glassPlaced() {
     const int k = stepDone().tool;
     showWithBurst(k == kFirstGlass ? firstGlass : secondGlass);
     retireTool(k);
-    highlight(panelItems[std::size_t(k + 1)]);
+    highlight(panelTool(k + 1));
 }
 
 void View_6::pourIntoFirst() { pourInto(firstGlass, firstGlassJug, firstGlassWater, kFirstGrape); }
@@ -119,7 +119,7 @@ void View_6::pourInto(vx::Sprite* glass, vx::Sprite* jug, vx::Sprite* water, int
         numberedAnimation(Pictures::SheetFrames, "View_6_Use_Glass_Water_Ani_%d.png", 1, 25, 0.1),
         vx::callBack([this, next] {
             putBack(kJug);
-            highlight(panelItems[std::size_t(next)]);
+            highlight(panelTool(next));
         })));
     setToucheOff(2.5f);
     burstOn(glass, 2.5f);
@@ -133,7 +133,7 @@ void View_6::grapeSinks() {
     grape->stopAllActions();
     grape->runAction(vx::sequence(vx::moveTo(0.75, {82, 48}), vx::callBack([this] {
                                       retireTool(kFirstGrape);
-                                      highlight(panelItems[kJug]);
+                                      highlight(panelTool(kJug));
                                   })));
     grape->runAction(
         vx::sequence(vx::delay(0.25), vx::callBack([grape] { setImage(*grape, "View_6_Use_Grape_2.png"); })));
@@ -142,7 +142,7 @@ void View_6::grapeSinks() {
 }
 
 void View_6::saltScooped() {
-    vx::Sprite* spoon = dragSprites[kSpoon];
+    vx::Sprite* spoon = dragPicture(kSpoon);
     spoon->stopAllActions();
     // From where it was put down it settles into the salt, dips, comes up full and is put down on the
     // table.
@@ -167,7 +167,7 @@ void View_6::saltStirredIn() {
                                       putBack(kSpoon);
                                       saltBowlBack->setOpacity(kDimmed);
                                       saltBowlFront->setOpacity(kDimmed);
-                                      highlight(panelItems[kSecondGrape]);
+                                      highlight(panelTool(kSecondGrape));
                                       park(spoon);
                                   })));
     burstOn(secondGlass, 0.75f);

@@ -100,7 +100,7 @@ void View_7::addRaisins() {
 void View_7::glassPlaced() {
     showWithBurst(glass);
     retireTool(1);
-    highlight(panelItems[2]);
+    highlight(panelTool(2));
 }
 
 void View_7::bottlePlaced() {
@@ -108,7 +108,7 @@ void View_7::bottlePlaced() {
     showMarkerOn(bottleCap);
     showWithBurst(bottle);
     // The bottle's tool stays out of the panel until the pour is over.
-    dim(panelItems[2]);
+    dim(panelTool(2));
 }
 
 void View_7::capAside() {
@@ -118,7 +118,7 @@ void View_7::capAside() {
 }
 
 void View_7::boxOpened() {
-    vx::Sprite* box = panelItems[3];
+    vx::Sprite* box = panelTool(3);
     hintLayer->hide_hint();
     setImage(*box, "View_7_Panel_Item_3_1.png");
     burstOn(box);
@@ -132,9 +132,9 @@ void View_7::pour() {
                  numberedAnimation(Pictures::SheetFrames, "View_7_Use_Glass_Water_Ani_%d.png", 1, 24, 0.11),
                  "pour_water.mp3", [this] {
                      // The bottle goes back to the tool row as it is now: open and empty.
-                     setImage(*panelItems[2], "View_7_Panel_Item_2_1.png");
-                     panelItems[2]->setVisible(true);
-                     highlight(panelItems[3]);
+                     setImage(*panelTool(2), "View_7_Panel_Item_2_1.png");
+                     panelTool(2)->setVisible(true);
+                     highlight(panelTool(3));
                  });
     glassBottlePour->setVisible(true);
     glassBottlePour->runAction(
@@ -145,14 +145,14 @@ void View_7::pour() {
         vx::repeat(numberedAnimation(Pictures::Images, "View_7_Use_Water_Ani_%d.png", 1, 2, 0.19), 7),
         vx::callBack([this] { park(glassWaterStream); })));
     burstOn(glass, 2.66f);
-    showMarkerOn(panelItems[3], 2.7f);
+    showMarkerOn(panelTool(3), 2.7f);
     setToucheOff(2.7f);
 }
 
 void View_7::raisinDropped() {
     // The raisin falls from the mouth of the glass to its place, passing behind the glass's front on the
     // way, and the raisin in the glass takes over.
-    vx::Sprite* falling = dragSprites[3];
+    vx::Sprite* falling = dragPicture(3);
     falling->setPosition(kRaisinDrop);
     falling->stopAllActions();
     const int n = raisinIndex;
@@ -191,7 +191,7 @@ void View_7::danceFrom(vx::Sprite& raisin, vx::Vec2 slot) {
 
 void View_7::Check_View_Done() {
     if (raisinIndex != 7) return;
-    dim(panelItems[3]);
+    dim(panelTool(3));
     completeExperiment({.touchesOff = 10, .celebration = 2, .finalPopup = 6});
 }
 

@@ -122,7 +122,7 @@ void View_8::Create_Zoom_Shape() {
 void View_8::dishPlaced() {
     showWithBurst(dish);
     retireTool(1);
-    highlight(panelItems[2]);
+    highlight(panelTool(2));
 }
 
 void View_8::shapeDrawn() {
@@ -142,8 +142,8 @@ void View_8::shapeDrawn() {
     if (k < 6) return;
     // All six are drawn: the drawing is on the dish, the jug is next and the close-up closes by itself.
     dishShape->setVisible(true);
-    retire(panelItems[2]);
-    highlight(panelItems[3]);
+    retire(panelTool(2));
+    highlight(panelTool(3));
     zoomLayer()->removeAfter(kZoomCloses);
 }
 

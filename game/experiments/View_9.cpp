@@ -64,7 +64,7 @@ void View_9::Create_play_Area() {
     for (const char* bowl : {"View_9_Use_Spoon_1.png", "View_9_Use_Spoon_2.png"})
         setWorkingEnd(bowl, {39, 39});
     // The water jug sloshes, in the panel and on the finger.
-    for (vx::Sprite* jug : {panelItems[4], dragSprites[4]})
+    for (vx::Sprite* jug : {panelTool(4), dragPicture(4)})
         jug->runAction(numberedLoop(Pictures::Images, "View_9_Panel_Item_4_%d.png", 1, 2, 0.2));
 
     sandTubBack = addSprite(*gameLayer, "View_9_Panel_Item_3_Back.png", {879, 155}, 1);
@@ -138,13 +138,13 @@ void View_9::fillCup() {
 void View_9::platePlaced() {
     showWithBurst(plate);
     retireTool(1);
-    highlight(panelItems[2]);
+    highlight(panelTool(2));
 }
 
 void View_9::glassPlaced() {
     showWithBurst(glass);
     retireTool(2);
-    panelItems[3]->setOpacity(kActive);
+    panelTool(3)->setOpacity(kActive);
     sandTubBack->setOpacity(kActive);
     highlight(cup);
 }
@@ -164,13 +164,13 @@ void View_9::sandPoured() {
     if (sandPours < 7) return;  // fill it again
     // The glass has its sand: the panel turns to the liquids.
     sandFront->setVisible(true);
-    for (vx::Sprite* s : {cup, panelItems[3], sandTubBack}) retire(s);
+    for (vx::Sprite* s : {cup, panelTool(3), sandTubBack}) retire(s);
     for (vx::Sprite* s : {spoonBoxBack, panelSpoon}) {
         s->setScale(1);
         dim(s);
     }
     showPanelPage(4, 8);
-    highlight(panelItems[4]);
+    highlight(panelTool(4));
     sandPours = 0;
 }
 
@@ -188,11 +188,11 @@ void View_9::poured() {
                      putBack(tool);
                      if (tool == 5) {
                          // The spoon box is next: the spoon standing in it pulses.
-                         for (vx::Sprite* s : {panelItems[6], spoonBoxBack, panelSpoon})
+                         for (vx::Sprite* s : {panelTool(6), spoonBoxBack, panelSpoon})
                              s->setOpacity(kActive);
                          helper_class::Scale_in_out(panelSpoon);
                      } else {
-                         highlight(panelItems[std::size_t(tool == 4 ? 5 : 8)]);
+                         highlight(panelTool(tool == 4 ? 5 : 8));
                      }
                  });
     addLayer(pour->layer, 0.6f);
@@ -205,7 +205,7 @@ void View_9::spoonLoaded() {
     // the finger that brought it carries it on to the glass.
     spoon->setLocalZOrder(6);
     spoon->stopAllActions();
-    const float clear = panelItems[6]->boundingBox().maxY() - spoon->boundingBox().minY() + 10;
+    const float clear = panelTool(6)->boundingBox().maxY() - spoon->boundingBox().minY() + 10;
     spoon->runAction(vx::sequence(
         vx::rotateTo(0.75, -15), vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_2.png"); }),
         vx::rotateTo(0.75, 0), vx::moveBy(kLiftSeconds, {0, std::max(clear, 0.0f)}), vx::callBack([this] {
@@ -215,7 +215,7 @@ void View_9::spoonLoaded() {
             takeStepSilently(box.origin + vx::Vec2{box.size.width / 2, box.size.height / 2});
         })));
     setToucheOff(1.5f + kLiftSeconds);
-    burstOn(panelItems[6], 1.5f);
+    burstOn(panelTool(6), 1.5f);
     hintLayer->blink_hint(1.5f, kBowlOverGlass.x, kBowlOverGlass.y);
     spoon->setOpacity(kActiveMark);
 }
@@ -227,9 +227,9 @@ void View_9::spoonEmptied() {
                                   vx::callBack([this] { setImage(*spoon, "View_9_Use_Spoon_1.png"); }),
                                   vx::rotateTo(0.75, 0), vx::callBack([this] {
                                       spoon->setLocalZOrder(kDragZ);
-                                      for (vx::Sprite* s : {panelItems[6], spoonBoxBack, panelSpoon}) dim(s);
+                                      for (vx::Sprite* s : {panelTool(6), spoonBoxBack, panelSpoon}) dim(s);
                                       panelSpoon->setVisible(true);
-                                      highlight(panelItems[7]);
+                                      highlight(panelTool(7));
                                       park(spoon);
                                   })));
     addLayer("View_9_Layers_Soda.png", 0.75f + kSettleSeconds);

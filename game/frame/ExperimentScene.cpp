@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/actions/action.h"
+#include "engine/base/check.h"
 #include "engine/director.h"
 #include "engine/render/texture.h"
 #include "engine/services/audio.h"
@@ -332,6 +333,14 @@ std::function<void(const ExperimentScene&, const Carry&, bool)> ExperimentScene:
 
 void ExperimentScene::setWorkingEnd(const std::string& image, vx::Vec2 point) { workingEnds_[image] = point; }
 
+vx::Sprite* ExperimentScene::panelTool(int i) const {
+    return vx::checkedItem(panelItems, i, standInSprite(), 1);
+}
+
+vx::Sprite* ExperimentScene::dragPicture(int i) const {
+    return vx::checkedItem(dragSprites, i, standInSprite(), 1);
+}
+
 vx::Vec2 ExperimentScene::workingEndOf(const vx::Node& picture) const {
     if (const auto* sprite = dynamic_cast<const vx::Sprite*>(&picture))
         if (auto found = workingEnds_.find(sprite->imageName()); found != workingEnds_.end())
@@ -502,7 +511,7 @@ void ExperimentScene::setSteps(std::vector<Step> steps) {
 }
 
 Step ExperimentScene::carryTool(int i, Star to, bool leavesPanel) const {
-    vx::Sprite* tool = panelItems[std::size_t(i)];
+    vx::Sprite* tool = panelTool(i);
     Step s = stepOf(Take::Tool);
     s.tool = i;
     s.star = to;
@@ -520,10 +529,10 @@ Step ExperimentScene::carryPicture(int i, Star to) const {
     s.tool = i;
     s.star = to;
     s.carry = {.code = i,
-               .picture = dragSprites[std::size_t(i)],
+               .picture = dragPicture(i),
                .back = ReturnTo::Panel,
-               .source = panelItems[std::size_t(i)],
-               .highlight = panelItems[std::size_t(i)],
+               .source = panelTool(i),
+               .highlight = panelTool(i),
                .parkOnHit = true};
     return s;
 }
@@ -612,7 +621,7 @@ void ExperimentScene::takeStep(vx::Vec2 point) {
     if (step.onTaken) (this->*step.onTaken)();
     if (step.isTap()) {
         if (!step.quiet) helper_class::Tap_sound();
-        if (step.take == Take::TapTool) stopPulse(panelItems[std::size_t(step.tool)]);
+        if (step.take == Take::TapTool) stopPulse(panelTool(step.tool));
         moveOn();
         return;
     }
@@ -662,7 +671,7 @@ vx::Vec2 ExperimentScene::whereToTake() const {
         case Take::Tool:
         case Take::Picture:
         case Take::TapTool:
-            return middle(panelItems[std::size_t(step->tool)]);
+            return middle(panelTool(step->tool));
         case Take::Piece:
         case Take::TapPiece:
             return middle(step->touched.get());
@@ -696,7 +705,7 @@ void ExperimentScene::addPanelItems(const std::vector<std::string>& images,
         tool->setOpacity(kDimmed);
         panelItems.push_back(tool);
     }
-    highlight(panelItems[1]);
+    highlight(panelTool(1));
 }
 
 vx::Sprite* ExperimentScene::addDragPicture(int i, const std::string& image, int zOrder) {
@@ -709,16 +718,16 @@ vx::Sprite* ExperimentScene::addDragPicture(int i, const std::string& image, int
 
 void ExperimentScene::showPanelPage(int first, int last) {
     for (int i = 1; i < int(panelItems.size()); ++i)
-        panelItems[std::size_t(i)]->setScale(i >= first && i <= last ? 1.0f : 0.0f);
+        panelTool(i)->setScale(i >= first && i <= last ? 1.0f : 0.0f);
 }
 
 void ExperimentScene::handOn(int i, int next) {
-    dim(panelItems[std::size_t(i)]);
-    highlight(panelItems[std::size_t(next)]);
+    dim(panelTool(i));
+    highlight(panelTool(next));
 }
 
 void ExperimentScene::retireTool(int i) {
-    vx::Sprite* tool = panelItems[std::size_t(i)];
+    vx::Sprite* tool = panelTool(i);
     tool->setVisible(true);
     retire(tool);
 }
@@ -729,7 +738,7 @@ void ExperimentScene::retire(vx::Node* node) {
 }
 
 void ExperimentScene::putBack(int i) {
-    vx::Sprite* tool = panelItems[std::size_t(i)];
+    vx::Sprite* tool = panelTool(i);
     tool->setVisible(true);
     dim(tool);
 }
@@ -742,7 +751,7 @@ void ExperimentScene::highlight(vx::Node* tool) {
 void ExperimentScene::dim(vx::Node* tool) { tool->setOpacity(kDimmed); }
 
 bool ExperimentScene::isActiveTool(int i, vx::Vec2 point) const {
-    const vx::Sprite* tool = panelItems[std::size_t(i)];
+    const vx::Sprite* tool = panelTool(i);
     return touches(tool, point) && tool->opacity() == kActive;
 }
 

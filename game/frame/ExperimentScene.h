@@ -291,6 +291,10 @@ class ExperimentScene : public Screen {
     // Panel tools by number (index 0 unused) and the pictures that follow the finger.
     std::vector<vx::Sprite*> panelItems{nullptr};
     std::vector<vx::Sprite*> dragSprites{nullptr};
+    // Panel tool i and its drag picture, checked: a number outside the panel is a failed check (a stand-in
+    // sprite that shows nowhere in Release).
+    vx::Sprite* panelTool(int i) const;
+    vx::Sprite* dragPicture(int i) const;
 
     // Ids of the step sounds that may still play (see playStepSound).
     const std::vector<unsigned>& stepSoundsPlaying() const { return stepSounds_; }

@@ -95,10 +95,11 @@ class StepWalk : public testing::ExperimentFixture, public ::testing::WithParamI
         // Then it goes with the finger, as far as the finger goes.
         const vx::Vec2 before = c.picture->position(), nudge{3, 3};
         move(finger.x + nudge.x, finger.y + nudge.y);
-        if (s->carrying().code != 0)
+        if (s->carrying().code != 0) {
             EXPECT_LT((c.picture->position() - before - nudge).length(), 0.5f)
                 << "View_" << GetParam().experiment << ", step " << number
                 << ": it jumps as the finger moves";
+        }
     }
     // Where the finger goes to put the carried thing down, in the game layer's units.
     vx::Vec2 fingerFor() const {
@@ -179,7 +180,9 @@ TEST_P(StepWalk, EveryThingCarriedArrivesPutDownThisWayAndTheLastStepEndsTheExpe
             putDown(finger);
             if (s->stepNumber() == number) {
                 wait(0.1);
-                if (s->carrying().code == 0) ASSERT_TRUE(takeTheStep(number)) << where;
+                if (s->carrying().code == 0) {
+                    ASSERT_TRUE(takeTheStep(number)) << where;
+                }
             }
         }
         EXPECT_TRUE(onScreen(finger)) << where << ": the finger that puts it down " << nameOf(way())
