@@ -3,6 +3,7 @@
 // and starts this program once the pack is there; main() opens the storage and returns, and the game starts
 // when the storage has loaded.
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -21,18 +22,17 @@
 #include "engine/start_options.h"
 #include "game/bridge/CommanBridge.h"
 #include "game/bridge/settings.h"
+#include "game/shell/globals.h"
 #include "platform/host/no_host.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/web/browser_loop.h"
 #include "platform/web/browser_storage.h"
+#include "platform/web/device_pixels.h"
 #include "platform/web/page_host.h"
+#include "voices.h"
 
 // clang-format off
-// The game's window: the page's size turned to landscape (a phone held upright still starts the game in
-// landscape; the page asks for the device to be turned).
-EM_JS(int, vx_page_width, (), { return Math.max(window.innerWidth, window.innerHeight, 1); });
-EM_JS(int, vx_page_height, (), { return Math.max(Math.min(window.innerWidth, window.innerHeight), 1); });
 // The screen to start on (the page's "?start=NAME"), empty for the splash.
 EM_JS(char*, vx_page_start_screen, (), {
     var start = (Module.vexloraStart || "").replace(/[^A-Za-z0-9_]/g, "").slice(0, 40);
@@ -61,7 +61,8 @@ class BrowserGame {
         if (!storageProblem.empty())
             vx::logError("storage", "the browser's storage cannot be opened (" + storageProblem +
                                         "); the progress lasts for this visit only");
-        const int width = vx_page_width(), height = vx_page_height();
+        const vx::PagePixels pixels = vx::pagePixels();
+        const int width = pixels.width, height = pixels.height;
         std::string problem;
         if (!window_.open(width, height, "vexlora", problem)) {
             vx::logError("web", "no canvas to draw on: " + problem);
@@ -98,10 +99,23 @@ class BrowserGame {
             vx::logError("web", "the game could not start");
             return false;
         }
+        web::fetchVoicesWhenNeeded();
         loop_ = std::make_unique<vx::BrowserLoop>(window_, *app_);
         loop_->start();
         vx_page_started();
         return true;
+    }
+
+    // The page changed size or density: the canvas follows at the screen's pixels and the game is fitted
+    // anew, as a fresh start at that size would be.
+    void followPage() {
+        const vx::PagePixels pixels = vx::pagePixels();
+        if (!app_ || !window_.sdlWindow()) return;
+        const vx::Size now = vx::director().windowSize();
+        if (int(now.width) != pixels.width || int(now.height) != pixels.height)
+            SDL_SetWindowSize(window_.sdlWindow(), pixels.width, pixels.height);
+        vx::director().setWindowSize({float(pixels.width), float(pixels.height)});
+        app_->onScreenResized(float(pixels.width), float(pixels.height));
     }
 
   private:
@@ -115,6 +129,12 @@ class BrowserGame {
     std::unique_ptr<vx::BrowserLoop> loop_;
 };
 
+// The game lives as long as the page; the browser ends it by closing the page.
+BrowserGame& theGame() {
+    static BrowserGame* game = new BrowserGame;
+    return *game;
+}
+
 }  // namespace
 
 // The page's view of the running scene, as a script's dump writes it (vexlora.dump in page.js).
@@ -122,9 +142,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vx_page_dump(const char* file) {
     return vx::writeSceneDump(file) ? 1 : 0;
 }
 
+// The page's size or its device pixel ratio changed (a resize, a rotation, a zoom).
+extern "C" EMSCRIPTEN_KEEPALIVE void vx_page_resize() { theGame().followPage(); }
+
+// What the screen keeps for itself at each edge (the page's env(safe-area-inset-*)), in CSS pixels; the
+// game's window counts canvas pixels. Buttons of a running scene move clear of them at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void vx_page_safe_area(float left, float top, float right, float bottom) {
+    const float ratio = vx::pagePixels().perCssPixel;
+    game::setSafeAreaInsets({left * ratio, top * ratio, right * ratio, bottom * ratio});
+    theGame().followPage();
+}
+
 int main() {
-    // The game lives as long as the page; the browser ends it by closing the page.
-    static BrowserGame* game = new BrowserGame;
-    vx::openBrowserStorage(kDataFolder, [](const std::string& problem) { game->start(problem); });
+    vx::openBrowserStorage(kDataFolder, [](const std::string& problem) { theGame().start(problem); });
     return 0;
 }

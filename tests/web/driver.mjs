@@ -16,8 +16,9 @@ const kTypes = {
   ".json": "application/json",
 };
 
-// Serves `folder` on 127.0.0.1 at a free port; resolves with { url, close() }.
-export function serve(folder) {
+// Serves `folder` on 127.0.0.1 at a free port; resolves with { url, close() }. `served(path, bytes)` hears
+// each file sent.
+export function serve(folder, served = () => {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
@@ -27,6 +28,7 @@ export function serve(folder) {
       const body = await readFile(file);
       response.writeHead(200, { "Content-Type": kTypes[extname(file)] || "application/octet-stream" });
       response.end(body);
+      served(path, body.length);
     } catch {
       response.writeHead(404).end();
     }
@@ -63,8 +65,10 @@ export async function launch() {
 // A phone held sideways: touch, no mouse needed.
 export const kPhone = { width: 844, height: 390 };
 
-export async function openPage(browser, url, size = kPhone, { touch = true, initScript } = {}) {
-  const context = await browser.newContext({ viewport: size, hasTouch: touch, isMobile: touch, deviceScaleFactor: 1 });
+export async function openPage(browser, url, size = kPhone, { touch = true, initScript, pixelRatio = 1 } = {}) {
+  const context = await browser.newContext({
+    viewport: size, hasTouch: touch, isMobile: touch, deviceScaleFactor: pixelRatio,
+  });
   if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const log = [];

@@ -4,7 +4,9 @@
 // through the service worker. `window.vexlora` lets a script of the program's language play in the page.
 
 import { createHost } from "./host.js";
+import { followTheScreen } from "./screen.js";
 import { parseScript, playScript } from "./script.js";
+import { fetchVoices } from "./voices.js";
 
 const canvas = document.getElementById("canvas");
 const fill = document.getElementById("fill");
@@ -40,10 +42,11 @@ const Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
 };
+Module.vexloraVoices = fetchVoices(Module);
 window.Module = Module;
 
-// The canvas keeps the game's size and is scaled to fit the window, centred. The game was fitted to that
-// size at start-up; a resize or a rotation only scales the picture.
+// The canvas, at the screen's pixels, is shown at the window's CSS size, centred (and fitted, while the
+// game has not caught up with a new size yet).
 function fit() {
   const portrait = innerHeight > innerWidth;
   document.getElementById("turn").hidden = !portrait || timing.started === null;
@@ -54,8 +57,7 @@ function fit() {
     width: w + "px", height: h + "px", left: (innerWidth - w) / 2 + "px", top: (innerHeight - h) / 2 + "px",
   });
 }
-addEventListener("resize", fit);
-screen.orientation?.addEventListener?.("change", fit);
+followTheScreen(Module, fit);
 
 // Browsers start sound only after a gesture, and full screen only in one.
 let unlocked = false;
