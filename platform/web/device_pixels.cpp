@@ -19,8 +19,8 @@ PagePixels pagePixelsFor(double cssWidth, double cssHeight, double ratio) {
     if (!(ratio > 0 && ratio < 16)) ratio = 1;
     // Never fewer pixels than CSS pixels: the cap only takes back what the ratio added.
     ratio = std::max(std::min(ratio, std::sqrt(kMaxCanvasPixels / (wide * high))), std::min(ratio, 1.0));
-    return {std::max(1, int(std::lround(wide * ratio))), std::max(1, int(std::lround(high * ratio))),
-            float(ratio)};
+    // Rounded down, so a capped canvas stays within the cap (a fraction short of a whole pixel: 1e-9).
+    return {std::max(1, int(wide * ratio + 1e-9)), std::max(1, int(high * ratio + 1e-9)), float(ratio)};
 }
 
 PagePixels pagePixels() { return pagePixelsFor(vx_page_css_width(), vx_page_css_height(), vx_page_pixel_ratio()); }

@@ -34,6 +34,7 @@ const Module = {
     timing.started = performance.now();
     document.getElementById("loading").hidden = true;
     fit();
+    keepOffline();
   },
   vexloraFrame(milliseconds, sceneChanged) {
     if (sceneChanged) timing.sceneChanges.push(timing.frames.length);
@@ -86,8 +87,11 @@ addEventListener("popstate", () => {
   Module._vx_page_back?.();
 });
 
-if ("serviceWorker" in navigator && query.get("offline") !== "no")
-  navigator.serviceWorker.register("sw.js").catch((e) => console.warn("vexlora: no offline copy:", e.message));
+// Once the game runs, so that the worker keeps what the page has downloaded instead of fetching it again.
+function keepOffline() {
+  if ("serviceWorker" in navigator && query.get("offline") !== "no")
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("vexlora: no offline copy:", e.message));
+}
 
 function load(src) {
   return new Promise((resolve, reject) => {

@@ -5,7 +5,10 @@ const FILES = ["./", "index.html", "page.js", "host.js", "screen.js", "script.js
                "icon-512.png", "pack.js", "pack.data", "vexlora.js", "vexlora.wasm"];
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // The page has just downloaded these (it registers the worker once the game runs): taken from the browser's
+  // own cache, not sent twice.
+  const requests = FILES.map((f) => new Request(f, { cache: "force-cache" }));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {
