@@ -11,10 +11,10 @@
 #include "platform/sdl/window_backend.h"
 
 // clang-format off
-// Each frame's time since the one before, and whether the frame before changed the scene, for the page's
-// frame figures.
-EM_JS(void, vx_page_frame, (double milliseconds, bool sceneChanged), {
-    if (Module.vexloraFrame) Module.vexloraFrame(milliseconds, sceneChanged);
+// Each frame's time since the one before, whether the frame before changed the scene and how long the game
+// worked in it (steps, drawing, decoding), for the page's frame figures.
+EM_JS(void, vx_page_frame, (double milliseconds, bool sceneChanged, double worked), {
+    if (Module.vexloraFrame) Module.vexloraFrame(milliseconds, sceneChanged, worked);
 });
 // clang-format on
 
@@ -45,7 +45,7 @@ void BrowserLoop::start() {
 void BrowserLoop::frame(void* loop) {
     auto& self = *static_cast<BrowserLoop*>(loop);
     const double now = emscripten_get_now();
-    if (self.lastFrameAt_ > 0) vx_page_frame(now - self.lastFrameAt_, self.sceneChanged_);
+    if (self.lastFrameAt_ > 0) vx_page_frame(now - self.lastFrameAt_, self.sceneChanged_, self.worked_);
     self.lastFrameAt_ = now;
     const Scene* before = director().runningScene();
     const bool going = self.window_.frame(self.app_);
@@ -54,6 +54,7 @@ void BrowserLoop::frame(void* loop) {
     // them; the frames before it (a fade's first half) decode them in their spare time instead.
     while (emscripten_get_now() - now < kSpareUntilMilliseconds && pictureDecoder().decodeOldest()) {
     }
+    self.worked_ = emscripten_get_now() - now;
     if (!going) {
         // The game asked to quit: a page stays, so the last frame stays on the canvas.
         logInfo("web", "the game ended");

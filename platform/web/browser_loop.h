@@ -7,7 +7,7 @@
 //   vx_page_steps()                 game steps run so far (a script waits on them)
 //   vx_page_shot(file)              draws a frame and writes it as a PNG file; 1 when written
 // and tells the page each frame's time since the one before (Module.vexloraFrame(milliseconds, whether the
-// frame before changed the running scene)).
+// frame before changed the running scene, the milliseconds the frame before took in the program)).
 // Main thread only; one loop per program.
 
 #include <cstdint>
@@ -37,6 +37,7 @@ class BrowserLoop {
     Application& app_;
     double lastFrameAt_ = 0;  // milliseconds, emscripten_get_now()
     bool sceneChanged_ = false;
+    double worked_ = 0;  // milliseconds the last frame took in the program
 };
 
 }  // namespace vx

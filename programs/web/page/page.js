@@ -11,7 +11,7 @@ import { fetchVoices } from "./voices.js";
 const canvas = document.getElementById("canvas");
 const fill = document.getElementById("fill");
 const query = new URLSearchParams(location.search);
-const timing = { pageStart: performance.timeOrigin, started: null, frames: [], sceneChanges: [] };
+const timing = { pageStart: performance.timeOrigin, started: null, frames: [], work: [], sceneChanges: [] };
 
 // The languages the game may speak, most wanted first: "?lang=it" for a test, else the browser's.
 function preferredLanguages() {
@@ -36,9 +36,10 @@ const Module = {
     fit();
     keepOffline();
   },
-  vexloraFrame(milliseconds, sceneChanged) {
+  vexloraFrame(milliseconds, sceneChanged, worked) {
     if (sceneChanged) timing.sceneChanges.push(timing.frames.length);
     timing.frames.push(milliseconds);
+    timing.work.push(worked);
   },
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
