@@ -21,6 +21,8 @@ struct PictureDecoder::Job {
     int width, height;
     bool trim;
     std::shared_ptr<const Decode> decode;
+    OutsideDecoder* outside = nullptr;  // with `key`, when one was told of the picture
+    std::uint64_t key = 0;
     std::atomic<std::size_t> held;
 
     std::mutex mutex;
@@ -28,6 +30,10 @@ struct PictureDecoder::Job {
     enum class State { Queued, Running, Done } state = State::Queued;  // under `mutex`
     PendingPixels pixels;
     std::string error;  // set when the data did not decode
+
+    ~Job() {
+        if (outside) outside->forget(key);
+    }
 
     // True when the caller is the one to decode it: nobody has started on it yet.
     bool claim() {
@@ -40,7 +46,8 @@ struct PictureDecoder::Job {
     void run() {
         held = std::size_t(width) * height * 4 + bytes.size();
         try {
-            PngReadResult png = (*decode)(bytes);
+            PngReadResult png = outsidePixels();
+            if (!png) png = (*decode)(bytes);
             if (png) {
                 pixels.image = std::move(*png.image);
                 pixels.trim = trim ? trimTransparentBorders(pixels.image) : ImageTrim{};
@@ -59,6 +66,16 @@ struct PictureDecoder::Job {
             state = State::Done;
         }
         done.notify_all();
+    }
+
+    PngReadResult outsidePixels() {
+        PngReadResult png;
+        if (!outside) return png;
+        Image image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
+        if (outside->take(key, image) && image.valid()) png.image = std::move(image);
+        outside->forget(key);
+        outside = nullptr;
+        return png;
     }
 
     void fail(std::string why) {
@@ -122,6 +139,11 @@ TexturePtr PictureDecoder::decodeLater(const std::string& name, std::vector<std:
     job->height = fileHeight;
     job->trim = trim;
     job->decode = decode_;
+    if (outside_ && workers_.empty()) {
+        job->outside = outside_;
+        job->key = nextKey_++;
+        outside_->start(job->key, job->bytes);
+    }
     if (!workers_.empty() || queueForSpareTime_) {
         {
             std::lock_guard lock(mutex_);
@@ -145,6 +167,9 @@ void PictureDecoder::work() {
 bool PictureDecoder::decodeOldest() {
     std::unique_lock lock(mutex_);
     if (queue_.empty()) return false;
+    // A picture the outside decoder is still on is its to finish (its reader takes it either way).
+    if (auto job = queue_.front().lock(); job && job->outside && !job->outside->finished(job->key))
+        return false;
     runOldest(lock);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "engine/base/log.h"
 #include "engine/director.h"
 #include "engine/resources/asset_source.h"
+#include "engine/resources/picture_decoder.h"
 #include "engine/scene/node_dump.h"
 #include "engine/services/files.h"
 #include "engine/services/services.h"
@@ -27,6 +28,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/web/browser_loop.h"
+#include "platform/web/browser_pictures.h"
 #include "platform/web/browser_storage.h"
 #include "platform/web/device_pixels.h"
 #include "platform/web/page_host.h"
@@ -69,6 +71,8 @@ class BrowserGame {
             return false;
         }
         vx::director().reset(1);
+        // The browser decodes the pictures off the main thread where the page can.
+        if (vx::BrowserPictures::available()) vx::pictureDecoder().setOutsideDecoder(&pictures_);
         vx::director().setWindowSize({float(width), float(height)});
 
         files_.setAssetFolders({kAssets});
@@ -125,6 +129,7 @@ class BrowserGame {
     std::unique_ptr<vx::MixerAudio> audio_;
     vx::PageUrlOpener url_;
     vx::PageMessageBox box_;
+    vx::BrowserPictures pictures_;
     std::unique_ptr<vx::Application> app_;
     std::unique_ptr<vx::BrowserLoop> loop_;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -219,6 +221,55 @@ TEST(PictureDecoder, WithoutWorkersQueuedPicturesAreDecodedInSpareTimeOldestFirs
     EXPECT_EQ(first->image().rgba[kShade], 1);
     EXPECT_EQ(last->image().rgba[kShade], 4);
     EXPECT_EQ(decoded.size(), 3u) << "a picture decoded in spare time is not decoded again when read";
+}
+
+// An outside decoder (the browser's) hears of each picture; a picture it finished with pixels is taken from
+// it and never decoded here, one it gave up on or has not finished when read is decoded here, spare time
+// waits for the oldest until the outside decoder is done with it, and every picture is forgotten once.
+TEST(PictureDecoder, PicturesAnOutsideDecoderFinishedAreTakenFromItAndTheRestDecodedHere) {
+    constexpr std::size_t kShade = (8 * 40 + 10) * 4 + 2;
+    struct Outside final : OutsideDecoder {
+        std::map<std::uint64_t, std::optional<Image>> finishedWith;  // pixels, or none: it gave up
+        std::vector<std::uint64_t> started, forgotten;
+        void start(std::uint64_t key, std::span<const std::uint8_t>) override { started.push_back(key); }
+        bool finished(std::uint64_t key) override { return finishedWith.count(key) != 0; }
+        bool take(std::uint64_t key, Image& image) override {
+            auto it = finishedWith.find(key);
+            if (it == finishedWith.end() || !it->second) return false;
+            image.rgba = it->second->rgba;
+            return true;
+        }
+        void forget(std::uint64_t key) override { forgotten.push_back(key); }
+    } outside;
+    std::vector<int> decodedHere;  // shades
+    PictureDecoder decoder(0, [&](std::span<const std::uint8_t> bytes) {
+        PngReadResult png = decodePng(bytes);
+        decodedHere.push_back(png.image->rgba[kShade]);
+        return png;
+    });
+    decoder.queueForSpareTime();
+    decoder.setOutsideDecoder(&outside);
+    auto picture = [&](int shade) {
+        return decoder.decodeLater("p", encodePng(patchImage(std::uint8_t(shade))), 40, 30, shade == 1);
+    };
+    TexturePtr outsideMade = picture(1), givenUp = picture(2), unfinished = picture(3), dropped = picture(4);
+    ASSERT_EQ(outside.started.size(), 4u);
+    EXPECT_FALSE(decoder.decodeOldest()) << "the oldest is the outside decoder's until it is done";
+    outside.finishedWith[outside.started[0]] = patchImage(101);  // its own pixels, told apart by their shade
+    outside.finishedWith[outside.started[1]] = std::nullopt;
+    EXPECT_TRUE(decoder.decodeOldest());
+    EXPECT_TRUE(decoder.decodeOldest());
+    EXPECT_FALSE(decoder.decodeOldest());
+    EXPECT_EQ(outsideMade->image().rgba.size(), 14u * 12 * 4) << "trimmed like a picture decoded here";
+    EXPECT_EQ(outsideMade->cropLeft(), 9);
+    EXPECT_EQ(outsideMade->image().rgba[(1 * 14 + 1) * 4 + 2], 101) << "the outside decoder's pixels";
+    EXPECT_EQ(givenUp->image().rgba[kShade], 2);
+    EXPECT_EQ(unfinished->image().rgba[kShade], 3);
+    dropped.reset();
+    EXPECT_EQ(decodedHere, (std::vector<int>{2, 3}));
+    std::vector<std::uint64_t> forgotten = outside.forgotten;
+    std::sort(forgotten.begin(), forgotten.end());
+    EXPECT_EQ(forgotten, outside.started);
 }
 
 TEST(PictureDecoder, TheThreadCountSettingIsAWholeNumberFromZeroToSixteen) {

@@ -9,6 +9,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { crc32, deflateSync } from "node:zlib";
 import {
   kRepoRoot, kToFirstExperiment, launch, launchWithProfile, openPage, play, scene, serve, waitForStart,
 } from "./driver.mjs";
@@ -23,6 +24,25 @@ const canvasOf = (page) =>
     const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
     return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height };
   });
+// An 8-bit RGBA PNG of `rgba` (rows top first).
+function pngOf(width, height, rgba) {
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(8), crc = Buffer.alloc(4);
+    head.writeUInt32BE(data.length);
+    head.write(type, 4, "latin1");
+    crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])));
+    return Buffer.concat([head, data, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const rows = [];
+  for (let y = 0; y < height; ++y) rows.push(Buffer.from([0]), rgba.subarray(y * width * 4, (y + 1) * width * 4));
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", header),
+                        chunk("IDAT", deflateSync(Buffer.concat(rows))), chunk("IEND", Buffer.alloc(0))]);
+}
+
 const settle = (session) => play(session, "wait 0.3\n");
 const hasFile = (page, path) => page.evaluate((p) => Module.FS.analyzePath(p).exists, path);
 
@@ -101,6 +121,40 @@ test("a sharp screen", { timeout: 600000 }, async (t) => {
                 `shown at ${c.cssWidth}x${c.cssHeight}`);
       await tablet.context.close();
     }
+  });
+
+  await t.test("the browser decodes the game's pictures, to their exact straight-alpha pixels", async () => {
+    const phone = await openPage(browser, server.url + "?offline=no");
+    const { page } = phone;
+    await waitForStart(page);
+    // A picture whose every pixel differs, with alpha from clear to opaque (premultiplying would change the
+    // faint ones), its rows and channels told apart.
+    const width = 16, height = 9, pixels = Buffer.alloc(width * height * 4);
+    for (let i = 0; i < width * height; ++i) pixels.set([i % 256, (i * 7) % 256, 255 - i, (i * 11) % 256], i * 4);
+    const decoded = await page.evaluate(async ({ png, key }) => {
+      const pictures = Module.vexloraPictures;
+      pictures.start(key, new Uint8Array(png));
+      while (!pictures.finished(key)) await new Promise((r) => setTimeout(r, 20));
+      const made = pictures.take(key);
+      pictures.forget(key);
+      return made && { width: made.width, height: made.height, pixels: [...made.pixels] };
+    }, { png: [...pngOf(width, height, pixels)], key: 1e12 });
+    assert.deepEqual(decoded && { ...decoded, pixels: Buffer.from(decoded.pixels) }, { width, height, pixels });
+    // Playing, the game takes its pictures from the browser's decoding.
+    await page.evaluate(() => {
+      window.fromBrowser = 0;
+      const pictures = Module.vexloraPictures, take = pictures.take;
+      pictures.take = (key) => {
+        const made = take(key);
+        if (made) ++fromBrowser;
+        return made;
+      };
+    });
+    await play(phone, kToFirstExperiment);
+    const fromBrowser = await page.evaluate(() => fromBrowser);
+    assert.ok(fromBrowser >= 50, `${fromBrowser} pictures from the browser's decoding`);
+    assert.deepEqual(phone.log.filter((l) => /page error|did not decode/.test(l)), []);
+    await phone.context.close();
   });
 
   await t.test("the corner buttons keep clear of the screen's safe-area insets", async () => {

@@ -4,6 +4,7 @@
 // through the service worker. `window.vexlora` lets a script of the program's language play in the page.
 
 import { createHost } from "./host.js";
+import { createPictures } from "./pictures.js";
 import { followTheScreen } from "./screen.js";
 import { parseScript, playScript } from "./script.js";
 import { fetchVoices } from "./voices.js";
@@ -45,6 +46,8 @@ const Module = {
   printErr: (text) => console.error(text),
 };
 Module.vexloraVoices = fetchVoices(Module);
+// "?pictures=game" leaves the decoding to the game (for comparing).
+Module.vexloraPictures = query.get("pictures") === "game" ? null : createPictures();
 window.Module = Module;
 
 // The canvas, at the screen's pixels, is shown at the window's CSS size, centred (and fitted, while the
