@@ -1,12 +1,38 @@
 // Figures of the browser build in headless Chromium (software WebGL): download sizes, time from page load to
 // the splash on loopback, and, while experiment 1 is played from the splash at a phone's device pixels
-// (844x390 at 3) and a tablet's (1024x768 at 2), the game's own work per frame and the time between the
-// frames the browser drives, beside a trivial WebGL page of the same canvas in the same browser (the floor).
+// (844x390 at 3) and at 1024x768 at 2, the game's own work per frame and the time between the frames the
+// browser drives, beside the same figure of a trivial WebGL page of the same size (the machine's floor).
 //   node bench/web/bench_web.mjs [site]     (after scripts/web-build.sh and npm ci in tests/web)
 
-import { readdirSync, readFileSync, statSync } from "node:fs";
+import { statSync } from "node:fs";
 import { join } from "node:path";
-import { kRepoRoot, kToFirstExperiment, launch, openPage, play, serve, waitForStart } from "../../tests/web/driver.mjs";
+import { readFileSync } from "node:fs";
+import { kPhone, kRepoRoot, kToFirstExperiment, launch, openPage, play, serve, waitForStart } from "../../tests/web/driver.mjs";
+
+// A canvas of the same pixels, cleared to another colour in each animation frame, so that every frame is
+// drawn and presented: what the browser itself needs for a frame of that size.
+function floorPage(seconds) {
+  return new Promise((done) => {
+    const canvas = document.createElement("canvas");
+    canvas.width = innerWidth * devicePixelRatio;
+    canvas.height = innerHeight * devicePixelRatio;
+    canvas.style.cssText = "position:fixed;left:0;top:0;width:100%;height:100%";
+    document.body.appendChild(canvas);
+    const gl = canvas.getContext("webgl");
+    const frames = [];
+    let last = 0;
+    const end = performance.now() + seconds * 1000;
+    const frame = (now) => {
+      if (last) frames.push(now - last);
+      last = now;
+      gl.clearColor(0.5, 0.7, (frames.length % 60) / 60, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      if (now < end) requestAnimationFrame(frame);
+      else done(frames);
+    };
+    requestAnimationFrame(frame);
+  });
+}
 
 const site = process.argv[2] || join(kRepoRoot, "build-web/programs/web/site");
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + " MB";
@@ -17,34 +43,11 @@ const quantile = (values, q) => {
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 };
 
-const pageFiles = readdirSync(site).filter((f) => /\.(js|html|webmanifest|png)$/.test(f));
-const voices = readdirSync(join(site, "voices"), { recursive: true }).filter((f) => f.endsWith(".mp3"));
-const voiceBytes = (pattern) => voices.filter((f) => pattern.test(f)).reduce((sum, f) => sum + size(join("voices", f)), 0);
-console.log("download: wasm %s, game js %s, pack %s (+ loader %s), page %s; at the start %s; " +
-  "voices apart: English %s, Italian %s, experiment 1's English %s",
+console.log("download: wasm %s, game js %s, pack %s (+ loader %s), total %s",
   mb(size("vexlora.wasm")), mb(size("vexlora.js")), mb(size("pack.data")), mb(size("pack.js")),
-  mb(pageFiles.filter((f) => !["vexlora.js", "pack.js"].includes(f)).reduce((sum, f) => sum + size(f), 0)),
-  mb(["pack.data", "vexlora.wasm", ...pageFiles].reduce((sum, f) => sum + size(f), 0)),
-  mb(voiceBytes(/^narration_/)), mb(voiceBytes(/^it\//)), mb(voiceBytes(/^narration_[a-z_]*?_1(_\d+)?\.mp3$/)));
-
-// The floor: a canvas of the same pixels, cleared and one triangle drawn each animation frame.
-const kFloorPage = `<canvas id=c style="width:100vw;height:100vh;display:block"></canvas><script>
-const c = document.getElementById("c"); c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRatio;
-const gl = c.getContext("webgl");
-const sh = (t, src) => { const s = gl.createShader(t); gl.shaderSource(s, src); gl.compileShader(s); return s; };
-const p = gl.createProgram();
-gl.attachShader(p, sh(gl.VERTEX_SHADER, "attribute vec2 a; void main() { gl_Position = vec4(a, 0, 1); }"));
-gl.attachShader(p, sh(gl.FRAGMENT_SHADER, "precision mediump float; uniform float t; void main() { gl_FragColor = vec4(t, 0.5, 0.2, 1); }"));
-gl.linkProgram(p); gl.useProgram(p);
-gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
-gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, 0, 1]), gl.STATIC_DRAW);
-gl.enableVertexAttribArray(0); gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
-window.frames_ = []; let last = 0;
-const frame = (now) => { if (last) frames_.push(now - last); last = now;
-  gl.clearColor(0, 0, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT); gl.uniform1f(gl.getUniformLocation(p, "t"), (now % 1000) / 1000);
-  gl.drawArrays(gl.TRIANGLES, 0, 3); requestAnimationFrame(frame); };
-requestAnimationFrame(frame);
-</script>`;
+  mb(["vexlora.wasm", "vexlora.js", "pack.data", "pack.js", "index.html", "page.js", "host.js", "script.js",
+      "back.js", "one_tab.js", "storage.js"]
+    .reduce((sum, f) => sum + size(f), 0)));
 
 const server = await serve(site);
 const browser = await launch();
@@ -61,35 +64,41 @@ try {
 
   const script = kToFirstExperiment + readFileSync(join(kRepoRoot, "docs/screens/view1.script"), "utf8")
     .split("\n").filter((l) => !l.startsWith("shot")).join("\n");
+  const screens = [
+    { name: "phone 844x390 at 3", viewport: kPhone, pixelRatio: 3 },
+    { name: "tablet 1024x768 at 2", viewport: { width: 1024, height: 768 }, pixelRatio: 2 },
+  ];
   const figures = (values) =>
-    `median ${quantile(values, 0.5).toFixed(1)}, p99 ${quantile(values, 0.99).toFixed(1)}`;
-  for (const [viewport, pixelRatio] of [[{ width: 844, height: 390 }, 3], [{ width: 1024, height: 768 }, 2]]) {
+    `median ${quantile(values, 0.5).toFixed(1)} ms, p99 ${quantile(values, 0.99).toFixed(1)} ms`;
+  for (const { name, viewport, pixelRatio } of screens) {
     const floor = await openPage(browser, "about:blank", viewport, { pixelRatio });
-    await floor.page.setContent(kFloorPage);
-    await floor.page.waitForTimeout(10000);
-    const floorFrames = await floor.page.evaluate(() => frames_);
+    const floorFrames = await floor.page.evaluate(floorPage, 20);
     await floor.context.close();
 
-    const s = await openPage(browser, server.url + "?offline=no", viewport, { pixelRatio });
+    const s = await openPage(browser, server.url + "?offline=no&fullscreen=no", viewport, { pixelRatio });
     await waitForStart(s.page);
-    const canvas = await s.page.evaluate(() => [canvas.width, canvas.height].join("x"));
     // The page marks the frames that follow a scene change.
     await play(s, script);
-    const { frames, work, sceneChanges } = await s.page.evaluate(() => vexlora.timing);
+    const { frames, sceneChanges, work, decode } = await s.page.evaluate(() => vexlora.timing);
+    const canvas = await s.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return c.width + "x" + c.height;
+    });
+    console.log(`${name} (canvas ${canvas}): ${frames.length} frames`);
+    console.log(`  floor (a trivial WebGL page): between frames ${figures(floorFrames)}`);
+    console.log(`  game's own work per frame: ${figures(work)}; spare-time decoding: ${figures(decode)}, ` +
+                `worst ${Math.max(...decode).toFixed(1)} ms`);
     const names = ["splash", "menu", "loading", "level selection", "experiment 1"];
     const bounds = [0, ...sceneChanges, frames.length];
-    console.log(`${viewport.width}x${viewport.height} at ${pixelRatio} (canvas ${canvas}): ${frames.length} frames; ` +
-      `floor: between frames ${figures(floorFrames)} ms`);
-    console.log(`  whole run: game work ${figures(work)} ms; between frames ${figures(frames)} ms`);
     for (let i = 0; i + 1 < bounds.length; ++i) {
       const part = frames.slice(bounds[i], bounds[i + 1]);
       if (!part.length) continue;
       // The scene change's own frames: its first second (a fade shows the new scene from its middle on).
       let spent = 0;
       const change = part.filter((ms) => (spent += ms) - ms < 1000);
-      console.log("  %s: work %s ms; between frames %s ms, worst %s ms; worst in its first second %s ms",
-        (names[i] || "scene " + i).padEnd(16), figures(work.slice(bounds[i], bounds[i + 1])), figures(part),
-        Math.max(...part).toFixed(1), Math.max(...change).toFixed(1));
+      console.log("  %s: between frames %s, worst %s ms; worst in its first second %s ms; work p99 %s ms",
+        (names[i] || "scene " + i).padEnd(16), figures(part), Math.max(...part).toFixed(1),
+        Math.max(...change).toFixed(1), quantile(work.slice(bounds[i], bounds[i + 1]), 0.99).toFixed(1));
     }
     await s.context.close();
   }

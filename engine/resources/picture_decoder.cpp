@@ -21,44 +21,63 @@ struct PictureDecoder::Job {
     int width, height;
     bool trim;
     std::shared_ptr<const Decode> decode;
-    OutsideDecoder* outside = nullptr;  // with `key`, when one was told of the picture
-    std::uint64_t key = 0;
     std::atomic<std::size_t> held;
 
     std::mutex mutex;
     std::condition_variable done;
-    enum class State { Queued, Running, Done } state = State::Queued;  // under `mutex`
+    // Elsewhere: handed to another decoder, whose answer may come too late (a reader decodes it first).
+    enum class State { Queued, Elsewhere, Running, Done } state = State::Queued;  // under `mutex`
     PendingPixels pixels;
     std::string error;  // set when the data did not decode
-
-    ~Job() {
-        if (outside) outside->forget(key);
-    }
 
     // True when the caller is the one to decode it: nobody has started on it yet.
     bool claim() {
         std::lock_guard lock(mutex);
-        if (state != State::Queued) return false;
+        if (state != State::Queued && state != State::Elsewhere) return false;
         state = State::Running;
+        return true;
+    }
+
+    bool sendElsewhere() {
+        std::lock_guard lock(mutex);
+        if (state != State::Queued) return false;
+        state = State::Elsewhere;
         return true;
     }
 
     void run() {
         held = std::size_t(width) * height * 4 + bytes.size();
         try {
-            PngReadResult png = outsidePixels();
-            if (!png) png = (*decode)(bytes);
-            if (png) {
-                pixels.image = std::move(*png.image);
-                pixels.trim = trim ? trimTransparentBorders(pixels.image) : ImageTrim{};
-            } else {
+            PngReadResult png = (*decode)(bytes);
+            if (png)
+                keep(std::move(*png.image));
+            else
                 fail(png.error);
-            }
         } catch (const std::exception& e) {
             fail(std::string("decoding failed: ") + e.what());
         } catch (...) {
             fail("decoding failed");
         }
+        finish();
+    }
+
+    // The pixels another decoder made, unless a reader decoded them meanwhile.
+    void runWith(Image image) {
+        {
+            std::lock_guard lock(mutex);
+            if (state != State::Elsewhere) return;
+            state = State::Running;
+        }
+        keep(std::move(image));
+        finish();
+    }
+
+    void keep(Image image) {
+        pixels.image = std::move(image);
+        pixels.trim = trim ? trimTransparentBorders(pixels.image) : ImageTrim{};
+    }
+
+    void finish() {
         bytes = {};
         held = pixels.image.rgba.size();
         {
@@ -66,16 +85,6 @@ struct PictureDecoder::Job {
             state = State::Done;
         }
         done.notify_all();
-    }
-
-    PngReadResult outsidePixels() {
-        PngReadResult png;
-        if (!outside) return png;
-        Image image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-        if (outside->take(key, image) && image.valid()) png.image = std::move(image);
-        outside->forget(key);
-        outside = nullptr;
-        return png;
     }
 
     void fail(std::string why) {
@@ -139,11 +148,6 @@ TexturePtr PictureDecoder::decodeLater(const std::string& name, std::vector<std:
     job->height = fileHeight;
     job->trim = trim;
     job->decode = decode_;
-    if (outside_ && workers_.empty()) {
-        job->outside = outside_;
-        job->key = nextKey_++;
-        outside_->start(job->key, job->bytes);
-    }
     if (!workers_.empty() || queueForSpareTime_) {
         {
             std::lock_guard lock(mutex_);
@@ -167,11 +171,40 @@ void PictureDecoder::work() {
 bool PictureDecoder::decodeOldest() {
     std::unique_lock lock(mutex_);
     if (queue_.empty()) return false;
-    // A picture the outside decoder is still on is its to finish (its reader takes it either way).
-    if (auto job = queue_.front().lock(); job && job->outside && !job->outside->finished(job->key))
-        return false;
     runOldest(lock);
     return true;
+}
+
+bool PictureDecoder::decodeOldestElsewhere(const StartElsewhere& start) {
+    std::shared_ptr<Job> job;
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return false;
+        job = queue_.front().lock();  // empty when dropped before its turn
+        queue_.pop_front();
+    }
+    if (job && job->sendElsewhere()) {
+        const std::uint64_t ticket = nextTicket_++;
+        elsewhere_[ticket] = job;
+        start(ticket, job->bytes);
+    } else {
+        --pending_;
+    }
+    return true;
+}
+
+void PictureDecoder::finishElsewhere(std::uint64_t ticket, Image image) {
+    const auto found = elsewhere_.find(ticket);
+    if (found == elsewhere_.end()) return;
+    std::shared_ptr<Job> job = found->second.lock();
+    elsewhere_.erase(found);
+    --pending_;
+    if (!job) return;
+    // The file's size is what the scene laid out; other pixels are not this picture's.
+    if (image.valid() && image.width == job->width && image.height == job->height)
+        job->runWith(std::move(image));
+    else if (job->claim())
+        job->run();
 }
 
 // Takes the oldest queued picture off the queue and decodes it; `lock` holds mutex_ before and after, not

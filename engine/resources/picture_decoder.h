@@ -18,28 +18,13 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/png.h"
 #include "engine/render/texture.h"
 
 namespace vx {
-
-// A decoder outside the program that may decode the waiting pictures meanwhile (the browser's own, off the
-// main thread), for a PictureDecoder without workers. Main thread only.
-class OutsideDecoder {
-  public:
-    virtual ~OutsideDecoder() = default;
-    // A picture waits for its pixels; `key` names it until forget(key).
-    virtual void start(std::uint64_t key, std::span<const std::uint8_t> bytes) = 0;
-    // Whether start(key) has come to an end, with pixels or without.
-    virtual bool finished(std::uint64_t key) = 0;
-    // Its pixels into `image` (sized from the file's header), when the outside decoder made them; false
-    // leaves the picture to the program's own decoding.
-    virtual bool take(std::uint64_t key, Image& image) = 0;
-    // The picture is decoded or dropped.
-    virtual void forget(std::uint64_t key) = 0;
-};
 
 class PictureDecoder {
   public:
@@ -65,11 +50,19 @@ class PictureDecoder {
     // from now on each new picture also waits in the queue, and decodeOldest() decodes the oldest one
     // there on the calling thread unless its reader took it first. False when the queue is empty.
     void queueForSpareTime() { queueForSpareTime_ = true; }
-    // With an outside decoder, decodeOldest() only takes a picture once the outside decoder has finished it.
     bool decodeOldest();
-    // From now on each new picture is also handed to `outside` (not owned; it outlives the pictures), whose
-    // pixels are taken where it has them. For a decoder without workers.
-    void setOutsideDecoder(OutsideDecoder* outside) { outside_ = outside; }
+
+    // For such a decoder beside an image decoder that works on its own (the browser's, off the main
+    // thread): hands the oldest waiting picture's file to `start` with a ticket, and its pixels come back
+    // through finishElsewhere(ticket, ...) on this thread. A reader that needs them before decodes the
+    // picture itself. False when the queue is empty.
+    using StartElsewhere = std::function<void(std::uint64_t ticket, std::span<const std::uint8_t> file)>;
+    bool decodeOldestElsewhere(const StartElsewhere& start);
+    // The pixels of a picture decoded elsewhere; an invalid image (it did not decode there) is decoded here.
+    // A ticket whose picture was read, dropped or finished meanwhile is ignored.
+    void finishElsewhere(std::uint64_t ticket, Image image);
+    // Pictures handed elsewhere and not finished yet.
+    std::size_t elsewhere() const { return elsewhere_.size(); }
 
   private:
     struct Job;
@@ -83,10 +76,10 @@ class PictureDecoder {
     std::deque<std::weak_ptr<Job>> queue_;
     bool stopping_ = false;
     bool queueForSpareTime_ = false;
-    OutsideDecoder* outside_ = nullptr;
-    std::uint64_t nextKey_ = 1;
     std::atomic<std::size_t> pending_{0};
     std::vector<std::thread> workers_;
+    std::unordered_map<std::uint64_t, std::weak_ptr<Job>> elsewhere_;  // by ticket
+    std::uint64_t nextTicket_ = 1;
 };
 
 inline constexpr int kMaxDecodeThreads = 16;

@@ -30,6 +30,15 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_vie
     return out;
 }
 
+// `file` in its folder with the folder's links resolved, so that only a link in the file's own place is
+// refused.
+std::filesystem::path withoutLinks(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::canonical(
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path("."), ec);
+    return ec ? file : folder / file.filename();
+}
+
 std::uintmax_t sizeOrZero(const std::filesystem::path& p) {
     std::error_code ec;
     auto size = std::filesystem::file_size(p, ec);
@@ -122,13 +131,15 @@ int checkStore(sqlite3* db, std::string& problem) {
     return rc;
 }
 
+constexpr const char* kFileReadOnly = "the file is read-only";
+
 // Why the existing store `file` cannot be written here (the file, its folder or the file system is
 // read-only for this process), or "" when it can. SQLite needs the folder too, for its write-ahead log.
 std::string whyReadOnly(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return {};
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return "the file is read-only";
+    if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return kFileReadOnly;
     if (faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) return "its folder is read-only";
     return {};
 }
@@ -164,13 +175,24 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     std::string problem;
-    if (const std::string readOnly = whyReadOnly(file_); !readOnly.empty()) {
-        if (openCopy(file_, problem)) {
+    if (std::filesystem::is_symlink(file_, ec)) {
+        // Whatever the link points to is not the store's to write: the link goes aside.
+        if (moveAside("a symbolic link") && open(file_, problem) == Opened::Ok) return;
+        if (problem.empty()) problem = "a symbolic link";
+    } else if (const std::string readOnly = whyReadOnly(file_); !readOnly.empty()) {
+        const int rc = sizeOrZero(file_) == 0 ? SQLITE_NOTADB : openCopy(file_, problem);
+        if (rc == SQLITE_OK) {
             logWarning(kTag, quotedInput(file_.string(), 200) + " cannot be written (" + readOnly +
                                  "); its settings are used, but changes made in this run will not be kept");
             file_.clear();
             return;
         }
+        // Not a store at all, in a folder that takes a fresh one: aside with the other broken stores.
+        const int primary = rc & 0xff;
+        if (readOnly == kFileReadOnly && (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) &&
+            moveAside(problem.empty() ? "a read-only file that is not a store" : problem + ", read-only") &&
+            open(file_, problem) == Opened::Ok)
+            return;
     } else {
         Opened opened = open(file_, problem);
         if (opened == Opened::MovedAside) opened = open(file_, problem);
@@ -193,7 +215,6 @@ void SettingsStore::close() {
     select_ = upsert_ = nullptr;
     sqlite3_close(db_);
     db_ = nullptr;
-    inTransaction_ = false;
 }
 
 // A file that is not a store is moved aside (and the caller tries again); any other failure is described
@@ -211,7 +232,10 @@ SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, std
         return moveAside(problem) ? Opened::MovedAside : Opened::Unusable;
     }
 
-    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The file itself, never what a link under its name points to (its folder is resolved first, so a
+    // folder reached through a link still serves).
+    int rc = sqlite3_open_v2(memory ? file.c_str() : withoutLinks(file).c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     problem.clear();
     auto run = [&](const char* sql) {
         if (rc != SQLITE_OK) return;
@@ -223,8 +247,11 @@ SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, std
     if (rc != SQLITE_OK) problem = sqlite3_errstr(rc);
     if (db_) sqlite3_busy_timeout(db_, 2000);
     if (rc == SQLITE_OK) rc = checkStore(db_, problem);
-    // WAL with a full sync makes each COMMIT durable with one fsync of the log.
-    run("PRAGMA journal_mode=WAL");
+    // A rollback journal that keeps its file between commits: on a nearly full device the room a commit
+    // needs is taken once and kept, where a write-ahead log would want its index's 32 KB and grow with
+    // every commit until a checkpoint. A full sync makes each commit durable.
+    run("PRAGMA journal_mode=PERSIST");
+    run("PRAGMA journal_size_limit=32768");
     run("PRAGMA synchronous=FULL");
     if (rc == SQLITE_OK) rc = prepareStatements(problem);
     if (rc == SQLITE_OK) return Opened::Ok;
@@ -256,7 +283,7 @@ int SettingsStore::prepareStatements(std::string& problem) {
 
 // A store that cannot be written is read whole into memory, where this run's writes then go: the game
 // sees its own changes until it ends and the file stays as it was.
-bool SettingsStore::openCopy(const std::filesystem::path& file, std::string& problem) {
+int SettingsStore::openCopy(const std::filesystem::path& file, std::string& problem) {
     // Read-only, SQLite still wants the write-ahead log's index beside the file; without a log to read, the
     // file is all there is and can be read as it stands.
     sqlite3* source = nullptr;
@@ -281,9 +308,8 @@ bool SettingsStore::openCopy(const std::filesystem::path& file, std::string& pro
     if (rc == SQLITE_OK) rc = prepareStatements(problem);
     if (rc != SQLITE_OK && problem.empty()) problem = source ? sqlite3_errmsg(source) : sqlite3_errstr(rc);
     sqlite3_close(source);
-    if (rc == SQLITE_OK) return true;
-    close();
-    return false;
+    if (rc != SQLITE_OK) close();
+    return rc;
 }
 
 // Builds an empty store under a temporary name and renames it into place, so that a crash during the
@@ -300,6 +326,7 @@ bool SettingsStore::createEmpty(const std::filesystem::path& file, std::string& 
     char* message = nullptr;
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db,
+                          "PRAGMA page_size=1024;"  // a few dozen short values: small pages, small commits
                           "PRAGMA synchronous=FULL;"
                           "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
                           nullptr, nullptr, &message);
@@ -346,6 +373,13 @@ bool SettingsStore::moveAside(const std::string& reason) {
 
 SettingsStore::Lookup SettingsStore::lookup(std::string_view key) const {
     Lookup out;
+    if (auto found = unwritten_.find(key); found != unwritten_.end()) {
+        if (const auto* i = std::get_if<std::int64_t>(&found->second))
+            out.type = Stored::Integer, out.integer = *i;
+        if (const auto* d = std::get_if<double>(&found->second)) out.type = Stored::Real, out.real = *d;
+        if (const auto* t = std::get_if<std::string>(&found->second)) out.type = Stored::Text, out.text = *t;
+        return out;
+    }
     if (!select_) return out;
     sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(select_) == SQLITE_ROW) {
@@ -439,57 +473,70 @@ std::string SettingsStore::getString(std::string_view key) const {
 
 bool SettingsStore::contains(std::string_view key) const { return lookup(key).type != Stored::Missing; }
 
-template <typename Bind>
-void SettingsStore::write(std::string_view key, const std::string& traced, Bind bind) {
+void SettingsStore::write(std::string_view key, const std::string& traced, Value value) {
     trace(kTag, std::string(key) + " " + traced);
-    if (!upsert_) return;
-    if (!inTransaction_) {
-        char* message = nullptr;
-        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, &message) != SQLITE_OK) {
-            logError(kTag, "cannot write \"" + std::string(key) + "\": " + (message ? message : "?"));
-            sqlite3_free(message);
-            return;
-        }
-        inTransaction_ = true;
-    }
-    sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    bind(upsert_);
-    if (sqlite3_step(upsert_) != SQLITE_DONE)
-        logError(kTag, "cannot write \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    // Some failures (disk full, I/O error) roll the whole transaction back.
-    inTransaction_ = !sqlite3_get_autocommit(db_);
+    auto found = unwritten_.find(key);
+    if (found != unwritten_.end())
+        found->second = std::move(value);
+    else
+        unwritten_.emplace(std::string(key), std::move(value));
 }
 
 void SettingsStore::setBool(std::string_view key, bool value) {
-    write(key, value ? "true" : "false", [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, value ? 1 : 0); });
+    write(key, value ? "true" : "false", std::int64_t(value ? 1 : 0));
 }
 
 void SettingsStore::setInteger(std::string_view key, std::int64_t value) {
-    write(key, std::to_string(value), [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); });
+    write(key, std::to_string(value), value);
 }
 
 void SettingsStore::setFloat(std::string_view key, float value) {
-    write(key, formatFloat(value), [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, double(value)); });
+    write(key, formatFloat(value), double(value));
 }
 
 void SettingsStore::setString(std::string_view key, std::string_view value) {
-    write(key, std::string(value), [&](sqlite3_stmt* s) {
-        sqlite3_bind_text(s, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
-    });
+    write(key, std::string(value), std::string(value));
 }
 
 bool SettingsStore::flush() {
-    if (!inTransaction_) return true;
-    char* message = nullptr;
-    int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, &message);
-    if (rc != SQLITE_OK)
-        logError(kTag, std::string("cannot commit: ") + (message ? message : sqlite3_errstr(rc)));
-    sqlite3_free(message);
-    inTransaction_ = !sqlite3_get_autocommit(db_);
-    if (rc == SQLITE_OK && afterFlush_) afterFlush_();
-    return rc == SQLITE_OK;
+    if (unwritten_.empty() || !upsert_) return true;
+    std::string problem;
+    auto run = [&](const char* sql) {
+        char* message = nullptr;
+        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK && problem.empty()) problem = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        return rc == SQLITE_OK;
+    };
+    bool ok = run("BEGIN IMMEDIATE");
+    for (auto it = unwritten_.begin(); ok && it != unwritten_.end(); ++it) {
+        const auto& [key, value] = *it;
+        sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        if (const auto* i = std::get_if<std::int64_t>(&value)) sqlite3_bind_int64(upsert_, 2, *i);
+        if (const auto* d = std::get_if<double>(&value)) sqlite3_bind_double(upsert_, 2, *d);
+        if (const auto* t = std::get_if<std::string>(&value))
+            sqlite3_bind_text(upsert_, 2, t->data(), int(t->size()), SQLITE_TRANSIENT);
+        ok = sqlite3_step(upsert_) == SQLITE_DONE;
+        if (!ok) problem = sqlite3_errmsg(db_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+    }
+    ok = ok && run("COMMIT");
+    if (!ok) {
+        // Some failures (disk full, I/O error) roll back by themselves; the rest is rolled back here, and
+        // the writes wait for the next flush.
+        if (!sqlite3_get_autocommit(db_)) run("ROLLBACK");
+        if (!failing_)
+            logError(kTag, "cannot keep the settings (" + problem +
+                               "); they hold for this run and are written as soon as that works");
+        failing_ = true;
+        return false;
+    }
+    if (failing_) logInfo(kTag, "the settings are kept again");
+    failing_ = false;
+    unwritten_.clear();
+    if (afterFlush_) afterFlush_();
+    return true;
 }
 
 }  // namespace vx

@@ -97,7 +97,7 @@ void Common_Class::speakPage() {
     unschedule(kReadTimer);
     unschedule(kReadEndTimer);
     if (pageText.empty()) return;
-    const double seconds = narration::speak(this, pageText);
+    const double seconds = narration::speak(this, pageText, [this] { speakPage(); });
     if (seconds > 0) scheduleOnce(kReadEndTimer, seconds, [this] { narration::finished(this); });
 }
 

@@ -21,6 +21,10 @@ namespace {
 
 const vx::Vec2 kCornerPositions[4] = {{53, 598}, {1080, 598}, {18, 80}, {1110, 80}};
 
+// Tap to place: the pulse of what is picked (it grows this much and back), and its action's tag.
+constexpr float kPickedGrowth = 1.08f;
+constexpr int kPickedPulseTag = 7301;
+
 // The lights' frame animations: numbered image files, 0.3 s per frame, repeated forever.
 vx::ActionPtr lightAnimation(const char* pattern, int frames) {
     return numberedLoop(Pictures::Images, pattern, 1, frames, 0.3);
@@ -110,8 +114,11 @@ void ExperimentScene::onTouchBegan(vx::Vec2 point) {
         settingsTouch(point);
         return;
     }
-    // A second finger does not take over what the first one carries.
-    if (carry_.code != 0) return;
+    // A second finger does not take over what the first one carries; a tap puts down what is picked.
+    if (carry_.code != 0) {
+        if (picked_) tapWhilePicked(point);
+        return;
+    }
     const Step* step = currentStep();
     if (CloseUp* c = anyCloseUp()) {
         // While a close-up is open only its own pieces react, not even the corner buttons.
@@ -133,18 +140,22 @@ void ExperimentScene::onTouchBegan(vx::Vec2 point) {
             return;
         }
     }
+    // A tap that takes nothing is to tap to place what a free move is to a drag.
+    if (isTapToPlace) touchMovedFree(point);
 }
 
 void ExperimentScene::onTouchMoved(vx::Vec2 point) {
-    if (!playing()) return;
+    if (!playing() || picked_) return;
     if (carry_.code == 0) {
         touchMovedFree(point);
         return;
     }
     carry_.picture->setPosition(point.x, point.y + carry_.lift);
     if (carry_.carriedZ != kKeepZ) carry_.picture->setLocalZOrder(carry_.carriedZ);
-    if (!carryHits()) return;
+    if (carryHits()) carryArrived();
+}
 
+void ExperimentScene::carryArrived() {
     const Carry done = carry_;
     carry_ = Carry{};
     carriedItem = 0;
@@ -155,16 +166,18 @@ void ExperimentScene::onTouchMoved(vx::Vec2 point) {
 }
 
 void ExperimentScene::onTouchEnded(vx::Vec2) {
-    // Even under a popup that came up meanwhile: nothing stays in mid-air.
-    if (carry_.code != 0) returnCarry();
+    // Even under a popup that came up meanwhile: nothing stays in mid-air, unless it was picked by a tap.
+    if (carry_.code != 0 && !picked_) returnCarry();
 }
 
 void ExperimentScene::onTouchCancelled(vx::Vec2) {
-    if (carry_.code != 0) returnCarry();
+    if (carry_.code != 0 && !picked_) returnCarry();
 }
 
 void ExperimentScene::onTouchGateClosed() {
-    if (carry_.code != 0) returnCarry();
+    if (carry_.code == 0) return;
+    unpick();
+    returnCarry();
 }
 
 void ExperimentScene::onBackKey() { vx::director().replaceScene(createScreen("Loading_Screen"), 0.5); }
@@ -222,6 +235,8 @@ void ExperimentScene::Create_Setting_Layer() {
         ->setName("music");
     addSprite(*overlay, isSoundOn ? "Setting_Sound_On.png" : "Setting_Sound_Off.png", {635, 326})
         ->setName("effects");
+    addSprite(*overlay, isTapToPlace ? "Setting_Tap_On.png" : "Setting_Tap_Off.png", {770, 367})
+        ->setName("tap to place");
     addSprite(*overlay, "setting_Home.png", {401, 205})->setName("home");
     addSprite(*overlay, "setting_2.png", {563, 205})->setName("levels");
     language::addFlags(*overlay, {720, 205});
@@ -270,6 +285,13 @@ void ExperimentScene::settingsTouch(vx::Vec2 p) {
             setImage(*effects, "Setting_Sound_On.png");
             VexloraApp::setSoundStatus(1);
         }
+    }
+    if (vx::Sprite* tapToPlace = button("tap to place"); ready(tapToPlace)) {
+        helper_class::Tap_sound();
+        helper_class::Scale_in_out_once(tapToPlace);
+        isTapToPlace = !isTapToPlace;
+        storeBool(kKeyTapToPlace, isTapToPlace);
+        setImage(*tapToPlace, isTapToPlace ? "Setting_Tap_On.png" : "Setting_Tap_Off.png");
     }
 }
 
@@ -352,6 +374,7 @@ void ExperimentScene::startSilentCarry(Carry carry, vx::Vec2 point) {
     carry_ = carry;
     carriedItem = carry.code;
     dragStartPosition = carry.start;
+    if (isTapToPlace) pick();
 }
 
 void ExperimentScene::startCarry(Carry carry, vx::Vec2 point, vx::Vec2 target, float markerDelay) {
@@ -360,6 +383,50 @@ void ExperimentScene::startCarry(Carry carry, vx::Vec2 point, vx::Vec2 target, f
     startSilentCarry(carry, point);
     carry_.target = target;
     hints.blink_hint(markerDelay, target.x, target.y);
+}
+
+// --- tap to place ---
+
+void ExperimentScene::pick() {
+    picked_ = true;
+    vx::Node* picture = carry_.picture;
+    pickedScale_ = {picture->scaleX(), picture->scaleY()};
+    const float x = pickedScale_.x, y = pickedScale_.y;
+    vx::ActionPtr pulse = vx::repeatForever(
+        vx::sequence(vx::scaleTo(0.3, x * kPickedGrowth, y * kPickedGrowth), vx::scaleTo(0.3, x, y)));
+    pulse->tag = kPickedPulseTag;
+    picture->runAction(std::move(pulse));
+}
+
+void ExperimentScene::unpick() {
+    if (!picked_) return;
+    picked_ = false;
+    carry_.picture->stopActionsByTag(kPickedPulseTag);
+    carry_.picture->setScale(pickedScale_.x, pickedScale_.y);
+}
+
+bool ExperimentScene::touchesPicked(vx::Vec2 point) const {
+    const vx::Node& picture = *carry_.picture;
+    vx::Rect before = picture.boundingBox();
+    before.origin = before.origin + (carry_.start - picture.position());
+    return picture.boundingBox().contains(point) || touches(carry_.highlight, point) ||
+           (carry_.back == ReturnTo::Start && before.contains(point));
+}
+
+void ExperimentScene::tapWhilePicked(vx::Vec2 point) {
+    const bool onItself = touchesPicked(point);
+    unpick();
+    vx::Node& picture = *carry_.picture;
+    picture.setPosition(picture.position() + (point - workingEndInGameLayer(carry_)));
+    if (carryHits()) {
+        carryArrived();
+        return;
+    }
+    if (onItself)
+        helper_class::Tap_sound();
+    else
+        playEffect("miss.mp3");
+    returnCarry();
 }
 
 void ExperimentScene::stopPulse(vx::Node* tool) {
@@ -701,11 +768,26 @@ void ExperimentScene::unlockNextLevel() {
 
 void ExperimentScene::completeExperiment(const Completion& timing) {
     setToucheOff(timing.touchesOff);
-    hintLayer->parti_full_main(timing.celebration);
     unlockNextLevel();
     stopAllActions();
-    runAction(vx::sequence(vx::delay(timing.finalPopup),
-                           vx::callBack([this] { addGuidePopup()->Create_Last_Popup(); })));
+    // The celebration waits for the unlock to be kept where keeping it takes a while (the browser copies the
+    // store to its own storage), so a page that dies meanwhile never showed a celebration it then forgets.
+    afterProgressKept(0, [this, timing] {
+        hintLayer->parti_full_main(timing.celebration);
+        runAction(vx::sequence(vx::delay(timing.finalPopup),
+                               vx::callBack([this] { addGuidePopup()->Create_Last_Popup(); })));
+    });
+}
+
+void ExperimentScene::afterProgressKept(double waited, std::function<void()> then) {
+    // A storage that never answers must not hold the child at the last step for long.
+    constexpr double kLongestWaitSeconds = 10, kCheckSeconds = 1 / 60.0;
+    if (progressKept() || waited >= kLongestWaitSeconds) {
+        then();
+        return;
+    }
+    scheduleOnce("progress_kept", kCheckSeconds,
+                 [this, waited, then = std::move(then)] { afterProgressKept(waited + kCheckSeconds, then); });
 }
 
 // --- close-ups ---

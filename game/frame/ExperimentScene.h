@@ -7,8 +7,9 @@
 // what the current step takes, carries it with the finger (a `Carry` record: what follows the finger, how
 // it is tested against which marker, how it goes back on a miss), tests it on every move, and on arrival
 // moves on to the next step and runs the step's reaction; it returns the carry by itself when the touch
-// ends or is cancelled elsewhere. An experiment adds its sprites and its steps in Create_play_Area and
-// keeps its reactions; see docs/architecture.md for how to write one.
+// ends or is cancelled elsewhere. With tap to place switched on, the same carry is picked by a tap and put
+// down by the next one, by the same test. An experiment adds its sprites and its steps in Create_play_Area
+// and keeps its reactions; see docs/architecture.md for how to write one.
 
 #include <array>
 #include <cstdint>
@@ -331,7 +332,8 @@ class ExperimentScene : public Screen {
     // Hides the scene's hand and marker, as some steps do as they are taken.
     void hideHints();
 
-    // Touch moved with nothing carried (rare: most experiments react only to carries).
+    // Touch moved with nothing carried (rare: most experiments react only to carries); with tap to place,
+    // also a tap that takes nothing.
     virtual void touchMovedFree(vx::Vec2 point) { (void)point; }
 
     // --- picking up ---
@@ -414,11 +416,14 @@ class ExperimentScene : public Screen {
 
     // The last step is done: the next level opens (its key is stored), whatever comes after.
     void unlockNextLevel();
-    // The end of the experiment: closes the touch gate, starts the celebration, stores the next level's
-    // key unless the last step did, and opens the final popup, as `timing` says.
+    // The end of the experiment: closes the touch gate, stores the next level's key unless the last step
+    // did, and once it is kept starts the celebration and opens the final popup, as `timing` says.
     void completeExperiment(const Completion& timing);
 
   private:
+    // Runs `then` once the store has kept what was flushed (at once where a flush keeps it), or after a
+    // few seconds whatever the store does; `waited` is the time waited so far.
+    void afterProgressKept(double waited, std::function<void()> then);
     void onTouchBegan(vx::Vec2 point) final;
     void onTouchMoved(vx::Vec2 point) final;
     void onTouchEnded(vx::Vec2 point) final;
@@ -448,9 +453,24 @@ class ExperimentScene : public Screen {
     // Starts a carry without the tap sound or a marker (the marker is where the step before put it).
     void startSilentCarry(Carry carry, vx::Vec2 point);
     bool carryHits();
+    // The carry has arrived: the marker hides, the probe and (parkOnHit) the picture leave play, and the
+    // next step begins.
+    void carryArrived();
     void returnCarry();
     // Where the working end of the carried picture is, in the game layer's space.
     vx::Vec2 workingEndInGameLayer(const Carry& carry) const;
+
+    // --- tap to place (isTapToPlace) ---
+    // Every carry that starts with the switch on is picked: it waits where it was lifted, pulsing, while the
+    // finger lets go and moves; the next tap puts it down (tapWhilePicked).
+    void pick();
+    // Stops the pulse of what is picked; it is carried no longer by taps.
+    void unpick();
+    // Whether the point is on what is picked, where it is or where it was taken from.
+    bool touchesPicked(vx::Vec2 point) const;
+    // What is picked goes with its working end onto the point and is tested as a drop there: it arrives,
+    // or it goes back (with the miss sound unless the tap was on itself).
+    void tapWhilePicked(vx::Vec2 point);
 
     int number_;
     Carry carry_;
@@ -459,6 +479,8 @@ class ExperimentScene : public Screen {
     std::vector<unsigned> stepSounds_;
     std::unordered_map<std::string, vx::Vec2> workingEnds_;  // by picture
     bool unlocked_ = false;
+    bool picked_ = false;         // the carry waits for the tap that puts it down
+    vx::Vec2 pickedScale_{1, 1};  // the picked picture's own scale, which its pulse leaves
 };
 
 // The base of every View_N: its number and its scene factory, written once.

@@ -75,7 +75,8 @@ bool Level_Screen::init() {
     nextButton = placeOnVisibleArea(addSprite(*this, "Level_Next.png", {}, 10), 1022, 311);
     previousButton = placeOnVisibleArea(addSprite(*this, "Level_Previous.png", {}, 10), 120, 311);
     previousButton->setOpacity(kDimmed);
-    for (vx::Sprite* button : {homeButton, nextButton, previousButton}) keepInButtonArea(*button, ButtonLayer::Screen);
+    for (vx::Sprite* button : {homeButton, nextButton, previousButton})
+        keepInButtonArea(*button, ButtonLayer::Screen);
 
     // Start-up always unlocks level 1; should no level be open at all, the screen still opens on card 1.
     currentPage = 1;

@@ -19,6 +19,7 @@ float GameLayerPositionY = 0;
 
 bool isMusicOn = true;
 bool isSoundOn = true;
+bool isTapToPlace = false;
 
 int which_phase = 0;
 bool isReviewRunning = false;

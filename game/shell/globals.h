@@ -20,6 +20,9 @@ extern float GameLayerPositionY;
 // --- switches, mirrored in the store as "isMusicOn" / "isSoundOn" ---
 extern bool isMusicOn;
 extern bool isSoundOn;
+// Taps pick up and put down what a drag would carry; mirrored in the store as "isTapToPlace", switched in
+// the experiments' settings overlay.
+extern bool isTapToPlace;
 
 // --- screens ---
 extern int which_phase;       // the current experiment 1..kExperimentCount; 0 on the main menu

@@ -22,8 +22,12 @@ struct Playing {
     const void* owner = nullptr;
     unsigned effect = 0;
     float musicBefore = 0;  // the music volume to go back to; 0 when the music was not lowered
+    std::function<void()> readAgain;
 };
 Playing playing;
+// The reading the background interrupted: its owner and how to read it again.
+const void* interruptedOwner = nullptr;
+std::function<void()> readInterrupted;
 bool enabled = true;
 
 // The index of the language spoken, read once for each language in turn; an empty one when the pack has
@@ -52,7 +56,7 @@ void musicBackUp() {
 
 }  // namespace
 
-double speak(const void* owner, const std::string& textKey) {
+double speak(const void* owner, const std::string& textKey, std::function<void()> readAgain) {
     stopAll();
     vx::Audio* audio = vx::services().audio;
     vx::FileSystem* files = vx::services().files;
@@ -67,6 +71,7 @@ double speak(const void* owner, const std::string& textKey) {
     }
     playing.owner = owner;
     playing.effect = audio->playEffect(file);
+    playing.readAgain = std::move(readAgain);
     if (isMusicOn && audio->musicVolume() > 0) {
         playing.musicBefore = audio->musicVolume();
         audio->setMusicVolume(playing.musicBefore * kMusicUnderVoice);
@@ -79,12 +84,31 @@ void finished(const void* owner) {
 }
 
 void stop(const void* owner) {
+    if (owner == interruptedOwner) interruptedOwner = nullptr, readInterrupted = nullptr;
     if (playing.owner != owner || playing.effect == 0) return;
     vx::services().audio->stopEffect(playing.effect);
     musicBackUp();
 }
 
-void stopAll() { stop(playing.owner); }
+void stopAll() {
+    interruptedOwner = nullptr, readInterrupted = nullptr;
+    stop(playing.owner);
+}
+
+void interrupt() {
+    if (playing.effect == 0) return;
+    const void* owner = playing.owner;
+    std::function<void()> again = std::move(playing.readAgain);
+    stop(owner);
+    interruptedOwner = owner;
+    readInterrupted = std::move(again);
+}
+
+void resume() {
+    std::function<void()> again = std::move(readInterrupted);
+    interruptedOwner = nullptr, readInterrupted = nullptr;
+    if (again) again();
+}
 
 void setEnabled(bool on) {
     enabled = on;

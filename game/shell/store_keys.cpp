@@ -38,4 +38,6 @@ void storeString(std::string_view key, std::string_view value) {
     store().flush();
 }
 
+bool progressKept() { return store().kept(); }
+
 }  // namespace game

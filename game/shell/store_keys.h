@@ -10,6 +10,8 @@ namespace game {
 inline constexpr std::string_view kKeyFirstLaunch = "isGameLaunchFirstTime";
 inline constexpr std::string_view kKeyMusicOn = "isMusicOn";
 inline constexpr std::string_view kKeySoundOn = "isSoundOn";
+// Tools are picked up and put down by taps instead of drags (a grown-up's switch in the settings overlay).
+inline constexpr std::string_view kKeyTapToPlace = "isTapToPlace";
 inline constexpr std::string_view kKeyReviewCancel = "isReviewCancle";
 inline constexpr std::string_view kKeyAdScaleRatio = "AdScaleRatio";
 // The language a grown-up chose ("en", "it"); empty while the game follows the device.
@@ -27,5 +29,7 @@ void storeBool(std::string_view key, bool value);
 void storeInt(std::string_view key, std::int64_t value);
 void storeFloat(std::string_view key, float value);
 void storeString(std::string_view key, std::string_view value);
+// Whether every write flushed so far is kept (where keeping takes a while after the flush: the browser).
+bool progressKept();
 
 }  // namespace game

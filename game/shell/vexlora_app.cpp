@@ -99,6 +99,7 @@ bool VexloraApp::onStart() {
         storeBool(kKeyFirstLaunch, true);
         storeBool(kKeyMusicOn, true);
         storeBool(kKeySoundOn, true);
+        storeBool(kKeyTapToPlace, false);
         storeInt(kKeyReviewCancel, 0);
         for (int level = 1; level <= kExperimentCount; ++level) storeInt(levelKey(level), 0);
     }
@@ -116,6 +117,8 @@ bool VexloraApp::onStart() {
     storeBool(kKeySoundOn, isSoundOn);
     audio().setEffectsVolume(isSoundOn ? kEffectsVolumeOn : 0.0f);
 
+    isTapToPlace = storedBool(kKeyTapToPlace);
+
     auto first = createScreen(startScreen());
     if (!first) {
         vx::logError(
@@ -127,7 +130,7 @@ bool VexloraApp::onStart() {
 }
 
 void VexloraApp::onBackground() {
-    narration::stopAll();
+    narration::interrupt();
     vx::director().stopAnimation();
     audio().setMusicVolume(0);
     audio().setEffectsVolume(0);
@@ -137,6 +140,7 @@ void VexloraApp::onForeground() {
     vx::director().startAnimation();
     if (isMusicOn) audio().setMusicVolume(kMusicVolumeOn);
     if (isSoundOn) audio().setEffectsVolume(kEffectsVolumeForeground);
+    narration::resume();  // the page the background cut off, from its start
 }
 
 void VexloraApp::setMusicStatus(float on) {

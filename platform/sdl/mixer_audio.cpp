@@ -12,9 +12,17 @@ namespace vx {
 
 namespace {
 constexpr const char* kTag = "audio";
-constexpr int kChannels = 32;
+constexpr int kRate = 44100;
+constexpr int kBufferFrames = 1024;
+// How long a level takes to get where it goes.
+constexpr double kRampSeconds = 0.005;
+// A sound fading out is halted once the buffer with its ramp has surely been mixed.
+constexpr int kHaltAfterMs = 80;
+constexpr int kEffectsGroup = 1;
 
-int mixerVolume(float volume) { return int(std::lround(volume * MIX_MAX_VOLUME)); }
+float toward(float now, float target, float step) {
+    return now < target ? std::min(target, now + step) : std::max(target, now - step);
+}
 }  // namespace
 
 MixerAudio::MixerAudio(const FileSystem& files) : files_(files) {
@@ -24,24 +32,30 @@ MixerAudio::MixerAudio(const FileSystem& files) : files_(files) {
     }
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
         logWarning(kTag, std::string("no MP3 decoder, MP3 files will not play: ") + Mix_GetError());
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
         logError(kTag, std::string("no sound device, playing silently: ") + Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     open_ = true;
-    channels_.resize(std::size_t(Mix_AllocateChannels(kChannels)));
-    applyMusicVolume(musicVolume());
-    applyEffectsVolume(effectsVolume());
+    const int count = int(channels_.size());
+    Mix_AllocateChannels(count);
+    Mix_GroupChannels(kMusicChannels, count - 1, kEffectsGroup);
+    int rate = kRate, width = 2;
+    Uint16 format = AUDIO_S16SYS;
+    Mix_QuerySpec(&rate, &format, &width);
+    ramps_ = format == AUDIO_S16SYS && width > 0;
+    for (Channel& c : channels_) {
+        c.step = float(1.0 / (kRampSeconds * std::max(rate, 1)));
+        c.frameWidth = std::max(width, 1);
+    }
 }
 
 MixerAudio::~MixerAudio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
-    for (auto& [name, chunk] : effects_)
+    for (auto& [name, chunk] : sounds_)
         if (chunk) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
     Mix_Quit();
@@ -61,34 +75,9 @@ std::string MixerAudio::pathOf(const std::string& file) {
     return path->string();
 }
 
-void MixerAudio::startMusic(std::string_view file, bool loop) {
-    if (!open_) return;
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
-    music_ = nullptr;
-    std::string name(file);
-    std::string path = pathOf(name);
-    if (path.empty()) return;
-    music_ = Mix_LoadMUS(path.c_str());
-    if (!music_) {
-        logOnce(name, "cannot play music \"" + name + "\": " + Mix_GetError());
-        return;
-    }
-    Mix_PlayMusic(music_, loop ? -1 : 1);
-    Mix_VolumeMusic(mixerVolume(musicVolume()));
-}
-
-void MixerAudio::endMusic() {
-    if (open_) Mix_HaltMusic();
-}
-
-void MixerAudio::applyMusicVolume(float volume) {
-    if (open_) Mix_VolumeMusic(mixerVolume(volume));
-}
-
-Mix_Chunk* MixerAudio::effect(const std::string& file) {
-    auto found = effects_.find(file);
-    if (found != effects_.end()) return found->second;
+Mix_Chunk* MixerAudio::sound(const std::string& file) {
+    auto found = sounds_.find(file);
+    if (found != sounds_.end()) return found->second;
     Mix_Chunk* chunk = nullptr;
     std::string path = pathOf(file);
     if (!path.empty()) {
@@ -99,48 +88,122 @@ Mix_Chunk* MixerAudio::effect(const std::string& file) {
         }
         if (!chunk) logOnce(file, "cannot play sound \"" + file + "\": " + Mix_GetError());
     }
-    effects_[file] = chunk;  // a file that failed once is not retried every time it is asked for
+    sounds_[file] = chunk;  // a file that failed once is not retried every time it is asked for
     return chunk;
 }
 
-void MixerAudio::setChannelVolume(int channel) {
-    Mix_Volume(channel, mixerVolume(effectsVolume() * channels_[std::size_t(channel)].gain));
+void MixerAudio::ramp(int, void* samples, int bytes, void* state) {
+    Channel& c = *static_cast<Channel*>(state);
+    const float left = c.left.load(std::memory_order_relaxed),
+                right = c.right.load(std::memory_order_relaxed);
+    if (c.restart.exchange(false)) c.nowLeft = left, c.nowRight = right;
+    auto* s = static_cast<Sint16*>(samples);
+    const int count = bytes / int(sizeof(Sint16));
+    for (int i = 0; i + c.frameWidth <= count; i += c.frameWidth) {
+        c.nowLeft = toward(c.nowLeft, left, c.step);
+        c.nowRight = toward(c.nowRight, right, c.step);
+        for (int k = 0; k < c.frameWidth; ++k) {
+            const float gain = k == 0 ? c.nowLeft : k == 1 ? c.nowRight : (c.nowLeft + c.nowRight) / 2;
+            s[i + k] = Sint16(std::lround(std::clamp(float(s[i + k]) * gain, -32768.0f, 32767.0f)));
+        }
+    }
+}
+
+// Where a channel's levels go: the music's volume, or an effect's share of the effects volume.
+void MixerAudio::setLevels(int channel) {
+    Channel& c = channels_[std::size_t(channel)];
+    float left = musicVolume(), right = musicVolume();
+    if (channel != music_) {
+        left = effectsVolume() * c.gain * std::min(1.0f, 1 - c.pan);
+        right = effectsVolume() * c.gain * std::min(1.0f, 1 + c.pan);
+    }
+    c.left.store(left, std::memory_order_relaxed);
+    c.right.store(right, std::memory_order_relaxed);
+    // Without the ramp SDL_mixer's own volume steps there.
+    if (!ramps_) Mix_Volume(channel, int(std::lround(std::max(left, right) * MIX_MAX_VOLUME)));
+}
+
+bool MixerAudio::play(int channel, Mix_Chunk* chunk, bool loop, float left, float right) {
+    Mix_HaltChannel(channel);  // which also clears the channel's effects
+    Channel& c = channels_[std::size_t(channel)];
+    c.left.store(left, std::memory_order_relaxed);
+    c.right.store(right, std::memory_order_relaxed);
+    c.restart.store(true);
+    if (ramps_) {
+        Mix_Volume(channel, MIX_MAX_VOLUME);
+        Mix_RegisterEffect(channel, &MixerAudio::ramp, nullptr, &c);
+    } else {
+        Mix_Volume(channel, int(std::lround(std::max(left, right) * MIX_MAX_VOLUME)));
+    }
+    return Mix_PlayChannel(channel, chunk, loop ? -1 : 0) >= 0;
+}
+
+void MixerAudio::fadeOut(int channel) {
+    Channel& c = channels_[std::size_t(channel)];
+    c.id = 0;
+    c.left.store(0, std::memory_order_relaxed);
+    c.right.store(0, std::memory_order_relaxed);
+    if (ramps_)
+        Mix_ExpireChannel(channel, kHaltAfterMs);
+    else
+        Mix_HaltChannel(channel);
+}
+
+void MixerAudio::startMusic(std::string_view file, bool loop) {
+    if (!open_) return;
+    if (music_ >= 0) fadeOut(music_);
+    const std::string name(file);
+    Mix_Chunk* chunk = sound(name);
+    if (!chunk) {
+        music_ = -1;
+        return;
+    }
+    music_ = music_ == 0 ? 1 : 0;  // the other music channel, while the old track fades out
+    if (!play(music_, chunk, loop, musicVolume(), musicVolume()))
+        logOnce(name, "cannot play music \"" + name + "\": " + Mix_GetError());
+}
+
+void MixerAudio::endMusic() {
+    if (!open_ || music_ < 0) return;
+    fadeOut(music_);
+    music_ = -1;
+}
+
+void MixerAudio::applyMusicVolume(float) {
+    if (open_ && music_ >= 0) setLevels(music_);
 }
 
 // SDL_mixer has no pitch control; effects play at their recorded pitch.
 void MixerAudio::startEffect(unsigned id, std::string_view file, bool loop, float, float pan, float gain) {
     if (!open_) return;
-    Mix_Chunk* chunk = effect(std::string(file));
+    Mix_Chunk* chunk = sound(std::string(file));
     if (!chunk) return;
-    // The channel is chosen first so its volume and panning are in place before the first sample plays.
     // With every channel busy the oldest effect gives way.
-    int channel = Mix_GroupAvailable(-1);
-    if (channel < 0) channel = Mix_GroupOldest(-1);
-    if (channel < 0 || std::size_t(channel) >= channels_.size()) return;
-    Mix_HaltChannel(channel);
-    channels_[std::size_t(channel)] = {id, gain};
-    setChannelVolume(channel);
-    Uint8 left = Uint8(std::lround(255 * std::min(1.0f, 1 - pan)));
-    Uint8 right = Uint8(std::lround(255 * std::min(1.0f, 1 + pan)));
-    Mix_SetPanning(channel, left, right);
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+    int channel = Mix_GroupAvailable(kEffectsGroup);
+    if (channel < 0) channel = Mix_GroupOldest(kEffectsGroup);
+    if (channel < kMusicChannels || std::size_t(channel) >= channels_.size()) return;
+    Channel& c = channels_[std::size_t(channel)];
+    c.id = id;
+    c.gain = gain;
+    c.pan = pan;
+    setLevels(channel);
+    if (!play(channel, chunk, loop, c.left.load(), c.right.load())) {
         logOnce(std::string(file), "cannot play sound \"" + std::string(file) + "\": " + Mix_GetError());
-        channels_[std::size_t(channel)].id = 0;
+        c.id = 0;
     }
 }
 
 void MixerAudio::endEffect(unsigned id) {
     if (!open_) return;
-    for (std::size_t c = 0; c < channels_.size(); ++c)
-        if (channels_[c].id == id) {
-            Mix_HaltChannel(int(c));
-            channels_[c].id = 0;
-        }
+    for (std::size_t c = kMusicChannels; c < channels_.size(); ++c)
+        if (channels_[c].id == id) fadeOut(int(c));
 }
 
 void MixerAudio::applyEffectsVolume(float) {
     if (!open_) return;
-    for (std::size_t c = 0; c < channels_.size(); ++c) setChannelVolume(int(c));
+    // Not the sounds fading out after a stop: they stay on their way to silence.
+    for (std::size_t c = kMusicChannels; c < channels_.size(); ++c)
+        if (channels_[c].id != 0) setLevels(int(c));
 }
 
 }  // namespace vx

@@ -19,6 +19,8 @@
 namespace vx {
 namespace {
 
+constexpr Uint32 kAccelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+
 constexpr int kMouseTouch = 0;  // the mouse plays the first touch
 // A texture no frame has drawn for this long is released (its engine texture may be gone for good).
 constexpr std::uint64_t kTextureIdleFrames = 600;
@@ -145,7 +147,7 @@ bool WindowBackend::open(int width, int height, const std::string& title, std::s
         close();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ = SDL_CreateRenderer(window_, -1, kAccelerated);
     if (!renderer_) {
         logInfo("window",
                 std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
@@ -175,13 +177,34 @@ bool WindowBackend::open(int width, int height, const std::string& title, std::s
     return true;
 }
 
-void WindowBackend::close() {
+void WindowBackend::destroyTextures() {
     for (auto& [id, cached] : textures_) SDL_DestroyTexture(cached.texture);
     textures_.clear();
     if (cpuFrameTexture_) SDL_DestroyTexture(cpuFrameTexture_);
     cpuFrameTexture_ = nullptr;
     if (baseTexture_) SDL_DestroyTexture(baseTexture_);
     baseTexture_ = nullptr;
+}
+
+bool WindowBackend::renewRenderer() {
+    if (!window_) return false;
+    destroyTextures();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = SDL_CreateRenderer(window_, -1, composeOnCpu_ ? Uint32(SDL_RENDERER_SOFTWARE) : kAccelerated);
+    if (!renderer_) {
+        logError("window", std::string("the renderer cannot be made again: ") + SDL_GetError());
+        return false;
+    }
+    if (staticLayers_) staticLayers_->forget();
+    compositor_.forget();
+    damage_.forget();
+    redrawNeeded_ = true;
+    logInfo("window", "the renderer was made again; the pictures are uploaded as they are drawn");
+    return true;
+}
+
+void WindowBackend::close() {
+    destroyTextures();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     renderer_ = nullptr;

@@ -61,6 +61,11 @@ class WindowBackend {
     // or a script ask for it.
     void setBackground(Application& app, bool background);
 
+    // Makes the renderer anew after the graphics device lost everything (a browser's WebGL context lost
+    // and restored); every picture is uploaded again as it is next drawn. False, with a log line, when no
+    // renderer can be made.
+    bool renewRenderer();
+
     // Draws the current scene and writes what the renderer shows to a PNG file; false with a log line.
     bool screenshot(const std::filesystem::path& file);
 
@@ -105,6 +110,7 @@ class WindowBackend {
     SDL_Texture* textureFor(const Texture& texture);
     int blendModeFor(const BlendFunc& blend);
     void evictUnusedTextures();
+    void destroyTextures();
     void close();
 
     SDL_Window* window_ = nullptr;

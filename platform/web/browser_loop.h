@@ -4,10 +4,14 @@
 //   vx_page_back()                  the history's back button: the back key (Escape arrives through SDL)
 //   vx_page_hidden(hidden)          the page hidden or shown again: the game goes to the background and back
 //   vx_page_touch_cancelled(id)     the browser cancelled the touch whose identifier is id
+//   vx_page_decoded(ticket, w, h, rgba) the pixels of a picture the loop handed to the page's decoder
+//   vx_page_context_restored()      the canvas's WebGL context came back after it was lost: the renderer is
+//                                   made anew and the pictures uploaded again
 //   vx_page_steps()                 game steps run so far (a script waits on them)
 //   vx_page_shot(file)              draws a frame and writes it as a PNG file; 1 when written
 // and tells the page each frame's time since the one before (Module.vexloraFrame(milliseconds, whether the
-// frame before changed the running scene, the milliseconds the frame before took in the program)).
+// frame before changed the running scene, the milliseconds the frame before spent on the game's steps and
+// drawing, and those it spent decoding waiting pictures in its spare time)).
 // Main thread only; one loop per program.
 
 #include <cstdint>
@@ -37,7 +41,8 @@ class BrowserLoop {
     Application& app_;
     double lastFrameAt_ = 0;  // milliseconds, emscripten_get_now()
     bool sceneChanged_ = false;
-    double worked_ = 0;  // milliseconds the last frame took in the program
+    double lastWork_ = 0, lastDecode_ = 0;  // milliseconds, of the frame before
+    bool browserDecodes_ = false;           // the page decodes the waiting pictures (off its main thread)
 };
 
 }  // namespace vx

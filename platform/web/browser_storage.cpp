@@ -8,9 +8,17 @@
 
 namespace {
 
-std::function<void(const std::string&)>& pendingReady() {
-    static std::function<void(const std::string&)> ready;
-    return ready;
+constexpr const char* kTag = "storage";
+
+struct Storage {
+    vx::BrowserStorageHooks hooks;
+    std::function<void(const std::string&)> ready;
+    bool merging = false;  // the program's own writes during a merge go out with the write that merges
+};
+
+Storage& storage() {
+    static Storage s;
+    return s;
 }
 
 }  // namespace
@@ -18,70 +26,56 @@ std::function<void(const std::string&)>& pendingReady() {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void vx_storage_opened(const char* problem) {
-    auto ready = std::move(pendingReady());
-    pendingReady() = nullptr;
+    auto ready = std::move(storage().ready);
+    storage().ready = nullptr;
     if (ready) ready(problem);
 }
 
+EMSCRIPTEN_KEEPALIVE void vx_storage_fold() {
+    if (storage().hooks.fold) storage().hooks.fold();
+}
+
+EMSCRIPTEN_KEEPALIVE void vx_storage_merge(const char* folder) {
+    if (!storage().hooks.merge) return;
+    storage().merging = true;
+    storage().hooks.merge(folder);
+    storage().merging = false;
+}
+
 EMSCRIPTEN_KEEPALIVE void vx_storage_not_kept(const char* problem) {
-    vx::logError("storage", std::string("the progress could not be saved in the browser: ") + problem);
+    vx::logError(kTag, std::string("the browser does not keep the progress (") + problem +
+                           "); it lasts while this page is open, and the page tries again");
+}
+
+EMSCRIPTEN_KEEPALIVE void vx_storage_kept_again() {
+    vx::logInfo(kTag, "the browser keeps the progress again");
 }
 }
 
 // clang-format off
-EM_JS(void, vx_storage_mount, (const char* folder), {
-    var path = UTF8ToString(folder);
-    var report = function(problem) { ccall("vx_storage_opened", null, ["string"], [problem]); };
-    try {
-        if (typeof indexedDB === "undefined" || !indexedDB) throw new Error("this browser has no IndexedDB");
-        FS.mkdirTree(path);
-        FS.mount(IDBFS, {}, path);
-    } catch (e) {
-        report(String(e && e.message || e));
-        return;
-    }
-    FS.syncfs(true, function(error) {
-        if (!error) { report(""); return; }
-        try { FS.unmount(path); } catch (e) {}
-        report(String(error && error.message || error));
+EM_JS(void, vx_storage_load, (const char* folder), {
+    Module.vexloraStorage = Module.vexloraStorageFor(UTF8ToString(folder));
+    Module.vexloraStorage.load().then(function(problem) {
+        ccall("vx_storage_opened", null, ["string"], [problem]);
     });
 });
-EM_JS(void, vx_storage_keep, (), {
-    var state = Module.vexloraStorage || (Module.vexloraStorage = { running: false, again: false, failed: false });
-    if (state.running) { state.again = true; return; }
-    var copy = function() {
-        state.running = true;
-        state.again = false;
-        FS.syncfs(false, function(error) {
-            state.running = false;
-            if (error && !state.failed)
-                ccall("vx_storage_not_kept", null, ["string"], [String(error && error.message || error)]);
-            state.failed = !!error;
-            if (state.again) copy();
-        });
-    };
-    copy();
-});
+EM_JS(void, vx_storage_keep, (), { Module.vexloraStorage.keep(); });
+EM_JS(int, vx_storage_busy, (), { return Module.vexloraStorage.busy() ? 1 : 0; });
 // clang-format on
 
 namespace vx {
-namespace {
-bool& storageKept() {
-    static bool kept = false;
-    return kept;
-}
-}  // namespace
 
-void openBrowserStorage(const std::string& folder, std::function<void(const std::string& problem)> ready) {
-    pendingReady() = [ready = std::move(ready)](const std::string& problem) {
-        storageKept() = problem.empty();
-        ready(problem);
-    };
-    vx_storage_mount(folder.c_str());
+void openBrowserStorage(const std::string& folder, BrowserStorageHooks hooks,
+                        std::function<void(const std::string& problem)> ready) {
+    storage().hooks = std::move(hooks);
+    storage().ready = std::move(ready);
+    vx_storage_load(folder.c_str());
 }
 
 void keepBrowserStorage() {
-    if (storageKept()) vx_storage_keep();
+    if (!storage().merging) vx_storage_keep();
 }
+
+bool browserStorageBusy() { return vx_storage_busy() != 0; }
 
 }  // namespace vx

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/host/drawn_dialogs.h"
+
 // clang-format off
 EM_JS(int, vx_page_is_online, (), {
     return Module.vexloraHost.isOnline() ? 1 : 0;
@@ -11,12 +13,17 @@ EM_JS(int, vx_page_is_online, (), {
 EM_JS(int, vx_page_open_link, (const char* link), {
     return Module.vexloraHost.openLink(UTF8ToString(link)) ? 1 : 0;
 });
+EM_JS(void, vx_page_leave, (), { Module.vexloraHost.leave(); });
 EM_JS(void, vx_page_notice, (const char* title, const char* text), {
     Module.vexloraHost.notice(UTF8ToString(title), UTF8ToString(text));
 });
 // clang-format on
 
 namespace vx {
+
+void PageHost::showExitPop() {
+    if (const game::DrawnExitQuestion& ask = game::drawnExitQuestion()) ask([] { vx_page_leave(); });
+}
 
 bool PageHost::isConnected() { return vx_page_is_online() != 0; }
 

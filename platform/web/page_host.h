@@ -4,7 +4,8 @@
 //   isOnline()           the browser's online state
 //   openLink(link)       a web page in a new tab, a mail draft in the mail app; true when the browser took it
 //   notice(title, text)  a message shown over the game until the player dismisses it
-// The browser has no ad networks and no exit question: those host calls answer no and do nothing.
+//   leave()              the exit question's Leave: back to the page before the game
+// The exit question is the one the game draws; the browser has no ad networks: those host calls answer no.
 
 #include "engine/services/message_box.h"
 #include "engine/services/url_opener.h"
@@ -14,8 +15,7 @@ namespace vx {
 
 class PageHost final : public game::HostWithoutAds {
   public:
-    // The page cannot be closed by the game; leaving it is the browser's own business.
-    void showExitPop() override {}
+    void showExitPop() override;
     bool isConnected() override;
 };
 

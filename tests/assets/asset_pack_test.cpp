@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -338,6 +339,50 @@ TEST(AssetPack, BackgroundMusicLoopsWithoutAClick) {
     EXPECT_LE(std::abs(s[0] - s[n - 1]), largestStep);
     EXPECT_GT(std::abs(s[n / 2]) + std::abs(s[n / 3]) + std::abs(s[0]), 0) << "not silent";
     Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    SDL_Quit();
+}
+
+// The sounds of a drop that misses and of the experiments' actions, as a player hears them: short, soft
+// (never louder than the success sparkle, yet clearly there) and starting and ending without a click.
+TEST(AssetPack, ActionSoundsAreShortSoftAndClickFree) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    struct Heard {
+        double seconds = 0, peak = 0, rms = 0, edge = 0;  // edge: the loudest of the first 0.2 and last 1 ms
+    };
+    auto hear = [](const std::string& name) {
+        Heard h;
+        Mix_Chunk* chunk = Mix_LoadWAV((kPack / name).c_str());
+        EXPECT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
+        if (!chunk) return h;
+        const Sint16* s = reinterpret_cast<const Sint16*>(chunk->abuf);
+        const size_t n = chunk->alen / 2, ms = 44, start = 9;
+        double sum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            h.peak = std::max(h.peak, std::abs(s[i]) / 32768.0);
+            sum += double(s[i]) * s[i];
+            if (i < start || i + ms >= n) h.edge = std::max(h.edge, std::abs(s[i]) / 32768.0);
+        }
+        h.seconds = double(n) / 44100;
+        h.rms = std::sqrt(sum / double(std::max<size_t>(n, 1))) / 32768.0;
+        Mix_FreeChunk(chunk);
+        return h;
+    };
+    const Heard sparkle = hear("particle_sparkle.mp3");
+    for (const char* name :
+         {"miss.mp3", "cut.mp3", "flame.mp3", "burn.mp3", "puff.mp3", "balloon.mp3", "fizz.mp3", "draw.mp3",
+          "water_rise.mp3", "egg.mp3", "coin.mp3", "nail.mp3", "clip.mp3"}) {
+        SCOPED_TRACE(name);
+        const Heard h = hear(name);
+        EXPECT_GT(h.seconds, 0.1);
+        EXPECT_LT(h.seconds, 2.0);
+        EXPECT_LE(h.peak, sparkle.peak);
+        EXPECT_LE(h.rms, sparkle.rms);
+        EXPECT_GT(h.rms, 0.02) << "about -34 dBFS: still heard over the music";
+        EXPECT_LT(h.edge, 0.05);
+    }
     Mix_CloseAudio();
     SDL_Quit();
 }

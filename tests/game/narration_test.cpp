@@ -175,6 +175,39 @@ TEST_F(Narration, EveryWayOutOfThePopupStopsTheVoice) {
     }
 }
 
+// A phone call in the middle of a page: coming back, the child hears the page again from its start, and
+// its end brings the music back up as before. A page already read, or a popup gone meanwhile, reads
+// nothing.
+TEST_F(Narration, APageTheBackgroundCutOffIsReadAgainOnComingBack) {
+    openAndHearTheStartPage();
+    wait(1.0);
+    VexloraApp().onBackground();
+    wait(5);  // the call
+    EXPECT_EQ(voice(), (Voice{"play start_1", "stop start_1"}));
+    VexloraApp().onForeground();
+    EXPECT_EQ(voice(), (Voice{"play start_1", "stop start_1", "play start_1"}));
+    EXPECT_FLOAT_EQ(audio.musicVolume(), kMusic * 0.35f);
+    wait(35);
+    EXPECT_EQ(voice().size(), 3u) << "read to its end once";
+    EXPECT_FLOAT_EQ(audio.musicVolume(), kMusic);
+
+    VexloraApp().onBackground();
+    VexloraApp().onForeground();
+    wait(1);
+    EXPECT_EQ(voice().size(), 3u) << "nothing was cut off";
+
+    tap(kText);
+    wait(0.5);
+    VexloraApp().onBackground();
+    vx::director().startAnimation();
+    vx::director().replaceScene(createScreen("Level_Screen"));
+    wait(1);
+    VexloraApp().onForeground();
+    wait(1);
+    EXPECT_EQ(voice(),
+              (Voice{"play start_1", "stop start_1", "play start_1", "play start_1", "stop start_1"}));
+}
+
 TEST_F(Narration, CloseOnTheLastStepStopsTheVoice) {
     open<View_1>("View_1");
     wait(1.05);

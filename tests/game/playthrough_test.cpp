@@ -1,7 +1,8 @@
-// Every experiment played to its end from its screenshot script (docs/screens/viewN.script), one row per
-// experiment: the next level's key is stored at the last step, the final popup offers Menu and Replay, and
-// every thing the child carries on the way is big enough to touch and arrives when its working end (the
-// spout, the mouth, the bowl, the tip) is put on the marker.
+// Every experiment played to its end from its screenshot script (docs/screens/viewN.script), two rows per
+// experiment: by drags as the script says, and with tap to place switched on by a child who taps where
+// the script drags. The next level's key is stored at the last step, the final popup offers Menu and
+// Replay, and every thing the child carries on the way is big enough to touch and arrives when its working
+// end (the spout, the mouth, the bowl, the tip) is put on the marker.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,15 @@ namespace {
 const std::filesystem::path kScripts = std::filesystem::path(VX_SOURCE_DIR) / "docs" / "screens";
 std::filesystem::path scriptOf(int n);
 
+// One row: an experiment, played by drags or by taps (the stored switch "isTapToPlace" on).
+struct Run {
+    int experiment;
+    bool byTaps;
+};
+void PrintTo(const Run& run, std::ostream* out) {
+    *out << "View_" << run.experiment << (run.byTaps ? " by taps" : " by drags");
+}
+
 // Whether the picture of `sprite` has a visible pixel within `radius` units of the world point `at`.
 bool opaqueNear(const vx::Sprite& sprite, vx::Vec2 at, float radius) {
     const vx::SpriteFrame& frame = sprite.spriteFrame();
@@ -38,20 +48,29 @@ bool opaqueNear(const vx::Sprite& sprite, vx::Vec2 at, float radius) {
     return false;
 }
 
-class Playthrough : public testing::ExperimentFixture, public ::testing::WithParamInterface<int> {
+class Playthrough : public testing::ExperimentFixture, public ::testing::WithParamInterface<Run> {
   protected:
     void TearDown() override {
         ExperimentScene::onCarryTested = nullptr;
         ExperimentFixture::TearDown();
     }
-    std::string nextKey() const { return levelKey(std::min(GetParam() + 1, kExperimentCount)); }
+    int number() const { return GetParam().experiment; }
+    std::string nextKey() const { return levelKey(std::min(number() + 1, kExperimentCount)); }
+    // The row's experiment, launched before, with the row's way of playing stored as a grown-up left it.
+    void startTheRow() {
+        launchedBefore();
+        store().setBool("isTapToPlace", GetParam().byTaps);
+        store().flush();
+        start("View_" + std::to_string(number()));
+    }
 
     // The script played as a child who puts the working end of each carried thing straight on its
     // marker: from where the thing was picked up the finger jumps to the point that puts the working end
     // on the marker's middle (the slot's for a slot test), so the path cannot hit on the way, and the rest
-    // of that gesture is left out. Faults go to `faults_`: a jump that misses (the script's own moves then
-    // go on), a finger off the screen, the next level's key written later than the step that finished
-    // the experiment. `onCarryTested` must call carryTested().
+    // of that gesture is left out; by taps, the tap that puts it down is on the marker's middle. Faults go
+    // to `faults_`: a jump or tap that misses (the script's own moves then go on), a finger off the screen,
+    // the next level's key written later than the step that finished the experiment. `onCarryTested` must
+    // call carryTested().
     void playByWorkingEnds(const std::filesystem::path& file) {
         byWorkingEnds_ = true;
         play(file);
@@ -61,14 +80,41 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
     std::ostringstream faults_;
 
   private:
+    // By taps, each gesture of the script is a tap where it starts, which picks up what it takes (unless
+    // the thing is held already), and a tap where the drop would have put the working end, which puts it
+    // down; the moves between are left out. The tap that puts it down comes with the release, later than
+    // a drag would have arrived, so the next tap waits until the scene takes taps again.
     void scriptPress(vx::Vec2 p) override {
         putDown_ = false;
-        down(p.x, p.y);
+        if (!GetParam().byTaps) {
+            down(p.x, p.y);
+            return;
+        }
+        ExperimentScene* s = scene();
+        if (!s || s->carrying().code != 0) return;
+        for (int frame = 0; frame < 600 && !s->touchesEnabled(); ++frame) vx::director().step();
+        tap(p);
     }
     void scriptRelease(vx::Vec2 p) override {
+        if (GetParam().byTaps) {
+            putDownByTap(p);
+            return;
+        }
         if (putDown_) p = finger_;
         up(p.x, p.y);
         putDown_ = false;
+    }
+    void putDownByTap(vx::Vec2 release) {
+        ExperimentScene* s = scene();
+        if (!s || s->carrying().code == 0) return;
+        const Carry c = s->carrying();
+        lastHit_ = false;
+        tap(byWorkingEnds_ ? targetOf(*s, c) : release + s->fingerToWorkingEnd());
+        if (!byWorkingEnds_) return;
+        if (lastHit_)
+            acted();
+        else
+            faults_ << describe(c) << ": tapped on the marker, it misses\n";
     }
     void scriptTap(vx::Vec2 p) override {
         tap(p);
@@ -78,14 +124,12 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
         if (byWorkingEnds_) watchTheKey();
     }
     void scriptMove(vx::Vec2 p) override {
-        if (putDown_) return;
+        if (putDown_ || GetParam().byTaps) return;
         ExperimentScene* s = scene();
         if (byWorkingEnds_ && s && s->carrying().code != 0) {
             const Carry c = s->carrying();
             const vx::Vec2 finger = targetOf(*s, c) - s->fingerToWorkingEnd();
-            const auto* sprite = dynamic_cast<const vx::Sprite*>(c.picture);
-            const std::string what =
-                "carry " + std::to_string(c.code) + " (" + (sprite ? sprite->imageName() : "") + ")";
+            const std::string what = describe(c);
             if (finger.x < 0 || finger.x > 1136 || finger.y < 0 || finger.y > 640)
                 faults_ << what
                         << ": the finger that puts its working end on the marker is off the screen at ("
@@ -101,6 +145,10 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
             faults_ << what << ": put down with its working end on the marker, it misses\n";
         }
         move(p.x, p.y);
+    }
+    static std::string describe(const Carry& c) {
+        const auto* sprite = dynamic_cast<const vx::Sprite*>(c.picture);
+        return "carry " + std::to_string(c.code) + " (" + (sprite ? sprite->imageName() : "") + ")";
     }
     static vx::Vec2 targetOf(const ExperimentScene& s, const Carry& c) {
         const vx::Node* goal =
@@ -130,11 +178,10 @@ class Playthrough : public testing::ExperimentFixture, public ::testing::WithPar
 };
 
 TEST_P(Playthrough, PlaysToTheFinalPopupAndOpensTheNextLevel) {
-    const int n = GetParam();
-    launchedBefore();
-    start("View_" + std::to_string(n));
-    play(scriptOf(n));
+    startTheRow();
+    play(scriptOf(number()));
     EXPECT_EQ(store().getInteger(nextKey()), 1);
+    EXPECT_EQ(played("miss.mp3"), 0) << "something the script puts down missed";
     ASSERT_NE(guide(), nullptr) << "no final popup";
     EXPECT_TRUE(guide()->menuButton->isVisible());
     EXPECT_TRUE(guide()->replayButton->isVisible());
@@ -142,13 +189,11 @@ TEST_P(Playthrough, PlaysToTheFinalPopupAndOpensTheNextLevel) {
 }
 
 TEST_P(Playthrough, EveryCarriedThingIsBigEnoughAndArrivesByItsWorkingEnd) {
-    const int n = GetParam();
     // The first test of each carry is looked at: the thing touched is at least 80 x 80 units at rest, and
     // its working end lies on the picture's visible pixels (or within a few units of them). Every carry
     // is put down by its working end (playByWorkingEnds).
     std::set<int> seen;
-    launchedBefore();
-    start("View_" + std::to_string(n));
+    startTheRow();
     ExperimentScene::onCarryTested = [&](const ExperimentScene& s, const Carry& c, bool hit) {
         carryTested(hit);
         if (!seen.insert(c.code).second) return;
@@ -162,7 +207,7 @@ TEST_P(Playthrough, EveryCarriedThingIsBigEnoughAndArrivesByItsWorkingEnd) {
             faults_ << "carry " << c.code << " (" << picture->imageName()
                     << "): the working end is off the picture\n";
     };
-    playByWorkingEnds(scriptOf(n));
+    playByWorkingEnds(scriptOf(number()));
     EXPECT_FALSE(seen.empty());
     EXPECT_EQ(faults_.str(), "");
     EXPECT_EQ(store().getInteger(nextKey()), 1);
@@ -195,9 +240,8 @@ TEST_P(Playthrough, FramesDrawnOnlyWhereTheyChangedAreTheWholeRedraw) {
         firstFault = "frame " + std::to_string(vx::director().frame()) + ": pixel (" +
                      std::to_string(at / 4 % whole.width) + ", " + std::to_string(at / 4 / whole.width) + ")";
     });
-    launchedBefore();
-    start("View_" + std::to_string(GetParam()));
-    play(scriptOf(GetParam()));
+    startTheRow();
+    play(scriptOf(number()));
     EXPECT_EQ(firstFault, "");
     EXPECT_GT(compared, 100);
     EXPECT_GT(partial, 100) << "the frames were not drawn in parts";
@@ -213,8 +257,18 @@ std::vector<int> everyExperiment() {
     return numbers;
 }
 
-INSTANTIATE_TEST_SUITE_P(Experiments, Playthrough, ::testing::ValuesIn(everyExperiment()),
-                         [](const auto& info) { return "View_" + std::to_string(info.param); });
+std::vector<Run> everyExperimentBothWays() {
+    std::vector<Run> runs;
+    for (bool byTaps : {false, true})
+        for (int n : everyExperiment()) runs.push_back({n, byTaps});
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Experiments, Playthrough, ::testing::ValuesIn(everyExperimentBothWays()),
+                         [](const auto& info) {
+                             return "View_" + std::to_string(info.param.experiment) +
+                                    (info.param.byTaps ? "_ByTaps" : "");
+                         });
 
 using PlaythroughScripts = testing::ExperimentFixture;
 

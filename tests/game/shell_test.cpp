@@ -50,6 +50,8 @@ TEST_F(StartUp, FirstLaunchStoresTheDefaults) {
     EXPECT_TRUE(reopened.getBool("isGameLaunchFirstTime"));
     EXPECT_TRUE(reopened.getBool("isMusicOn"));
     EXPECT_TRUE(reopened.getBool("isSoundOn"));
+    EXPECT_TRUE(reopened.contains("isTapToPlace"));
+    EXPECT_FALSE(reopened.getBool("isTapToPlace"));
     EXPECT_EQ(reopened.getInteger("isReviewCancle"), 0);
     EXPECT_FLOAT_EQ(reopened.getFloat("AdScaleRatio"), 1.0f);
     EXPECT_EQ(reopened.getInteger("Level_1_Open"), 1);
@@ -66,6 +68,7 @@ TEST_F(StartUp, LaterLaunchKeepsProgressAndResetsOnlyWhatItMust) {
     store().setInteger("Level_4_Open", 1);
     store().setInteger("isReviewCancle", 2);
     store().setBool("isMusicOn", false);
+    store().setBool("isTapToPlace", true);
     store().setFloat("AdScaleRatio", 0.9f);
     store().flush();
     start("Level_Screen");
@@ -77,6 +80,8 @@ TEST_F(StartUp, LaterLaunchKeepsProgressAndResetsOnlyWhatItMust) {
     EXPECT_FLOAT_EQ(reopened.getFloat("AdScaleRatio"), 1.0f);
     EXPECT_FALSE(isMusicOn);
     EXPECT_FLOAT_EQ(audio.musicVolume(), 0.0f);
+    EXPECT_TRUE(reopened.getBool("isTapToPlace"));
+    EXPECT_TRUE(isTapToPlace);
 }
 
 TEST_F(StartUp, ReviewAnswerOneSurvivesAStart) {

@@ -1,11 +1,15 @@
 # Fails unless the library at LIBRARY needs only what a device has: EGL, GLES2, zlib, libc (with its dynamic
-# loader), libm, libdl and the C++ runtime. Run with cmake -DLIBRARY=... -DREADELF=... -P.
+# loader), libm, libdl and the C++ runtime. Run with cmake -DLIBRARY=... -DREADELF=... -P. A sanitizer build
+# (-DSANITIZED=ON) also needs the sanitizers' runtimes, which a shipped library never has.
 execute_process(COMMAND ${READELF} -d ${LIBRARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "readelf -d ${LIBRARY} failed")
 endif()
 string(REGEX MATCHALL "\\(NEEDED\\)[^[]*\\[[^]]+\\]" entries "${dynamic}")
 set(allowed "^(libEGL|libGLESv2|libz|libc|libm|libdl|libstdc\\+\\+|libc\\+\\+_shared|libgcc_s|ld-linux[-a-z0-9_]*)\\.so")
+if(SANITIZED)
+  string(REPLACE "^(" "^(libasan|libubsan|" allowed "${allowed}")
+endif()
 set(found "")
 set(foreign "")
 foreach(entry ${entries})

@@ -1,14 +1,15 @@
 // The monkey: starts the game on the splash and plays it at random for VX_MONKEY_MINUTES minutes of game
 // time (default 3): taps, mostly on the buttons, tools and markers of whatever shows; drags, mostly of
-// what an experiment lets it pick up, aimed so that the carried thing meets its target; the back key;
+// what an experiment lets it pick up, aimed so that the carried thing meets its target (with tap to place
+// switched on in the settings overlay, what a tap picked up is put down by a later tap); the back key;
 // trips to the background and back; the game killed and launched again on the same store. Half the runs
 // send the ad configuration request to a local configuration server (tools/adconfig-server) that answers
 // at random with a good reply, an error, a malformed or oversized body, a slow reply or nothing.
 //
 // All along it checks that no touch gate stays closed longer than 20 s, that the settings store opens and
 // passes its integrity check, that an unlocked level stays unlocked, that nothing an experiment carries
-// stays carried after its touch ended, that no sound a step started plays on after its scene left, and
-// that the node count and the texture memory stay under fixed caps. At the end it prints what it did on
+// by a drag stays carried after its touch ended, that no sound a step started plays on after its scene left,
+// and that the node count and the texture memory stay under fixed caps. At the end it prints what it did on
 // each screen. A crash, or a sanitizer report in a sanitizer build, ends the run with the seed printed
 // first: VX_MONKEY_SEED=<seed> replays the same run (default: a seed from the clock; ctest runs a fixed
 // list of seeds, one per experiment, each with VX_MONKEY_LEVELS=N so that level selection opens on card N).
@@ -383,7 +384,7 @@ class Monkey : public testing::GameFixture {
         // gate (the lava glass's loaded spoon), and the next touch that arrives ends it.
         const bool delivered = e && e->touchesEnabled();
         vx::director().touchEnded(0, p);
-        if (delivered && e == runningScreen() && e->carriedItem != 0)
+        if (delivered && e == runningScreen() && e->carriedItem != 0 && !isTapToPlace)
             fail(e->className() + " still carries item " + std::to_string(e->carriedItem) +
                  " after its touch ended");
     }
@@ -435,9 +436,10 @@ class Monkey : public testing::GameFixture {
                 for (int level = 1; level <= kExperimentCount; ++level) add(l->card(level));
             } else if (auto* e = dynamic_cast<ExperimentScene*>(s)) {
                 if (e->childByTag(kTagSettingsOverlay)) {
-                    // The overlay sits where the game layer sits: its two switches and its close button.
+                    // The overlay sits where the game layer sits: its three switches and its close button.
                     const vx::Node* space = e->gameLayer ? e->gameLayer : static_cast<const vx::Node*>(e);
-                    for (vx::Vec2 p : {vx::Vec2{635, 326}, vx::Vec2{635, 408}, vx::Vec2{880, 494}})
+                    for (vx::Vec2 p :
+                         {vx::Vec2{635, 326}, vx::Vec2{635, 408}, vx::Vec2{770, 367}, vx::Vec2{880, 494}})
                         points.push_back(vx::director().worldToView(space->convertToWorldSpace(p)));
                     return points;
                 }
@@ -542,6 +544,7 @@ class Monkey : public testing::GameFixture {
             playingAnExperiment(found) ? Mix{150, 60, 600, 60, 10, 10, 2} : Mix{500, 100, 150, 80, 40, 20, 5};
         int roll = between(1, 1000);
         count("actions");
+        const bool byTaps = isTapToPlace;
         if ((roll -= mix.button) <= 0) {
             count("taps");
             const auto points = interestingPoints(found);
@@ -569,6 +572,7 @@ class Monkey : public testing::GameFixture {
         } else {
             frames(between(30, 240));  // the child watches
         }
+        if (isTapToPlace != byTaps) count(isTapToPlace ? "switched to tap to place" : "switched to drags");
         frames(chance(0.5) ? between(1, 10) : between(10, 60));
         checkLevels();
     }

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -223,53 +221,50 @@ TEST(PictureDecoder, WithoutWorkersQueuedPicturesAreDecodedInSpareTimeOldestFirs
     EXPECT_EQ(decoded.size(), 3u) << "a picture decoded in spare time is not decoded again when read";
 }
 
-// An outside decoder (the browser's) hears of each picture; a picture it finished with pixels is taken from
-// it and never decoded here, one it gave up on or has not finished when read is decoded here, spare time
-// waits for the oldest until the outside decoder is done with it, and every picture is forgotten once.
-TEST(PictureDecoder, PicturesAnOutsideDecoderFinishedAreTakenFromItAndTheRestDecodedHere) {
-    constexpr std::size_t kShade = (8 * 40 + 10) * 4 + 2;
-    struct Outside final : OutsideDecoder {
-        std::map<std::uint64_t, std::optional<Image>> finishedWith;  // pixels, or none: it gave up
-        std::vector<std::uint64_t> started, forgotten;
-        void start(std::uint64_t key, std::span<const std::uint8_t>) override { started.push_back(key); }
-        bool finished(std::uint64_t key) override { return finishedWith.count(key) != 0; }
-        bool take(std::uint64_t key, Image& image) override {
-            auto it = finishedWith.find(key);
-            if (it == finishedWith.end() || !it->second) return false;
-            image.rgba = it->second->rgba;
-            return true;
-        }
-        void forget(std::uint64_t key) override { forgotten.push_back(key); }
-    } outside;
-    std::vector<int> decodedHere;  // shades
+// Handed to a decoder elsewhere (the browser's), a picture takes the pixels that come back, trimmed like
+// its own; pixels that do not fit its file, or none, are decoded here; a reader that needs a picture before
+// its answer decodes it itself and the late answer is ignored; a dropped picture's answer changes nothing.
+TEST(PictureDecoder, PicturesDecodedElsewhereTakeTheirPixelsUnlessReadOrDroppedFirst) {
+    int decodedHere = 0;
     PictureDecoder decoder(0, [&](std::span<const std::uint8_t> bytes) {
-        PngReadResult png = decodePng(bytes);
-        decodedHere.push_back(png.image->rgba[kShade]);
-        return png;
+        ++decodedHere;
+        return decodePng(bytes);
     });
     decoder.queueForSpareTime();
-    decoder.setOutsideDecoder(&outside);
     auto picture = [&](int shade) {
-        return decoder.decodeLater("p", encodePng(patchImage(std::uint8_t(shade))), 40, 30, shade == 1);
+        return decoder.decodeLater("p", encodePng(patchImage(std::uint8_t(shade))), 40, 30, true);
     };
-    TexturePtr outsideMade = picture(1), givenUp = picture(2), unfinished = picture(3), dropped = picture(4);
-    ASSERT_EQ(outside.started.size(), 4u);
-    EXPECT_FALSE(decoder.decodeOldest()) << "the oldest is the outside decoder's until it is done";
-    outside.finishedWith[outside.started[0]] = patchImage(101);  // its own pixels, told apart by their shade
-    outside.finishedWith[outside.started[1]] = std::nullopt;
-    EXPECT_TRUE(decoder.decodeOldest());
-    EXPECT_TRUE(decoder.decodeOldest());
-    EXPECT_FALSE(decoder.decodeOldest());
-    EXPECT_EQ(outsideMade->image().rgba.size(), 14u * 12 * 4) << "trimmed like a picture decoded here";
-    EXPECT_EQ(outsideMade->cropLeft(), 9);
-    EXPECT_EQ(outsideMade->image().rgba[(1 * 14 + 1) * 4 + 2], 101) << "the outside decoder's pixels";
-    EXPECT_EQ(givenUp->image().rgba[kShade], 2);
-    EXPECT_EQ(unfinished->image().rgba[kShade], 3);
+    TexturePtr answered = picture(1), wrongSize = picture(2), readFirst = picture(3), dropped = picture(4);
+    std::vector<std::uint64_t> tickets;
+    std::vector<std::size_t> fileSizes;
+    while (decoder.decodeOldestElsewhere([&](std::uint64_t ticket, std::span<const std::uint8_t> file) {
+        tickets.push_back(ticket);
+        fileSizes.push_back(file.size());
+    })) {
+    }
+    ASSERT_EQ(tickets.size(), 4u);
+    EXPECT_EQ(fileSizes[0], encodePng(patchImage(1)).size()) << "the file itself is handed out";
+    EXPECT_EQ(decoder.elsewhere(), 4u);
+    readFirst->image();  // needed before its answer came
     dropped.reset();
-    EXPECT_EQ(decodedHere, (std::vector<int>{2, 3}));
-    std::vector<std::uint64_t> forgotten = outside.forgotten;
-    std::sort(forgotten.begin(), forgotten.end());
-    EXPECT_EQ(forgotten, outside.started);
+
+    decoder.finishElsewhere(tickets[0], patchImage(7));  // pixels other than its own file's, to tell them
+    decoder.finishElsewhere(tickets[1], testing::solidImage(8, 8, 0, 0, 0, 255));
+    decoder.finishElsewhere(tickets[2], patchImage(9));
+    decoder.finishElsewhere(tickets[3], patchImage(9));
+    decoder.finishElsewhere(tickets[0], patchImage(8));  // twice: the second is ignored
+    EXPECT_EQ(decoder.elsewhere(), 0u);
+    EXPECT_EQ(decoder.pending(), 0u);
+    EXPECT_EQ(decodedHere, 2) << "the read one and the one whose answer did not fit";
+    EXPECT_EQ(answered->width(), readFirst->width()) << "trimmed like a picture decoded here";
+    EXPECT_LT(answered->width(), 40);
+    // A trimmed picture keeps a border of one pixel round its patch, whose blue is the picture's shade.
+    const auto shade = [](const TexturePtr& t) {
+        return t->image().rgba[(std::size_t(t->width()) + 1) * 4 + 2];
+    };
+    EXPECT_EQ(shade(answered), 7);
+    EXPECT_EQ(shade(wrongSize), 2);
+    EXPECT_EQ(shade(readFirst), 3);
 }
 
 TEST(PictureDecoder, TheThreadCountSettingIsAWholeNumberFromZeroToSixteen) {

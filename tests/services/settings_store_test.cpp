@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -215,6 +216,64 @@ TEST(SettingsStore, AFileThatIsNotAStoreIsKeptAsideAndAFreshStoreStarts) {
     EXPECT_EQ(readBytes(folderPlace / "settings.db.broken-1" / "inner" / "note"), "kept");
 }
 
+// A symbolic link under the store's name is never followed: what it points to stays as it was, and the
+// link goes aside like a broken store.
+TEST(SettingsStore, ALinkUnderTheStoresNameIsSetAsideNotFollowed) {
+    struct Row {
+        const char* what;
+        bool toAStore;  // else to nothing at all
+    };
+    for (const Row& row : {Row{"a link to a store elsewhere", true}, Row{"a dangling link", false}}) {
+        SCOPED_TRACE(row.what);
+        test::TempFolder place;
+        const auto elsewhere = place / "elsewhere.db", file = place / "settings.sqlite";
+        if (row.toAStore) SettingsStore(elsewhere).setInteger("Level_5_Open", 1);
+        const std::string bytes = readBytes(elsewhere);
+        std::filesystem::create_symlink(elsewhere, file);
+        test::Captured captured;
+        {
+            SettingsStore store(file);
+            EXPECT_EQ(store.file(), file);
+            EXPECT_EQ(store.getInteger("Level_5_Open"), 0);
+            store.setInteger("fresh", 7);
+        }
+        EXPECT_FALSE(std::filesystem::is_symlink(file));
+        EXPECT_EQ(SettingsStore(file).getInteger("fresh"), 7);
+        EXPECT_TRUE(std::filesystem::is_symlink(place / "settings.sqlite.broken-1"));
+        EXPECT_EQ(std::filesystem::exists(elsewhere), row.toAStore);
+        EXPECT_EQ(readBytes(elsewhere), bytes);
+        ASSERT_EQ(captured.logs.size(), 1u);
+        EXPECT_NE(captured.logs[0].find("(a symbolic link); kept as"), std::string::npos) << captured.logs[0];
+    }
+}
+
+// A read-only file under the store's name that is no store, in a folder the game may write: it goes aside
+// and progress is kept again (root writes anywhere, so the child gives that up first).
+TEST(SettingsStore, AReadOnlyFileThatIsNotAStoreIsSetAside) {
+    namespace fs = std::filesystem;
+    test::TempFolder folder;
+    const fs::path file = folder / "settings.sqlite";
+    writeBytes(file, "not a store");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder.path(), fs::perms::all);
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+            test::Captured captured;
+            {
+                SettingsStore store(file);
+                store.setInteger("Level_2_Open", 1);
+            }
+            std::fprintf(stderr, "kept %d; %zu log line: %s\n",
+                         int(SettingsStore(file).getInteger("Level_2_Open")), captured.logs.size(),
+                         captured.logs.empty() ? "" : captured.logs[0].c_str());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "kept 1; 1 log line: store: .* is not a settings store .*; kept as .*broken-1");
+    EXPECT_EQ(readBytes(folder / "settings.sqlite.broken-1"), "not a store");
+}
+
 // A store this process may not write (root writes anywhere, so the child gives that up first): its values
 // are read, this run's writes are seen in this run, and the folder is left exactly as it was.
 TEST(SettingsStore, AStoreThatCannotBeWrittenIsReadAndChangesStayInTheRun) {
@@ -226,6 +285,13 @@ TEST(SettingsStore, AStoreThatCannotBeWrittenIsReadAndChangesStayInTheRun) {
     }
     const std::string bytes = readBytes(file);
     namespace fs = std::filesystem;
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(data)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> beforeRun = listing();
     fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
@@ -247,9 +313,7 @@ TEST(SettingsStore, AStoreThatCannotBeWrittenIsReadAndChangesStayInTheRun) {
         "read 1, then 1, file ''; 1 log line: store: '.*settings.sqlite' cannot be written \\(.*\\); its "
         "settings are used, but changes made in this run will not be kept");
     fs::permissions(data, fs::perms::owner_all);
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(data)) left.push_back(entry.path().filename());
-    EXPECT_EQ(left, std::vector<std::string>{"settings.sqlite"});
+    EXPECT_EQ(listing(), beforeRun);
     EXPECT_EQ(readBytes(file), bytes);
 }
 

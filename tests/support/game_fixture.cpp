@@ -85,6 +85,7 @@ void GameFixture::SetUp() {
     isReviewRunning = false;
     isShareRunning = false;
     which_phase = 0;
+    isTapToPlace = false;
     // The gate's minute runs on the virtual clock, from a wall-clock moment of the test's own.
     GrownUpGate::setClock([] { return 1.8e9 + vx::director().time(); });
 }

@@ -94,6 +94,11 @@ export async function openPage(browser, url, size = kPhone, { touch = true, init
     viewport: size, hasTouch: touch, isMobile: touch, deviceScaleFactor: pixelRatio,
   });
   if (initScript) await context.addInitScript(initScript);
+  return openTab(context, url);
+}
+
+// Another page in the same browser context: the same origin's storage, locks and service worker.
+export async function openTab(context, url) {
   const page = await context.newPage();
   const log = [];
   page.on("console", (m) => log.push(m.text()));
@@ -122,6 +127,25 @@ export async function visibleImages(page) {
     walk(vexlora.dump());
     return seen;
   });
+}
+
+// How much of the canvas shows a picture: the share of pixels that are not black, and the mean colour.
+export async function pictureOnScreen(page) {
+  const png = (await page.screenshot()).toString("base64");
+  return page.evaluate(async (png) => {
+    const bitmap = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob());
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+    c.drawImage(bitmap, 0, 0);
+    const { data } = c.getImageData(0, 0, bitmap.width, bitmap.height);
+    let lit = 0;
+    const mean = [0, 0, 0];
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] + data[i + 1] + data[i + 2] > 30) ++lit;
+      for (let k = 0; k < 3; ++k) mean[k] += data[i + k];
+    }
+    const n = data.length / 4;
+    return { lit: lit / n, mean: mean.map((m) => m / n) };
+  }, png);
 }
 
 let scriptModule;
@@ -162,3 +186,5 @@ export async function play(session, text, { name = "script", shot = async () => 
 // screen, the card, the fade into the experiment.
 export const kToFirstExperiment = "wait 7\ntap 568 90\nwait 4\ntap 568 320\nwait 2\n";
 export const kRepoRoot = resolve(new URL("../..", import.meta.url).pathname);
+// The site scripts/web-build.sh made, or the one VX_WEB_SITE names.
+export const kSite = process.env.VX_WEB_SITE || join(kRepoRoot, "build-web/programs/web/site");

@@ -17,7 +17,6 @@ import {
 const site = process.env.VX_WEB_SITE || join(kRepoRoot, "build-web/programs/web/site");
 // What a first visit may download, the game, its pictures and the voices of the first experiment included.
 const kFirstVisitBytes = 20e6;
-const kMaxCanvasPixels = 3.2e6;
 
 const canvasOf = (page) =>
   page.evaluate(() => {
@@ -104,26 +103,20 @@ test("a sharp screen", { timeout: 600000 }, async (t) => {
     await phone.context.close();
   });
 
-  await t.test("a tablet's canvas: its pixels, and a screen too large for the frame budget is capped", async () => {
-    for (const [viewport, pixelRatio] of [[{ width: 1024, height: 768 }, 2], [{ width: 1366, height: 1024 }, 3]]) {
+  await t.test("a tablet's canvas has its pixels, a screen denser than three is drawn at three", async () => {
+    for (const [viewport, pixelRatio, expected] of [
+      [{ width: 1024, height: 768 }, 2, [2048, 1536]],
+      [{ width: 915, height: 412 }, 4, [2745, 1236]],
+    ]) {
       const tablet = await openPage(browser, server.url + "?offline=no", viewport, { pixelRatio, touch: false });
       await waitForStart(tablet.page);
-      const c = await canvasOf(tablet.page);
-      const full = viewport.width * viewport.height * pixelRatio * pixelRatio;
-      if (full <= kMaxCanvasPixels) {
-        assert.deepEqual([c.width, c.height], [viewport.width * pixelRatio, viewport.height * pixelRatio]);
-      } else {
-        assert.ok(c.width * c.height <= kMaxCanvasPixels && c.width > viewport.width, `${c.width}x${c.height}`);
-        assert.ok(Math.abs(c.width / c.height - viewport.width / viewport.height) < 0.01, "the shape is kept");
-      }
-      // Shown at the window's size (within the half pixel a capped canvas's rounding leaves).
-      assert.ok(Math.abs(c.cssWidth - viewport.width) <= 0.5 && Math.abs(c.cssHeight - viewport.height) <= 0.5,
-                `shown at ${c.cssWidth}x${c.cssHeight}`);
+      assert.deepEqual(await canvasOf(tablet.page),
+                       { width: expected[0], height: expected[1], cssWidth: viewport.width, cssHeight: viewport.height });
       await tablet.context.close();
     }
   });
 
-  await t.test("the browser decodes the game's pictures, to their exact straight-alpha pixels", async () => {
+  await t.test("the browser's decoding gives the pictures' exact straight-alpha pixels", async () => {
     const phone = await openPage(browser, server.url + "?offline=no");
     const { page } = phone;
     await waitForStart(page);
@@ -131,29 +124,13 @@ test("a sharp screen", { timeout: 600000 }, async (t) => {
     // faint ones), its rows and channels told apart.
     const width = 16, height = 9, pixels = Buffer.alloc(width * height * 4);
     for (let i = 0; i < width * height; ++i) pixels.set([i % 256, (i * 7) % 256, 255 - i, (i * 11) % 256], i * 4);
-    const decoded = await page.evaluate(async ({ png, key }) => {
-      const pictures = Module.vexloraPictures;
-      pictures.start(key, new Uint8Array(png));
-      while (!pictures.finished(key)) await new Promise((r) => setTimeout(r, 20));
-      const made = pictures.take(key);
-      pictures.forget(key);
-      return made && { width: made.width, height: made.height, pixels: [...made.pixels] };
-    }, { png: [...pngOf(width, height, pixels)], key: 1e12 });
+    const decoded = await page.evaluate((png) => new Promise((done) => {
+      const worker = new Worker("decode_worker.js");
+      worker.onmessage = ({ data }) => done(data.pixels && { width: data.width, height: data.height,
+                                                            pixels: [...data.pixels] });
+      worker.postMessage({ ticket: 1, file: new Uint8Array(png) });
+    }), [...pngOf(width, height, pixels)]);
     assert.deepEqual(decoded && { ...decoded, pixels: Buffer.from(decoded.pixels) }, { width, height, pixels });
-    // Playing, the game takes its pictures from the browser's decoding.
-    await page.evaluate(() => {
-      window.fromBrowser = 0;
-      const pictures = Module.vexloraPictures, take = pictures.take;
-      pictures.take = (key) => {
-        const made = take(key);
-        if (made) ++fromBrowser;
-        return made;
-      };
-    });
-    await play(phone, kToFirstExperiment);
-    const fromBrowser = await page.evaluate(() => fromBrowser);
-    assert.ok(fromBrowser >= 50, `${fromBrowser} pictures from the browser's decoding`);
-    assert.deepEqual(phone.log.filter((l) => /page error|did not decode/.test(l)), []);
     await phone.context.close();
   });
 

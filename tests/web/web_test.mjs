@@ -1,75 +1,21 @@
 // The browser build in Debian's Chromium, headless, as a phone held sideways with a touch screen: experiment 1
 // played by touch from the splash to the final popup, the progress in the browser's storage across a
 // reload, the back key, the device turned upright and back, installing and an offline start from the service
-// worker's copy, and a browser without storage.
+// worker's copy, and a browser without storage; a phone of three device pixels a CSS pixel.
 //   node --test tests/web/web_test.mjs     (the site from scripts/web-build.sh; VX_WEB_SITE names another)
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import {
-  kPhone, kRepoRoot, kToFirstExperiment, launch, openPage, play, scene, serve, visibleImages, waitForStart,
+  kPhone, kRepoRoot, kSite, kToFirstExperiment, launch, openPage, pictureOnScreen, play, scene, serve, visibleImages,
+  waitForStart,
 } from "./driver.mjs";
+import { eventually, storedValue } from "./store.mjs";
 
-const site = process.env.VX_WEB_SITE || join(kRepoRoot, "build-web/programs/web/site");
+const site = kSite;
 const shots = join(kRepoRoot, "build-web/test-shots");
-
-// The value of `key` in the settings store the browser keeps (IndexedDB, as the page stored it: the store
-// and its write-ahead log), read with SQLite; null while the store or the key is not there.
-async function storedValue(page, key) {
-  const files = await page.evaluate(
-    () => new Promise((done) => {
-      const open = indexedDB.open("/data");
-      open.onerror = () => done(null);
-      open.onsuccess = () => {
-        const db = open.result;
-        if (!db.objectStoreNames.contains("FILE_DATA")) return done(null);
-        const all = db.transaction("FILE_DATA").objectStore("FILE_DATA");
-        const keys = all.getAllKeys();
-        keys.onerror = () => done(null);
-        keys.onsuccess = () => {
-          const wanted = keys.result.filter((k) => /^\/data\/settings\.sqlite(-wal)?$/.test(k));
-          const found = {};
-          let left = wanted.length;
-          if (!left) return done(null);
-          for (const k of wanted) {
-            const get = all.get(k);
-            get.onsuccess = () => {
-              found[k.slice("/data/".length)] = Array.from(get.result.contents || []);
-              if (--left === 0) done(found);
-            };
-            get.onerror = () => done(null);
-          }
-        };
-      };
-    }),
-  );
-  if (!files || !files["settings.sqlite"]) return null;
-  const folder = mkdtempSync(join(tmpdir(), "vexlora-store-"));
-  try {
-    for (const [name, bytes] of Object.entries(files)) writeFileSync(join(folder, name), Buffer.from(bytes));
-    const out = execFileSync("python3", ["-c",
-      "import sqlite3, sys\n" +
-      "row = sqlite3.connect(sys.argv[1]).execute('SELECT value FROM settings WHERE key = ?', (sys.argv[2],)).fetchone()\n" +
-      "print('' if row is None else row[0])", join(folder, "settings.sqlite"), key]).toString().trim();
-    return out === "" ? null : out;
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
-}
-
-async function eventually(what, check, seconds = 15) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) assert.fail(`${what}: not within ${seconds} s`);
-    await new Promise((r) => setTimeout(r, 250));
-  }
-}
 
 test("the game in the browser, by touch", { timeout: 600000 }, async (t) => {
   assert.ok(existsSync(join(site, "vexlora.wasm")), `no browser build in ${site} (run scripts/web-build.sh)`);
@@ -166,4 +112,40 @@ test("the game in the browser, by touch", { timeout: 600000 }, async (t) => {
   });
 
   assert.deepEqual(phone.log.filter((l) => l.startsWith("page error")), []);
+});
+
+test("a phone of three device pixels a CSS pixel draws at device pixels, its pictures decoded by the browser", { timeout: 300000 }, async (t) => {
+  const server = await serve(site);
+  const browser = await launch();
+  t.after(async () => {
+    await browser.close();
+    await server.close();
+  });
+  const phone = await openPage(browser, server.url + "?offline=no&fullscreen=no", kPhone, { pixelRatio: 3 });
+  await waitForStart(phone.page);
+  const canvas = () => phone.page.evaluate(() => {
+    const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+    return { pixels: [c.width, c.height], shown: [r.width, r.height] };
+  });
+  assert.deepEqual(await canvas(), { pixels: [2532, 1170], shown: [kPhone.width, kPhone.height] });
+  await play(phone, "wait 7\ntap 568 90\nwait 4\n");
+  assert.equal(await scene(phone.page), "Level_Screen", "the touches land where the player sees the buttons");
+  await phone.page.setViewportSize({ width: kPhone.height, height: kPhone.width });
+  await phone.page.setViewportSize(kPhone);
+  assert.deepEqual(await canvas(), { pixels: [2532, 1170], shown: [kPhone.width, kPhone.height] }, "after a turn");
+
+  // The pictures the browser decodes on its worker show as the game's own decoding shows them.
+  // The guide's texts come from the sheets the splash preloads: decoded while nothing shows them.
+  const guide = async (query) => {
+    const tab = await openPage(browser, server.url + "?offline=no&fullscreen=no" + query);
+    await waitForStart(tab.page);
+    await play(tab, kToFirstExperiment + "wait 1\n");
+    const seen = await pictureOnScreen(tab.page);
+    await tab.context.close();
+    return seen;
+  };
+  const byBrowser = await guide(""), byGame = await guide("&decode=game");
+  assert.ok(byBrowser.lit > 0.5, JSON.stringify(byBrowser));
+  for (let k = 0; k < 3; ++k)
+    assert.ok(Math.abs(byBrowser.mean[k] - byGame.mean[k]) < 1, JSON.stringify({ byBrowser, byGame }));
 });

@@ -908,4 +908,52 @@ void smokePuff(cairo_t* cr, double cx, double cy, double r, double alpha) {
     cairo_paint_with_alpha(cr, alpha);
 }
 
+void grownUpHand(cairo_t* cr, double s, double armAngle) {
+    const Color skin = rgb(0xEDB083), sleeve = rgb(0x4F74B8), cuff = rgb(0xF4F1EA);
+    cairo_save(cr);
+    // The wrist leaves the back of the hand; the shirt's cuff and the sleeve close the arm off.
+    cairo_save(cr);
+    cairo_translate(cr, -0.12 * s, -0.36 * s);
+    cairo_rotate(cr, armAngle);
+    cairo_move_to(cr, 0, -0.31 * s);
+    cairo_line_to(cr, 0.85 * s, -0.25 * s);
+    cairo_line_to(cr, 0.85 * s, 0.25 * s);
+    cairo_line_to(cr, 0, 0.31 * s);
+    cairo_close_path(cr);
+    shade(cr, skin, 3);
+    roundedRectPath(cr, 1.18 * s, -0.4 * s, 0.37 * s, 0.8 * s, 0.1 * s);
+    shade(cr, sleeve, 3);
+    line(cr, 1.25 * s, -0.3 * s, 1.25 * s, 0.3 * s, 0.04 * s, sleeve.lighter(0.35));
+    roundedRectPath(cr, 0.8 * s, -0.33 * s, 0.42 * s, 0.66 * s, 0.08 * s);
+    shade(cr, cuff, 3);
+    ellipsePath(cr, 1.0 * s, 0.16 * s, 0.045 * s, 0.045 * s);
+    shade(cr, rgb(0x9AA5B8), 1.5);
+    cairo_restore(cr);
+    // The back of the hand, then the four fingers round the handle (the little finger first, so that each
+    // finger lies over the one behind it), then the thumb over the forefinger.
+    roundedRectPath(cr, -0.5 * s, -0.66 * s, 0.96 * s, 0.72 * s, 0.3 * s);
+    shade(cr, skin, 3);
+    const double fw = 0.245 * s;
+    for (int i = 3; i >= 0; --i) {
+        const double x = 0.47 * s - (i + 1) * fw, bottom = i == 3 ? 0.42 * s : 0.5 * s;
+        roundedRectPath(cr, x, -0.34 * s, fw + 0.02 * s, bottom + 0.34 * s, fw * 0.48);
+        shade(cr, skin, 3);
+        cairo_move_to(cr, x + fw * 0.25, 0.14 * s);
+        cairo_curve_to(cr, x + fw * 0.4, 0.18 * s, x + fw * 0.6, 0.18 * s, x + fw * 0.75, 0.14 * s);
+        setColor(cr, skin.darker(0.3));
+        cairo_set_line_width(cr, std::max(1.5, 0.025 * s));
+        cairo_stroke(cr);
+    }
+    cairo_save(cr);
+    cairo_translate(cr, 0.1 * s, -0.42 * s);
+    cairo_rotate(cr, 0.72);
+    roundedRectPath(cr, -0.1 * s, -0.14 * s, 0.62 * s, 0.28 * s, 0.14 * s);
+    shade(cr, skin, 3);
+    ellipsePath(cr, 0.4 * s, -0.02 * s, 0.08 * s, 0.07 * s);
+    shade(cr, skin.lighter(0.45), 1.5);
+    cairo_restore(cr);
+    glint(cr, -0.25 * s, -0.5 * s, 0.14 * s, 0.06 * s, 0.4);
+    cairo_restore(cr);
+}
+
 }  // namespace assetgen

@@ -86,6 +86,14 @@ void tapeRoll(cairo_t* cr, Box b);
 void scissors(cairo_t* cr, Box b);
 void cutter(cairo_t* cr, Box b);
 void incenseStick(cairo_t* cr, Box b, bool lit);
+// A grown-up's hand closed round a handle, with its wrist and a shirt cuff in a sleeve: the tools the words
+// give to a grown-up (a blade, a flame) are drawn in it, over the tool, so that the handle shows on both
+// sides of the fist. In the caller's space the handle runs along x through the origin, the tool's working
+// end towards +x, the fingertips curling under it (+y); `size` is the fist's height across the handle
+// (clearly bigger than a child's hand: about 1.6 times a handle's thickness); the arm leaves the back of
+// the hand along `armAngle` (radians, as cairo_rotate turns, in that space: -2.2 is up and back).
+// The arm reaches 1.55 sizes from the back of the hand.
+void grownUpHand(cairo_t* cr, double size, double armAngle);
 void dustbin(cairo_t* cr, Box b, int state);  // 0 closed, 1 open, 2 back wall only
 void markerPen(cairo_t* cr, Box b, const Color& c, bool capOff);
 void bowl(cairo_t* cr, Box b, const Color& c, bool front);

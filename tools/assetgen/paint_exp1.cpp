@@ -32,13 +32,23 @@ void potatoPainter(Canvas& c) {
     potato(c.cr, b, v);
 }
 
+// The knife that cuts, in a 280 x 180 box: its blade's edge runs along the bottom, level with the
+// potato's cut, the tip at (8, 170).
+constexpr Box kWorkKnife = {4, 81, 272, 93};
+
 void knifePainter(Canvas& c) {
-    // In the work area the blade's edge runs along the bottom, level with the potato's cut.
-    if (c.params.has("work")) {
-        knife(c.cr, {4, c.h * 0.45, c.w - 8.0, c.h * 0.55 - 6});
-    } else {
+    if (!c.params.has("work")) {
         knife(c.cr, {c.w * 0.04, c.h * 0.16, c.w * 0.92, c.h * 0.68});
+        return;
     }
+    // A grown-up cuts: the knife is in a grown-up's hand, the arm up to the right, out of the potato's
+    // way. The 280 x 180 box sits at (ox, oy) of the picture, in its middle unless they are given.
+    cairo_t* cr = c.cr;
+    cairo_translate(cr, c.params.num("ox", (c.w - 280) / 2.0), c.params.num("oy", (c.h - 180) / 2.0));
+    knife(cr, kWorkKnife);
+    cairo_translate(cr, 226, 140);  // the middle of the handle
+    cairo_scale(cr, -1, 1);         // the blade points left
+    grownUpHand(cr, 90, -2.2);
 }
 
 // metal=zinc: a zinc-coated (grey) nail; metal=copper: a copper strip. In the work area they lie level,

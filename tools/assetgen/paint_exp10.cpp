@@ -1,5 +1,6 @@
 // Egg in a bottle: the glass bottle and its screw cap, the paper, the lighter and the egg; the paper
-// catching fire on the table, falling burning into the bottle and going out; the egg resting on the
+// held up by a grown-up and lit with the lighter in the other hand, falling burning into the bottle and
+// going out; the egg resting on the
 // bottle's mouth, squeezed through the neck by the air outside once the air inside has cooled, and lying
 // whole at the bottom.
 
@@ -117,18 +118,46 @@ void eggIn(Canvas& c) {
     }
 }
 
+// The paper lies where the scene puts it, at (279, 304): its sheet in a 160 x 160 box, in the middle of
+// a bigger picture, that holds the grown-up's hand once the paper is taken up to be lit.
+constexpr Box kSheet = {8, 80, 144, 72};
+// Where the sheet burns, its right end, and where the lighter's flame touches it (160 x 160 box).
+constexpr Point kBurningEnd = {134, 104};
+
 void burningPaper(Canvas& c) {
-    // 1..6 the paper catches fire at one corner; 7, 8 it burns on, in turn
+    // 1 the paper lies on the table; 2..6 a grown-up holds it by its left end and it catches fire at its
+    // right end; 7, 8 it burns on, in turn.
+    cairo_t* cr = c.cr;
+    cairo_translate(cr, (c.w - 160) / 2.0, (c.h - 160) / 2.0);
     int k = c.frame();
-    paperSheet(c.cr, {8, c.h * 0.5, c.w - 16.0, c.h * 0.45}, std::min(0.5, k * 0.07));
+    paperSheet(cr, kSheet, k == 1 ? 0 : std::min(0.5, k * 0.07));
     if (k == 1) return;
     double size = std::min(1.0, k / 6.0);
-    flame(c.cr, {c.w * 0.5 - 30 * size, c.h * 0.62 - 90 * size, 60 * size + 4, 90 * size + 4}, k * 0.37);
+    flame(cr, {kBurningEnd.x - 22 * size, kBurningEnd.y + 10 - 80 * size, 44 * size + 4, 80 * size + 4},
+          k * 0.37);
+    // the fist round the sheet's left end, the arm up to the left
+    cairo_translate(cr, 26, 122);
+    cairo_rotate(cr, -0.12);
+    grownUpHand(cr, 64, -2.2);
 }
 
+// The lighter as a grown-up holds it to light the paper: tilted to the left, its nozzle at the paper's
+// burning end, the fist round its body and the arm down to the right; a flame once it clicks on. The
+// carried lighter is the first frame: dropped where it lights, it does not move.
 void lighterFlame(Canvas& c) {
-    // the lighter as a grown-up holds it: a small flame once it clicks on
-    lighter(c.cr, whole(c).inset(0.04), c.frame() <= 2 ? 0 : 0.6 + 0.4 * std::sin(c.frame() * 1.3));
+    cairo_t* cr = c.cr;
+    // the frames are placed at (352, 242); the nozzle is at design (339, 266), just right of and below
+    // the paper's burning end (its picture at (279, 304))
+    const double nx = 279 - 80 + kBurningEnd.x - (352 - c.w / 2.0) + 6;
+    const double ny = (242 + c.h / 2.0) - (304 + 80 - kBurningEnd.y) + 14;
+    cairo_translate(cr, nx, ny);
+    cairo_rotate(cr, -0.7);
+    const double w = 100, h = 190, flameSize = c.frame() <= 2 ? 0 : 0.6 + 0.4 * std::sin(c.frame() * 1.3);
+    lighter(cr, {-0.444 * w, -0.35 * h, w, h}, flameSize);
+    cairo_translate(cr, 0, 0.42 * h);  // the middle of the body
+    cairo_rotate(cr, -M_PI / 2);
+    cairo_scale(cr, 1, -1);
+    grownUpHand(cr, 80, -2.7);
 }
 
 const RegisterPainters registered({

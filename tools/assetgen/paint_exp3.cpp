@@ -36,7 +36,25 @@ void lemonPainter(Canvas& c) {
                            : LemonView::whole);
 }
 
+// The close-up's knife as a grown-up cuts with it: blade to the left and down, the handle raised to the
+// right in a grown-up's hand, the arm going up to the right. Drawn with the blade's tip at the origin.
+void knifeInHand(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_rotate(cr, -0.18);
+    knife(cr, {-4, -58, 220, 62});
+    cairo_translate(cr, 180, -19);  // the handle's middle
+    cairo_scale(cr, -1, 1);
+    grownUpHand(cr, 64, -2.5);
+    cairo_restore(cr);
+}
+
 void knifePainter(Canvas& c) {
+    if (c.params.has("hand")) {
+        // carried in the close-up: the knife in the hand as it cuts, its tip at (tipX, tipY) of the picture
+        cairo_translate(c.cr, c.params.num("tipX"), c.params.num("tipY"));
+        knifeInHand(c.cr);
+        return;
+    }
     // knife() fills the lower part of its box (the handle is barely taller than the blade); raise it so
     // the knife sits in the middle of its picture and of the panel strip it is placed on. With "h" the
     // knife is drawn that tall in the middle of a taller, transparent picture (a bigger touch box).
@@ -217,11 +235,13 @@ void zoomLemon(Canvas& c) {
     // and the nail into its left side.
     // The lemon is drawn in the middle 520 x 340 of the picture; the margin on the left leaves room for
     // the nail's head outside the lemon.
+    // A taller picture (the cutting frames, which hold the grown-up's hand above the lemon) keeps the
+    // lemon in its middle 340 rows.
     cairo_t* cr = c.cr;
     std::string stage = c.params.str("stage", "plain");
     double t = stage == "cut" ? c.progress() : stage == "plain" ? 0 : 1;
-    cairo_translate(cr, (c.w - 520) / 2.0, 0);
-    Box b = {0, 0, 520, double(c.h)};
+    cairo_translate(cr, (c.w - 520) / 2.0, (c.h - 340) / 2.0);
+    Box b = {0, 0, 520, 340};
     lemon(cr, b.inset(0.02), LemonView::whole);
     double slitX = 320, slitY = 108;
     // The knife cuts from left to right: the slit is open up to `cutX`, where the knife's tip is.
@@ -243,16 +263,14 @@ void zoomLemon(Canvas& c) {
         cairo_restore(cr);
     }
     if (stage == "cut" && c.frame() < c.frames()) {
-        // The whole knife, handle up to the left, its tip sunk into the slit as it slides along; once
-        // through it lifts out. What is under the peel is hidden.
+        // The grown-up's knife, handle up to the right, its tip sunk into the slit as it is drawn along;
+        // once through it lifts out. What is under the peel is hidden.
         double sink = open < 1 ? 20 : std::max(0.0, 20 - (t - 0.77) * 160);
         cairo_save(cr);
-        cairo_rectangle(cr, 0, 0, c.w, slitY + 6);
+        cairo_rectangle(cr, -c.w, -c.h, 3.0 * c.w, c.h + slitY + 6);
         cairo_clip(cr);
         cairo_translate(cr, cutX, slitY + sink);
-        cairo_rotate(cr, 0.18);
-        cairo_scale(cr, -1, 1);  // blade pointing right
-        knife(cr, {-4, -58, 220, 62});
+        knifeInHand(cr);
         cairo_restore(cr);
     }
     if (stage == "coin" || stage == "nail") {

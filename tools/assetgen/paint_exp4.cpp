@@ -144,7 +144,8 @@ void pen(cairo_t* cr, double cx, double cy, double angle) {
     cairo_restore(cr);
 }
 
-// Scissors standing over the cut line, blades pointing down; `open` 1 wide open, 0 closed.
+// Scissors standing over the cut line, blades pointing down, in a grown-up's hand round a finger ring,
+// the arm up to the right; `open` 1 wide open, 0 closed. (x, y) is 35 above the blades' tips.
 void scissorsDown(cairo_t* cr, double x, double y, double open) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
@@ -152,6 +153,21 @@ void scissorsDown(cairo_t* cr, double x, double y, double open) {
     cairo_scale(cr, 0.75, 0.75);
     double h = 60 + 50 * open;
     scissors(cr, {-120, -h / 2, 170, h});
+    cairo_translate(cr, -86, -h * 0.24);  // one finger ring in the fist, the other one shows
+    grownUpHand(cr, 84, -2.62);
+    cairo_restore(cr);
+}
+
+// The craft cutter as a grown-up holds it to cut: pointing down to the right, the blade's tip at the
+// origin, the arm going up.
+void cutterInHand(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_translate(cr, -65, -65);
+    cairo_rotate(cr, -M_PI * 0.75);
+    cutter(cr, {-96, -26, 200, 52});
+    cairo_translate(cr, 44, 0);  // the grip
+    cairo_rotate(cr, M_PI);
+    grownUpHand(cr, 70, -2.88);
     cairo_restore(cr);
 }
 
@@ -200,9 +216,10 @@ void incenseAt(cairo_t* cr, double tipX, double tipY, bool lit, double phase, bo
 // The incense in the work area sits at (327, 338); its tip lies 110 right and 10 below its centre.
 constexpr double kIncenseTipDX = 110, kIncenseTipDY = -10;
 
-// A lighter around (cx, cy), its top turned `tiltDeg` to the left; `flameSize` 0 is off, `phase` flickers.
-void lighterAt(cairo_t* cr, double cx, double cy, double tiltDeg, double flameSize, double phase,
-               bool spark) {
+// A lighter around (cx, cy), its top turned `tiltDeg` to the left; `flameSize` 0 is off, `phase` flickers;
+// `held` puts it in a grown-up's hand.
+void lighterAt(cairo_t* cr, double cx, double cy, double tiltDeg, double flameSize, double phase, bool spark,
+               bool held) {
     const double tilt = tiltDeg * M_PI / 180;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -218,6 +235,13 @@ void lighterAt(cairo_t* cr, double cx, double cy, double tiltDeg, double flameSi
     shade(cr, rgb(0x6E6E7A), 2.5);
     ellipsePath(cr, 14, -12, 9, 16);
     shade(cr, rgb(0xE2563F), 2.5);
+    if (held) {
+        // the grown-up's fist round the body, the back of the hand to the right, the arm down to the right
+        cairo_translate(cr, 0, 40);
+        cairo_rotate(cr, -M_PI / 2);
+        cairo_scale(cr, 1, -1);
+        grownUpHand(cr, 80, -2.62);
+    }
     cairo_restore(cr);
     double fx = cx - 60 * std::sin(tilt) - 8, fy = cy - 60 * std::cos(tilt) - 4;  // the nozzle
     if (spark)
@@ -362,17 +386,17 @@ void item(Canvas& c) {
         cairo_save(cr);
         cairo_translate(cr, c.w / 2.0, c.h / 2.0 - 10);
         cairo_scale(cr, 0.7, 0.7);
-        lighterAt(cr, 0, 0, 0, 0, 0, false);
+        lighterAt(cr, 0, 0, 0, 0, 0, false, false);
         cairo_restore(cr);
     } else if (o == "cutter") {
         cutter(cr, {b.x, b.cy() - b.h * 0.35, b.w, b.h * 0.7});
     } else if (o == "cutter_held") {
-        // the cutter held pointing down to the right, its blade tip at the picture's lower right
-        cairo_save(cr);
-        cairo_translate(cr, c.w / 2.0, c.h / 2.0);
-        cairo_rotate(cr, -M_PI * 0.75);
-        cutter(cr, {-72, -20, 150, 40});
-        cairo_restore(cr);
+        // the cutter in the grown-up's hand as it cuts, its blade's tip at (tipX, tipY)
+        cairo_translate(cr, c.params.num("tipX"), c.params.num("tipY"));
+        cutterInHand(cr);
+    } else if (o == "scissors_held") {
+        // the scissors in the grown-up's hand as they cut, wide open, the blades' tips at (tipX, tipY)
+        scissorsDown(cr, c.params.num("tipX"), c.params.num("tipY") - 35, 1);
     } else if (o == "scissors") {
         scissors(cr, {b.x - b.w * 0.05, b.y, b.w, b.h});
     } else if (o == "cap") {
@@ -445,8 +469,8 @@ void incensePainter(Canvas& c) {
 void lighterPainter(Canvas& c) {
     int k = c.frame();
     double size = k <= 2 ? 0 : k >= 12 ? 0 : std::min(1.0, (k - 2) / 3.0);
-    // held tilted so that its flame reaches the stick's tip
-    lighterAt(c.cr, c.w / 2.0, c.h / 2.0, 35, size, k * 0.37, k == 2);
+    // a grown-up holds it tilted so that its flame reaches the stick's tip
+    lighterAt(c.cr, c.w / 2.0, c.h / 2.0, 35, size, k * 0.37, k == 2, true);
 }
 
 // The launcher (at (851, 291)) frames 1..12: the knot is pulled back, let go, and a puff of air leaves the
@@ -534,9 +558,8 @@ void zoomBottleCut(Canvas& c) {
     cairo_set_dash(cr, nullptr, 0, 0);
     if (k < 17) {
         cairo_save(cr);
-        cairo_translate(cr, s.x(kZCut) - 48, s.y(y) - 48);
-        cairo_rotate(cr, -M_PI * 0.75);
-        cutter(cr, {-72, -20, 150, 40});
+        cairo_translate(cr, s.x(kZCut), s.y(y));
+        cutterInHand(cr);
         cairo_restore(cr);
     } else {
         cutRim(cr, s.x(kZCut), s.y(kZAxis), kZRadius);

@@ -198,6 +198,44 @@ void roundButton(Canvas& c) {
     }
 }
 
+// The switch of tap to place in the settings overlay: a hand tapping with its finger, two rings where the
+// fingertip lands; "state=off" greys the button and strikes the hand through, as the sound switches do.
+void tapSwitch(Canvas& c) {
+    cairo_t* cr = c.cr;
+    const bool off = c.params.str("state") == "off";
+    const Color face = off ? rgb(0xA9B1BC) : paletteColor(c.params.str("color", "green"));
+    const double r = std::min(c.w, c.h) / 2.0;
+    roundButtonFace(cr, c.w / 2.0, c.h / 2.0 - r * 0.05, r, face);
+    cairo_save(cr);
+    cairo_translate(cr, c.w / 2.0, c.h / 2.0);
+    const double u = r / 50.0;  // drawn in a 100 x 100 box around the middle
+    cairo_scale(cr, u, u);
+    const double tipX = -6, tipY = -24;
+    for (int pass = 0; pass < 2; ++pass) {
+        const Color ink = pass == 0 ? Color{0, 0, 0, 0.18} : Color{1, 1, 1, 1};
+        cairo_save(cr);
+        if (pass == 0) cairo_translate(cr, 0, 3);
+        roundedRectPath(cr, tipX - 7, tipY, 14, 40, 7);  // the finger
+        roundedRectPath(cr, -16, 4, 38, 34, 11);         // the fist
+        ellipsePath(cr, -16, 16, 7, 9);                  // the thumb
+        setColor(cr, ink);
+        cairo_fill(cr);
+        for (double ring : {11.0, 19.0}) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, tipX, tipY, ring, -M_PI * 0.85, -M_PI * 0.15);
+        }
+        cairo_set_line_width(cr, 4.5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        setColor(cr, ink);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+    // The folded fingers, drawn into the fist.
+    for (double y : {15.0, 26.0}) line(cr, 0, y, 16, y, 2.5, face.darker(0.2));
+    cairo_restore(cr);
+    if (off) line(cr, c.w * 0.25, c.h * 0.25, c.w * 0.75, c.h * 0.72, r * 0.16, rgb(0xF0524F));
+}
+
 void tabButton(Canvas& c) {
     // A tall rounded button for the lower corners of the experiment frame, round on every side: the frame
     // keeps it whole on every screen shape.
@@ -478,6 +516,7 @@ const RegisterPainters registered({
     {"ui.bar", bar},
     {"ui.button", button},
     {"ui.round_button", roundButton},
+    {"ui.tap_switch", tapSwitch},
     {"ui.tab_button", tabButton},
     {"ui.star", star},
     {"ui.panel", panel},

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <random>
 
 namespace assetgen {
@@ -209,6 +210,237 @@ std::vector<float> music() {
     return s;
 }
 
+// The sounds of the experiments' actions: short, soft, and no louder than the other effects.
+
+// The experiments' sounds sit a little under the success sparkle: about -24 dBFS RMS over the whole
+// sound, the peak at most -7 dBFS (short clicks reach their peak before their loudness).
+void atEffectsLevel(std::vector<float>& s) {
+    double sum = 0;
+    for (float v : s) sum += double(v) * v;
+    const double rms = std::sqrt(sum / double(std::max<size_t>(1, s.size())));
+    if (rms <= 0) return;
+    double gain = 0.063 / rms;
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    gain = std::min(gain, 0.45 / peak);
+    for (float& v : s) v = float(v * gain);
+}
+
+// Rises over `in` seconds from the start and falls over the last `out` seconds of `seconds`.
+double swell(double t, double seconds, double in, double out) {
+    return std::min(1.0, t / in) * std::min(1.0, (seconds - t) / out);
+}
+
+// Adds `count` short sounds of `length` seconds at random moments from `from` to `to` seconds; blip(t, u)
+// gives the sound t seconds into it, u a random share in 0..1 of its own.
+template <typename Blip>
+void scatter(std::vector<float>& s, std::mt19937& rng, int count, double from, double to, double length,
+             Blip blip) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int k = 0; k < count; ++k) {
+        const auto first = size_t((from + unit(rng) * (to - from)) * kSampleRate);
+        const double u = unit(rng);
+        for (size_t i = 0; i < size_t(length * kSampleRate) && first + i < s.size(); ++i)
+            s[first + i] += float(blip(double(i) / kSampleRate, u));
+    }
+}
+
+// Noise through a one-pole low-pass whose cutoff (a share of the sample rate) the caller sweeps.
+struct FilteredNoise {
+    std::mt19937 rng;
+    std::uniform_real_distribution<double> noise{-1, 1};
+    double low = 0;
+    explicit FilteredNoise(unsigned seed) : rng(seed) {}
+    double lowPass(double amount) { return low += amount * (noise(rng) - low); }
+    double highPass(double amount) {
+        double x = noise(rng);
+        low += amount * (x - low);
+        return x - low;
+    }
+};
+
+std::vector<float> miss() {
+    // Two soft falling notes, "boo-doo": the tool goes back, gently.
+    auto s = buffer(0.45);
+    addTone(s, 0.0, noteHz(67), 0.2, 0.5, 9, 0.05);
+    addTone(s, 0.14, noteHz(62), 0.3, 0.5, 8, 0.05);
+    atEffectsLevel(s);
+    return s;
+}
+
+std::vector<float> cut() {
+    // A blade through something soft: a short swish of bright noise with a dull thud at its end.
+    auto s = buffer(0.3);
+    FilteredNoise n(21);
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        double swish = std::sin(M_PI * std::min(1.0, t / 0.18)) * (t < 0.18 ? 1 : 0);
+        s[i] = float(0.6 * swish * n.highPass(0.3));
+        if (t > 0.15) s[i] += float(0.5 * std::exp(-(t - 0.15) * 40) * std::sin(kTau * 110 * (t - 0.15)));
+    }
+    atEffectsLevel(s);
+    return s;
+}
+
+std::vector<float> flame() {
+    // The lighter: a click of the flint, then the soft rush of the flame catching.
+    auto s = buffer(0.7);
+    FilteredNoise n(23);
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        double click = t < 0.01 ? std::exp(-t * 600) * n.noise(n.rng) : 0;
+        double rush = std::min(1.0, std::max(0.0, t - 0.05) / 0.12) * std::exp(-std::max(0.0, t - 0.2) * 5);
+        s[i] = float(0.15 * click + 0.7 * rush * n.lowPass(0.06));
+    }
+    atEffectsLevel(s);
+    return s;
+}
+
+std::vector<float> burn() {
+    // Paper burning: a low hush with small crackles here and there.
+    const double seconds = 1.2;
+    auto s = buffer(seconds);
+    FilteredNoise n(25);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = float(0.35 * swell(double(i) / kSampleRate, seconds, 0.15, 0.3) * n.lowPass(0.04));
+    scatter(s, n.rng, 40, 0.05, seconds - 0.15, 0.006,
+            [&](double t, double u) { return (0.05 + 0.1 * u) * std::exp(-t * 900) * n.noise(n.rng); });
+    atEffectsLevel(s);
+    return s;
+}
+
+std::vector<float> puff() {
+    // A smoke ring pushed out: a soft, low "whoof" of air.
+    auto s = buffer(0.4);
+    FilteredNoise n(27);
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        double env = std::min(1.0, t / 0.02) * std::exp(-t * 12);
+        s[i] = float(env * (n.lowPass(0.03) + 0.25 * std::sin(kTau * (90 - 60 * t) * t)));
+    }
+    atEffectsLevel(s);
+    return s;
+}
+
+std::vector<float> balloon() {
+    // A balloon filling: a breathy hiss whose pitch rises as the rubber stretches.
+    const double seconds = 1.6;
+    auto s = buffer(seconds);
+    FilteredNoise n(29);
+    double phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        double env = swell(t, seconds, 0.2, 0.25);
+        phase += kTau * (180 + 260 * t / seconds) / kSampleRate;
+        s[i] = float(env * (0.5 * n.lowPass(0.05 + 0.05 * t / seconds) + 0.15 * std::sin(phase)));
+    }
+    atEffectsLevel(s);
+    return s;
+}
+
+std::vector<float> fizz() {
+    // Soda or vinegar fizzing: a bright hiss made of many tiny bubble pops.
+    const double seconds = 1.5;
+    auto s = buffer(seconds);
+    FilteredNoise n(31);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = float(0.25 * swell(double(i) / kSampleRate, seconds, 0.1, 0.5) * n.highPass(0.5));
+    scatter(s, n.rng, 160, 0.03, seconds - 0.27, 0.008, [](double t, double u) {
+        return 0.12 * std::exp(-t * 500) * std::sin(kTau * (2000 + 3000 * u) * t);
+    });
+    atEffectsLevel(s);
+    return s;
+}
+
+std::vector<float> draw() {
+    // A felt pen on paper: scratchy noise in three quick strokes.
+    const double seconds = 0.9;
+    auto s = buffer(seconds);
+    FilteredNoise n(33);
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        double stroke = std::pow(std::sin(M_PI * std::fmod(t, 0.3) / 0.3), 2);
+        s[i] = float(stroke * n.highPass(0.15) * (0.7 + 0.3 * std::sin(kTau * 31 * t)));
+    }
+    atEffectsLevel(s);
+    return s;
+}
+
+std::vector<float> waterRise() {
+    // Water creeping up: a gentle gurgle of low bubbles rising in pitch.
+    const double seconds = 1.4;
+    auto s = buffer(seconds);
+    FilteredNoise n(35);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = float(0.3 * swell(double(i) / kSampleRate, seconds, 0.2, 0.4) * n.lowPass(0.02));
+    for (int b = 0; b < 24; ++b) {
+        double start = 0.05 + b * (seconds - 0.3) / 24 + 0.02 * unit(n.rng);
+        double hz = 300 + 500 * start / seconds + 100 * unit(n.rng);
+        addTone(s, start, hz, 0.08, 0.25, 40, 0.0);
+    }
+    atEffectsLevel(s);
+    return s;
+}
+
+std::vector<float> egg() {
+    // The egg squeezed into the bottle: a rising squeak, then a round "plop".
+    auto s = buffer(0.7);
+    FilteredNoise n(37);
+    double phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        if (t < 0.4) {
+            phase += kTau * (250 + 500 * t) / kSampleRate;
+            s[i] = float(0.3 * std::sin(M_PI * t / 0.4) * (std::sin(phase) + 0.3 * n.lowPass(0.1)));
+        } else {
+            double u = t - 0.4;
+            s[i] = float(0.8 * std::exp(-u * 18) * std::sin(kTau * (420 - 300 * u) * u));
+        }
+    }
+    atEffectsLevel(s);
+    return s;
+}
+
+std::vector<float> coin() {
+    // A coin pressed in: a small metallic "tink".
+    auto s = buffer(0.35);
+    addTone(s, 0.0, 2637, 0.35, 0.5, 16, 0.1);
+    addTone(s, 0.0, 3951, 0.2, 0.25, 30, 0.0);
+    atEffectsLevel(s);
+    return s;
+}
+
+std::vector<float> nail() {
+    // A nail pushed in: a short, dull push with a faint ring of metal.
+    auto s = buffer(0.3);
+    FilteredNoise n(39);
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        s[i] = float(std::min(1.0, t / 0.002) * std::exp(-t * 30) *
+                     (0.6 * n.lowPass(0.08) + 0.5 * std::sin(kTau * 160 * t)));
+    }
+    addTone(s, 0.02, 1568, 0.25, 0.12, 20, 0.0);
+    atEffectsLevel(s);
+    return s;
+}
+
+std::vector<float> clip() {
+    // A crocodile clip snapping onto a wire: two tiny clicks close together.
+    auto s = buffer(0.15);
+    FilteredNoise n(41);
+    for (double at : {0.0, 0.035}) {
+        int first = int(at * kSampleRate);
+        for (int i = 0; i < int(0.02 * kSampleRate); ++i) {
+            double t = double(i) / kSampleRate;
+            s[size_t(first + i)] += float(std::min(1.0, t / 0.002) * std::exp(-t * 150) *
+                                          (0.3 * n.highPass(0.4) + 0.5 * std::sin(kTau * 2400 * t)));
+        }
+    }
+    atEffectsLevel(s);
+    return s;
+}
+
 // Softens the first and last milliseconds of a one-shot sound so it starts and stops without a click.
 std::vector<float> withSoftEdges(std::vector<float> s) {
     size_t in = std::min<size_t>(s.size() / 4, kSampleRate / 1000),
@@ -231,6 +463,14 @@ std::vector<float> synthesize(const std::string& name) {
     if (name == "pop") return withSoftEdges(pop());
     if (name == "jingle") return withSoftEdges(jingle());
     if (name == "locked") return withSoftEdges(locked());
+    static const std::map<std::string, std::vector<float> (*)()> actions = {
+        {"miss", miss}, {"cut", cut},   {"flame", flame},
+        {"burn", burn}, {"puff", puff}, {"balloon", balloon},
+        {"fizz", fizz}, {"draw", draw}, {"water_rise", waterRise},
+        {"egg", egg},   {"coin", coin}, {"nail", nail},
+        {"clip", clip},
+    };
+    if (auto found = actions.find(name); found != actions.end()) return withSoftEdges(found->second());
     return {};
 }
 

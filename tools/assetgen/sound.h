@@ -9,7 +9,8 @@ namespace assetgen {
 constexpr int kSampleRate = 44100;
 
 // The samples of a named sound ("tap", "sparkle", "chime", "cheer", "pour", "tick", "pop", "jingle",
-// "music", "locked"), in -1..1; an unknown name gives an empty vector.
+// "music", "locked", and the experiments' "miss", "cut", "flame", "burn", "puff", "balloon", "fizz", "draw",
+// "water_rise", "egg", "coin", "nail", "clip"), in -1..1; an unknown name gives an empty vector.
 std::vector<float> synthesize(const std::string& sound);
 
 // Encodes mono samples at `sampleRate` with libmp3lame at a constant `kbps` and writes the file, with the

@@ -28,12 +28,14 @@ function openLink(link) {
   return true;
 }
 
-export function createHost() {
+// `leave()` goes where the exit question's Leave takes the player.
+export function createHost({ leave }) {
   const notice = document.getElementById("notice");
   notice.addEventListener("pointerup", () => (notice.hidden = true));
   return {
     isOnline: () => navigator.onLine,
     openLink,
+    leave,
     notice(title, text) {
       document.getElementById("notice-title").textContent = title;
       document.getElementById("notice-text").textContent = text;

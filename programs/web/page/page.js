@@ -1,18 +1,90 @@
-// The page around the game: loads the asset pack with a progress bar, then the game (vexlora.js); fits the
-// canvas into the window; asks for landscape; unlocks sound and enters full screen on the first touch; turns
-// the history's back into the back key and a hidden page into the background; keeps the game offline
-// through the service worker. `window.vexlora` lets a script of the program's language play in the page.
+// The page around the game: plays in one tab at a time; loads the asset pack with a progress bar, then the
+// game (vexlora.js); keeps the game's folder in the browser's storage; fits the canvas into the window; asks
+// for landscape; unlocks sound and enters full screen on the first touch; turns the history's back into the
+// back key and a hidden page into the background; keeps the game offline through the service worker.
+// `window.vexlora` lets a script of the program's language play in the page.
 
+import { keepBackInGame } from "./back.js";
 import { createHost } from "./host.js";
-import { createPictures } from "./pictures.js";
+import { playInOneTab } from "./one_tab.js";
 import { followTheScreen } from "./screen.js";
 import { parseScript, playScript } from "./script.js";
+import { createStorage, programFolder } from "./storage.js";
 import { fetchVoices } from "./voices.js";
 
 const canvas = document.getElementById("canvas");
 const fill = document.getElementById("fill");
 const query = new URLSearchParams(location.search);
-const timing = { pageStart: performance.timeOrigin, started: null, frames: [], work: [], sceneChanges: [] };
+const timing = { pageStart: performance.timeOrigin, started: null, frames: [], sceneChanges: [], work: [], decode: [] };
+
+// The game is held (its clock stopped, silent) while any reason holds: the page hidden, another tab playing,
+// the player gone through Leave, the WebGL context lost.
+const holds = new Set();
+function hold(reason, on) {
+  const before = holds.size > 0;
+  if (on) holds.add(reason);
+  else holds.delete(reason);
+  if (before !== holds.size > 0) Module._vx_page_hidden?.(holds.size > 0 ? 1 : 0);
+}
+
+const cover = (id, on) => (document.getElementById(id).hidden = !on);
+
+// Told once a visit, small and out of the child's way: the browser keeps no progress.
+let toldNotKept = false;
+function tellNotKept() {
+  if (toldNotKept) return;
+  toldNotKept = true;
+  cover("not-kept", true);
+}
+document.getElementById("not-kept").addEventListener("pointerup", () => cover("not-kept", false));
+
+const back = keepBackInGame(() => Module._vx_page_back?.());
+
+// The canvas has as many pixels as the screen shows it on (devicePixelRatio), up to kMaxPixelRatio;
+// `?dpr=N` sets a lower cap (to measure). The game fits its design space to that size once, at start.
+const kMaxPixelRatio = 3;
+function canvasSize() {
+  const cap = Math.min(kMaxPixelRatio, Number(query.get("dpr")) || kMaxPixelRatio);
+  const ratio = Math.max(1, Math.min(devicePixelRatio || 1, cap));
+  const long = Math.max(innerWidth, innerHeight, 1), short = Math.max(Math.min(innerWidth, innerHeight), 1);
+  return { width: Math.round(long * ratio), height: Math.round(short * ratio) };
+}
+
+// The pictures the game hands over are decoded by the browser on a worker (decode_worker.js); the pixels
+// go back to the game as they come. Null where the browser cannot (no OffscreenCanvas): the game decodes.
+function createDecoder() {
+  if (typeof Worker === "undefined" || typeof OffscreenCanvas === "undefined" || query.get("decode") === "game")
+    return null;
+  let worker;
+  try {
+    worker = new Worker("decode_worker.js");
+  } catch {
+    return null;
+  }
+  // A picture without pixels from here is decoded by the game; so is every one after the worker failed.
+  const waiting = new Set();
+  let failed = false;
+  const answer = (ticket, width, height, pixels) => {
+    waiting.delete(ticket);
+    const at = pixels ? Module._malloc(pixels.length) : 0;
+    if (at) Module.HEAPU8.set(pixels, at);
+    Module._vx_page_decoded(ticket, at ? width : 0, at ? height : 0, at);
+    if (at) Module._free(at);
+  };
+  worker.onmessage = ({ data: { ticket, width, height, pixels } }) => answer(ticket, width, height, pixels);
+  worker.onerror = (e) => {
+    console.warn("vexlora: the browser's picture decoding stopped:", e.message);
+    failed = true;
+    for (const ticket of [...waiting]) answer(ticket, 0, 0, null);
+  };
+  return {
+    decode(ticket, file) {
+      if (failed) return queueMicrotask(() => answer(ticket, 0, 0, null));
+      waiting.add(ticket);
+      worker.postMessage({ ticket, file }, [file.buffer]);
+    },
+  };
+}
 
 // The languages the game may speak, most wanted first: "?lang=it" for a test, else the browser's.
 function preferredLanguages() {
@@ -23,7 +95,23 @@ function preferredLanguages() {
 
 const Module = {
   canvas,
-  vexloraHost: createHost(),
+  vexloraHost: createHost({
+    leave() {
+      if (back.leave()) return;
+      // The game was the tab's first page: there is nowhere to go back to, so the game rests until a tap.
+      hold("left", true);
+      cover("goodbye", true);
+    },
+  }),
+  vexloraCanvasSize: canvasSize,
+  vexloraDecoder: createDecoder(),
+  vexloraStorageFor: (folder) => createStorage(folder, programFolder(Module, folder, tellNotKept)),
+  vexloraPersist() {
+    navigator.storage?.persist?.().then(
+      (kept) => console.log("vexlora: the browser " + (kept ? "keeps" : "may drop") + " the site's storage when space runs short"),
+      () => {},
+    );
+  },
   vexloraStart: query.get("start") || "",
   vexloraLanguages: preferredLanguages(),
   // The pack's loader reports "Downloading data... (loaded/total)".
@@ -34,20 +122,20 @@ const Module = {
   vexloraStarted() {
     timing.started = performance.now();
     document.getElementById("loading").hidden = true;
+    if (holds.size) Module._vx_page_hidden(1);  // hidden while it loaded
     fit();
     keepOffline();
   },
-  vexloraFrame(milliseconds, sceneChanged, worked) {
+  vexloraFrame(milliseconds, sceneChanged, workMilliseconds, decodeMilliseconds) {
     if (sceneChanged) timing.sceneChanges.push(timing.frames.length);
     timing.frames.push(milliseconds);
-    timing.work.push(worked);
+    timing.work.push(workMilliseconds);
+    timing.decode.push(decodeMilliseconds);
   },
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
 };
 Module.vexloraVoices = fetchVoices(Module);
-// "?pictures=game" leaves the decoding to the game (for comparing).
-Module.vexloraPictures = query.get("pictures") === "game" ? null : createPictures();
 window.Module = Module;
 
 // The canvas, at the screen's pixels, is shown at the window's CSS size, centred (and fitted, while the
@@ -83,12 +171,20 @@ addEventListener("touchend", () => Module.SDL2?.audioContext?.resume?.(), { capt
 canvas.addEventListener("touchcancel", (e) => {
   for (const t of e.changedTouches) Module._vx_page_touch_cancelled?.(t.identifier);
 });
-document.addEventListener("visibilitychange", () => Module._vx_page_hidden?.(document.hidden ? 1 : 0));
-// The history's back is the back key: one entry of our own stays on top of the page's.
-history.pushState({ vexlora: true }, "");
-addEventListener("popstate", () => {
-  history.pushState({ vexlora: true }, "");
-  Module._vx_page_back?.();
+document.addEventListener("visibilitychange", () => hold("hidden", document.hidden));
+// A phone's browser drops the WebGL context of a page in the background; the game rests meanwhile and then
+// draws again with its pictures (preventing the default lets the browser restore the context).
+canvas.addEventListener("webglcontextlost", (e) => {
+  e.preventDefault();
+  hold("context", true);
+});
+canvas.addEventListener("webglcontextrestored", () => {
+  Module._vx_page_context_restored?.();
+  hold("context", false);
+});
+document.getElementById("goodbye").addEventListener("pointerup", () => {
+  cover("goodbye", false);
+  hold("left", false);
 });
 
 // Once the game runs, so that the worker keeps what the page has downloaded instead of fetching it again.
@@ -107,7 +203,23 @@ function load(src) {
     document.body.appendChild(s);
   });
 }
-load("pack.js")
+playInOneTab({
+  elsewhere(playHere) {
+    cover("loading", false);
+    cover("elsewhere", true);
+    document.getElementById("play-here").onclick = () => {
+      cover("elsewhere", false);
+      cover("loading", true);
+      playHere();
+    };
+  },
+  lost(playHere) {
+    hold("elsewhere", true);
+    cover("elsewhere", true);
+    document.getElementById("play-here").onclick = playHere;
+  },
+})
+  .then(() => load("pack.js"))
   .then(() => load("vexlora.js"))
   .catch((e) => console.error("vexlora:", e.message));
 

@@ -1,8 +1,9 @@
 // Keeps the whole game (page, program, asset pack) so that after one visit it starts with no network.
 // @VERSION@ is the hash of this build's files: a new build installs a new copy and drops the old one.
 const CACHE = "vexlora-@VERSION@";
-const FILES = ["./", "index.html", "page.js", "host.js", "pictures.js", "picture_worker.js", "screen.js", "script.js", "voices.js", "manifest.webmanifest", "icon-192.png",
-               "icon-512.png", "pack.js", "pack.data", "vexlora.js", "vexlora.wasm"];
+const FILES = ["./", "index.html", "page.js", "back.js", "decode_worker.js", "host.js", "one_tab.js", "screen.js", "script.js", "storage.js", "voices.js",
+               "manifest.webmanifest", "icon-192.png", "icon-512.png", "pack.js", "pack.data", "vexlora.js",
+               "vexlora.wasm"];
 
 self.addEventListener("install", (event) => {
   // The page has just downloaded these (it registers the worker once the game runs): taken from the browser's

@@ -4,24 +4,44 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "tests/services/test_support.h"
 
 namespace vx {
 namespace {
 
-// A tenth of a second of a quiet 16-bit mono tone.
-void writeWav(const std::filesystem::path& file) {
-    const std::uint32_t rate = 22050, samples = rate / 10, dataBytes = samples * 2;
+// A 16-bit mono WAV file.
+void writeWav(const std::filesystem::path& file, std::uint32_t rate,
+              const std::vector<std::int16_t>& samples) {
+    const auto dataBytes = std::uint32_t(samples.size() * 2);
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
     out.write("RIFF", 4), u32(36 + dataBytes), out.write("WAVEfmt ", 8);
     u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
     out.write("data", 4), u32(dataBytes);
-    for (std::uint32_t i = 0; i < samples; ++i) u16(std::uint16_t(std::int16_t((i % 50) * 100 - 2500)));
+    out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(dataBytes));
+}
+
+// A tenth of a second of a quiet tone.
+void writeWav(const std::filesystem::path& file) {
+    std::vector<std::int16_t> samples(2205);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t((i % 50) * 100 - 2500);
+    writeWav(file, 22050, samples);
+}
+
+// A second of a sine tone at 44.1 kHz at half of full scale: it loops without a seam.
+void writeTone(const std::filesystem::path& file, int hz) {
+    std::vector<std::int16_t> samples(44100);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::int16_t(std::lround(16383 * std::sin(2 * M_PI * hz * double(i) / 44100)));
+    writeWav(file, 44100, samples);
 }
 
 struct MixerAudioTest : ::testing::Test {
@@ -57,6 +77,48 @@ TEST_F(MixerAudioTest, PlaysRealFilesAndLogsEachBadFileOnce) {
     EXPECT_NE(captured.logs[2].find("Missing_BG.mp3"), std::string::npos);
     EXPECT_EQ(captured.traces[1], "sound Tap.wav " + std::to_string(a));
     EXPECT_EQ(captured.traces[3], "sound Tap.wav " + std::to_string(b));
+}
+
+// The window's sound as SDL's disk driver records it: a sound stopped, going to the background (every
+// volume to 0) and coming back ramp the sound down and up, so no sample jumps further than the two tones
+// themselves do from one sample to the next. The moments are real time; the check holds at any of them.
+TEST_F(MixerAudioTest, StoppingAndTheBackgroundFadeWithoutAClick) {
+    writeTone(folder / "Low.wav", 220);
+    writeTone(folder / "High.wav", 440);
+    const std::filesystem::path recorded = folder / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recorded.c_str(), 1);
+    {
+        MixerAudio audio(files);
+        ASSERT_TRUE(audio.hasDevice());
+        auto after = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        audio.setMusicVolume(0.5f);
+        audio.playMusic("Low.wav", true);
+        after(150);
+        const unsigned high = audio.playEffect("High.wav", true);
+        after(150);
+        audio.stopEffect(high);
+        audio.setEffectsVolume(1);  // which leaves the stopped sound fading out
+        after(150);
+        audio.setMusicVolume(0), audio.setEffectsVolume(0);
+        after(150);
+        audio.setMusicVolume(0.5f), audio.setEffectsVolume(1);
+        after(150);
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::int16_t> samples(std::filesystem::file_size(recorded) / 2);
+    std::ifstream(recorded, std::ios::binary)
+        .read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * 2));
+    ASSERT_GT(samples.size(), 44100u / 2) << "half a second recorded";
+    // Largest steps of the tones: 16383 * 2 pi f / 44100 at their volumes (0.5 and 1).
+    const int own = int(16383 * 2 * M_PI * (0.5 * 220 + 440) / 44100) + 2;
+    int largest = 0, loudest = 0;
+    for (std::size_t i = 2; i < samples.size(); ++i) {
+        largest = std::max(largest, std::abs(samples[i] - samples[i - 2]));  // the same side, a frame before
+        loudest = std::max(loudest, std::abs(int(samples[i])));
+    }
+    EXPECT_GT(loudest, 8000) << "the tones were heard";
+    EXPECT_LE(largest, own);
 }
 
 TEST_F(MixerAudioTest, WithoutASoundDeviceEverythingIsSilentAfterOneLogLine) {

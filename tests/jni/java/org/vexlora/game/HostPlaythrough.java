@@ -407,7 +407,8 @@ public final class HostPlaythrough {
         for (int i = 0; i < 10; ++i) {
             AppActivity.nativeStep();
             double pulled = audioThread.submit(HostPlaythrough::pullOneFrame).get();
-            if (pulled != 0) {
+            // The first pull holds the few milliseconds over which the sound fades out.
+            if (pulled != 0 && i > 0) {
                 failures.add("sound while paused: " + pulled);
                 break;
             }

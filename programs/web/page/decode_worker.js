@@ -1,6 +1,7 @@
-// Decodes PNG files for the page (pictures.js): createImageBitmap without premultiplying or colour
-// conversion, then the pixels read back through WebGL, which keeps straight alpha exactly (a 2D canvas
-// would premultiply them). Posts { key, width, height, pixels } or { key, error }.
+// Decodes the game's pictures with the browser's own image decoding, off the page's main thread: a PNG file
+// in, its straight-alpha RGBA pixels (row 0 at the top) out, as the game's own decoder gives them. The pixels
+// are read back through WebGL, which keeps straight alpha exactly; a 2D canvas premultiplies them, so faint
+// pixels would come back changed. Without WebGL 2 in a worker the picture is left to the game.
 
 let gl;
 
@@ -36,15 +37,15 @@ function pixelsOf(bitmap) {
   }
 }
 
-onmessage = async ({ data: { key, bytes } }) => {
+onmessage = async ({ data: { ticket, file } }) => {
   try {
-    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }),
+    const bitmap = await createImageBitmap(new Blob([file], { type: "image/png" }),
                                            { premultiplyAlpha: "none", colorSpaceConversion: "none" });
     const { width, height } = bitmap;
     const pixels = pixelsOf(bitmap);
     bitmap.close();
-    postMessage({ key, width, height, pixels }, [pixels.buffer]);
+    postMessage({ ticket, width, height, pixels }, [pixels.buffer]);
   } catch (e) {
-    postMessage({ key, error: String(e?.message || e) });
+    postMessage({ ticket, width: 0, height: 0, pixels: null, problem: String(e?.message || e) });
   }
 };
