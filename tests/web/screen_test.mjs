@@ -1,7 +1,7 @@
 // The browser build on a sharp screen: the canvas at the screen's device pixels, following a resize and a
 // rotation (and the game's fit with it: a tap lands where the player sees it), the safe-area insets keeping
-// the experiment's corner buttons clear, the guide's voices fetched as an experiment needs them, and the
-// bytes of a first visit.
+// the experiment's corner buttons clear, the guide's voices fetched as an experiment needs them, the bytes
+// of a first visit, and the browser's decoding of a picture, exact to the pixel.
 //   node --test tests/web/screen_test.mjs     (the site from scripts/web-build.sh; VX_WEB_SITE names another)
 
 import { test } from "node:test";
