@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 site=$(bash scripts/web-build.sh)
 cd tests/web
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-VX_WEB_SITE=$site node --test --test-concurrency=1 web_test.mjs progress_test.mjs back_test.mjs
+VX_WEB_SITE=$site node --test --test-concurrency=1 web_test.mjs progress_test.mjs back_test.mjs screen_test.mjs

@@ -3,6 +3,7 @@
 // and starts this program once the pack is there; main() opens the storage and returns, and the game starts
 // when the storage has loaded.
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "game/bridge/CommanBridge.h"
 #include "game/bridge/settings.h"
 #include "game/shell/experiment_table.h"
+#include "game/shell/globals.h"
 #include "game/shell/store_keys.h"
 #include "platform/host/no_host.h"
 #include "platform/sdl/mixer_audio.h"
@@ -29,12 +31,17 @@
 #include "platform/web/browser_loop.h"
 #include "platform/web/browser_storage.h"
 #include "platform/web/page_host.h"
+#include "voices.h"
 
 // clang-format off
 // The game's window: the page's size turned to landscape (a phone held upright still starts the game in
 // landscape; the page asks for the device to be turned), in the screen's own pixels (page.js).
 EM_JS(int, vx_page_width, (), { return Module.vexloraCanvasSize().width; });
 EM_JS(int, vx_page_height, (), { return Module.vexloraCanvasSize().height; });
+// Canvas pixels per CSS pixel (the safe-area insets come in CSS pixels).
+EM_JS(double, vx_page_pixel_ratio, (), {
+    return Module.vexloraCanvasSize().width / Math.max(window.innerWidth, window.innerHeight, 1);
+});
 // The screen to start on (the page's "?start=NAME"), empty for the splash.
 EM_JS(char*, vx_page_start_screen, (), {
     var start = (Module.vexloraStart || "").replace(/[^A-Za-z0-9_]/g, "").slice(0, 40);
@@ -129,11 +136,24 @@ class BrowserGame {
             vx::logError("web", "the game could not start");
             return false;
         }
+        web::fetchVoicesWhenNeeded();
         loop_ = std::make_unique<vx::BrowserLoop>(window_, *app_);
         loop_->start();
         levelsSeen_ = openedLevels(*store_);
         vx_page_started();
         return true;
+    }
+
+    // The page changed size or density: the canvas follows at the screen's pixels and the game is fitted
+    // anew, as a fresh start at that size would be.
+    void followPage() {
+        if (!app_ || !window_.sdlWindow()) return;
+        const int width = vx_page_width(), height = vx_page_height();
+        const vx::Size now = vx::director().windowSize();
+        if (int(now.width) != width || int(now.height) != height)
+            SDL_SetWindowSize(window_.sdlWindow(), width, height);
+        vx::director().setWindowSize({float(width), float(height)});
+        app_->onScreenResized(float(width), float(height));
     }
 
     // The store's part in the page's writes.
@@ -170,6 +190,12 @@ class BrowserGame {
     bool askedToPersist_ = false;
 };
 
+// The game lives as long as the page; the browser ends it by closing the page.
+BrowserGame& theGame() {
+    static BrowserGame* game = new BrowserGame;
+    return *game;
+}
+
 }  // namespace
 
 // The page's view of the running scene, as a script's dump writes it (vexlora.dump in page.js).
@@ -177,10 +203,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vx_page_dump(const char* file) {
     return vx::writeSceneDump(file) ? 1 : 0;
 }
 
+// The page's size or its device pixel ratio changed (a resize, a rotation, a zoom).
+extern "C" EMSCRIPTEN_KEEPALIVE void vx_page_resize() { theGame().followPage(); }
+
+// What the screen keeps for itself at each edge (the page's env(safe-area-inset-*)), in CSS pixels; the
+// game's window counts canvas pixels. Buttons of a running scene move clear of them at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void vx_page_safe_area(float left, float top, float right, float bottom) {
+    const float ratio = float(vx_page_pixel_ratio());
+    game::setSafeAreaInsets({left * ratio, top * ratio, right * ratio, bottom * ratio});
+    theGame().followPage();
+}
+
 int main() {
-    // The game lives as long as the page; the browser ends it by closing the page.
-    static BrowserGame* game = new BrowserGame;
-    vx::openBrowserStorage(kDataFolder, game->storageHooks(),
-                           [](const std::string& problem) { game->start(problem); });
+    BrowserGame& game = theGame();
+    vx::openBrowserStorage(kDataFolder, game.storageHooks(),
+                           [](const std::string& problem) { theGame().start(problem); });
     return 0;
 }

@@ -13,6 +13,13 @@ foreach(f vexlora.js vexlora.wasm pack.js pack.data icon-192.png icon-512.png ${
   file(SHA256 ${SITE}/${f} h)
   string(APPEND hashes "${h}")
 endforeach()
+# The voices are fetched as needed, not kept at install, but a new voice must not be hidden by an old copy.
+file(GLOB_RECURSE voices RELATIVE ${SITE} ${SITE}/voices/*.mp3)
+list(SORT voices)
+foreach(f ${voices})
+  file(SHA256 ${SITE}/${f} h)
+  string(APPEND hashes "${f}${h}")
+endforeach()
 string(SHA256 VERSION "${hashes}")
 string(SUBSTRING "${VERSION}" 0 16 VERSION)
 configure_file(${SOURCE}/sw.js ${SITE}/sw.js @ONLY)

@@ -16,17 +16,28 @@ const kTypes = {
   ".json": "application/json",
 };
 
-// Serves `folder` on 127.0.0.1 at a free port; resolves with { url, close() }.
-export function serve(folder) {
+// Serves `folder` on 127.0.0.1 at a free port; resolves with { url, close() }. `served(path, bytes)` hears
+// each file sent.
+export function serve(folder, served = () => {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
     const file = normalize(join(root, path.endsWith("/") ? path + "index.html" : path));
     try {
-      if (!file.startsWith(root) || !(await stat(file)).isFile()) throw new Error("not a file");
+      const info = await stat(file);
+      if (!file.startsWith(root) || !info.isFile()) throw new Error("not a file");
+      // As any static server: the file's time, so that the browser may keep it in its cache.
+      const modified = new Date(Math.floor(info.mtimeMs / 1000) * 1000);
+      if (request.headers["if-modified-since"] && new Date(request.headers["if-modified-since"]) >= modified) {
+        response.writeHead(304).end();
+        return;
+      }
       const body = await readFile(file);
-      response.writeHead(200, { "Content-Type": kTypes[extname(file)] || "application/octet-stream" });
+      response.writeHead(200, {
+        "Content-Type": kTypes[extname(file)] || "application/octet-stream", "Last-Modified": modified.toUTCString(),
+      });
       response.end(body);
+      served(path, body.length);
     } catch {
       response.writeHead(404).end();
     }
@@ -53,11 +64,26 @@ export async function launch() {
   if (!executablePath) throw new Error("no Chromium on PATH (install Debian's chromium or set VX_CHROMIUM)");
   // Without the background-networking flags Chromium keeps calling out to the network; --disable-gpu: WebGL
   // then runs in software. Playwright passes --no-sandbox itself.
-  return chromium.launch({
-    executablePath, headless: true,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync"],
+  return chromium.launch({ executablePath, headless: true, args: kChromiumArgs });
+}
+
+const kChromiumArgs = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                       "--disable-component-update", "--disable-sync"];
+
+// A browser with a profile of its own in `folder` (a disk cache, as a family's browser has), showing one page
+// of `size` at `pixelRatio` with a touch screen; resolves with { context, page, log, cdp } as openPage does.
+export async function launchWithProfile(folder, size, pixelRatio) {
+  const executablePath = findChromium();
+  if (!executablePath) throw new Error("no Chromium on PATH (install Debian's chromium or set VX_CHROMIUM)");
+  const context = await chromium.launchPersistentContext(folder, {
+    executablePath, headless: true, args: kChromiumArgs, viewport: size, hasTouch: true, isMobile: true,
+    deviceScaleFactor: pixelRatio,
   });
+  const page = context.pages()[0] ?? (await context.newPage());
+  const log = [];
+  page.on("console", (m) => log.push(m.text()));
+  page.on("pageerror", (e) => log.push("page error: " + e.message));
+  return { context, page, log, cdp: await context.newCDPSession(page) };
 }
 
 // A phone held sideways: touch, no mouse needed.

@@ -7,8 +7,10 @@
 import { keepBackInGame } from "./back.js";
 import { createHost } from "./host.js";
 import { playInOneTab } from "./one_tab.js";
+import { followTheScreen } from "./screen.js";
 import { parseScript, playScript } from "./script.js";
 import { createStorage, programFolder } from "./storage.js";
+import { fetchVoices } from "./voices.js";
 
 const canvas = document.getElementById("canvas");
 const fill = document.getElementById("fill");
@@ -122,6 +124,7 @@ const Module = {
     document.getElementById("loading").hidden = true;
     if (holds.size) Module._vx_page_hidden(1);  // hidden while it loaded
     fit();
+    keepOffline();
   },
   vexloraFrame(milliseconds, sceneChanged, workMilliseconds, decodeMilliseconds) {
     if (sceneChanged) timing.sceneChanges.push(timing.frames.length);
@@ -132,10 +135,11 @@ const Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
 };
+Module.vexloraVoices = fetchVoices(Module);
 window.Module = Module;
 
-// The canvas keeps the game's size and is scaled to fit the window, centred. The game was fitted to that
-// size at start-up; a resize or a rotation only scales the picture.
+// The canvas, at the screen's pixels, is shown at the window's CSS size, centred (and fitted, while the
+// game has not caught up with a new size yet).
 function fit() {
   const portrait = innerHeight > innerWidth;
   document.getElementById("turn").hidden = !portrait || timing.started === null;
@@ -146,8 +150,7 @@ function fit() {
     width: w + "px", height: h + "px", left: (innerWidth - w) / 2 + "px", top: (innerHeight - h) / 2 + "px",
   });
 }
-addEventListener("resize", fit);
-screen.orientation?.addEventListener?.("change", fit);
+followTheScreen(Module, fit);
 
 // Browsers start sound only after a gesture, and full screen only in one.
 let unlocked = false;
@@ -184,8 +187,11 @@ document.getElementById("goodbye").addEventListener("pointerup", () => {
   hold("left", false);
 });
 
-if ("serviceWorker" in navigator && query.get("offline") !== "no")
-  navigator.serviceWorker.register("sw.js").catch((e) => console.warn("vexlora: no offline copy:", e.message));
+// Once the game runs, so that the worker keeps what the page has downloaded instead of fetching it again.
+function keepOffline() {
+  if ("serviceWorker" in navigator && query.get("offline") !== "no")
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("vexlora: no offline copy:", e.message));
+}
 
 function load(src) {
   return new Promise((resolve, reject) => {

@@ -1,12 +1,15 @@
 // Keeps the whole game (page, program, asset pack) so that after one visit it starts with no network.
 // @VERSION@ is the hash of this build's files: a new build installs a new copy and drops the old one.
 const CACHE = "vexlora-@VERSION@";
-const FILES = ["./", "index.html", "page.js", "back.js", "decode_worker.js", "host.js", "one_tab.js", "script.js", "storage.js",
+const FILES = ["./", "index.html", "page.js", "back.js", "decode_worker.js", "host.js", "one_tab.js", "screen.js", "script.js", "storage.js", "voices.js",
                "manifest.webmanifest", "icon-192.png", "icon-512.png", "pack.js", "pack.data", "vexlora.js",
                "vexlora.wasm"];
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // The page has just downloaded these (it registers the worker once the game runs): taken from the browser's
+  // own cache, not sent twice.
+  const requests = FILES.map((f) => new Request(f, { cache: "force-cache" }));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {
@@ -17,6 +20,13 @@ self.addEventListener("activate", (event) => {
   );
 });
 
+// The guide's voices are fetched as the game needs them; each is kept as it arrives.
+function keepVoice(request, response) {
+  if (response.ok && new URL(request.url).pathname.includes("/voices/"))
+    caches.open(CACHE).then((cache) => cache.put(request, response.clone()));
+  return response;
+}
+
 // The kept copy first (the page's own query, e.g. ?start=View_1, does not matter); anything else from the
 // network.
 self.addEventListener("fetch", (event) => {
@@ -25,6 +35,6 @@ self.addEventListener("fetch", (event) => {
   event.respondWith(
     caches.open(CACHE)
       .then((cache) => cache.match(request, { ignoreSearch: true }))
-      .then((kept) => kept || fetch(request)),
+      .then((kept) => kept || fetch(request).then((fetched) => keepVoice(request, fetched))),
   );
 });
