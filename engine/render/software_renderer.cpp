@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -596,15 +594,14 @@ class Sampler {
 // Texel coordinates step along each row in 16.16 fixed point, 64-bit so that they cannot overflow.
 inline std::int64_t fixed(float v) { return std::int64_t(std::clamp(v, -32768.0f, 32767.0f) * 65536.0f); }
 
-// Filters the rows of one quad's spans into packed pixels: the paths a row takes depend only on the texture,
-// the row's first sample, its steps, its length and the tint, so a row filtered again from the same ones
-// comes out the same.
+// Filters the rows of one quad's spans into packed pixels: the path a row takes depends only on the
+// texture, the whole span's first sample, its steps, its length and the tint, so a clipped span gives the
+// pixels of the whole one.
 class RowFilter {
   public:
-    // `stepRows`: the blend leaves the target as it is at alpha 0, so rows may be filtered straight from
-    // the texel rows, which differ from the sample-by-sample ones only in the colour of fully transparent
-    // samples.
-    // Rows up to `longest` samples.
+    // `alphaZeroKeeps`: the blend leaves the target as it is at alpha 0, so rows may be filtered straight
+    // from the texel rows, which differ from the sample-by-sample ones only in the colour of fully
+    // transparent samples. Rows up to `longest` samples.
     RowFilter(const Texture& tex, const QuadMap& m, const u32 tint[4], bool tinted, bool alphaZeroKeeps,
               int longest)
         : sampler_(tex), du_(fixed(m.u.dx)), dv_(fixed(m.v.dx)), tint_(tint), tinted_(tinted) {
@@ -677,21 +674,9 @@ class RowFilter {
 #endif
 };
 
-// Guards every texture's scaled picture: frames prepare them on the drawing thread, bands read them.
-std::mutex& scaledPicturesMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-// Whether a filtered quad can be drawn from a scaled picture: unturned and under normal blending, which
-// leaves the target alone at alpha 0 (where rows filtered whole and clipped may differ).
-bool takesScaledPicture(const DrawQuad& q, const QuadMap& m) {
-    return q.blend == BlendFunc::normal() && m.u.dy == 0 && m.v.dx == 0;
-}
-
 template <class Blend>
 void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, const PixelRect& clip,
-                  const u32 tint[4], bool tinted, const BlendFunc& f, const ScaledPicture* scaled) {
+                  const u32 tint[4], bool tinted, const BlendFunc& f) {
     const int W = target.width;
     constexpr bool kAlphaZeroKeeps =
         std::is_same_v<Blend, NormalBlend> || std::is_same_v<Blend, AdditiveBlend>;
@@ -707,17 +692,6 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, const Pix
         if (shown0 >= shown1) continue;
         const float yc = y + 0.5f;
         const std::int64_t rowU = fixed(m.u.at(x0 + 0.5f, yc)), rowV = fixed(m.v.at(x0 + 0.5f, yc));
-        if (scaled) {
-            const std::size_t r = std::size_t(y - scaled->top);
-            if (y >= scaled->top && r < scaled->way.rows.size() &&
-                scaled->way.rows[r] == ScaledPicture::Row{rowU, rowV, x1 - x0}) {
-                blendRow<Blend>(
-                    &target.rgba[(std::size_t(y) * W + shown0) * 4],
-                    reinterpret_cast<const u8*>(&scaled->pixels[scaled->starts[r] + (shown0 - x0)]),
-                    shown1 - shown0, f);
-                continue;
-            }
-        }
         // The samples of the whole span are located from its first pixel; a clipped span takes them from the
         // group of four that holds its first shown pixel, so every group holds the samples it holds when the
         // row is drawn whole (a group of transparent texels gives zeros) and the pixels come out the same.
@@ -779,46 +753,6 @@ std::array<u32, 4> tintsOf(const DrawQuad& q) {
     return {tintOf(q.color.r), tintOf(q.color.g), tintOf(q.color.b), tintOf(q.color.a)};
 }
 
-std::array<float, 8> uvsOf(const DrawQuad& q) {
-    std::array<float, 8> uvs;
-    for (int k = 0; k < 4; ++k) uvs[2 * k] = q.uvs[k].x, uvs[2 * k + 1] = q.uvs[k].y;
-    return uvs;
-}
-
-// The scaled picture held for the part `uvs` of a texture, a new empty one if there is none; the frames
-// that last drew the others more than kForgotten frames before are dropped. Under the mutex.
-std::shared_ptr<ScaledPicture>* pictureOf(const Texture& tex, const std::array<float, 8>& uvs,
-                                          std::uint64_t frame = 0) {
-    constexpr std::uint64_t kForgotten = 120;
-    std::vector<std::shared_ptr<ScaledPicture>>& pictures = tex.scaledPictures;
-    if (frame > kForgotten)
-        std::erase_if(pictures,
-                      [&](const auto& p) { return p->frame + kForgotten < frame && p->uvs != uvs; });
-    for (auto& p : pictures)
-        if (p->uvs == uvs) return &p;
-    static std::shared_ptr<ScaledPicture> none;
-    if (frame == 0) return &none;
-    pictures.push_back(std::make_shared<ScaledPicture>());
-    pictures.back()->uvs = uvs;
-    return &pictures.back();
-}
-
-// The quad's scaled picture when it can be drawn from one (null otherwise): filtered with the quad's
-// steps and tint; drawFiltered checks each row.
-std::shared_ptr<const ScaledPicture> scaledPictureFor(const DrawQuad& q, const QuadMap& m) {
-    if (!takesScaledPicture(q, m)) return nullptr;
-    std::shared_ptr<const ScaledPicture> picture;
-    {
-        std::lock_guard lock(scaledPicturesMutex());
-        picture = *pictureOf(*q.texture, uvsOf(q));
-    }
-    if (!picture || !picture->filtered) return nullptr;
-    const ScaledPicture::Way& way = picture->way;
-    const bool same = way.du == fixed(m.u.dx) && way.dv == fixed(m.v.dx) && way.tint == tintsOf(q) &&
-                      way.avx2 == useAvx2() && way.stepRows == useStepRows();
-    return same ? picture : nullptr;
-}
-
 template <class Blend>
 void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, const PixelRect& clip) {
     const Texture& tex = *q.texture;
@@ -831,9 +765,7 @@ void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, const PixelRec
     } else if (way.kind == QuadWay::fill) {
         drawFlat<Blend>(target, m, clip, tinted ? tintPixel(way.colour, tint) : way.colour, q.blend);
     } else {
-        std::shared_ptr<const ScaledPicture> scaled;
-        if constexpr (std::is_same_v<Blend, NormalBlend>) scaled = scaledPictureFor(q, m);
-        drawFiltered<Blend>(target, tex, m, clip, tint, tinted, q.blend, scaled.get());
+        drawFiltered<Blend>(target, tex, m, clip, tint, tinted, q.blend);
     }
 }
 
@@ -877,77 +809,6 @@ void drawQuadIn(Image& target, const DrawQuad& q, const PixelRect& clip) {
         drawWith<AddBlend>(target, q, m, clip);
     else
         drawWith<AnyBlend>(target, q, m, clip);
-}
-
-// Readies the scaled pictures of the quads from `first` on: a texture part drawn by one quad the same way
-// in kSteadyFrames frames has that quad's rows filtered once, here, and later frames that draw it so blend
-// them. A part drawn by several quads in a frame, or another way each frame, keeps being filtered as it is
-// drawn.
-void prepareScaledPictures(const DrawList& list, std::size_t first, const std::vector<PixelRect>& boxes,
-                           const Image& target) {
-    constexpr int kSteadyFrames = 3;
-    static std::atomic<std::uint64_t> frames{0};
-    const std::uint64_t frame = ++frames;
-    const int W = target.width;
-    for (std::size_t i = first; i < list.quads.size(); ++i) {
-        const DrawQuad& q = list.quads[i];
-        const PixelRect& box = boxes[i];
-        if (box.empty() || !q.texture || !q.texture->image().valid()) continue;
-        const Texture& tex = *q.texture;
-        QuadMap m;
-        if (!buildMap(q, tex.width(), tex.height(), m) || !takesScaledPicture(q, m) ||
-            wayOf(tex, m).kind != QuadWay::filter)
-            continue;
-        const std::array<float, 8> uvs = uvsOf(q);
-        std::unique_lock lock(scaledPicturesMutex());
-        std::shared_ptr<ScaledPicture>& held = *pictureOf(tex, uvs, frame);
-        if (held->frame == frame) {  // a second quad this frame
-            held->several = true;
-            continue;
-        }
-        lock.unlock();
-        ScaledPicture::Way way{fixed(m.u.dx), fixed(m.v.dx), tintsOf(q), useAvx2(), useStepRows(), {}};
-        way.rows.resize(std::size_t(box.y1 - box.y0));
-        for (int y = box.y0; y < box.y1; ++y) {
-            int x0, x1;
-            if (!rowSpan(m, y, W, x0, x1)) continue;
-            way.rows[std::size_t(y - box.y0)] = {fixed(m.u.at(x0 + 0.5f, y + 0.5f)),
-                                                 fixed(m.v.at(x0 + 0.5f, y + 0.5f)), x1 - x0};
-        }
-        lock.lock();
-        if (held->way != way || held->several) {  // a new way: counted from here
-            held = std::make_shared<ScaledPicture>();
-            held->uvs = uvs;
-            held->way = std::move(way);
-            held->frame = frame;
-            continue;
-        }
-        held->frame = frame;
-        if (held->filtered) {  // at most moved by whole rows
-            held->top = box.y0;
-            continue;
-        }
-        if (++held->draws < kSteadyFrames) continue;
-        lock.unlock();
-        // Drawn this way frame after frame: filtered now, every span whole.
-        auto picture = std::make_shared<ScaledPicture>();
-        picture->uvs = uvs;
-        picture->way = std::move(way);
-        picture->top = box.y0;
-        picture->filtered = true;
-        picture->frame = frame;
-        const std::array<u32, 4> tints = picture->way.tint;
-        const bool tinted = tints != std::array<u32, 4>{256, 256, 256, 256};
-        const RowFilter filter(tex, m, tints.data(), tinted, true, W);
-        for (const ScaledPicture::Row& row : picture->way.rows) {
-            picture->starts.push_back(picture->pixels.size());
-            if (row.length == 0) continue;
-            picture->pixels.resize(picture->pixels.size() + std::size_t(row.length) + 3);
-            filter.filter(row.u, row.v, 0, row.length, row.length, &picture->pixels[picture->starts.back()]);
-        }
-        lock.lock();
-        held = std::move(picture);
-    }
 }
 
 // Clears `area` (or copies the composed base picture into it) and draws every quad on it (the ones after
@@ -1084,7 +945,6 @@ void renderAreas(const DrawList& list, Image& target, const std::vector<PixelRec
     ownBoxes.clear();
     for (const DrawQuad& q : list.quads) ownBoxes.push_back(quadBox(q, target));
     const std::vector<PixelRect>& boxes = ownBoxes;  // the workers read this thread's
-    prepareScaledPictures(list, base.picture ? base.quads : 0, boxes, target);
     if (threads == 1 || areas.size() == 1) {
         for (const PixelRect& area : areas) renderArea(list, boxes, target, clear.data(), base, area);
         return;
