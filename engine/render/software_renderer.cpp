@@ -349,6 +349,20 @@ inline u32 tintPixel(u32 p, const u32 tint[4]) {
     return out;
 }
 
+// Texel coordinates along a row are 64-bit with 32 fraction bits ("fine"), so that the rounding of a step
+// does not add up along a span (two thousand 16.16 steps drift by up to 0.03 texel, a visible share of a
+// weight); the sampler reads them as 16.16, the fine value's upper bits.
+// A span's first sample is rounded to the nearest 16.16 value, so that the float noise of two ways to the
+// same place (a picture and its trimmed copy) does not put it on either side of a weight.
+constexpr std::int64_t kFineOne = std::int64_t(1) << 32;
+inline std::int64_t fineStep(double v) {
+    return std::int64_t(std::clamp(v, -32768.0, 32767.0) * double(kFineOne));
+}
+inline std::int64_t fineStart(double v) {
+    return std::llround(std::clamp(v, -32768.0, 32767.0) * 65536.0) << 16;
+}
+inline std::int64_t sixteen(std::int64_t fineValue) { return fineValue >> 16; }
+
 // Bilinear filtering of one texture with clamped edges at 16.16 texel coordinates (texel centres at
 // integers). Both paths mix the two rows first, then the two columns, with the same rounding, so a pixel
 // comes out the same whichever path takes it.
@@ -413,16 +427,16 @@ class Sampler {
                                 _mm_srli_epi16(_mm_mullo_epi16(hi, tint16), 8));
     }
 
-    // A row of n samples from (u, v), du apart across (about one texel, 16.16) and none down (sprites
-    // drawn unturned near their own width, at any offset): every sample mixes the same two texel rows, and
-    // runs of samples mix neighbouring columns with one weight, so the texels are read as they lie instead
-    // of gathered sample by sample. The arithmetic and the edge clamping are locate4 and filter4's; only
-    // their zeros for wholly transparent groups are not made, which changes nothing where a blend leaves
-    // the target alone at alpha 0. Needs fourWide() and |du - 65536| <= 255.
+    // A row of n samples from (u, v), du apart across (about one texel) and none down (sprites drawn
+    // unturned near their own width, at any offset), in fine coordinates: every sample mixes the same two
+    // texel rows, and runs of samples mix neighbouring columns with one weight, so the texels are read as
+    // they lie instead of gathered sample by sample. The arithmetic and the edge clamping are locate4 and
+    // filter4's; only their zeros for wholly transparent groups are not made, which changes nothing where
+    // a blend leaves the target alone at alpha 0. Needs fourWide() and du within 255/65536 of one texel.
     void filterStepRow(std::int64_t u, std::int64_t v, std::int64_t du, int n, __m128i tint16,
                        u32* out) const {
-        const std::int64_t lastU = std::int64_t(width_ - 1) << 16, lastV = std::int64_t(height_ - 1) << 16;
-        const std::int64_t cv = std::clamp<std::int64_t>(v, 0, lastV);
+        const std::int64_t lastU = std::int64_t(width_ - 1) << 32, lastV = std::int64_t(height_ - 1) << 16;
+        const std::int64_t cv = std::clamp<std::int64_t>(v >> 16, 0, lastV);
         const int firstRow = int(cv >> 16) - (cv == lastV ? 1 : 0);
         const __m128i wy = _mm_set1_epi16(short((cv - (std::int64_t(firstRow) << 16)) >> 8));
         const u8* top = src_ + std::size_t(firstRow) * stride_;
@@ -442,23 +456,24 @@ class Sampler {
         };
         // Samples from `right` on are at or past the last texel centre.
         const int right = lastU <= u ? 0 : int(std::min<std::int64_t>(n, (lastU - u + du - 1) / du));
-        const std::int64_t drift = 65536 - du;  // how far each step falls short of one texel
+        const std::int64_t drift = kFineOne - du;  // how far each step falls short of one texel
         for (int i = 0; i < n;) {
             const std::int64_t c = u + std::int64_t(i) * du;
             if (c < 0 || i >= right) {  // clamped to the edge pair, at weight 0 or 256
                 out[i++] = c < 0 ? one(0, zero) : one(width_ - 2, _mm_set1_epi16(256));
                 continue;
             }
-            // Sample i + k mixes column first + k with sample i's weight while the fraction's low byte,
-            // moved by k * drift, stays in 0..255.
-            const int fraction = int(c & 0xFF);
+            // Sample i + k mixes column first + k with sample i's weight while the bits below the weight,
+            // moved by k * drift, stay in 0..2^24 - 1.
+            constexpr std::int64_t kBelowWeight = 0xFFFFFF;
+            const std::int64_t below = c & kBelowWeight;
             const std::int64_t run = drift == 0  ? n
-                                     : drift > 0 ? fraction / drift + 1
-                                                 : (255 - fraction) / -drift + 1;
+                                     : drift > 0 ? below / drift + 1
+                                                 : (kBelowWeight - below) / -drift + 1;
             const int end = int(std::min<std::int64_t>(right, i + run));
             // Sample k of the run mixes columns first + k and first + k + 1.
-            const int first = int(c >> 16) - i;
-            const __m128i wx = _mm_set1_epi16(short((c & 0xFFFF) >> 8));
+            const int first = int(c >> 32) - i;
+            const __m128i wx = _mm_set1_epi16(short((c >> 24) & 0xFF));
             for (; i + 4 <= end; i += 4) {
                 const std::size_t at = std::size_t(first + i) * 4;
                 auto load = [](const u8* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
@@ -591,9 +606,6 @@ class Sampler {
     std::size_t stride_;
 };
 
-// Texel coordinates step along each row in 16.16 fixed point, 64-bit so that they cannot overflow.
-inline std::int64_t fixed(float v) { return std::int64_t(std::clamp(v, -32768.0f, 32767.0f) * 65536.0f); }
-
 // Filters the rows of one quad's spans into packed pixels: the path a row takes depends only on the
 // texture, the whole span's first sample, its steps, its length and the tint, so a clipped span gives the
 // pixels of the whole one.
@@ -604,7 +616,7 @@ class RowFilter {
     // transparent samples. Rows up to `longest` samples.
     RowFilter(const Texture& tex, const QuadMap& m, const u32 tint[4], bool tinted, bool alphaZeroKeeps,
               int longest)
-        : sampler_(tex), du_(fixed(m.u.dx)), dv_(fixed(m.v.dx)), tint_(tint), tinted_(tinted) {
+        : sampler_(tex), du_(fineStep(m.u.dx)), dv_(fineStep(m.v.dx)), tint_(tint), tinted_(tinted) {
 #if defined(__SSE2__)
         // Per thread, kept from quad to quad and frame to frame.
         thread_local std::vector<u32> wx, wy;
@@ -614,23 +626,23 @@ class RowFilter {
         wx_ = wx.data(), wy_ = wy.data(), indices_ = indices.data();
         tint16_ = _mm_setr_epi16(short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]),
                                  short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]));
-        stepRows_ = alphaZeroKeeps && useStepRows() && sampler_.fourWide() && std::abs(du_ - 65536) <= 255 &&
-                    dv_ == 0;
+        stepRows_ = alphaZeroKeeps && useStepRows() && sampler_.fourWide() &&
+                    std::abs(du_ - kFineOne) <= (std::int64_t(255) << 16) && dv_ == 0;
 #else
         (void)alphaZeroKeeps;
 #endif
     }
     // The n samples (at most `longest`) from sample `skipped` on of a span of `spanLength` pixels whose
-    // first sample is at (spanU, spanV), into `row` (room for n + 3).
+    // first sample is at (spanU, spanV) (fine coordinates), into `row` (room for n + 3).
     void filter(std::int64_t spanU, std::int64_t spanV, int skipped, int n, int spanLength, u32* row) const {
         const std::int64_t u = spanU + skipped * du_, v = spanV + skipped * dv_;
         int i = 0;
 #if defined(__SSE2__)
         // Where each sample of a row reads is found for the whole row first, then the row is filtered: the
         // processor then overlaps the texel reads of many samples instead of waiting on each one's
-        // arithmetic. Four samples at a time while every coordinate along the span fits in 32 bits.
+        // arithmetic. Four samples at a time while every coordinate along the span fits in 32 bits as 16.16.
         auto fits = [&](std::int64_t c, std::int64_t step) {
-            constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+            constexpr std::int64_t kLimit = std::int64_t(1) << 46;
             return std::abs(c) < kLimit && std::abs(c + (spanLength + 3) * step) < kLimit;
         };
         const bool wholeFits = fits(spanU, du_) && fits(spanV, dv_);
@@ -638,11 +650,13 @@ class RowFilter {
             sampler_.filterStepRow(u, v, du_, n, tint16_, row);
             i = n;
         } else if (sampler_.fourWide() && wholeFits) {
-            __m128i us = _mm_setr_epi32(int(u), int(u + du_), int(u + 2 * du_), int(u + 3 * du_));
-            __m128i vs = _mm_setr_epi32(int(v), int(v + dv_), int(v + 2 * dv_), int(v + 3 * dv_));
-            const __m128i du4 = _mm_set1_epi32(int(4 * du_)), dv4 = _mm_set1_epi32(int(4 * dv_));
-            for (; i < n; i += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4))
-                sampler_.locate4(us, vs, &indices_[i], &wx_[i], &wy_[i]);
+            // Each group's four 16.16 coordinates from the fine ones, so that no step's rounding adds up.
+            auto four = [](std::int64_t c, std::int64_t step) {
+                return _mm_setr_epi32(int(sixteen(c)), int(sixteen(c + step)), int(sixteen(c + 2 * step)),
+                                      int(sixteen(c + 3 * step)));
+            };
+            for (std::int64_t cu = u, cv = v; i < n; i += 4, cu += 4 * du_, cv += 4 * dv_)
+                sampler_.locate4(four(cu, du_), four(cv, dv_), &indices_[i], &wx_[i], &wy_[i]);
             int k = 0;
 #if defined(VX_RASTER_AVX2)
             if (useAvx2())
@@ -656,7 +670,7 @@ class RowFilter {
         (void)spanLength;
 #endif
         for (; i < n; ++i) {
-            const u32 p = sampler_.sample(u + i * du_, v + i * dv_);
+            const u32 p = sampler_.sample(sixteen(u + i * du_), sixteen(v + i * dv_));
             row[i] = tinted_ ? tintPixel(p, tint_) : p;
         }
     }
@@ -690,8 +704,9 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, const Pix
         if (!rowSpan(m, y, W, x0, x1)) continue;
         const int shown0 = std::max(x0, clip.x0), shown1 = std::min(x1, clip.x1);
         if (shown0 >= shown1) continue;
-        const float yc = y + 0.5f;
-        const std::int64_t rowU = fixed(m.u.at(x0 + 0.5f, yc)), rowV = fixed(m.v.at(x0 + 0.5f, yc));
+        const double xc = x0 + 0.5, yc = y + 0.5;
+        const std::int64_t rowU = fineStart(m.u.dx * xc + m.u.dy * yc + m.u.c);
+        const std::int64_t rowV = fineStart(m.v.dx * xc + m.v.dy * yc + m.v.c);
         // The samples of the whole span are located from its first pixel; a clipped span takes them from the
         // group of four that holds its first shown pixel, so every group holds the samples it holds when the
         // row is drawn whole (a group of transparent texels gives zeros) and the pixels come out the same.
