@@ -24,7 +24,11 @@ void main() {
 }
 )";
 
-// High precision where there is one: texel coordinates across a 2048-pixel sheet need it.
+// The software renderer's bilinear filter step for step, so that both draw the same pixels: the four texels
+// around the sample (read unfiltered, clamped at the edges), 8-bit weights, the two rows mixed first and
+// then the two columns, each mix rounded to whole 8-bit values, then the tint as a factor of 0..256. High
+// precision where there is one: these are exact integers, and texel coordinates across a 2048-pixel sheet
+// need it.
 constexpr const char* kFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -32,10 +36,23 @@ precision highp float;
 precision mediump float;
 #endif
 uniform sampler2D picture;
+uniform vec2 pictureSize;
 varying vec2 texel;
 varying vec4 tint;
+vec4 fetch(vec2 at) {
+    return floor(texture2D(picture, (at + 0.5) / pictureSize) * 255.0 + 0.5);
+}
+vec4 mix8(vec4 a, vec4 b, float weight) {
+    return floor((a * (256.0 - weight) + b * weight + 128.0) / 256.0);
+}
 void main() {
-    gl_FragColor = texture2D(picture, texel) * tint;
+    vec2 at = clamp(texel * pictureSize - 0.5, vec2(0.0), pictureSize - 1.0);
+    vec2 first = min(floor(at), max(pictureSize - 2.0, vec2(0.0)));
+    vec2 weight = floor((at - first) * 256.0);
+    vec4 left = mix8(fetch(first), fetch(first + vec2(0.0, 1.0)), weight.y);
+    vec4 right = mix8(fetch(first + vec2(1.0, 0.0)), fetch(first + vec2(1.0, 1.0)), weight.y);
+    vec4 factor = floor(clamp(tint, 0.0, 1.0) * 256.0 + 0.5);
+    gl_FragColor = floor(mix8(left, right, weight.x) * factor / 256.0) / 255.0;
 }
 )";
 
@@ -83,6 +100,7 @@ bool GlesRenderer::create(std::string& error) {
     }
     viewSizeUniform_ = glGetUniformLocation(program_, "viewSize");
     samplerUniform_ = glGetUniformLocation(program_, "picture");
+    pictureSizeUniform_ = glGetUniformLocation(program_, "pictureSize");
     return true;
 }
 
@@ -93,22 +111,25 @@ void GlesRenderer::destroy() {
     program_ = 0;
 }
 
-unsigned GlesRenderer::textureFor(const Texture& texture) {
+const GlesRenderer::CachedTexture* GlesRenderer::textureFor(const Texture& texture) {
     CachedTexture& cached = textures_[texture.id()];
     cached.lastUsedFrame = frame_;
-    if (cached.name) return cached.name;
+    if (cached.name) return &cached;
     const Image& image = texture.image();
-    if (!image.valid()) return 0;
+    if (!image.valid()) return nullptr;
+    cached.width = image.width;
+    cached.height = image.height;
     glGenTextures(1, &cached.name);
     glBindTexture(GL_TEXTURE_2D, cached.name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // The shader filters: each texel is read as it is.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
-    return cached.name;
+    return &cached;
 }
 
 void GlesRenderer::evictUnused() {
@@ -119,9 +140,10 @@ void GlesRenderer::evictUnused() {
     });
 }
 
-void GlesRenderer::flush(unsigned texture, const BlendFunc& blend) {
+void GlesRenderer::flush(const CachedTexture* texture, const BlendFunc& blend) {
     if (batch_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, texture->name);
+    glUniform2f(pictureSizeUniform_, float(texture->width), float(texture->height));
     glBlendFunc(GLenum(blend.src), GLenum(blend.dst));
     const auto* base = reinterpret_cast<const char*>(batch_.data());
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
@@ -148,10 +170,10 @@ void GlesRenderer::draw(const DrawList& list) {
     glActiveTexture(GL_TEXTURE0);
     for (GLuint attribute = 0; attribute < 3; ++attribute) glEnableVertexAttribArray(attribute);
 
-    unsigned batchTexture = 0;
+    const CachedTexture* batchTexture = nullptr;
     BlendFunc batchBlend;
     for (const DrawQuad& q : list.quads) {
-        const unsigned texture = q.texture ? textureFor(*q.texture) : 0;
+        const CachedTexture* texture = q.texture ? textureFor(*q.texture) : nullptr;
         if (!texture) continue;  // the software renderer draws nothing for these either
         if (texture != batchTexture || !(q.blend == batchBlend)) {
             flush(batchTexture, batchBlend);

@@ -34,16 +34,19 @@ class GlesRenderer {
     };
     struct CachedTexture {
         unsigned name = 0;
+        int width = 0, height = 0;
         std::uint64_t lastUsedFrame = 0;
     };
 
-    unsigned textureFor(const Texture& texture);
-    void flush(unsigned texture, const BlendFunc& blend);
+    // Null for a texture without pixels.
+    const CachedTexture* textureFor(const Texture& texture);
+    void flush(const CachedTexture* texture, const BlendFunc& blend);
     void evictUnused();
 
     unsigned program_ = 0;
     int viewSizeUniform_ = -1;
     int samplerUniform_ = -1;
+    int pictureSizeUniform_ = -1;
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
     std::vector<Vertex> batch_;
     std::uint64_t frame_ = 0;
