@@ -219,48 +219,86 @@ void tintSpan(u8* out, const u8* s, int n, const u32 tint[4]) {
     for (int k = i * 4; k < n * 4; ++k) out[k] = u8((s[k] * tint[k & 3]) >> 8);
 }
 
-// The quad's inverse map: texel coordinates (texel centres at integers) as linear functions of the
-// target pixel centre, plus the parallelogram's own coordinates (s, t), inside the quad for 0 <= s, t < 1.
-struct Linear {
-    float dx, dy, c;
-    float at(float x, float y) const { return dx * x + dy * y + c; }
-};
-struct QuadMap {
-    Linear s, t, u, v;
-};
+using Linear = TexelMap::Linear;
 
-bool buildMap(const DrawQuad& q, int texW, int texH, QuadMap& m) {
-    const Vec2 o = q.corners[0];
-    const Vec2 e1 = q.corners[1] - o, e2 = q.corners[3] - o;
-    const float det = e1.x * e2.y - e1.y * e2.x;
-    if (!(std::fabs(det) > 1e-6f)) return false;  // degenerate (or NaN) quad draws nothing
-    const float inv = 1.0f / det;
-    // [s t] = inverse([e1 e2]) * (p - o)
-    m.s = {e2.y * inv, -e2.x * inv, 0};
-    m.t = {-e1.y * inv, e1.x * inv, 0};
-    m.s.c = -(m.s.dx * o.x + m.s.dy * o.y);
-    m.t.c = -(m.t.dx * o.x + m.t.dy * o.y);
-    const Vec2 uv0 = q.uvs[0], du = q.uvs[1] - uv0, dv = q.uvs[3] - uv0;
-    auto texel = [&](float base, float alongS, float alongT, float size) {
-        return Linear{(alongS * m.s.dx + alongT * m.t.dx) * size, (alongS * m.s.dy + alongT * m.t.dy) * size,
-                      (base + alongS * m.s.c + alongT * m.t.c) * size - 0.5f};
-    };
-    m.u = texel(uv0.x, du.x, dv.x, float(texW));
-    m.v = texel(uv0.y, du.y, dv.y, float(texH));
-    return true;
-}
-
-// The pixel columns [x0, x1) whose centres on row y (centre y + 0.5) lie inside 0 <= f < 1.
-inline void clipSpan(const Linear& f, float yc, float& lo, float& hi) {
-    const float base = f.dy * yc + f.c;  // f at x = 0
-    if (f.dx == 0) {
-        if (!(base >= 0 && base < 1)) hi = lo - 1;  // empty
-        return;
+// The quad's outline as a GPU's rasterizer sees it: corners on the grid of 1/256 pixel (snapToSubpixel),
+// edges tested exactly in integers, a pixel covered when its centre lies inside, or on an edge with the quad
+// to its right or on a flat edge with the quad above it (the top-left rule of a GL window, whose y runs
+// up). Quads that share an edge thus cover each pixel along it once, and a GPU covers the same pixels.
+class Outline {
+  public:
+    // False for a degenerate quad, which draws nothing.
+    bool build(const std::array<Vec2, 4>& corners) {
+        std::int64_t x[4], y[4];
+        for (int k = 0; k < 4; ++k) {
+            // Far outside any target; keeps the products below in 64 bits.
+            constexpr double kFar = 1 << 20;
+            x[k] = std::llround(std::clamp(double(corners[k].x), -kFar, kFar) * kUnits);
+            y[k] = std::llround(std::clamp(double(corners[k].y), -kFar, kFar) * kUnits);
+        }
+        std::int64_t area = 0;
+        for (int k = 0; k < 4; ++k) area += x[k] * y[(k + 1) % 4] - x[(k + 1) % 4] * y[k];
+        if (area == 0) return false;
+        for (int k = 0; k < 4; ++k) {
+            // Walked so that the inside is where the edge function is positive.
+            const int a = area > 0 ? k : 3 - k, b = area > 0 ? (k + 1) % 4 : (6 - k) % 4;
+            Edge& e = edges_[k];
+            e.dx = x[b] - x[a], e.dy = y[b] - y[a];
+            e.x = x[a], e.y = y[a];
+            e.least = e.dy < 0 || (e.dy == 0 && e.dx < 0) ? 0 : 1;  // the tie rule
+        }
+        return true;
     }
-    float a = -base / f.dx, b = (1 - base) / f.dx;  // f = 0 and f = 1 crossings
-    if (a > b) std::swap(a, b);
-    lo = std::max(lo, a);
-    hi = std::min(hi, b);
+
+    // The pixel columns [x0, x1) of row y whose centres the quad covers, within 0..width.
+    bool rowSpan(int y, int width, int& x0, int& x1) const {
+        const std::int64_t yc = std::int64_t(y) * kUnits + kUnits / 2;
+        std::int64_t lo = 0, hi = width - 1;
+        for (const Edge& e : edges_) {
+            // The edge function at column x's centre is a * x + b; covered where it is at least e.least.
+            const std::int64_t a = -e.dy * kUnits;
+            const std::int64_t b = e.dx * (yc - e.y) - e.dy * (kUnits / 2 - e.x);
+            const std::int64_t need = e.least - b;  // a * x >= need
+            if (a > 0)
+                lo = std::max(lo, ceilDiv(need, a));
+            else if (a < 0)
+                hi = std::min(hi, floorDiv(-need, -a));
+            else if (need > 0)
+                return false;
+            if (lo > hi) return false;
+        }
+        x0 = int(lo), x1 = int(hi) + 1;
+        return true;
+    }
+
+  private:
+    static constexpr std::int64_t kUnits = 256;  // per pixel
+    struct Edge {
+        std::int64_t x, y, dx, dy;
+        int least;
+    };
+    static std::int64_t floorDiv(std::int64_t n, std::int64_t d) {  // d > 0
+        return n >= 0 ? n / d : -((-n + d - 1) / d);
+    }
+    static std::int64_t ceilDiv(std::int64_t n, std::int64_t d) { return -floorDiv(-n, d); }
+    std::array<Edge, 4> edges_;
+};
+
+struct QuadMap {
+    Linear u, v;
+    Outline outline;
+};
+
+// The outline from the corners on the subpixel grid, as a GPU takes them; the texel map from the corners as
+// they are (the GPU path gives its vertices the map's values).
+bool buildMap(const DrawQuad& q, int texW, int texH, QuadMap& m) {
+    TexelMap map;
+    if (!texelMapOf(q, texW, texH, map)) return false;
+    std::array<Vec2, 4> corners = q.corners;
+    for (Vec2& c : corners) c = snapToSubpixel(c);
+    if (!m.outline.build(corners)) return false;
+    m.u = map.u, m.v = map.v;
+    return true;
 }
 
 inline u32 tintOf(float c) { return u32(std::lround(std::clamp(c, 0.0f, 1.0f) * 256.0f)); }
@@ -293,14 +331,7 @@ inline void blendRow(u8* d, const u8* s, int n, const BlendFunc& f) {
 
 // The pixel columns [x0, x1) of row y whose centres lie inside the quad.
 inline bool rowSpan(const QuadMap& m, int y, int width, int& x0, int& x1) {
-    const float yc = y + 0.5f;
-    float lo = 0, hi = float(width);
-    clipSpan(m.s, yc, lo, hi);
-    clipSpan(m.t, yc, lo, hi);
-    if (!(lo < hi)) return false;
-    x0 = std::max(0, int(std::ceil(lo - 0.5f)));
-    x1 = std::min(width, int(std::ceil(hi - 0.5f)));
-    return x0 < x1;
+    return m.outline.rowSpan(y, width, x0, x1);
 }
 
 // One texel per target pixel at a whole-texel offset (ox, oy): no filtering needed.
@@ -913,6 +944,27 @@ BandWorkers& bandWorkers() {
 }
 
 }  // namespace
+
+bool texelMapOf(const DrawQuad& q, int textureWidth, int textureHeight, TexelMap& map) {
+    for (const Vec2& c : q.corners)
+        if (!std::isfinite(c.x) || !std::isfinite(c.y)) return false;
+    const Vec2 o = q.corners[0];
+    const double e1x = q.corners[1].x - o.x, e1y = q.corners[1].y - o.y;
+    const double e2x = q.corners[3].x - o.x, e2y = q.corners[3].y - o.y;
+    const double det = e1x * e2y - e1y * e2x;
+    if (!(std::fabs(det) > 1e-6)) return false;  // degenerate
+    // The quad's own coordinates [s t] = inverse([e1 e2]) * (p - o), 0..1 across it.
+    const Linear s{e2y / det, -e2x / det, -(e2y * o.x - e2x * o.y) / det};
+    const Linear t{-e1y / det, e1x / det, -(-e1y * o.x + e1x * o.y) / det};
+    const Vec2 uv0 = q.uvs[0], du = q.uvs[1] - uv0, dv = q.uvs[3] - uv0;
+    auto texel = [&](double base, double alongS, double alongT, double size) {
+        return Linear{(alongS * s.dx + alongT * t.dx) * size, (alongS * s.dy + alongT * t.dy) * size,
+                      (base + alongS * s.c + alongT * t.c) * size - 0.5};
+    };
+    map.u = texel(uv0.x, du.x, dv.x, textureWidth);
+    map.v = texel(uv0.y, du.y, dv.y, textureHeight);
+    return true;
+}
 
 void drawQuad(Image& target, const DrawQuad& q) { drawQuadIn(target, q, quadBox(q, target)); }
 

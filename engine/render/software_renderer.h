@@ -49,6 +49,18 @@ bool setRasterStepRows(bool on);
 // it (for comparing); returns whether fills are on.
 bool setRasterFlatFills(bool on);
 
+// Where a quad reads its texture: texel coordinates (texel centres at whole numbers) as linear functions of
+// the target point, the same for the software renderer and the GPU path. False, leaving `map` alone, for a
+// degenerate quad or one whose corners are not finite, which draws nothing.
+struct TexelMap {
+    struct Linear {
+        double dx = 0, dy = 0, c = 0;
+        double at(double x, double y) const { return dx * x + dy * y + c; }
+    };
+    Linear u, v;
+};
+bool texelMapOf(const DrawQuad& quad, int textureWidth, int textureHeight, TexelMap& map);
+
 // Draws one quad onto `target` (which must be valid).
 void drawQuad(Image& target, const DrawQuad& quad);
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "engine/render/software_renderer.h"
+
 namespace vx {
 namespace {
 
@@ -12,23 +14,23 @@ constexpr std::uint64_t kTextureIdleFrames = 600;
 
 constexpr const char* kVertexShader = R"(
 attribute vec2 position;
-attribute vec2 uv;
+attribute vec2 texelAt;
 attribute vec4 color;
 uniform vec2 viewSize;
 varying vec2 texel;
 varying vec4 tint;
 void main() {
-    texel = uv;
+    texel = texelAt;
     tint = color;
     gl_Position = vec4(position.x * 2.0 / viewSize.x - 1.0, 1.0 - position.y * 2.0 / viewSize.y, 0.0, 1.0);
 }
 )";
 
-// The software renderer's bilinear filter step for step, so that both draw the same pixels: the four texels
-// around the sample (read unfiltered, clamped at the edges), 8-bit weights, the two rows mixed first and
-// then the two columns, each mix rounded to whole 8-bit values, then the tint as a factor of 0..256. High
-// precision where there is one: these are exact integers, and texel coordinates across a 2048-pixel sheet
-// need it.
+// The software renderer's bilinear filter step for step, so that both draw the same pixels: at the texel
+// coordinates (texel centres at whole numbers) the vertices carry, the four texels around the sample (read
+// unfiltered, clamped at the edges), 8-bit weights, the two rows mixed first and then the two columns, each
+// mix rounded to whole 8-bit values, then the tint as a factor of 0..256. High precision where there is
+// one: these are exact integers, and texel coordinates across a 2048-pixel sheet need it.
 constexpr const char* kFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -46,7 +48,7 @@ vec4 mix8(vec4 a, vec4 b, float weight) {
     return floor((a * (256.0 - weight) + b * weight + 128.0) / 256.0);
 }
 void main() {
-    vec2 at = clamp(texel * pictureSize - 0.5, vec2(0.0), pictureSize - 1.0);
+    vec2 at = clamp(texel, vec2(0.0), pictureSize - 1.0);
     vec2 first = min(floor(at), max(pictureSize - 2.0, vec2(0.0)));
     vec2 weight = floor((at - first) * 256.0);
     vec4 left = mix8(fetch(first), fetch(first + vec2(0.0, 1.0)), weight.y);
@@ -85,7 +87,7 @@ bool GlesRenderer::create(std::string& error) {
     glAttachShader(program_, vertex);
     glAttachShader(program_, fragment);
     glBindAttribLocation(program_, 0, "position");
-    glBindAttribLocation(program_, 1, "uv");
+    glBindAttribLocation(program_, 1, "texelAt");
     glBindAttribLocation(program_, 2, "color");
     glLinkProgram(program_);
     glDeleteShader(vertex);
@@ -180,11 +182,17 @@ void GlesRenderer::draw(const DrawList& list) {
             batchTexture = texture;
             batchBlend = q.blend;
         }
+        // The corners on the subpixel grid the software renderer's edges are on, each with the texel the
+        // software renderer's map gives that point: the rasterizer then covers the same pixels, and its
+        // interpolation (exact for a linear map, from wherever the corners are) samples the same places.
+        TexelMap map;
+        if (!texelMapOf(q, texture->width, texture->height, map)) continue;
         auto corner = [&](int i) {
-            return Vertex{q.corners[std::size_t(i)].x,
-                          q.corners[std::size_t(i)].y,
-                          q.uvs[std::size_t(i)].x,
-                          q.uvs[std::size_t(i)].y,
+            const Vec2 at = snapToSubpixel(q.corners[std::size_t(i)]);
+            return Vertex{at.x,
+                          at.y,
+                          float(map.u.at(at.x, at.y)),
+                          float(map.v.at(at.x, at.y)),
                           q.color.r,
                           q.color.g,
                           q.color.b,

@@ -29,7 +29,7 @@ class GlesRenderer {
 
   private:
     struct Vertex {
-        float x, y, u, v;
+        float x, y, u, v;  // u, v: texel coordinates, texel centres at whole numbers
         float r, g, b, a;
     };
     struct CachedTexture {

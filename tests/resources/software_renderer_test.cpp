@@ -366,5 +366,92 @@ TEST(SoftwareRenderer, RowsSteppingOneTexelDrawTheSamePixelsAsSampleBySample) {
     setRasterAvx2(rasterHasAvx2());
 }
 
+// A quad of the whole `texture` with the given corners (bottom-left, bottom-right, top-right, top-left).
+DrawQuad quadOf(const Texture& texture, std::array<Vec2, 4> corners, BlendFunc blend = BlendFunc::normal()) {
+    DrawQuad q;
+    q.texture = &texture;
+    q.corners = corners;
+    q.uvs = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
+    q.color = {1, 1, 1, 1};
+    q.blend = blend;
+    return q;
+}
+
+TEST(SoftwareRenderer, LongScaledSpansSampleWhereTheirPixelsMapTo) {
+    // Columns of black and white, stretched or squeezed across a wide frame from a part-pixel offset: every
+    // pixel's weight is the one its own centre maps to, however far along the span (steps that round
+    // the same way every time would add up to a visible share of a weight).
+    struct Case {
+        int texels;
+        float left, width;  // where the picture is drawn, in pixels
+    } cases[] = {{64, 3.37f, 1993.3f}, {1999, 0.61f, 1999.45f}, {700, -5.2f, 2011.9f}};
+    for (const Case& c : cases) {
+        Image img = testing::solidImage(c.texels, 2, 0, 0, 0);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < c.texels; x += 2)
+                std::fill_n(&img.rgba[(std::size_t(y) * c.texels + x) * 4], 3, 255);
+        const Texture tex("columns", img);
+        DrawList list;
+        list.width = 2010;
+        list.height = 2;
+        list.quads = {quadOf(
+            tex, {Vec2{c.left, 2}, Vec2{c.left + c.width, 2}, Vec2{c.left + c.width, 0}, Vec2{c.left, 0}})};
+        for (bool avx2 : {true, false}) {
+            setRasterAvx2(avx2);
+            const Image out = renderDrawList(list);
+            int worst = 0, worstAt = 0;
+            for (int x = std::max(0, int(c.left) + 1); x < std::min(2010, int(c.left + c.width) - 1); ++x) {
+                const double u = (x + 0.5 - double(c.left)) * c.texels / double(c.width) - 0.5;
+                const double clamped = std::clamp(u, 0.0, double(c.texels - 1));
+                const int first = std::min(int(clamped), c.texels - 2);
+                const int weight = int((clamped - first) * 256);
+                const int a = first % 2 ? 0 : 255, b = first % 2 ? 255 : 0;
+                const int expected = (a * (256 - weight) + b * weight + 128) >> 8;
+                const int difference = std::abs(pixelAt(out, x, 0)[0] - expected);
+                if (difference > worst) worst = difference, worstAt = x;
+            }
+            EXPECT_LE(worst, 1) << c.texels << " texels over " << c.width << " pixels, at pixel " << worstAt
+                                << (avx2 ? " (AVX2)" : " (SSE2)");
+        }
+    }
+    setRasterAvx2(rasterHasAvx2());
+}
+
+TEST(SoftwareRenderer, EdgesThroughPixelCentresCoverThePixelsAGpuCovers) {
+    // Edges on pixel centres: a centre on a left edge, or on a bottom edge (y runs down), is covered,
+    // whichever way the quad's corners run (flipped, turned), as a GL window's top-left rule covers it.
+    const Texture white("white", testing::solidImage(2, 2, 255, 255, 255));
+    const Vec2 bl{2.5f, 8.5f}, br{6.5f, 8.5f}, tr{6.5f, 3.5f}, tl{2.5f, 3.5f};
+    const std::array<Vec2, 4> ways[] = {
+        {bl, br, tr, tl},  // upright
+        {br, bl, tl, tr},  // flipped across
+        {tl, tr, br, bl},  // flipped up and down
+        {tr, tl, bl, br},  // turned half round
+    };
+    for (const auto& corners : ways) {
+        DrawList list;
+        list.width = 10;
+        list.height = 10;
+        list.quads = {quadOf(white, corners)};
+        const Image out = renderDrawList(list);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                EXPECT_EQ(pixelAt(out, x, y)[0], x >= 2 && x <= 5 && y >= 4 && y <= 8 ? 255 : 0)
+                    << x << "," << y << " with the first corner at " << corners[0].x << "," << corners[0].y;
+    }
+    // Two quads that share a turned edge through a pixel centre on every row cover each pixel once:
+    // added, no pixel is left out or drawn twice.
+    const Texture grey("grey", testing::solidImage(2, 2, 100, 100, 100));
+    DrawList list;
+    list.width = 12;
+    list.height = 12;
+    const Vec2 top{1.5f, 0.5f}, bottom{11.5f, 10.5f};
+    list.quads = {quadOf(grey, {Vec2{-20, 10.5f}, bottom, top, Vec2{-30, 0.5f}}, BlendFunc{1, 1}),
+                  quadOf(grey, {bottom, Vec2{40, 10.5f}, Vec2{30, 0.5f}, top}, BlendFunc{1, 1})};
+    const Image out = renderDrawList(list);
+    for (int y = 1; y <= 10; ++y)
+        for (int x = 0; x < 12; ++x) EXPECT_EQ(pixelAt(out, x, y)[0], 100) << x << "," << y;
+}
+
 }  // namespace
 }  // namespace vx
