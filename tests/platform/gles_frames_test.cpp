@@ -75,7 +75,8 @@ TEST_P(GpuFrames, AWholeExperimentDrawsTheSoftwareRenderersPixels) {
 INSTANTIATE_TEST_SUITE_P(Sizes, GpuFrames,
                          ::testing::Values(Size{1136, 640}, Size{1920, 1080}, Size{2048, 1536}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace
