@@ -735,9 +735,8 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, const Pix
         if (!rowSpan(m, y, W, x0, x1)) continue;
         const int shown0 = std::max(x0, clip.x0), shown1 = std::min(x1, clip.x1);
         if (shown0 >= shown1) continue;
-        const double xc = x0 + 0.5, yc = y + 0.5;
-        const std::int64_t rowU = fineStart(m.u.dx * xc + m.u.dy * yc + m.u.c);
-        const std::int64_t rowV = fineStart(m.v.dx * xc + m.v.dy * yc + m.v.c);
+        const std::int64_t rowU = fineStart(m.u.at(x0 + 0.5, y + 0.5)),
+                           rowV = fineStart(m.v.at(x0 + 0.5, y + 0.5));
         // The samples of the whole span are located from its first pixel; a clipped span takes them from the
         // group of four that holds its first shown pixel, so every group holds the samples it holds when the
         // row is drawn whole (a group of transparent texels gives zeros) and the pixels come out the same.
