@@ -26,11 +26,12 @@ void main() {
 }
 )";
 
-// The texture's own bilinear filter at the texel coordinates (texel centres at whole numbers) the vertices
-// carry, which are the software renderer's; its weights and rounding differ from the software filter's by
-// a few steps at most. (A shader that filters as the software renderer does, from four unfiltered texels,
-// agrees more closely but reads four times the texels.) High precision where there is one: texel
-// coordinates across a 2048-pixel sheet need it.
+// At the texel coordinates (texel centres at whole numbers) the vertices carry, which are the software
+// renderer's. With high precision the shader filters as the software renderer does, step for step: the
+// four texels around the sample read unfiltered (clamped at the edges), 8-bit weights, the two rows mixed
+// first and then the two columns, each mix rounded to whole 8-bit values, then the tint as a factor of
+// 0..256; so only the blending's rounding differs. Those are exact integers up to 65535, which medium
+// precision does not hold: there the texture's own bilinear filter samples, within a few steps.
 constexpr const char* kFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -41,9 +42,27 @@ uniform sampler2D picture;
 uniform vec2 pictureSize;
 varying vec2 texel;
 varying vec4 tint;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+vec4 fetch(vec2 at) {
+    return floor(texture2D(picture, (at + 0.5) / pictureSize) * 255.0 + 0.5);
+}
+vec4 mix8(vec4 a, vec4 b, float weight) {
+    return floor((a * (256.0 - weight) + b * weight + 128.0) / 256.0);
+}
+void main() {
+    vec2 at = clamp(texel, vec2(0.0), pictureSize - 1.0);
+    vec2 first = min(floor(at), max(pictureSize - 2.0, vec2(0.0)));
+    vec2 weight = floor((at - first) * 256.0);
+    vec4 left = mix8(fetch(first), fetch(first + vec2(0.0, 1.0)), weight.y);
+    vec4 right = mix8(fetch(first + vec2(1.0, 0.0)), fetch(first + vec2(1.0, 1.0)), weight.y);
+    vec4 factor = floor(clamp(tint, 0.0, 1.0) * 256.0 + 0.5);
+    gl_FragColor = floor(mix8(left, right, weight.x) * factor / 256.0) / 255.0;
+}
+#else
 void main() {
     gl_FragColor = texture2D(picture, (texel + 0.5) / pictureSize) * tint;
 }
+#endif
 )";
 
 unsigned compile(GLenum kind, const char* source, std::string& error) {
@@ -88,6 +107,9 @@ bool GlesRenderer::create(std::string& error) {
         program_ = 0;
         return false;
     }
+    GLint range[2] = {}, precision = 0;
+    glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
+    filtersItself_ = precision > 0;  // what GL_FRAGMENT_PRECISION_HIGH says in the shader
     viewSizeUniform_ = glGetUniformLocation(program_, "viewSize");
     samplerUniform_ = glGetUniformLocation(program_, "picture");
     pictureSizeUniform_ = glGetUniformLocation(program_, "pictureSize");
@@ -111,8 +133,10 @@ const GlesRenderer::CachedTexture* GlesRenderer::textureFor(const Texture& textu
     cached.height = image.height;
     glGenTextures(1, &cached.name);
     glBindTexture(GL_TEXTURE_2D, cached.name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // The shader with high precision reads single texels, and filters them as the software renderer does.
+    const GLint filter = filtersItself_ ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

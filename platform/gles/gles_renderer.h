@@ -47,6 +47,7 @@ class GlesRenderer {
     int viewSizeUniform_ = -1;
     int samplerUniform_ = -1;
     int pictureSizeUniform_ = -1;
+    bool filtersItself_ = false;  // the fragment shader has high precision and filters as software does
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
     std::vector<Vertex> batch_;
     std::uint64_t frame_ = 0;
