@@ -20,7 +20,7 @@
 namespace game::testing {
 namespace {
 
-// The GPU's filtering arithmetic may round a channel differently from the software renderer's.
+// The GPU's blending rounds a little otherwise than the software renderer's.
 constexpr int kClose = 3;
 
 struct Size {
