@@ -20,6 +20,8 @@
 //   ./build/bench/bench_memory --keep     # what-if: the director's purge after scene changes turned off
 //   ./build/bench/bench_memory --budget 80   # what-if: another texture budget (MiB)
 //   VX_DECODE_THREADS=0 ./build/bench/bench_memory   # what-if: pictures decoded where first drawn
+//   ./build/bench/bench_memory --size 2732x2048 --composed   # a tablet's screen, every frame composed on
+//                                                             # the CPU as the window without a GPU does
 //
 // Goals: texture memory under 150 MiB at every frame; no frame over 50 ms at any hand-over; the lows do
 // not grow from one playthrough to the next.
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "bench/game_session.h"
+#include "engine/render/cpu_compositor.h"
 #include "engine/render/draw_list.h"
 #include "engine/resources/picture_decoder.h"
 #include "engine/resources/texture_cache.h"
@@ -98,6 +101,8 @@ class FrameWatch {
         };
     }
     void newRound() { round = Round{}; }
+    // Whether each frame is composed on the CPU, as the window without a GPU does.
+    bool composed = false;
 
   private:
     double sinceFrameStart() const {
@@ -120,7 +125,9 @@ class FrameWatch {
         round.minTextureBytes = std::min(round.minTextureBytes, held);
         if (vx::director().frame() % 10 == 0) round.minRss = std::min(round.minRss, statusBytes("VmRSS"));
         // Drawn as the window draws each frame: pictures still being decoded are waited for here.
+        list_.quads.clear();
         vx::director().buildDrawList(list_);
+        if (composed) compositor_.compose(list_, 4);
         // While pictures are being decoded, frames come at 60 a second as in the window, so the workers
         // get the time they would have there; otherwise as fast as they go.
         sleptMs_ = 0;
@@ -136,6 +143,7 @@ class FrameWatch {
     double sleptMs_ = 0;
     std::string shown_;
     vx::DrawList list_;
+    vx::CpuCompositor compositor_;
 };
 
 class Playthrough {
@@ -260,19 +268,36 @@ double longestHandOver(const FrameWatch::Round& round) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string option = argc > 1 ? argv[1] : "";
+    std::string option;
+    vx::Size window{1136, 640};
+    bool composed = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        int w = 0, h = 0;
+        if (arg == "--size" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2 && w > 0 &&
+            h > 0) {
+            window = {float(w), float(h)};
+            ++i;
+        } else if (arg == "--composed") {
+            composed = true;
+        } else if (option.empty()) {
+            option = arg;
+        }
+    }
     bench::GameSession game;
-    game.start("SplashScreen");
+    game.start("SplashScreen", false, window);
     // Every level opens from its card; playing one also opens the next.
     for (int number = 1; number <= game::kExperimentCount; ++number)
         game::storeInt(game::levelKey(number), 1);
     FrameWatch watch;
+    watch.composed = composed;
     watch.start();
     if (option == "--keep") vx::director().setPurgeUnusedResources(false);
     if (option == "--purge") vx::textures().setBudget(0);
     if (option == "--budget" && argc > 2) vx::textures().setBudget(std::size_t(std::atof(argv[2]) * kMiB));
-    std::printf("texture budget %.0f MiB, %d decoding threads\n", double(vx::textures().budget()) / kMiB,
-                vx::pictureDecoder().threads());
+    std::printf("texture budget %.0f MiB, %d decoding threads, %dx%d%s\n",
+                double(vx::textures().budget()) / kMiB, vx::pictureDecoder().threads(), int(window.width),
+                int(window.height), composed ? ", every frame composed on the CPU" : "");
     Playthrough playthrough(game);
     game.wait(3.1 + 1.0);  // the splash's preload, then the main menu
     playthrough.reachLevelSelection();

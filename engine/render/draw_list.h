@@ -3,6 +3,7 @@
 // The software renderer and the window backend both consume this list; neither sees the node tree.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,13 @@ struct DrawQuad {
     Color color;  // tint times opacity; multiplies the texel
     BlendFunc blend;
 };
+
+// A corner as rasterizers place it: on the grid of 1/256 pixel (rounded to the nearest, ties to even). The
+// software renderer and the GPU path both draw from the snapped corners, so that an edge near a pixel
+// centre falls on the same side of it in both.
+inline Vec2 snapToSubpixel(Vec2 p) {
+    return {std::nearbyint(p.x * 256.0f) / 256.0f, std::nearbyint(p.y * 256.0f) / 256.0f};
+}
 
 struct DrawList {
     int width = 0;  // target size in pixels

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -221,48 +219,86 @@ void tintSpan(u8* out, const u8* s, int n, const u32 tint[4]) {
     for (int k = i * 4; k < n * 4; ++k) out[k] = u8((s[k] * tint[k & 3]) >> 8);
 }
 
-// The quad's inverse map: texel coordinates (texel centres at integers) as linear functions of the
-// target pixel centre, plus the parallelogram's own coordinates (s, t), inside the quad for 0 <= s, t < 1.
-struct Linear {
-    float dx, dy, c;
-    float at(float x, float y) const { return dx * x + dy * y + c; }
-};
-struct QuadMap {
-    Linear s, t, u, v;
-};
+using Linear = TexelMap::Linear;
 
-bool buildMap(const DrawQuad& q, int texW, int texH, QuadMap& m) {
-    const Vec2 o = q.corners[0];
-    const Vec2 e1 = q.corners[1] - o, e2 = q.corners[3] - o;
-    const float det = e1.x * e2.y - e1.y * e2.x;
-    if (!(std::fabs(det) > 1e-6f)) return false;  // degenerate (or NaN) quad draws nothing
-    const float inv = 1.0f / det;
-    // [s t] = inverse([e1 e2]) * (p - o)
-    m.s = {e2.y * inv, -e2.x * inv, 0};
-    m.t = {-e1.y * inv, e1.x * inv, 0};
-    m.s.c = -(m.s.dx * o.x + m.s.dy * o.y);
-    m.t.c = -(m.t.dx * o.x + m.t.dy * o.y);
-    const Vec2 uv0 = q.uvs[0], du = q.uvs[1] - uv0, dv = q.uvs[3] - uv0;
-    auto texel = [&](float base, float alongS, float alongT, float size) {
-        return Linear{(alongS * m.s.dx + alongT * m.t.dx) * size, (alongS * m.s.dy + alongT * m.t.dy) * size,
-                      (base + alongS * m.s.c + alongT * m.t.c) * size - 0.5f};
-    };
-    m.u = texel(uv0.x, du.x, dv.x, float(texW));
-    m.v = texel(uv0.y, du.y, dv.y, float(texH));
-    return true;
-}
-
-// The pixel columns [x0, x1) whose centres on row y (centre y + 0.5) lie inside 0 <= f < 1.
-inline void clipSpan(const Linear& f, float yc, float& lo, float& hi) {
-    const float base = f.dy * yc + f.c;  // f at x = 0
-    if (f.dx == 0) {
-        if (!(base >= 0 && base < 1)) hi = lo - 1;  // empty
-        return;
+// The quad's outline as a GPU's rasterizer sees it: corners on the grid of 1/256 pixel (snapToSubpixel),
+// edges tested exactly in integers, a pixel covered when its centre lies inside, or on an edge with the quad
+// to its right or on a flat edge with the quad above it (the top-left rule of a GL window, whose y runs
+// up). Quads that share an edge thus cover each pixel along it once, and a GPU covers the same pixels.
+class Outline {
+  public:
+    // False for a degenerate quad, which draws nothing.
+    bool build(const std::array<Vec2, 4>& corners) {
+        std::int64_t x[4], y[4];
+        for (int k = 0; k < 4; ++k) {
+            // Far outside any target; keeps the products below in 64 bits.
+            constexpr double kFar = 1 << 20;
+            x[k] = std::llround(std::clamp(double(corners[k].x), -kFar, kFar) * kUnits);
+            y[k] = std::llround(std::clamp(double(corners[k].y), -kFar, kFar) * kUnits);
+        }
+        std::int64_t area = 0;
+        for (int k = 0; k < 4; ++k) area += x[k] * y[(k + 1) % 4] - x[(k + 1) % 4] * y[k];
+        if (area == 0) return false;
+        for (int k = 0; k < 4; ++k) {
+            // Walked so that the inside is where the edge function is positive.
+            const int a = area > 0 ? k : 3 - k, b = area > 0 ? (k + 1) % 4 : (6 - k) % 4;
+            Edge& e = edges_[k];
+            e.dx = x[b] - x[a], e.dy = y[b] - y[a];
+            e.x = x[a], e.y = y[a];
+            e.least = e.dy < 0 || (e.dy == 0 && e.dx < 0) ? 0 : 1;  // the tie rule
+        }
+        return true;
     }
-    float a = -base / f.dx, b = (1 - base) / f.dx;  // f = 0 and f = 1 crossings
-    if (a > b) std::swap(a, b);
-    lo = std::max(lo, a);
-    hi = std::min(hi, b);
+
+    // The pixel columns [x0, x1) of row y whose centres the quad covers, within 0..width.
+    bool rowSpan(int y, int width, int& x0, int& x1) const {
+        const std::int64_t yc = std::int64_t(y) * kUnits + kUnits / 2;
+        std::int64_t lo = 0, hi = width - 1;
+        for (const Edge& e : edges_) {
+            // The edge function at column x's centre is a * x + b; covered where it is at least e.least.
+            const std::int64_t a = -e.dy * kUnits;
+            const std::int64_t b = e.dx * (yc - e.y) - e.dy * (kUnits / 2 - e.x);
+            const std::int64_t need = e.least - b;  // a * x >= need
+            if (a > 0)
+                lo = std::max(lo, ceilDiv(need, a));
+            else if (a < 0)
+                hi = std::min(hi, floorDiv(-need, -a));
+            else if (need > 0)
+                return false;
+            if (lo > hi) return false;
+        }
+        x0 = int(lo), x1 = int(hi) + 1;
+        return true;
+    }
+
+  private:
+    static constexpr std::int64_t kUnits = 256;  // per pixel
+    struct Edge {
+        std::int64_t x, y, dx, dy;
+        int least;
+    };
+    static std::int64_t floorDiv(std::int64_t n, std::int64_t d) {  // d > 0
+        return n >= 0 ? n / d : -((-n + d - 1) / d);
+    }
+    static std::int64_t ceilDiv(std::int64_t n, std::int64_t d) { return -floorDiv(-n, d); }
+    std::array<Edge, 4> edges_;
+};
+
+struct QuadMap {
+    Linear u, v;
+    Outline outline;
+};
+
+// The outline from the corners on the subpixel grid, as a GPU takes them; the texel map from the corners as
+// they are (the GPU path gives its vertices the map's values).
+bool buildMap(const DrawQuad& q, int texW, int texH, QuadMap& m) {
+    TexelMap map;
+    if (!texelMapOf(q, texW, texH, map)) return false;
+    std::array<Vec2, 4> corners = q.corners;
+    for (Vec2& c : corners) c = snapToSubpixel(c);
+    if (!m.outline.build(corners)) return false;
+    m.u = map.u, m.v = map.v;
+    return true;
 }
 
 inline u32 tintOf(float c) { return u32(std::lround(std::clamp(c, 0.0f, 1.0f) * 256.0f)); }
@@ -295,14 +331,7 @@ inline void blendRow(u8* d, const u8* s, int n, const BlendFunc& f) {
 
 // The pixel columns [x0, x1) of row y whose centres lie inside the quad.
 inline bool rowSpan(const QuadMap& m, int y, int width, int& x0, int& x1) {
-    const float yc = y + 0.5f;
-    float lo = 0, hi = float(width);
-    clipSpan(m.s, yc, lo, hi);
-    clipSpan(m.t, yc, lo, hi);
-    if (!(lo < hi)) return false;
-    x0 = std::max(0, int(std::ceil(lo - 0.5f)));
-    x1 = std::min(width, int(std::ceil(hi - 0.5f)));
-    return x0 < x1;
+    return m.outline.rowSpan(y, width, x0, x1);
 }
 
 // One texel per target pixel at a whole-texel offset (ox, oy): no filtering needed.
@@ -350,6 +379,20 @@ inline u32 tintPixel(u32 p, const u32 tint[4]) {
     for (int c = 0; c < 4; ++c) out |= ((((p >> (8 * c)) & 0xFF) * tint[c]) >> 8) << (8 * c);
     return out;
 }
+
+// Texel coordinates along a row are 64-bit with 32 fraction bits ("fine"), so that the rounding of a step
+// does not add up along a span (two thousand 16.16 steps drift by up to 0.03 texel, a visible share of a
+// weight); the sampler reads them as 16.16, the fine value's upper bits.
+// A span's first sample is rounded to the nearest 16.16 value, so that the float noise of two ways to the
+// same place (a picture and its trimmed copy) does not put it on either side of a weight.
+constexpr std::int64_t kFineOne = std::int64_t(1) << 32;
+inline std::int64_t fineStep(double v) {
+    return std::int64_t(std::clamp(v, -32768.0, 32767.0) * double(kFineOne));
+}
+inline std::int64_t fineStart(double v) {
+    return std::llround(std::clamp(v, -32768.0, 32767.0) * 65536.0) << 16;
+}
+inline std::int64_t sixteen(std::int64_t fineValue) { return fineValue >> 16; }
 
 // Bilinear filtering of one texture with clamped edges at 16.16 texel coordinates (texel centres at
 // integers). Both paths mix the two rows first, then the two columns, with the same rounding, so a pixel
@@ -415,16 +458,16 @@ class Sampler {
                                 _mm_srli_epi16(_mm_mullo_epi16(hi, tint16), 8));
     }
 
-    // A row of n samples from (u, v), du apart across (about one texel, 16.16) and none down (sprites
-    // drawn unturned near their own width, at any offset): every sample mixes the same two texel rows, and
-    // runs of samples mix neighbouring columns with one weight, so the texels are read as they lie instead
-    // of gathered sample by sample. The arithmetic and the edge clamping are locate4 and filter4's; only
-    // their zeros for wholly transparent groups are not made, which changes nothing where a blend leaves
-    // the target alone at alpha 0. Needs fourWide() and |du - 65536| <= 255.
+    // A row of n samples from (u, v), du apart across (about one texel) and none down (sprites drawn
+    // unturned near their own width, at any offset), in fine coordinates: every sample mixes the same two
+    // texel rows, and runs of samples mix neighbouring columns with one weight, so the texels are read as
+    // they lie instead of gathered sample by sample. The arithmetic and the edge clamping are locate4 and
+    // filter4's; only their zeros for wholly transparent groups are not made, which changes nothing where
+    // a blend leaves the target alone at alpha 0. Needs fourWide() and du within 255/65536 of one texel.
     void filterStepRow(std::int64_t u, std::int64_t v, std::int64_t du, int n, __m128i tint16,
                        u32* out) const {
-        const std::int64_t lastU = std::int64_t(width_ - 1) << 16, lastV = std::int64_t(height_ - 1) << 16;
-        const std::int64_t cv = std::clamp<std::int64_t>(v, 0, lastV);
+        const std::int64_t lastU = std::int64_t(width_ - 1) << 32, lastV = std::int64_t(height_ - 1) << 16;
+        const std::int64_t cv = std::clamp<std::int64_t>(v >> 16, 0, lastV);
         const int firstRow = int(cv >> 16) - (cv == lastV ? 1 : 0);
         const __m128i wy = _mm_set1_epi16(short((cv - (std::int64_t(firstRow) << 16)) >> 8));
         const u8* top = src_ + std::size_t(firstRow) * stride_;
@@ -444,23 +487,24 @@ class Sampler {
         };
         // Samples from `right` on are at or past the last texel centre.
         const int right = lastU <= u ? 0 : int(std::min<std::int64_t>(n, (lastU - u + du - 1) / du));
-        const std::int64_t drift = 65536 - du;  // how far each step falls short of one texel
+        const std::int64_t drift = kFineOne - du;  // how far each step falls short of one texel
         for (int i = 0; i < n;) {
             const std::int64_t c = u + std::int64_t(i) * du;
             if (c < 0 || i >= right) {  // clamped to the edge pair, at weight 0 or 256
                 out[i++] = c < 0 ? one(0, zero) : one(width_ - 2, _mm_set1_epi16(256));
                 continue;
             }
-            // Sample i + k mixes column first + k with sample i's weight while the fraction's low byte,
-            // moved by k * drift, stays in 0..255.
-            const int fraction = int(c & 0xFF);
+            // Sample i + k mixes column first + k with sample i's weight while the bits below the weight,
+            // moved by k * drift, stay in 0..2^24 - 1.
+            constexpr std::int64_t kBelowWeight = 0xFFFFFF;
+            const std::int64_t below = c & kBelowWeight;
             const std::int64_t run = drift == 0  ? n
-                                     : drift > 0 ? fraction / drift + 1
-                                                 : (255 - fraction) / -drift + 1;
+                                     : drift > 0 ? below / drift + 1
+                                                 : (kBelowWeight - below) / -drift + 1;
             const int end = int(std::min<std::int64_t>(right, i + run));
             // Sample k of the run mixes columns first + k and first + k + 1.
-            const int first = int(c >> 16) - i;
-            const __m128i wx = _mm_set1_epi16(short((c & 0xFFFF) >> 8));
+            const int first = int(c >> 32) - i;
+            const __m128i wx = _mm_set1_epi16(short((c >> 24) & 0xFF));
             for (; i + 4 <= end; i += 4) {
                 const std::size_t at = std::size_t(first + i) * 4;
                 auto load = [](const u8* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
@@ -593,21 +637,17 @@ class Sampler {
     std::size_t stride_;
 };
 
-// Texel coordinates step along each row in 16.16 fixed point, 64-bit so that they cannot overflow.
-inline std::int64_t fixed(float v) { return std::int64_t(std::clamp(v, -32768.0f, 32767.0f) * 65536.0f); }
-
-// Filters the rows of one quad's spans into packed pixels: the paths a row takes depend only on the texture,
-// the row's first sample, its steps, its length and the tint, so a row filtered again from the same ones
-// comes out the same.
+// Filters the rows of one quad's spans into packed pixels: the path a row takes depends only on the
+// texture, the whole span's first sample, its steps, its length and the tint, so a clipped span gives the
+// pixels of the whole one.
 class RowFilter {
   public:
-    // `stepRows`: the blend leaves the target as it is at alpha 0, so rows may be filtered straight from
-    // the texel rows, which differ from the sample-by-sample ones only in the colour of fully transparent
-    // samples.
-    // Rows up to `longest` samples.
+    // `alphaZeroKeeps`: the blend leaves the target as it is at alpha 0, so rows may be filtered straight
+    // from the texel rows, which differ from the sample-by-sample ones only in the colour of fully
+    // transparent samples. Rows up to `longest` samples.
     RowFilter(const Texture& tex, const QuadMap& m, const u32 tint[4], bool tinted, bool alphaZeroKeeps,
               int longest)
-        : sampler_(tex), du_(fixed(m.u.dx)), dv_(fixed(m.v.dx)), tint_(tint), tinted_(tinted) {
+        : sampler_(tex), du_(fineStep(m.u.dx)), dv_(fineStep(m.v.dx)), tint_(tint), tinted_(tinted) {
 #if defined(__SSE2__)
         // Per thread, kept from quad to quad and frame to frame.
         thread_local std::vector<u32> wx, wy;
@@ -617,23 +657,23 @@ class RowFilter {
         wx_ = wx.data(), wy_ = wy.data(), indices_ = indices.data();
         tint16_ = _mm_setr_epi16(short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]),
                                  short(tint[0]), short(tint[1]), short(tint[2]), short(tint[3]));
-        stepRows_ = alphaZeroKeeps && useStepRows() && sampler_.fourWide() && std::abs(du_ - 65536) <= 255 &&
-                    dv_ == 0;
+        stepRows_ = alphaZeroKeeps && useStepRows() && sampler_.fourWide() &&
+                    std::abs(du_ - kFineOne) <= (std::int64_t(255) << 16) && dv_ == 0;
 #else
         (void)alphaZeroKeeps;
 #endif
     }
     // The n samples (at most `longest`) from sample `skipped` on of a span of `spanLength` pixels whose
-    // first sample is at (spanU, spanV), into `row` (room for n + 3).
+    // first sample is at (spanU, spanV) (fine coordinates), into `row` (room for n + 3).
     void filter(std::int64_t spanU, std::int64_t spanV, int skipped, int n, int spanLength, u32* row) const {
         const std::int64_t u = spanU + skipped * du_, v = spanV + skipped * dv_;
         int i = 0;
 #if defined(__SSE2__)
         // Where each sample of a row reads is found for the whole row first, then the row is filtered: the
         // processor then overlaps the texel reads of many samples instead of waiting on each one's
-        // arithmetic. Four samples at a time while every coordinate along the span fits in 32 bits.
+        // arithmetic. Four samples at a time while every coordinate along the span fits in 32 bits as 16.16.
         auto fits = [&](std::int64_t c, std::int64_t step) {
-            constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+            constexpr std::int64_t kLimit = std::int64_t(1) << 46;
             return std::abs(c) < kLimit && std::abs(c + (spanLength + 3) * step) < kLimit;
         };
         const bool wholeFits = fits(spanU, du_) && fits(spanV, dv_);
@@ -641,11 +681,13 @@ class RowFilter {
             sampler_.filterStepRow(u, v, du_, n, tint16_, row);
             i = n;
         } else if (sampler_.fourWide() && wholeFits) {
-            __m128i us = _mm_setr_epi32(int(u), int(u + du_), int(u + 2 * du_), int(u + 3 * du_));
-            __m128i vs = _mm_setr_epi32(int(v), int(v + dv_), int(v + 2 * dv_), int(v + 3 * dv_));
-            const __m128i du4 = _mm_set1_epi32(int(4 * du_)), dv4 = _mm_set1_epi32(int(4 * dv_));
-            for (; i < n; i += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4))
-                sampler_.locate4(us, vs, &indices_[i], &wx_[i], &wy_[i]);
+            // Each group's four 16.16 coordinates from the fine ones, so that no step's rounding adds up.
+            auto four = [](std::int64_t c, std::int64_t step) {
+                return _mm_setr_epi32(int(sixteen(c)), int(sixteen(c + step)), int(sixteen(c + 2 * step)),
+                                      int(sixteen(c + 3 * step)));
+            };
+            for (std::int64_t cu = u, cv = v; i < n; i += 4, cu += 4 * du_, cv += 4 * dv_)
+                sampler_.locate4(four(cu, du_), four(cv, dv_), &indices_[i], &wx_[i], &wy_[i]);
             int k = 0;
 #if defined(VX_RASTER_AVX2)
             if (useAvx2())
@@ -659,7 +701,7 @@ class RowFilter {
         (void)spanLength;
 #endif
         for (; i < n; ++i) {
-            const u32 p = sampler_.sample(u + i * du_, v + i * dv_);
+            const u32 p = sampler_.sample(sixteen(u + i * du_), sixteen(v + i * dv_));
             row[i] = tinted_ ? tintPixel(p, tint_) : p;
         }
     }
@@ -677,21 +719,9 @@ class RowFilter {
 #endif
 };
 
-// Guards every texture's scaled picture: frames prepare them on the drawing thread, bands read them.
-std::mutex& scaledPicturesMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-// Whether a filtered quad can be drawn from a scaled picture: unturned and under normal blending, which
-// leaves the target alone at alpha 0 (where rows filtered whole and clipped may differ).
-bool takesScaledPicture(const DrawQuad& q, const QuadMap& m) {
-    return q.blend == BlendFunc::normal() && m.u.dy == 0 && m.v.dx == 0;
-}
-
 template <class Blend>
 void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, const PixelRect& clip,
-                  const u32 tint[4], bool tinted, const BlendFunc& f, const ScaledPicture* scaled) {
+                  const u32 tint[4], bool tinted, const BlendFunc& f) {
     const int W = target.width;
     constexpr bool kAlphaZeroKeeps =
         std::is_same_v<Blend, NormalBlend> || std::is_same_v<Blend, AdditiveBlend>;
@@ -705,19 +735,8 @@ void drawFiltered(Image& target, const Texture& tex, const QuadMap& m, const Pix
         if (!rowSpan(m, y, W, x0, x1)) continue;
         const int shown0 = std::max(x0, clip.x0), shown1 = std::min(x1, clip.x1);
         if (shown0 >= shown1) continue;
-        const float yc = y + 0.5f;
-        const std::int64_t rowU = fixed(m.u.at(x0 + 0.5f, yc)), rowV = fixed(m.v.at(x0 + 0.5f, yc));
-        if (scaled) {
-            const std::size_t r = std::size_t(y - scaled->top);
-            if (y >= scaled->top && r < scaled->way.rows.size() &&
-                scaled->way.rows[r] == ScaledPicture::Row{rowU, rowV, x1 - x0}) {
-                blendRow<Blend>(
-                    &target.rgba[(std::size_t(y) * W + shown0) * 4],
-                    reinterpret_cast<const u8*>(&scaled->pixels[scaled->starts[r] + (shown0 - x0)]),
-                    shown1 - shown0, f);
-                continue;
-            }
-        }
+        const std::int64_t rowU = fineStart(m.u.at(x0 + 0.5, y + 0.5)),
+                           rowV = fineStart(m.v.at(x0 + 0.5, y + 0.5));
         // The samples of the whole span are located from its first pixel; a clipped span takes them from the
         // group of four that holds its first shown pixel, so every group holds the samples it holds when the
         // row is drawn whole (a group of transparent texels gives zeros) and the pixels come out the same.
@@ -779,46 +798,6 @@ std::array<u32, 4> tintsOf(const DrawQuad& q) {
     return {tintOf(q.color.r), tintOf(q.color.g), tintOf(q.color.b), tintOf(q.color.a)};
 }
 
-std::array<float, 8> uvsOf(const DrawQuad& q) {
-    std::array<float, 8> uvs;
-    for (int k = 0; k < 4; ++k) uvs[2 * k] = q.uvs[k].x, uvs[2 * k + 1] = q.uvs[k].y;
-    return uvs;
-}
-
-// The scaled picture held for the part `uvs` of a texture, a new empty one if there is none; the frames
-// that last drew the others more than kForgotten frames before are dropped. Under the mutex.
-std::shared_ptr<ScaledPicture>* pictureOf(const Texture& tex, const std::array<float, 8>& uvs,
-                                          std::uint64_t frame = 0) {
-    constexpr std::uint64_t kForgotten = 120;
-    std::vector<std::shared_ptr<ScaledPicture>>& pictures = tex.scaledPictures;
-    if (frame > kForgotten)
-        std::erase_if(pictures,
-                      [&](const auto& p) { return p->frame + kForgotten < frame && p->uvs != uvs; });
-    for (auto& p : pictures)
-        if (p->uvs == uvs) return &p;
-    static std::shared_ptr<ScaledPicture> none;
-    if (frame == 0) return &none;
-    pictures.push_back(std::make_shared<ScaledPicture>());
-    pictures.back()->uvs = uvs;
-    return &pictures.back();
-}
-
-// The quad's scaled picture when it can be drawn from one (null otherwise): filtered with the quad's
-// steps and tint; drawFiltered checks each row.
-std::shared_ptr<const ScaledPicture> scaledPictureFor(const DrawQuad& q, const QuadMap& m) {
-    if (!takesScaledPicture(q, m)) return nullptr;
-    std::shared_ptr<const ScaledPicture> picture;
-    {
-        std::lock_guard lock(scaledPicturesMutex());
-        picture = *pictureOf(*q.texture, uvsOf(q));
-    }
-    if (!picture || !picture->filtered) return nullptr;
-    const ScaledPicture::Way& way = picture->way;
-    const bool same = way.du == fixed(m.u.dx) && way.dv == fixed(m.v.dx) && way.tint == tintsOf(q) &&
-                      way.avx2 == useAvx2() && way.stepRows == useStepRows();
-    return same ? picture : nullptr;
-}
-
 template <class Blend>
 void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, const PixelRect& clip) {
     const Texture& tex = *q.texture;
@@ -831,9 +810,7 @@ void drawWith(Image& target, const DrawQuad& q, const QuadMap& m, const PixelRec
     } else if (way.kind == QuadWay::fill) {
         drawFlat<Blend>(target, m, clip, tinted ? tintPixel(way.colour, tint) : way.colour, q.blend);
     } else {
-        std::shared_ptr<const ScaledPicture> scaled;
-        if constexpr (std::is_same_v<Blend, NormalBlend>) scaled = scaledPictureFor(q, m);
-        drawFiltered<Blend>(target, tex, m, clip, tint, tinted, q.blend, scaled.get());
+        drawFiltered<Blend>(target, tex, m, clip, tint, tinted, q.blend);
     }
 }
 
@@ -877,77 +854,6 @@ void drawQuadIn(Image& target, const DrawQuad& q, const PixelRect& clip) {
         drawWith<AddBlend>(target, q, m, clip);
     else
         drawWith<AnyBlend>(target, q, m, clip);
-}
-
-// Readies the scaled pictures of the quads from `first` on: a texture part drawn by one quad the same way
-// in kSteadyFrames frames has that quad's rows filtered once, here, and later frames that draw it so blend
-// them. A part drawn by several quads in a frame, or another way each frame, keeps being filtered as it is
-// drawn.
-void prepareScaledPictures(const DrawList& list, std::size_t first, const std::vector<PixelRect>& boxes,
-                           const Image& target) {
-    constexpr int kSteadyFrames = 3;
-    static std::atomic<std::uint64_t> frames{0};
-    const std::uint64_t frame = ++frames;
-    const int W = target.width;
-    for (std::size_t i = first; i < list.quads.size(); ++i) {
-        const DrawQuad& q = list.quads[i];
-        const PixelRect& box = boxes[i];
-        if (box.empty() || !q.texture || !q.texture->image().valid()) continue;
-        const Texture& tex = *q.texture;
-        QuadMap m;
-        if (!buildMap(q, tex.width(), tex.height(), m) || !takesScaledPicture(q, m) ||
-            wayOf(tex, m).kind != QuadWay::filter)
-            continue;
-        const std::array<float, 8> uvs = uvsOf(q);
-        std::unique_lock lock(scaledPicturesMutex());
-        std::shared_ptr<ScaledPicture>& held = *pictureOf(tex, uvs, frame);
-        if (held->frame == frame) {  // a second quad this frame
-            held->several = true;
-            continue;
-        }
-        lock.unlock();
-        ScaledPicture::Way way{fixed(m.u.dx), fixed(m.v.dx), tintsOf(q), useAvx2(), useStepRows(), {}};
-        way.rows.resize(std::size_t(box.y1 - box.y0));
-        for (int y = box.y0; y < box.y1; ++y) {
-            int x0, x1;
-            if (!rowSpan(m, y, W, x0, x1)) continue;
-            way.rows[std::size_t(y - box.y0)] = {fixed(m.u.at(x0 + 0.5f, y + 0.5f)),
-                                                 fixed(m.v.at(x0 + 0.5f, y + 0.5f)), x1 - x0};
-        }
-        lock.lock();
-        if (held->way != way || held->several) {  // a new way: counted from here
-            held = std::make_shared<ScaledPicture>();
-            held->uvs = uvs;
-            held->way = std::move(way);
-            held->frame = frame;
-            continue;
-        }
-        held->frame = frame;
-        if (held->filtered) {  // at most moved by whole rows
-            held->top = box.y0;
-            continue;
-        }
-        if (++held->draws < kSteadyFrames) continue;
-        lock.unlock();
-        // Drawn this way frame after frame: filtered now, every span whole.
-        auto picture = std::make_shared<ScaledPicture>();
-        picture->uvs = uvs;
-        picture->way = std::move(way);
-        picture->top = box.y0;
-        picture->filtered = true;
-        picture->frame = frame;
-        const std::array<u32, 4> tints = picture->way.tint;
-        const bool tinted = tints != std::array<u32, 4>{256, 256, 256, 256};
-        const RowFilter filter(tex, m, tints.data(), tinted, true, W);
-        for (const ScaledPicture::Row& row : picture->way.rows) {
-            picture->starts.push_back(picture->pixels.size());
-            if (row.length == 0) continue;
-            picture->pixels.resize(picture->pixels.size() + std::size_t(row.length) + 3);
-            filter.filter(row.u, row.v, 0, row.length, row.length, &picture->pixels[picture->starts.back()]);
-        }
-        lock.lock();
-        held = std::move(picture);
-    }
 }
 
 // Clears `area` (or copies the composed base picture into it) and draws every quad on it (the ones after
@@ -1038,6 +944,27 @@ BandWorkers& bandWorkers() {
 
 }  // namespace
 
+bool texelMapOf(const DrawQuad& q, int textureWidth, int textureHeight, TexelMap& map) {
+    for (const Vec2& c : q.corners)
+        if (!std::isfinite(c.x) || !std::isfinite(c.y)) return false;
+    const Vec2 o = q.corners[0];
+    const double e1x = q.corners[1].x - o.x, e1y = q.corners[1].y - o.y;
+    const double e2x = q.corners[3].x - o.x, e2y = q.corners[3].y - o.y;
+    const double det = e1x * e2y - e1y * e2x;
+    if (!(std::fabs(det) > 1e-6)) return false;  // degenerate
+    // The quad's own coordinates [s t] = inverse([e1 e2]) * (p - o), 0..1 across it.
+    const Linear s{e2y / det, -e2x / det, -(e2y * o.x - e2x * o.y) / det};
+    const Linear t{-e1y / det, e1x / det, -(-e1y * o.x + e1x * o.y) / det};
+    const Vec2 uv0 = q.uvs[0], du = q.uvs[1] - uv0, dv = q.uvs[3] - uv0;
+    auto texel = [&](double base, double alongS, double alongT, double size) {
+        return Linear{(alongS * s.dx + alongT * t.dx) * size, (alongS * s.dy + alongT * t.dy) * size,
+                      (base + alongS * s.c + alongT * t.c) * size - 0.5};
+    };
+    map.u = texel(uv0.x, du.x, dv.x, textureWidth);
+    map.v = texel(uv0.y, du.y, dv.y, textureHeight);
+    return true;
+}
+
 void drawQuad(Image& target, const DrawQuad& q) { drawQuadIn(target, q, quadBox(q, target)); }
 
 bool rasterHasAvx2() {
@@ -1084,7 +1011,6 @@ void renderAreas(const DrawList& list, Image& target, const std::vector<PixelRec
     ownBoxes.clear();
     for (const DrawQuad& q : list.quads) ownBoxes.push_back(quadBox(q, target));
     const std::vector<PixelRect>& boxes = ownBoxes;  // the workers read this thread's
-    prepareScaledPictures(list, base.picture ? base.quads : 0, boxes, target);
     if (threads == 1 || areas.size() == 1) {
         for (const PixelRect& area : areas) renderArea(list, boxes, target, clear.data(), base, area);
         return;

@@ -4,7 +4,6 @@
 // channels; textures hold straight alpha. The target is an opaque frame like a window's back buffer: its
 // alpha is 255 everywhere (the clear colour's alpha is not used), so DST_ALPHA reads as 1.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -50,37 +49,17 @@ bool setRasterStepRows(bool on);
 // it (for comparing); returns whether fills are on.
 bool setRasterFlatFills(bool on);
 
-// A picture filtered at the scale and offset it is drawn at, row by row as a quad's spans take it, so that
-// frames that draw the quad the same way blend these rows instead of filtering again. A row is taken only
-// where its first sample, steps, length and tint are those it was filtered with, so the pixels are the
-// filter's. Kept on the texture (Texture::scaledPictures), one for each part of it a quad draws; only the
-// renderer reads or writes it.
-struct ScaledPicture {
-    std::array<float, 8> uvs{};  // the part of the texture
-    struct Row {
-        std::int64_t u = 0, v = 0;  // the span's first sample, 16.16 texels
-        int length = 0;             // 0: no span on this row
-        bool operator==(const Row&) const = default;
+// Where a quad reads its texture: texel coordinates (texel centres at whole numbers) as linear functions of
+// the target point, the same for the software renderer and the GPU path. False, leaving `map` alone, for a
+// degenerate quad or one whose corners are not finite, which draws nothing.
+struct TexelMap {
+    struct Linear {
+        double dx = 0, dy = 0, c = 0;
+        double at(double x, double y) const { return dx * x + dy * y + c; }
     };
-    // What every row was filtered with.
-    struct Way {
-        std::int64_t du = 0, dv = 0;
-        std::array<std::uint32_t, 4> tint{};
-        bool avx2 = false, stepRows = false;
-        std::vector<Row> rows;  // from the top of the quad's box down
-        bool operator==(const Way&) const = default;
-    };
-    Way way;
-    int top = 0;            // the frame row of rows[0] the last time the quad was drawn this way
-    bool filtered = false;  // false: seen drawn this way, not filtered yet
-    // The last frame that drew it, in how many frames it was drawn this way, and whether several quads
-    // drew the texture in that frame.
-    std::uint64_t frame = 0;
-    int draws = 1;
-    bool several = false;
-    std::vector<std::size_t> starts;  // where each row's pixels start
-    std::vector<std::uint32_t> pixels;
+    Linear u, v;
 };
+bool texelMapOf(const DrawQuad& quad, int textureWidth, int textureHeight, TexelMap& map);
 
 // Draws one quad onto `target` (which must be valid).
 void drawQuad(Image& target, const DrawQuad& quad);

@@ -14,8 +14,6 @@
 
 namespace vx {
 
-struct ScaledPicture;  // the software renderer's
-
 struct Image {
     int width = 0;
     int height = 0;
@@ -93,9 +91,6 @@ class Texture {
     // The texel every texel is (packed as the four bytes lie), when they are all the same: a flat picture,
     // such as a dimming veil, that can be drawn as a fill. Found once, on first asking; waits for pixels.
     std::optional<std::uint32_t> uniformTexel() const;
-    // The software renderer keeps here the parts of the picture filtered at the scale they are drawn at;
-    // its own to read and write.
-    mutable std::vector<std::shared_ptr<ScaledPicture>> scaledPictures;
 
   private:
     const Texture& settled() const {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "engine/render/software_renderer.h"
+
 namespace vx {
 namespace {
 
@@ -12,19 +14,24 @@ constexpr std::uint64_t kTextureIdleFrames = 600;
 
 constexpr const char* kVertexShader = R"(
 attribute vec2 position;
-attribute vec2 uv;
+attribute vec2 texelAt;
 attribute vec4 color;
 uniform vec2 viewSize;
 varying vec2 texel;
 varying vec4 tint;
 void main() {
-    texel = uv;
+    texel = texelAt;
     tint = color;
     gl_Position = vec4(position.x * 2.0 / viewSize.x - 1.0, 1.0 - position.y * 2.0 / viewSize.y, 0.0, 1.0);
 }
 )";
 
-// High precision where there is one: texel coordinates across a 2048-pixel sheet need it.
+// At the texel coordinates (texel centres at whole numbers) the vertices carry, which are the software
+// renderer's. With high precision the shader filters as the software renderer does, step for step: the
+// four texels around the sample read unfiltered (clamped at the edges), 8-bit weights, the two rows mixed
+// first and then the two columns, each mix rounded to whole 8-bit values, then the tint as a factor of
+// 0..256; so only the blending's rounding differs. Those are exact integers up to 65535, which medium
+// precision does not hold: there the texture's own bilinear filter samples, within a few steps.
 constexpr const char* kFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -32,11 +39,30 @@ precision highp float;
 precision mediump float;
 #endif
 uniform sampler2D picture;
+uniform vec2 pictureSize;
 varying vec2 texel;
 varying vec4 tint;
-void main() {
-    gl_FragColor = texture2D(picture, texel) * tint;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+vec4 fetch(vec2 at) {
+    return floor(texture2D(picture, (at + 0.5) / pictureSize) * 255.0 + 0.5);
 }
+vec4 mix8(vec4 a, vec4 b, float weight) {
+    return floor((a * (256.0 - weight) + b * weight + 128.0) / 256.0);
+}
+void main() {
+    vec2 at = clamp(texel, vec2(0.0), pictureSize - 1.0);
+    vec2 first = min(floor(at), max(pictureSize - 2.0, vec2(0.0)));
+    vec2 weight = floor((at - first) * 256.0);
+    vec4 left = mix8(fetch(first), fetch(first + vec2(0.0, 1.0)), weight.y);
+    vec4 right = mix8(fetch(first + vec2(1.0, 0.0)), fetch(first + vec2(1.0, 1.0)), weight.y);
+    vec4 factor = floor(clamp(tint, 0.0, 1.0) * 256.0 + 0.5);
+    gl_FragColor = floor(mix8(left, right, weight.x) * factor / 256.0) / 255.0;
+}
+#else
+void main() {
+    gl_FragColor = texture2D(picture, (texel + 0.5) / pictureSize) * tint;
+}
+#endif
 )";
 
 unsigned compile(GLenum kind, const char* source, std::string& error) {
@@ -68,7 +94,7 @@ bool GlesRenderer::create(std::string& error) {
     glAttachShader(program_, vertex);
     glAttachShader(program_, fragment);
     glBindAttribLocation(program_, 0, "position");
-    glBindAttribLocation(program_, 1, "uv");
+    glBindAttribLocation(program_, 1, "texelAt");
     glBindAttribLocation(program_, 2, "color");
     glLinkProgram(program_);
     glDeleteShader(vertex);
@@ -81,8 +107,12 @@ bool GlesRenderer::create(std::string& error) {
         program_ = 0;
         return false;
     }
+    GLint range[2] = {}, precision = 0;
+    glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
+    filtersItself_ = precision > 0;  // what GL_FRAGMENT_PRECISION_HIGH says in the shader
     viewSizeUniform_ = glGetUniformLocation(program_, "viewSize");
     samplerUniform_ = glGetUniformLocation(program_, "picture");
+    pictureSizeUniform_ = glGetUniformLocation(program_, "pictureSize");
     return true;
 }
 
@@ -93,22 +123,26 @@ void GlesRenderer::destroy() {
     program_ = 0;
 }
 
-unsigned GlesRenderer::textureFor(const Texture& texture) {
+const GlesRenderer::CachedTexture* GlesRenderer::textureFor(const Texture& texture) {
     CachedTexture& cached = textures_[texture.id()];
     cached.lastUsedFrame = frame_;
-    if (cached.name) return cached.name;
+    if (cached.name) return &cached;
     const Image& image = texture.image();
-    if (!image.valid()) return 0;
+    if (!image.valid()) return nullptr;
+    cached.width = image.width;
+    cached.height = image.height;
     glGenTextures(1, &cached.name);
     glBindTexture(GL_TEXTURE_2D, cached.name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // The shader with high precision reads single texels, and filters them as the software renderer does.
+    const GLint filter = filtersItself_ ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
-    return cached.name;
+    return &cached;
 }
 
 void GlesRenderer::evictUnused() {
@@ -119,9 +153,10 @@ void GlesRenderer::evictUnused() {
     });
 }
 
-void GlesRenderer::flush(unsigned texture, const BlendFunc& blend) {
+void GlesRenderer::flush(const CachedTexture* texture, const BlendFunc& blend) {
     if (batch_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, texture->name);
+    glUniform2f(pictureSizeUniform_, float(texture->width), float(texture->height));
     glBlendFunc(GLenum(blend.src), GLenum(blend.dst));
     const auto* base = reinterpret_cast<const char*>(batch_.data());
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
@@ -148,21 +183,27 @@ void GlesRenderer::draw(const DrawList& list) {
     glActiveTexture(GL_TEXTURE0);
     for (GLuint attribute = 0; attribute < 3; ++attribute) glEnableVertexAttribArray(attribute);
 
-    unsigned batchTexture = 0;
+    const CachedTexture* batchTexture = nullptr;
     BlendFunc batchBlend;
     for (const DrawQuad& q : list.quads) {
-        const unsigned texture = q.texture ? textureFor(*q.texture) : 0;
+        const CachedTexture* texture = q.texture ? textureFor(*q.texture) : nullptr;
         if (!texture) continue;  // the software renderer draws nothing for these either
         if (texture != batchTexture || !(q.blend == batchBlend)) {
             flush(batchTexture, batchBlend);
             batchTexture = texture;
             batchBlend = q.blend;
         }
+        // The corners on the subpixel grid the software renderer's edges are on, each with the texel the
+        // software renderer's map gives that point: the rasterizer then covers the same pixels, and its
+        // interpolation (exact for a linear map, from wherever the corners are) samples the same places.
+        TexelMap map;
+        if (!texelMapOf(q, texture->width, texture->height, map)) continue;
         auto corner = [&](int i) {
-            return Vertex{q.corners[std::size_t(i)].x,
-                          q.corners[std::size_t(i)].y,
-                          q.uvs[std::size_t(i)].x,
-                          q.uvs[std::size_t(i)].y,
+            const Vec2 at = snapToSubpixel(q.corners[std::size_t(i)]);
+            return Vertex{at.x,
+                          at.y,
+                          float(map.u.at(at.x, at.y)),
+                          float(map.v.at(at.x, at.y)),
                           q.color.r,
                           q.color.g,
                           q.color.b,

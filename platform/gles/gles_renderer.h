@@ -29,21 +29,25 @@ class GlesRenderer {
 
   private:
     struct Vertex {
-        float x, y, u, v;
+        float x, y, u, v;  // u, v: texel coordinates, texel centres at whole numbers
         float r, g, b, a;
     };
     struct CachedTexture {
         unsigned name = 0;
+        int width = 0, height = 0;
         std::uint64_t lastUsedFrame = 0;
     };
 
-    unsigned textureFor(const Texture& texture);
-    void flush(unsigned texture, const BlendFunc& blend);
+    // Null for a texture without pixels.
+    const CachedTexture* textureFor(const Texture& texture);
+    void flush(const CachedTexture* texture, const BlendFunc& blend);
     void evictUnused();
 
     unsigned program_ = 0;
     int viewSizeUniform_ = -1;
     int samplerUniform_ = -1;
+    int pictureSizeUniform_ = -1;
+    bool filtersItself_ = false;  // the fragment shader has high precision and filters as software does
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
     std::vector<Vertex> batch_;
     std::uint64_t frame_ = 0;

@@ -1,5 +1,5 @@
-// The OpenGL ES 2 renderer draws what the software renderer draws: the same quads, filtering and blends,
-// compared on Mesa's off-screen EGL within a small tolerance for the GPU's filtering arithmetic.
+// The OpenGL ES 2 renderer draws what the software renderer draws: the same quads, filtering, edges and
+// blends, compared on Mesa's off-screen EGL within the rounding of the GPU's blending.
 #include "platform/gles/gles_renderer.h"
 
 #include <gtest/gtest.h>
@@ -73,14 +73,11 @@ TEST(GlesRenderer, DrawsTheSoftwareRenderersPixels) {
     gpu.readPixels(kWidth, kHeight, drawn.data());
 
     int largest = 0;
-    std::size_t off = 0;  // channels more than 3 apart
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        const int difference = std::abs(int(drawn[i]) - int(cpu.rgba[i]));
-        largest = std::max(largest, difference);
-        if (difference > 3) ++off;
-    }
-    EXPECT_LE(largest, 24);
-    EXPECT_LT(double(off) / double(drawn.size()), 0.01) << off << " channels differ by more than 3";
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        largest = std::max(largest, std::abs(int(drawn[i]) - int(cpu.rgba[i])));
+    // The shader filters as the software renderer does and both cover the same pixels: what is left is
+    // the rounding of the GPU's blending.
+    EXPECT_LE(largest, 3);
     for (std::size_t i = 3; i < drawn.size(); i += 4) ASSERT_EQ(drawn[i], 255) << "the frame is opaque";
     gpu.destroy();
 }

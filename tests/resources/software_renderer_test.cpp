@@ -366,59 +366,91 @@ TEST(SoftwareRenderer, RowsSteppingOneTexelDrawTheSamePixelsAsSampleBySample) {
     setRasterAvx2(rasterHasAvx2());
 }
 
-// Pictures drawn unturned at one scale frame after frame, as a window's fit scale draws them: fractional
-// offsets, tints, spans over the edges. Fresh textures give the filter's own pixels.
-struct ScaledScene {
-    std::vector<TexturePtr> pictures;
-    ScaledScene() {
-        for (int i = 0; i < 4; ++i)
-            pictures.push_back(std::make_shared<Texture>("noise", noisePicture()->image()));
-    }
-    DrawList frame(float dx, float dy, float green) const {
-        Target target(211, 97, {0.1f, 0.2f, 0.3f, 1});
-        const Vec2 scales[] = {{0.5625f, 0.5625f}, {1.37f, 1.37f}, {2.9f, 0.8f}, {0.71f, -0.71f}};
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            Sprite s(SpriteFrame::wholeTexture(pictures[i], "noise"));
-            s.setPosition(float(i) * 61 - 8.37f + dx, float(i % 2) * 70 + 4.61f + dy);
-            s.setScaleX(scales[i].x);
-            s.setScaleY(scales[i].y);
-            s.setOpacity(std::uint8_t(i == 0 ? 255 : 170));
-            s.setColor({1, i % 2 ? green : 1, 1, 1});
-            target.draw(s);
-        }
-        return target.list;
-    }
-};
+// A quad of the whole `texture` with the given corners (bottom-left, bottom-right, top-right, top-left).
+DrawQuad quadOf(const Texture& texture, std::array<Vec2, 4> corners, BlendFunc blend = BlendFunc::normal()) {
+    DrawQuad q;
+    q.texture = &texture;
+    q.corners = corners;
+    q.uvs = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
+    q.color = {1, 1, 1, 1};
+    q.blend = blend;
+    return q;
+}
 
-TEST(SoftwareRenderer, PicturesDrawnAtOneScaleFrameAfterFrameKeepTheFiltersPixels) {
-    const ScaledScene scene;
-    // Drawn the same way again and again, then moved by whole and by part pixels, re-tinted, in bands and
-    // in changed rectangles: each frame as fresh pictures draw it.
-    struct Step {
-        float dx, dy, green;
-        int threads;
-    };
-    const Step steps[] = {{0, 0, 1, 1},     {0, 0, 1, 1},    {0, 0, 1, 1},     {0, 0, 1, 4},
-                          {3, -2, 1, 1},    {3, -2, 1, 3},   {3.5f, -2, 1, 1}, {3.5f, -2, 1, 1},
-                          {3, -2, 0.5f, 1}, {3, -2, 0.5f, 1}};
-    const std::vector<PixelRect> changed{
-        {3, 5, 50, 40}, {51, 0, 104, 97}, {105, 41, 210, 96}, {0, 90, 50, 97}};
-    for (const Step& step : steps) {
-        const Image expected = renderDrawList(ScaledScene().frame(step.dx, step.dy, step.green));
-        const DrawList frame = scene.frame(step.dx, step.dy, step.green);
-        Image drawn;
-        renderDrawList(frame, drawn, step.threads);
-        EXPECT_EQ(drawn.rgba, expected.rgba) << step.dx << "," << step.dy << " on " << step.threads;
-        Image kept = expected;
-        for (const PixelRect& r : changed)
-            for (int y = r.y0; y < r.y1; ++y)
-                std::fill_n(&kept.rgba[(std::size_t(y) * kept.width + r.x0) * 4], (r.x1 - r.x0) * 4, 77);
-        renderDrawListIn(frame, kept, changed, step.threads);
-        EXPECT_EQ(kept.rgba, expected.rgba) << "changed rectangles " << step.dx << "," << step.dy;
+TEST(SoftwareRenderer, LongScaledSpansSampleWhereTheirPixelsMapTo) {
+    // Columns of black and white, stretched or squeezed across a wide frame from a part-pixel offset: every
+    // pixel's weight is the one its own centre maps to, however far along the span (steps that round
+    // the same way every time would add up to a visible share of a weight).
+    struct Case {
+        int texels;
+        float left, width;  // where the picture is drawn, in pixels
+    } cases[] = {{64, 3.37f, 1993.3f}, {1999, 0.61f, 1999.45f}, {700, -5.2f, 2011.9f}};
+    for (const Case& c : cases) {
+        Image img = testing::solidImage(c.texels, 2, 0, 0, 0);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < c.texels; x += 2)
+                std::fill_n(&img.rgba[(std::size_t(y) * c.texels + x) * 4], 3, 255);
+        const Texture tex("columns", img);
+        DrawList list;
+        list.width = 2010;
+        list.height = 2;
+        list.quads = {quadOf(
+            tex, {Vec2{c.left, 2}, Vec2{c.left + c.width, 2}, Vec2{c.left + c.width, 0}, Vec2{c.left, 0}})};
+        for (bool avx2 : {true, false}) {
+            setRasterAvx2(avx2);
+            const Image out = renderDrawList(list);
+            int worst = 0, worstAt = 0;
+            for (int x = std::max(0, int(c.left) + 1); x < std::min(2010, int(c.left + c.width) - 1); ++x) {
+                const double u = (x + 0.5 - double(c.left)) * c.texels / double(c.width) - 0.5;
+                const double clamped = std::clamp(u, 0.0, double(c.texels - 1));
+                const int first = std::min(int(clamped), c.texels - 2);
+                const int weight = int((clamped - first) * 256);
+                const int a = first % 2 ? 0 : 255, b = first % 2 ? 255 : 0;
+                const int expected = (a * (256 - weight) + b * weight + 128) >> 8;
+                const int difference = std::abs(pixelAt(out, x, 0)[0] - expected);
+                if (difference > worst) worst = difference, worstAt = x;
+            }
+            EXPECT_LE(worst, 1) << c.texels << " texels over " << c.width << " pixels, at pixel " << worstAt
+                                << (avx2 ? " (AVX2)" : " (SSE2)");
+        }
     }
-    // The last way was drawn often enough to be filtered once and kept.
-    for (const TexturePtr& picture : scene.pictures)
-        EXPECT_TRUE(picture->scaledPictures.size() == 1 && picture->scaledPictures[0]->filtered);
+    setRasterAvx2(rasterHasAvx2());
+}
+
+TEST(SoftwareRenderer, EdgesThroughPixelCentresCoverThePixelsAGpuCovers) {
+    // Edges on pixel centres: a centre on a left edge, or on a bottom edge (y runs down), is covered,
+    // whichever way the quad's corners run (flipped, turned), as a GL window's top-left rule covers it.
+    const Texture white("white", testing::solidImage(2, 2, 255, 255, 255));
+    const Vec2 bl{2.5f, 8.5f}, br{6.5f, 8.5f}, tr{6.5f, 3.5f}, tl{2.5f, 3.5f};
+    const std::array<Vec2, 4> ways[] = {
+        {bl, br, tr, tl},  // upright
+        {br, bl, tl, tr},  // flipped across
+        {tl, tr, br, bl},  // flipped up and down
+        {tr, tl, bl, br},  // turned half round
+    };
+    for (const auto& corners : ways) {
+        DrawList list;
+        list.width = 10;
+        list.height = 10;
+        list.quads = {quadOf(white, corners)};
+        const Image out = renderDrawList(list);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                EXPECT_EQ(pixelAt(out, x, y)[0], x >= 2 && x <= 5 && y >= 4 && y <= 8 ? 255 : 0)
+                    << x << "," << y << " with the first corner at " << corners[0].x << "," << corners[0].y;
+    }
+    // Two quads that share a turned edge through a pixel centre on every row cover each pixel once:
+    // added, no pixel is left out or drawn twice.
+    const Texture grey("grey", testing::solidImage(2, 2, 100, 100, 100));
+    DrawList list;
+    list.width = 12;
+    list.height = 12;
+    const Vec2 top{1.5f, 0.5f}, bottom{11.5f, 10.5f};
+    list.quads = {quadOf(grey, {Vec2{-20, 10.5f}, bottom, top, Vec2{-30, 0.5f}}, BlendFunc{1, 1}),
+                  quadOf(grey, {bottom, Vec2{40, 10.5f}, Vec2{30, 0.5f}, top}, BlendFunc{1, 1})};
+    const Image out = renderDrawList(list);
+    for (int y = 1; y <= 10; ++y)
+        for (int x = 0; x < 12; ++x) EXPECT_EQ(pixelAt(out, x, y)[0], 100) << x << "," << y;
 }
 
 }  // namespace
