@@ -965,8 +965,6 @@ bool texelMapOf(const DrawQuad& q, int textureWidth, int textureHeight, TexelMap
     return true;
 }
 
-void drawQuad(Image& target, const DrawQuad& q) { drawQuadIn(target, q, quadBox(q, target)); }
-
 bool rasterHasAvx2() {
 #if defined(VX_RASTER_AVX2)
     return __builtin_cpu_supports("avx2");

@@ -61,7 +61,4 @@ struct TexelMap {
 };
 bool texelMapOf(const DrawQuad& quad, int textureWidth, int textureHeight, TexelMap& map);
 
-// Draws one quad onto `target` (which must be valid).
-void drawQuad(Image& target, const DrawQuad& quad);
-
 }  // namespace vx

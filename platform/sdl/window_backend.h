@@ -73,9 +73,8 @@ class WindowBackend {
     // renderer (several times faster than SDL's triangle rasteriser, with every blend mode) and shown as one
     // texture.
     bool composesOnCpu() const { return composeOnCpu_; }
-    // Whether presenting waits for the display (vsync on a 60 Hz display).
-    bool pacedByDisplay() const { return pacedByDisplay_; }
-    // For a loop the display drives (the browser's animation frames) where SDL cannot tell.
+    // Whether presenting waits for the display (vsync on a 60 Hz display), set for a loop the display
+    // drives (the browser's animation frames) where SDL cannot tell.
     void setPacedByDisplay(bool paced) { pacedByDisplay_ = paced; }
     const std::string& rendererName() const { return rendererName_; }
     // The SDL window (for message boxes over it); null before open().
