@@ -1,8 +1,9 @@
 // The host library's two ways to draw a frame, at three screen sizes: the software renderer into a pixel
-// buffer (nativeReadPixels) and OpenGL ES 2 through EGL on an off-screen surface (nativeDrawFrame; here
-// Mesa's, so llvmpipe on a machine without a GPU). Each size plays experiment 1 from its screenshot script to
-// its final state and then measures the frames of the main menu and of that final state; the GPU time is
-// measured to glFinish. Prints median and 99th percentile in ms.
+// buffer (nativeReadPixels, which draws only where the frame changed; the whole redraw beside it) and OpenGL
+// ES 2 through EGL on an off-screen surface (nativeDrawFrame; here Mesa's, so llvmpipe on a machine without a
+// GPU). Each size plays experiment 1 from its screenshot script to its final state and then measures the
+// frames of the main menu and of that final state; the GPU time is measured to glFinish. Prints median and
+// 99th percentile in ms.
 //
 //   ./build/bench/bench_gpu_path
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "bench/game_session.h"
+#include "engine/render/cpu_compositor.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/software_renderer.h"
 #include "engine/resources/picture_decoder.h"
@@ -32,13 +34,14 @@ double msSince(Clock::time_point from) {
 }
 
 struct Times {
-    std::vector<double> software, gpu;
+    std::vector<double> software, composed, gpu;
 };
 
 void measure(vx::GlesRenderer& gpu, Times& times) {
     while (vx::pictureDecoder().pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     vx::DrawList list;
     vx::Image frame;
+    vx::CpuCompositor compositor;  // what nativeReadPixels draws with: only where the frame changed
     for (int i = 0; i < kFrames; ++i) {
         vx::director().step();
         list.quads.clear();
@@ -46,6 +49,9 @@ void measure(vx::GlesRenderer& gpu, Times& times) {
         auto start = Clock::now();
         vx::renderDrawList(list, frame);
         times.software.push_back(msSince(start));
+        start = Clock::now();
+        compositor.compose(list, 1);
+        times.composed.push_back(msSince(start));
         start = Clock::now();
         gpu.draw(list);
         glFinish();
@@ -59,7 +65,8 @@ int main() {
     bench::GameSession game;
     const std::filesystem::path script = std::filesystem::path(VX_SOURCE_DIR) / "docs/screens/view1.script";
     std::printf("frame draw in ms over %d frames per screen: median / 99th percentile\n", kFrames);
-    std::printf("%-10s %-12s | %15s | %15s\n", "size", "screen", "software", "OpenGL ES 2");
+    std::printf("%-10s %-12s | %15s | %15s | %15s\n", "size", "screen", "software whole", "software changed",
+                "OpenGL ES 2");
     for (const vx::Size size : {vx::Size{1136, 640}, vx::Size{1920, 1080}, vx::Size{2048, 1536}}) {
         std::string error;
         auto surface = vx::EglSurface::offscreen(int(size.width), int(size.height), error);
@@ -87,8 +94,8 @@ int main() {
             };
             char label[32];
             std::snprintf(label, sizeof label, "%dx%d", int(size.width), int(size.height));
-            std::printf("%-10s %-12s | %s | %s\n", label, screen, cell(times.software).c_str(),
-                        cell(times.gpu).c_str());
+            std::printf("%-10s %-12s | %s | %s | %s\n", label, screen, cell(times.software).c_str(),
+                        cell(times.composed).c_str(), cell(times.gpu).c_str());
             std::fflush(stdout);
         }
         gpu.destroy();

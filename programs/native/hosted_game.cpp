@@ -6,8 +6,8 @@
 #include "engine/app_registry.h"
 #include "engine/base/log.h"
 #include "engine/director.h"
+#include "engine/render/cpu_compositor.h"
 #include "engine/render/draw_list.h"
-#include "engine/render/software_renderer.h"
 #include "engine/resources/asset_source.h"
 #include "engine/services/files.h"
 #include "engine/services/services.h"
@@ -64,7 +64,8 @@ struct HostedGame::Parts {
     RecordingMessageBox box;
     std::unique_ptr<HttpService> http;
     std::unique_ptr<Application> app;
-    Image frame;
+    // The software frame: drawn again only where it changed, as the window without a GPU draws it.
+    CpuCompositor frame;
     // The GPU path, while the host has a surface attached.
     std::unique_ptr<EglSurface> surface;
     std::unique_ptr<GlesRenderer> gpu;
@@ -214,12 +215,13 @@ bool HostedGame::readPixels(std::uint8_t* rgba, std::size_t bytes) {
     }
     DrawList list;
     director().buildDrawList(list);
-    renderDrawList(list, parts_->frame);
-    if (parts_->frame.width != width_ || parts_->frame.height != height_) {
+    parts_->frame.compose(list, 1);
+    const Image& frame = parts_->frame.frame();
+    if (frame.width != width_ || frame.height != height_) {
         logError(kTag, "readPixels: the frame is not the screen's size");
         return false;
     }
-    std::memcpy(rgba, parts_->frame.rgba.data(), needed);
+    std::memcpy(rgba, frame.rgba.data(), needed);
     return true;
 }
 
