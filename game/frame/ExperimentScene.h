@@ -154,86 +154,72 @@ struct Step {
     const char* sound = nullptr;  // the action's own sound as the step is done (a cut, a fizz)
     float soundDelay = 0;         // ... this long after, when the action takes a moment to start
 
+    // A copy of this row changed by `change`: each modifier below is one.
+    template <class Change>
+    Step with(Change change) const {
+        Step s = *this;
+        change(s);
+        return s;
+    }
+
     template <class View>
     Step then(void (View::*react)()) const {
-        Step s = *this;
-        s.reaction = static_cast<Reaction>(react);
-        return s;
+        return with([&](Step& s) { s.reaction = static_cast<Reaction>(react); });
     }
     template <class View>
     Step whenTaken(void (View::*react)()) const {
-        Step s = *this;
-        s.onTaken = static_cast<Reaction>(react);
-        return s;
+        return with([&](Step& s) { s.onTaken = static_cast<Reaction>(react); });
     }
     Step tested(HitTest test, NodeRef slotNode = {}) const {
-        Step s = *this;
-        s.carry.test = test;
-        s.slot = slotNode;
-        return s;
+        return with([&](Step& s) {
+            s.carry.test = test;
+            s.slot = slotNode;
+        });
     }
     Step raisedTo(int carriedZ, int returnZ = kKeepZ) const {
-        Step s = *this;
-        s.carry.carriedZ = carriedZ;
-        s.carry.returnZ = returnZ;
-        return s;
+        return with([&](Step& s) {
+            s.carry.carriedZ = carriedZ;
+            s.carry.returnZ = returnZ;
+        });
     }
     Step coded(int code) const {
-        Step s = *this;
-        s.carry.code = code;
-        return s;
+        return with([&](Step& s) { s.carry.code = code; });
     }
     Step markerAfter(float seconds) const {
-        Step s = *this;
-        s.markerDelay = seconds;
-        return s;
+        return with([&](Step& s) { s.markerDelay = seconds; });
     }
     Step goesBack(ReturnTo back, NodeRef sourceNode = {}) const {
-        Step s = *this;
-        s.carry.back = back;
-        s.source = sourceNode;
-        return s;
+        return with([&](Step& s) {
+            s.carry.back = back;
+            s.source = sourceNode;
+        });
     }
     Step carrying(NodeRef what) const {
-        Step s = *this;
-        s.picture = what;
-        return s;
+        return with([&](Step& s) { s.picture = what; });
     }
     Step staysOnHit() const {
-        Step s = *this;
-        s.carry.parkOnHit = false;
-        return s;
+        return with([&](Step& s) { s.carry.parkOnHit = false; });
     }
     Step leavesOnHit() const {
-        Step s = *this;
-        s.carry.parkOnHit = true;
-        return s;
+        return with([&](Step& s) { s.carry.parkOnHit = true; });
     }
     Step highlighting(NodeRef node) const {
-        Step s = *this;
-        s.lit = node;
-        return s;
+        return with([&](Step& s) { s.lit = node; });
     }
     Step inCloseUp(int tag) const {
-        Step s = *this;
-        s.closeUp = tag;
-        return s;
+        return with([&](Step& s) { s.closeUp = tag; });
     }
     Step orOn(NodeRef node) const {
-        Step s = *this;
-        s.alsoTouched = node;
-        return s;
+        return with([&](Step& s) { s.alsoTouched = node; });
     }
     Step sounding(const char* file, float after = 0) const {
-        Step s = *this;
-        s.sound = file;
-        s.soundDelay = after;
-        return s;
+        return with([&](Step& s) {
+            s.sound = file;
+            s.soundDelay = after;
+        });
     }
     Step silent() const {
-        Step s = *this;
-        s.quiet = true;
-        return s;
+        return with([&](Step& s) { s.quiet = true; });
     }
     bool isTap() const { return take == Take::TapTool || take == Take::TapPiece || take == Take::TapMarker; }
 };
