@@ -31,10 +31,6 @@ EMSCRIPTEN_KEEPALIVE void vx_storage_opened(const char* problem) {
     if (ready) ready(problem);
 }
 
-EMSCRIPTEN_KEEPALIVE void vx_storage_fold() {
-    if (storage().hooks.fold) storage().hooks.fold();
-}
-
 EMSCRIPTEN_KEEPALIVE void vx_storage_merge(const char* folder) {
     if (!storage().hooks.merge) return;
     storage().merging = true;

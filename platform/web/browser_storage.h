@@ -11,8 +11,6 @@
 namespace vx {
 
 struct BrowserStorageHooks {
-    // Makes the folder's files hold everything flushed, before a write copies them (none: nothing to do).
-    std::function<void()> fold;
     // Takes from another copy of the folder, laid out in `folder`, what this one must not lose.
     std::function<void(const std::string& folder)> merge;
 };

@@ -158,13 +158,13 @@ class BrowserGame {
 
     // The store's part in the page's writes.
     vx::BrowserStorageHooks storageHooks() {
-        // The store's file alone holds every flushed write (its journal is rolled back, never a log to
-        // fold in), so nothing needs doing before a copy.
-        return {{}, [this](const std::string& folder) {
-                    if (!store_) return;
-                    adoptOpenedLevels(*store_, std::filesystem::path(folder) / kStoreFile);
-                    levelsSeen_ = openedLevels(*store_);
-                }};
+        // The store's file alone holds every flushed write (a rollback journal, no log to fold in), so the
+        // page copies it as it is; another copy's levels are taken in.
+        return {[this](const std::string& folder) {
+            if (!store_) return;
+            adoptOpenedLevels(*store_, std::filesystem::path(folder) / kStoreFile);
+            levelsSeen_ = openedLevels(*store_);
+        }};
     }
 
   private:

@@ -208,9 +208,9 @@ export function createStorage(folder, io) {
   return { load, keep, busy: () => writing };
 }
 
-// The game's side of a folder of the program's file system (`Module`), for createStorage: the program folds
-// its store's log into the file before each write (vx_storage_fold) and takes another copy's progress from a
-// scratch folder (vx_storage_merge); a failure goes to the program's log, and to `tell` for the grown-ups.
+// The game's side of a folder of the program's file system (`Module`), for createStorage: the program takes
+// another copy's progress from a scratch folder (vx_storage_merge); a failure goes to the program's log, and
+// to `tell` for the grown-ups.
 export function programFolder(Module, folder, tell) {
   const FS = Module.FS;
   const scratch = "/tmp/vexlora-merge";
@@ -221,7 +221,6 @@ export function programFolder(Module, folder, tell) {
   };
   return {
     files() {
-      call("vx_storage_fold");
       const files = new Map();
       for (const name of FS.readdir(folder)) {
         const path = folder + "/" + name;
