@@ -5,9 +5,7 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
-import { join } from "node:path";
-import { kSite, launch, openPage, pictureOnScreen, play, scene, serve, waitForStart } from "./driver.mjs";
+import { openPage, pictureOnScreen, play, scene, startSite, waitForStart } from "./driver.mjs";
 import { eventually } from "./store.mjs";
 
 const kBefore = "data:text/html,<title>before</title><p>the page before the game</p>";
@@ -37,13 +35,7 @@ async function pressBack({ cdp }, times) {
 const inGame = (tab) => tab.page.evaluate(() => !!window.vexlora?.started()).catch(() => false);
 
 test("back in the browser", { timeout: 400000 }, async (t) => {
-  assert.ok(existsSync(join(kSite, "vexlora.wasm")), `no browser build in ${kSite} (run scripts/web-build.sh)`);
-  const server = await serve(kSite);
-  const browser = await launch();
-  t.after(async () => {
-    await browser.close();
-    await server.close();
-  });
+  const { server, browser } = await startSite(t);
 
   await t.test("six quick backs in an experiment are six back keys, and the page stays", async () => {
     const tab = await gameAfterAnotherPage(browser, server.url + "?offline=no&fullscreen=no&start=View_1");

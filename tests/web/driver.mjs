@@ -8,6 +8,7 @@ import { readFile, stat } from "node:fs/promises";
 import { existsSync } from "node:fs";
 import { delimiter, extname, join, normalize, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
+import assert from "node:assert/strict";
 import { chromium } from "playwright-core";
 
 const kTypes = {
@@ -188,3 +189,16 @@ export const kToFirstExperiment = "wait 7\ntap 568 90\nwait 4\ntap 568 320\nwait
 export const kRepoRoot = resolve(new URL("../..", import.meta.url).pathname);
 // The site scripts/web-build.sh made, or the one VX_WEB_SITE names.
 export const kSite = process.env.VX_WEB_SITE || join(kRepoRoot, "build-web/programs/web/site");
+
+// The site served and a browser launched for test `t`, both closed when it ends; fails at once without a
+// browser build.
+export async function startSite(t) {
+  assert.ok(existsSync(join(kSite, "vexlora.wasm")), `no browser build in ${kSite} (run scripts/web-build.sh)`);
+  const server = await serve(kSite);
+  const browser = await launch();
+  t.after(async () => {
+    await browser.close();
+    await server.close();
+  });
+  return { server, browser, origin: new URL(server.url).origin };
+}

@@ -5,10 +5,10 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, readFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import {
-  kPhone, kRepoRoot, kSite, launch, openPage, openTab, play, serve, visibleImages, waitForStart,
+  kPhone, kRepoRoot, openPage, openTab, play, startSite, visibleImages, waitForStart,
 } from "./driver.mjs";
 import { eventually, putStoredFiles, storedFiles, storedValue, storeWith } from "./store.mjs";
 
@@ -38,19 +38,9 @@ function countPersistRequests() {
     navigator.storage.persist = () => (++window.vexloraTestPersistRequests, Promise.resolve(false));
 }
 
-async function start(t) {
-  assert.ok(existsSync(join(kSite, "vexlora.wasm")), `no browser build in ${kSite} (run scripts/web-build.sh)`);
-  const server = await serve(kSite);
-  const browser = await launch();
-  t.after(async () => {
-    await browser.close();
-    await server.close();
-  });
-  return { server, browser, origin: new URL(server.url).origin };
-}
 
 test("one game in the tabs of one browser", { timeout: 300000 }, async (t) => {
-  const { server, browser } = await start(t);
+  const { server, browser } = await startSite(t);
   const first = await openPage(browser, server.url + kMenu);
   await waitForStart(first.page);
   const second = await openTab(first.context, server.url + kMenu);
@@ -91,7 +81,7 @@ test("one game in the tabs of one browser", { timeout: 300000 }, async (t) => {
 });
 
 test("a storage that refuses or forgets keeps the progress for the visit", { timeout: 300000 }, async (t) => {
-  const { server, browser, origin } = await start(t);
+  const { server, browser, origin } = await startSite(t);
   const tab = await openPage(browser, server.url + kExperiment1, kPhone, {
     initScript: `(${storageFaults})(); (${countPersistRequests})();`,
   });
@@ -132,7 +122,7 @@ test("a storage that refuses or forgets keeps the progress for the visit", { tim
 });
 
 test("a page that dies once the final popup shows has kept its unlock", { timeout: 300000 }, async (t) => {
-  const { server, browser } = await start(t);
+  const { server, browser } = await startSite(t);
   const tab = await openPage(browser, server.url + kExperiment1, kPhone, { initScript: `(${storageFaults})();` });
   await waitForStart(tab.page);
   // Writes now take longer than the celebration's delay and the popup's.
