@@ -207,6 +207,11 @@ void appendCurtain(DrawList& list, float alpha) {
 
 }  // namespace
 
+const Scene* Director::drawnScene() const {
+    if (outgoing_ && transitionElapsed_ < transitionLength_ / 2) return outgoing_.get();
+    return running_.get();
+}
+
 void Director::buildDrawList(DrawList& out) {
     out.width = int(std::lround(windowSize_.width));
     out.height = int(std::lround(windowSize_.height));

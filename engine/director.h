@@ -49,6 +49,8 @@ class Director : public InputSink {
     Scene* runningScene() const { return running_.get(); }
     std::shared_ptr<Scene> runningSceneShared() const { return running_; }
     bool inTransition() const { return bool(outgoing_); }
+    // The scene buildDrawList draws: the outgoing one in a fade's first half, the running one otherwise.
+    const Scene* drawnScene() const;
     // Called with every scene handed over to run (the trace writes "scene <class>").
     std::function<void(Scene&)> onSceneHandedOver;
     // When on, each completed scene change (the old scene has exited) drops the frame sheets and textures

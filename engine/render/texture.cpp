@@ -38,6 +38,13 @@ Texture::Texture(std::string name, int fileWidth, int fileHeight, std::unique_pt
 
 Texture::~Texture() = default;
 
+bool Texture::arrived() const {
+    if (ready()) return true;
+    // A reader settling it now may be waiting for the pixels: then they are not there yet.
+    std::unique_lock lock(settling_, std::try_to_lock);
+    return lock.owns_lock() && (ready_.load(std::memory_order_relaxed) || (source_ && source_->arrived()));
+}
+
 void Texture::settle() const {
     std::lock_guard lock(settling_);
     if (ready_.load(std::memory_order_relaxed)) return;

@@ -50,6 +50,8 @@ class PixelSource {
     virtual PendingPixels take() = 0;
     // Bytes held for the picture meanwhile (its file, then its decoded pixels).
     virtual std::size_t bytesHeld() const = 0;
+    // Whether take() would hand the pixels over at once, neither waiting nor making them itself.
+    virtual bool arrived() const { return false; }
 };
 
 // A texture owns its pixels. Nodes hold it through TexturePtr; the texture cache can purge textures
@@ -85,8 +87,11 @@ class Texture {
     std::uint64_t id() const { return id_; }
     // True for the stand-in made when an asset is missing or broken.
     bool placeholder() const { return settled().placeholder_; }
-    // False while the pixels are still being made.
+    // False until the pixels have been read once (whoever reads them first waits for them).
     bool ready() const { return ready_.load(std::memory_order_acquire); }
+    // True once the pixels can be read without waiting for them or making them: read already, or made
+    // and not read yet.
+    bool arrived() const;
     bool premultipliedAlpha = false;
     // The texel every texel is (packed as the four bytes lie), when they are all the same: a flat picture,
     // such as a dimming veil, that can be drawn as a fill. Found once, on first asking; waits for pixels.

@@ -30,6 +30,11 @@ struct PictureDecoder::Job {
     PendingPixels pixels;
     std::string error;  // set when the data did not decode
 
+    bool finished() {
+        std::lock_guard lock(mutex);
+        return state == State::Done;
+    }
+
     // True when the caller is the one to decode it: nobody has started on it yet.
     bool claim() {
         std::lock_guard lock(mutex);
@@ -119,6 +124,7 @@ class PictureDecoder::Source : public PixelSource {
         return pixels;
     }
     std::size_t bytesHeld() const override { return job_->held; }
+    bool arrived() const override { return job_->finished(); }
 
   private:
     std::shared_ptr<Job> job_;

@@ -85,16 +85,21 @@ TexturePtr TextureCache::load(const std::string& name, bool trim) {
 }
 
 TexturePtr TextureCache::texture(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end()) return asked(it->second);
-    return load(name, true);
+    if (auto it = textures_.find(name); it != textures_.end()) return told(asked(it->second));
+    return told(load(name, true));
 }
 
 TexturePtr TextureCache::pageTexture(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) {
         const Texture& cached = *it->second.texture;
-        if (it->second.whole || (cached.ready() && !cached.trimmed())) return asked(it->second);
+        if (it->second.whole || (cached.ready() && !cached.trimmed())) return told(asked(it->second));
     }
-    return load(name, false);
+    return told(load(name, false));
+}
+
+TexturePtr TextureCache::told(TexturePtr texture) {
+    if (onAsked_) onAsked_(texture);
+    return texture;
 }
 
 bool TextureCache::preload(const std::string& name) {

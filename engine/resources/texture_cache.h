@@ -9,6 +9,7 @@
 // scenes that come back to them, as long as the cache stays within the budget. Main thread only.
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -58,6 +59,10 @@ class TextureCache {
     // each scene change.
     std::size_t purgeUnused();
     bool kept(const std::string& name) const { return kept_.count(name) != 0; }
+    // Called with every texture texture() or pageTexture() hands out, found or newly loaded: what a scene
+    // being built will draw (a backend may send it to the GPU ahead of its first frame).
+    void setOnAsked(std::function<void(const TexturePtr&)> onAsked) { onAsked_ = std::move(onAsked); }
+
     // Drops every entry, preloaded ones too.
     void clear() {
         textures_.clear();
@@ -72,6 +77,7 @@ class TextureCache {
         bool whole = false;  // known untrimmed without waiting for the pixels
     };
     TexturePtr load(const std::string& name, bool trim);
+    TexturePtr told(TexturePtr texture);  // tells onAsked_
     TexturePtr decode(const std::string& name, std::vector<std::uint8_t> bytes, bool trim);
     TexturePtr loadPlaceholder(const std::string& name, const std::string& why);
     TexturePtr insert(const std::string& name, TexturePtr texture, bool whole);
@@ -81,6 +87,7 @@ class TextureCache {
     std::unordered_set<std::string> kept_;
     std::size_t budget_ = 0;
     std::uint64_t round_ = 0;
+    std::function<void(const TexturePtr&)> onAsked_;
 };
 
 // The process-wide texture cache.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
@@ -246,6 +247,7 @@ bool WindowBackend::frame(Application& app, const StepHook& beforeStep) {
     }
     if (behind_ >= step) behind_ = 0;  // a stall: drop the backlog instead of racing through it
 
+    if (aheadBytesPerFrame_ > 0) sendWaitingPictures(aheadBytesPerFrame_);
     if (steps > 0 || redrawNeeded_) showFrame();
     nextFrameAt_ = lastFrameAt_ + std::uint64_t((step - behind_) * ticksPerSecond);
     return true;
@@ -367,6 +369,10 @@ void WindowBackend::setBackground(Application& app, bool background) {
 }
 
 bool WindowBackend::showFrame() {
+    if (holdForPictures()) {
+        sendWaitingPictures(aheadBytesPerFrame_ * (kHeldFrameShare - 1));  // nothing else to do this frame
+        return false;
+    }
     director().buildDrawList(frameList_);
     if (redrawNeeded_) damage_.forget(), compositor_.forget();  // the window lost what it showed
     redrawNeeded_ = false;
@@ -517,24 +523,75 @@ void WindowBackend::drawListOnCpu(const DrawList& list) {
     SDL_RenderCopy(renderer_, cpuFrameTexture_, nullptr, nullptr);
 }
 
-SDL_Texture* WindowBackend::textureFor(const Texture& texture) {
-    auto it = textures_.find(texture.id());
-    if (it == textures_.end()) {
-        SDL_Texture* t = nullptr;
-        const Image& image = texture.image();
-        if (image.valid()) {
-            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
-                                  image.height);
-            if (t) {
-                SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
-                SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-            }
-        }
-        if (!t) logError("window", "cannot upload texture " + texture.name() + ": " + SDL_GetError());
-        it = textures_.emplace(texture.id(), CachedTexture{t, 0}).first;  // a failed upload is not retried
+WindowBackend::CachedTexture& WindowBackend::cachedFor(const Texture& texture) {
+    if (auto it = textures_.find(texture.id()); it != textures_.end()) return it->second;
+    SDL_Texture* t = nullptr;
+    const Image& image = texture.image();
+    if (image.valid()) {
+        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
+                              image.height);
+        if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
-    it->second.lastUsedFrame = drawnFrames_;
-    return it->second.texture;
+    if (!t) logError("window", "cannot upload texture " + texture.name() + ": " + SDL_GetError());
+    // A failed upload is not retried.
+    return textures_.emplace(texture.id(), CachedTexture{t, drawnFrames_}).first->second;
+}
+
+bool WindowBackend::sendRows(const Texture& texture, CachedTexture& cached, std::size_t& budget) {
+    const Image& image = texture.image();
+    if (!cached.texture || cached.rowsSent >= image.height) return true;
+    // Whole rows lie one after the other in the picture, so a band goes without a copy.
+    const std::size_t rowBytes = std::size_t(image.width) * 4;
+    const int rows =
+        int(std::clamp<std::size_t>(budget / rowBytes, 1, std::size_t(image.height - cached.rowsSent)));
+    const SDL_Rect band{0, cached.rowsSent, image.width, rows};
+    SDL_UpdateTexture(cached.texture, &band, image.rgba.data() + std::size_t(cached.rowsSent) * rowBytes,
+                      int(rowBytes));
+    cached.rowsSent += rows;
+    budget -= std::min(budget, std::size_t(rows) * rowBytes);
+    return cached.rowsSent == image.height;
+}
+
+SDL_Texture* WindowBackend::textureFor(const Texture& texture) {
+    CachedTexture& cached = cachedFor(texture);
+    std::size_t whole = SIZE_MAX;  // a picture drawn now is sent whole
+    sendRows(texture, cached, whole);
+    cached.lastUsedFrame = drawnFrames_;
+    return cached.texture;
+}
+
+void WindowBackend::sendAhead(const TexturePtr& texture) {
+    if (aheadBytesPerFrame_ == 0 || composeOnCpu_ || !texture) return;
+    if (auto it = textures_.find(texture->id());
+        it != textures_.end() && (!it->second.texture || it->second.rowsSent >= texture->height()))
+        return;  // on the GPU already (a texture there has its pixels, so height() does not wait)
+    if (waitingIds_.insert(texture->id()).second) waitingPictures_.push_back({texture->id(), texture});
+}
+
+void WindowBackend::sendWaitingPictures(std::size_t budget) {
+    for (auto it = waitingPictures_.begin(); it != waitingPictures_.end() && budget > 0;) {
+        const std::shared_ptr<const Texture> texture = it->texture.lock();
+        if (texture && !texture->arrived()) {
+            ++it;  // still being decoded: the ones behind it go first
+            continue;
+        }
+        if (texture && !sendRows(*texture, cachedFor(*texture), budget)) break;  // the rest next frame
+        waitingIds_.erase(it->id);
+        it = waitingPictures_.erase(it);
+    }
+}
+
+bool WindowBackend::holdForPictures() {
+    if (aheadBytesPerFrame_ == 0) return false;
+    const Scene* scene = director().drawnScene();
+    if (scene == shownScene_) return false;
+    if (!waitingPictures_.empty() && heldFrames_ < kMaxHeldFrames) {
+        ++heldFrames_;
+        return true;
+    }
+    shownScene_ = scene;
+    heldFrames_ = 0;
+    return false;
 }
 
 int WindowBackend::blendModeFor(const BlendFunc& blend) {

@@ -6,6 +6,7 @@
 // minimising sends the application to the background and restoring brings it back. Main thread only.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ struct SDL_TouchFingerEvent;
 namespace vx {
 
 class Application;
+class Scene;
 struct BlendFunc;
 
 class WindowBackend {
@@ -82,6 +84,18 @@ class WindowBackend {
 
     static constexpr int kMaxCatchUpSteps = 5;
 
+    // Pictures sent to the GPU before they are first drawn, for a renderer whose uploads hold up the frames
+    // (a browser's WebGL in software): each frame sends up to `bytesPerFrame` of the pictures named by
+    // sendAhead() whose pixels are there, oldest first, a large one in bands of rows over several frames;
+    // and the first frame of a scene is held back (the window keeps showing the frame before) while any
+    // of them is still on its way, for at most kMaxHeldFrames frames. A frame held back draws nothing and
+    // sends kHeldFrameShare times as much. 0 (the default): every picture is sent whole when first drawn.
+    void setUploadAhead(std::size_t bytesPerFrame) { aheadBytesPerFrame_ = bytesPerFrame; }
+    // A picture a scene being built will draw; ignored without an upload budget.
+    void sendAhead(const TexturePtr& texture);
+    static constexpr int kMaxHeldFrames = 30;
+    static constexpr std::size_t kHeldFrameShare = 4;
+
     // Draws one list into the window's back buffer without presenting it (the frame loop presents);
     // for benchmarks and tools that drive their own loop. Main thread, after open().
     void drawList(const DrawList& list);
@@ -90,6 +104,7 @@ class WindowBackend {
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsedFrame = 0;
+        int rowsSent = 0;  // rows of the picture on the GPU so far; all of them once it may be drawn
     };
 
     void handleEvents(Application& app);
@@ -107,6 +122,14 @@ class WindowBackend {
     // Draws the list's first `quads` quads into baseTexture_; false when there is no such texture.
     bool composeBase(const DrawList& list, std::size_t quads);
     SDL_Texture* textureFor(const Texture& texture);
+    // The GPU copy of `texture`, made on first asking (null when it cannot be made, logged once).
+    CachedTexture& cachedFor(const Texture& texture);
+    // Sends up to `budget` bytes of the rows not yet sent (at least one row); true once all are there.
+    bool sendRows(const Texture& texture, CachedTexture& cached, std::size_t& budget);
+    // Sends the waiting pictures whose pixels are there, up to `budget` bytes.
+    void sendWaitingPictures(std::size_t budget);
+    // Whether this frame is held back: it would show a new scene and some of its pictures are on their way.
+    bool holdForPictures();
     int blendModeFor(const BlendFunc& blend);
     void evictUnusedTextures();
     void destroyTextures();
@@ -141,6 +164,15 @@ class WindowBackend {
     SDL_Texture* baseTexture_ = nullptr;
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
     std::unordered_map<std::uint64_t, int> blendModes_;  // GL factor pair -> SDL blend mode
+    std::size_t aheadBytesPerFrame_ = 0;
+    struct WaitingPicture {
+        std::uint64_t id;
+        std::weak_ptr<const Texture> texture;
+    };
+    std::deque<WaitingPicture> waitingPictures_;  // to be sent ahead, oldest first
+    std::unordered_set<std::uint64_t> waitingIds_;
+    const Scene* shownScene_ = nullptr;  // the scene of the last frame drawn (compared, never followed)
+    int heldFrames_ = 0;
     bool warnedBlend_ = false;
 };
 

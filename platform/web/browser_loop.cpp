@@ -10,6 +10,7 @@
 #include "engine/director.h"
 #include "engine/events/events.h"
 #include "engine/resources/picture_decoder.h"
+#include "engine/resources/texture_cache.h"
 #include "engine/scene/node.h"
 #include "platform/sdl/window_backend.h"
 
@@ -35,7 +36,17 @@ constexpr double kSpareUntilMilliseconds = 10;
 // Pictures at the browser's decoder at once: enough to keep its threads busy, few enough that a picture
 // a scene needs now is not queued behind many.
 constexpr std::size_t kDecodingInBrowser = 4;
+// Bytes of pictures sent to the GPU ahead of their first drawing in a frame that draws (software WebGL
+// takes a few milliseconds for them beside the frame's own drawing); a frame held back sends more.
+constexpr std::size_t kAheadBytesPerFrame = 512 << 10;
 }  // namespace
+
+void sendPicturesAhead(WindowBackend& window) {
+    // The first scene's pictures too are decoded before they are drawn (in the browser or in spare time).
+    pictureDecoder().queueForSpareTime();
+    window.setUploadAhead(kAheadBytesPerFrame);
+    textures().setOnAsked([&window](const TexturePtr& texture) { window.sendAhead(texture); });
+}
 
 BrowserLoop::BrowserLoop(WindowBackend& window, Application& app) : window_(window), app_(app) {
     running = this;

@@ -13,6 +13,11 @@
 // frame before changed the running scene, the milliseconds the frame before spent on the game's steps and
 // drawing, and those it spent decoding waiting pictures in its spare time)).
 // Main thread only; one loop per program.
+//
+// Software WebGL (a browser without a GPU) takes long over a picture's first upload, and the frame that
+// first draws a scene would send all of its pictures at once: sendPicturesAhead() has every picture a scene
+// asks the texture cache for sent to the GPU over the frames before (a fade's first half, or while the
+// window holds the frame before a cut; WindowBackend::setUploadAhead).
 
 #include <cstdint>
 
@@ -20,6 +25,10 @@ namespace vx {
 
 class Application;
 class WindowBackend;
+
+// From now on the pictures scenes ask for go to `window`'s GPU ahead of their first frame, a bounded number
+// of bytes a frame. Called before the first scene is built.
+void sendPicturesAhead(WindowBackend& window);
 
 class BrowserLoop {
   public:

@@ -105,6 +105,7 @@ class BrowserGame {
         }
         vx::director().reset(1);
         vx::director().setWindowSize({float(width), float(height)});
+        vx::sendPicturesAhead(window_);
 
         files_.setAssetFolders({kAssets});
         files_.setWritableFolder(kDataFolder);

@@ -222,8 +222,9 @@ TEST(PictureDecoder, WithoutWorkersQueuedPicturesAreDecodedInSpareTimeOldestFirs
 }
 
 // Handed to a decoder elsewhere (the browser's), a picture takes the pixels that come back, trimmed like
-// its own; pixels that do not fit its file, or none, are decoded here; a reader that needs a picture before
-// its answer decodes it itself and the late answer is ignored; a dropped picture's answer changes nothing.
+// its own (and has them, unread, as soon as they come); pixels that do not fit its file, or none, are decoded
+// here; a reader that needs a picture before its answer decodes it itself and the late answer is ignored; a
+// dropped picture's answer changes nothing.
 TEST(PictureDecoder, PicturesDecodedElsewhereTakeTheirPixelsUnlessReadOrDroppedFirst) {
     int decodedHere = 0;
     PictureDecoder decoder(0, [&](std::span<const std::uint8_t> bytes) {
@@ -245,10 +246,14 @@ TEST(PictureDecoder, PicturesDecodedElsewhereTakeTheirPixelsUnlessReadOrDroppedF
     ASSERT_EQ(tickets.size(), 4u);
     EXPECT_EQ(fileSizes[0], encodePng(patchImage(1)).size()) << "the file itself is handed out";
     EXPECT_EQ(decoder.elsewhere(), 4u);
+    EXPECT_FALSE(answered->arrived()) << "no answer yet";
     readFirst->image();  // needed before its answer came
+    EXPECT_TRUE(readFirst->arrived());
     dropped.reset();
 
     decoder.finishElsewhere(tickets[0], patchImage(7));  // pixels other than its own file's, to tell them
+    EXPECT_TRUE(answered->arrived()) << "its pixels are there before anyone reads them";
+    EXPECT_FALSE(answered->ready());
     decoder.finishElsewhere(tickets[1], testing::solidImage(8, 8, 0, 0, 0, 255));
     decoder.finishElsewhere(tickets[2], patchImage(9));
     decoder.finishElsewhere(tickets[3], patchImage(9));
