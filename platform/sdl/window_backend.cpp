@@ -185,6 +185,8 @@ void WindowBackend::destroyTextures() {
     cpuFrameTexture_ = nullptr;
     if (baseTexture_) SDL_DestroyTexture(baseTexture_);
     baseTexture_ = nullptr;
+    if (unseenTarget_) SDL_DestroyTexture(unseenTarget_);
+    unseenTarget_ = nullptr;
 }
 
 bool WindowBackend::renewRenderer() {
@@ -569,16 +571,37 @@ void WindowBackend::sendAhead(const TexturePtr& texture) {
 }
 
 void WindowBackend::sendWaitingPictures(std::size_t budget) {
+    static std::vector<SDL_Texture*> sent;  // main thread only, kept from frame to frame
+    sent.clear();
     for (auto it = waitingPictures_.begin(); it != waitingPictures_.end() && budget > 0;) {
         const std::shared_ptr<const Texture> texture = it->texture.lock();
         if (texture && !texture->arrived()) {
             ++it;  // still being decoded: the ones behind it go first
             continue;
         }
-        if (texture && !sendRows(*texture, cachedFor(*texture), budget)) break;  // the rest next frame
+        bool done = true;
+        if (texture) {
+            CachedTexture& cached = cachedFor(*texture);
+            done = sendRows(*texture, cached, budget);
+            if (cached.texture) sent.push_back(cached.texture);
+        }
+        if (!done) break;  // the rest next frame
         waitingIds_.erase(it->id);
         it = waitingPictures_.erase(it);
     }
+    drawUnseen(sent);
+}
+
+void WindowBackend::drawUnseen(const std::vector<SDL_Texture*>& pictures) {
+    if (pictures.empty()) return;
+    if (!unseenTarget_) {
+        unseenTarget_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+        if (!unseenTarget_) return;  // the rows then reach the picture when it is first drawn
+    }
+    SDL_SetRenderTarget(renderer_, unseenTarget_);
+    for (SDL_Texture* picture : pictures) SDL_RenderCopy(renderer_, picture, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
 }
 
 bool WindowBackend::holdForPictures() {

@@ -128,6 +128,10 @@ class WindowBackend {
     bool sendRows(const Texture& texture, CachedTexture& cached, std::size_t& budget);
     // Sends the waiting pictures whose pixels are there, up to `budget` bytes.
     void sendWaitingPictures(std::size_t budget);
+    // Draws each picture once where nobody sees it (a texture of one pixel): a GPU may keep the rows sent
+    // until a picture is drawn (WebGL over another graphics layer), so that the first frame that shows
+    // it would take them all at once.
+    void drawUnseen(const std::vector<SDL_Texture*>& pictures);
     // Whether this frame is held back: it would show a new scene and some of its pictures are on their way.
     bool holdForPictures();
     int blendModeFor(const BlendFunc& blend);
@@ -162,6 +166,7 @@ class WindowBackend {
     // textures).
     std::unique_ptr<StaticLayers> staticLayers_;
     SDL_Texture* baseTexture_ = nullptr;
+    SDL_Texture* unseenTarget_ = nullptr;  // where pictures just sent are drawn (drawUnseen)
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
     std::unordered_map<std::uint64_t, int> blendModes_;  // GL factor pair -> SDL blend mode
     std::size_t aheadBytesPerFrame_ = 0;
