@@ -2,14 +2,22 @@
 // and keys into a touch and the back key, follows the focus into the background and back, and quits
 // cleanly on a close request.
 
+#include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "child_process.h"
+#include "engine/application.h"
+#include "engine/director.h"
 #include "engine/math/geometry.h"
 #include "engine/render/png.h"
+#include "engine/resources/texture_cache.h"
+#include "engine/scene/sprite.h"
+#include "platform/sdl/window_backend.h"
 #include "programs/desktop/demo_app.h"
 #include "tests/support/skip_outside_ci.h"
 #include "x_display.h"
@@ -193,6 +201,75 @@ TEST_P(WindowUnderXvfb, DrawsTakesInputFollowsFocusAndClosesCleanly) {
     EXPECT_EQ(count(" log demo key released 6\n"), 3);
     EXPECT_EQ(count(" log demo background\n"), 1);
     EXPECT_EQ(count(" log demo foreground\n"), 1);
+}
+
+class NoApp final : public Application {
+  public:
+    bool onStart() override { return true; }
+    void onBackground() override {}
+    void onForeground() override {}
+};
+
+// Pictures sent ahead go in bands of rows over several frames (a new scene's first frame waiting for
+// them), and what the window draws from a picture sent so is the picture, whichever part of it the
+// frame that first draws it still had to send.
+TEST_F(WindowUnderXvfb, PicturesSentAheadInBandsDrawAsThePicture) {
+    struct DisplayForThisTest {  // the process's DISPLAY, as it was before once the test ends
+        explicit DisplayForThisTest(const std::string& name) {
+            if (const char* before = std::getenv("DISPLAY")) was = before;
+            setenv("DISPLAY", name.c_str(), 1);
+        }
+        ~DisplayForThisTest() {
+            if (was)
+                setenv("DISPLAY", was->c_str(), 1);
+            else
+                unsetenv("DISPLAY");
+        }
+        std::optional<std::string> was;
+    } onDisplay(display->name());
+    WindowBackend window;
+    std::string error;
+    ASSERT_TRUE(window.open(64, 48, "bands", error)) << error;
+    if (window.composesOnCpu()) VX_SKIP_OUTSIDE_CI("no renderer here draws through the GPU path");
+    director().reset();
+    director().setWindowSize({64, 48});
+    director().setDesignResolution({64, 48}, FitPolicy::FixedHeight);
+    // Every row its own colour, so that a band sent to the wrong rows shows.
+    Image rows;
+    rows.width = 64;
+    rows.height = 48;
+    for (int y = 0; y < rows.height; ++y)
+        for (int x = 0; x < rows.width; ++x)
+            for (int c = 0; c < 4; ++c) rows.rgba.push_back(std::uint8_t(c == 3 ? 255 : y * 5 + c * 40));
+    textures().add("rows.png", rows);
+    constexpr std::size_t kBand = 64 * 4 * 5;  // five rows a frame that draws
+    window.setUploadAhead(kBand);
+    textures().setOnAsked([&](const TexturePtr& t) { window.sendAhead(t); });
+
+    director().runWithScene(make<Scene>());
+    NoApp app;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            window.frame(app);
+            SDL_Delay(17);
+        }
+    };
+    frames(3);
+    auto scene = make<Scene>();
+    auto sprite = make<Sprite>(SpriteFrame::wholeTexture(textures().texture("rows.png"), "rows.png"));
+    sprite->setPosition({32, 24});
+    scene->addChild(sprite);
+    director().replaceScene(scene);
+    frames(1);  // five rows, then twenty more in a frame held back: about half the picture is there
+    const fs::path shot = dir / "bands.png";
+    ASSERT_TRUE(window.screenshot(shot));
+    const std::string png = readText(shot);
+    auto drawn = decodePng({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
+    ASSERT_TRUE(drawn) << drawn.error;
+    EXPECT_EQ(drawn.image->rgba, rows.rgba);
+    textures().setOnAsked(nullptr);
+    textures().clear();
+    director().reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, WindowUnderXvfb, ::testing::Values("", "software"),
