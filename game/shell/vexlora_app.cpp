@@ -12,6 +12,7 @@
 #include "game/shell/globals.h"
 #include "game/shell/language.h"
 #include "game/shell/narration.h"
+#include "game/shell/pictures.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
 
@@ -84,6 +85,7 @@ void VexloraApp::fitDisplay(float W, float H) {
 void VexloraApp::onScreenResized(float width, float height) {
     fitDisplay(width, height);
     refitPlacements();
+    pictures::refit();
 }
 
 bool VexloraApp::onStart() {
@@ -108,6 +110,7 @@ bool VexloraApp::onStart() {
 
     copyLevelInfo();
     language::start(vx::startOptions().languages);
+    pictures::start();
 
     isMusicOn = storedBool(kKeyMusicOn);
     storeBool(kKeyMusicOn, isMusicOn);
