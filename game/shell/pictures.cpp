@@ -68,7 +68,9 @@ void use(int density) {
     readAgainInScene(moved);
 }
 
-void announce() { vx::logInfo(kTag, "pictures at " + std::to_string(vx::assetSource().density()) + " texels per unit"); }
+void announce() {
+    vx::logInfo(kTag, "pictures at " + std::to_string(vx::assetSource().density()) + " texels per unit");
+}
 
 }  // namespace
 
