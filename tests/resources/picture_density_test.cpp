@@ -67,7 +67,8 @@ Image patch() {
 // The quad `frame` gives drawn at `scale` window pixels per unit, with the flips asked.
 DrawQuad quadOf(const SpriteFrame& frame, float scale, bool flipX = false, bool flipY = false) {
     DrawList list;
-    appendFrameQuad(list, frame, Affine{scale, 0, 0, scale, 0, 0}, {1, 1, 1, 1}, BlendFunc::normal(), flipX, flipY);
+    appendFrameQuad(list, frame, Affine{scale, 0, 0, scale, 0, 0}, {1, 1, 1, 1}, BlendFunc::normal(), flipX,
+                    flipY);
     EXPECT_EQ(list.quads.size(), 1u);
     return list.quads.empty() ? DrawQuad{} : list.quads.front();
 }
@@ -108,7 +109,8 @@ TEST(PictureLookup, TheLanguageBeatsTheDensityAndEitherDensityIsFound) {
         for (const std::string& file : c.files) assets.write(file, file);
         assetSource().setOverlay(c.overlay);
         assetSource().setDensity(c.density);
-        const std::string label = std::string(c.overlay) + " at " + std::to_string(c.density) + ": " + c.found;
+        const std::string label =
+            std::string(c.overlay) + " at " + std::to_string(c.density) + ": " + c.found;
         FoundAsset found;
         std::string error;
         const auto bytes = assetSource().read(X, &error, &found);
@@ -122,9 +124,10 @@ TEST(PictureLookup, TheLanguageBeatsTheDensityAndEitherDensityIsFound) {
         EXPECT_EQ(std::string(bytes->begin(), bytes->end()), c.found) << label;
         EXPECT_EQ(found, (FoundAsset{c.found, c.foundDensity})) << label;
         EXPECT_EQ(assetSource().locate(X), found) << label;
-        EXPECT_EQ(assetSource().hasDenseSet(), std::any_of(c.files.begin(), c.files.end(), [](auto& f) {
-                      return f.starts_with(AssetSource::kDenseFolder);
-                  })) << label;
+        EXPECT_EQ(assetSource().hasDenseSet(),
+                  std::any_of(c.files.begin(), c.files.end(),
+                              [](auto& f) { return f.starts_with(AssetSource::kDenseFolder); }))
+            << label;
     }
 }
 
@@ -169,8 +172,8 @@ TEST(PictureDensity, AFrameSheetAndItsPageComeFromOneSet) {
         const auto n = [k](int v) { return std::to_string(v * k); };
         return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
                "<key>pic.png</key><dict><key>frame</key><string>{{" +
-               n(1) + "," + n(1) + "},{" + n(3) + "," + n(2) + "}}</string><key>offset</key><string>{" + n(1) +
-               ",0}</string><key>sourceSize</key><string>{" + n(5) + "," + n(4) +
+               n(1) + "," + n(1) + "},{" + n(3) + "," + n(2) + "}}</string><key>offset</key><string>{" +
+               n(1) + ",0}</string><key>sourceSize</key><string>{" + n(5) + "," + n(4) +
                "}</string></dict></dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
                "<key>textureFileName</key><string>page.png</string></dict></dict></plist>";
     };
@@ -181,7 +184,7 @@ TEST(PictureDensity, AFrameSheetAndItsPageComeFromOneSet) {
     };
     const Case cases[] = {
         {true, true, true, dense("page.png"), 2},
-        {false, true, true, "page.png", 1},       // a standard sheet keeps its standard page
+        {false, true, true, "page.png", 1},         // a standard sheet keeps its standard page
         {true, false, true, dense("page.png"), 1},  // missing: the placeholder, never the standard page
     };
     Reset reset;
