@@ -24,16 +24,13 @@ std::vector<std::string_view> parts(std::string_view path) {
 }
 
 // The names a file of the base set may have in the dense set, in the order they are tried: its pictures
-// may be stored in a format of their own there.
+// are WebP files there ("X.png" is "hd/X.webp"), everything else keeps its name.
 std::vector<std::string> denseNames(const std::string& name) {
     static constexpr std::string_view kPicture = ".png";
+    if (name.size() <= kPicture.size() || !name.ends_with(kPicture)) return {name};
+    const std::string stem = name.substr(0, name.size() - kPicture.size());
     std::vector<std::string> names;
-    if (name.size() > kPicture.size() && name.ends_with(kPicture)) {
-        const std::string stem = name.substr(0, name.size() - kPicture.size());
-        for (std::string_view extension : {kPicture}) names.push_back(stem + std::string(extension));
-    } else {
-        names.push_back(name);
-    }
+    for (std::string_view extension : {".webp"}) names.push_back(stem + std::string(extension));
     return names;
 }
 

@@ -5,8 +5,9 @@
 //
 // A name is looked up in up to four files: a language's folder (the overlay, "it/") before the base, and
 // within each the preferred picture density before the other. Pictures at two texels per design unit
-// lie in the folder "hd/" (the overlay's under "hd/it/"), frame sheets and atlases of that set beside
-// them, so that a picture missing at one density is still found at the other.
+// lie in the folder "hd/" as WebP files ("X.png" is "hd/X.webp", the overlay's "hd/it/X.webp"), frame
+// sheets and atlases of that set beside them, so that a picture missing at one density is still found
+// at the other.
 
 #include <cstdint>
 #include <filesystem>

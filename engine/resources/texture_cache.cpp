@@ -6,7 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/trace.h"
-#include "engine/render/png.h"
+#include "engine/render/picture_file.h"
 #include "engine/resources/asset_source.h"
 #include "engine/resources/picture_decoder.h"
 
@@ -72,7 +72,7 @@ const TexturePtr& TextureCache::asked(Entry& entry) {
 
 TexturePtr TextureCache::decode(const std::string& name, std::vector<std::uint8_t> bytes, bool trim,
                                 int density, std::string file) {
-    const PngSize size = readPngSize(bytes);
+    const PictureSize size = readPictureSize(bytes);
     if (!size) return loadPlaceholder(name, size.error);
     TexturePtr texture = pictureDecoder().decodeLater(name, std::move(bytes), size.width, size.height, trim);
     texture->density = density;
@@ -116,7 +116,7 @@ bool TextureCache::preload(const std::string& name) {
     FoundAsset found;
     auto bytes = assetSource().read(name, &error, &found);
     if (bytes) {
-        const PngSize size = readPngSize(*bytes);
+        const PictureSize size = readPictureSize(*bytes);
         if (size) {
             kept_.insert(name);
             TexturePtr texture =

@@ -3,6 +3,8 @@
 // refit switches the running scene's pictures over.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <webp/encode.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,8 +12,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/base/log.h"
 #include "engine/director.h"
@@ -48,6 +48,15 @@ vx::Image packPicture(const std::string& name) {
     return read ? std::move(*read.image) : vx::Image{};
 }
 
+// Lossless, as the pack's pictures at two texels per unit are stored.
+void writeWebp(const std::filesystem::path& file, const vx::Image& image) {
+    std::uint8_t* out = nullptr;
+    const std::size_t size =
+        WebPEncodeLosslessRGBA(image.rgba.data(), image.width, image.height, image.width * 4, &out);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(out), std::streamsize(size));
+    WebPFree(out);
+}
+
 class PictureDensity : public testing::GameFixture {
   protected:
     void SetUp() override {
@@ -57,10 +66,11 @@ class PictureDensity : public testing::GameFixture {
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         // The pack with a dense set of some of the main menu's pictures beside it.
         std::filesystem::create_directories(denseSet_ / vx::AssetSource::kDenseFolder);
-        for (const char* name : kDense) {
+        for (const std::string name : kDense) {
             const vx::Image standard = packPicture(name);
             ASSERT_TRUE(standard.valid()) << name;
-            ASSERT_TRUE(vx::writePng(denseSet_ / vx::AssetSource::kDenseFolder / name, twiceAsLarge(standard)));
+            writeWebp(denseSet_ / vx::AssetSource::kDenseFolder / (name.substr(0, name.size() - 4) + ".webp"),
+                      twiceAsLarge(standard));
         }
         vx::assetSource().setSearchPaths({denseSet_, VX_ASSET_PACK_DIR});
         vx::setLogSink([this](vx::LogLevel level, std::string_view tag, std::string_view message) {
@@ -97,8 +107,8 @@ TEST(PictureDensityChoice, TwoAboveOnePointThreePixelsPerUnitWhereThePackHasThem
         bool packHasDenseSet;
         int forced, density;
     } cases[] = {
-        {1.0f, true, 0, 1}, {1.3f, true, 0, 1}, {1.31f, true, 0, 2}, {1.83f, true, 0, 2},
-        {1.83f, false, 0, 1}, {1.0f, false, 2, 2}, {2.0f, true, 1, 1}, {2.0f, true, 7, 2},
+        {1.0f, true, 0, 1},   {1.3f, true, 0, 1},  {1.31f, true, 0, 2}, {1.83f, true, 0, 2},
+        {1.83f, false, 0, 1}, {1.0f, false, 2, 2}, {2.0f, true, 1, 1},  {2.0f, true, 7, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pictures::densityFor(c.pixelsPerUnit, c.packHasDenseSet, c.forced), c.density)
@@ -141,7 +151,8 @@ TEST_F(PictureDensity, TheSettingForcesADensity) {
     EXPECT_EQ(lines, std::vector<std::string>{"pictures at 2 texels per unit"});
     EXPECT_EQ(menu().characterSprite->spriteFrame().density(), 2);
     const vx::Image standard = packPicture("MS_Char.png");
-    EXPECT_EQ(menu().characterSprite->contentSize(), (vx::Size{float(standard.width), float(standard.height)}));
+    EXPECT_EQ(menu().characterSprite->contentSize(),
+              (vx::Size{float(standard.width), float(standard.height)}));
 
     vx::startOptions().pictureDensity = 0;
     setenv("VX_PICTURE_DENSITY", "3", 1);

@@ -18,8 +18,11 @@ namespace {
 
 using testing::TempAssets;
 
-// The file a picture of the base set has in the set at two texels per unit.
-std::string dense(const std::string& name) { return std::string(AssetSource::kDenseFolder) + name; }
+// The file a file of the base set has in the set at two texels per unit: "hd/X.webp" for "X.png".
+std::string dense(const std::string& name) {
+    const std::string file = std::string(AssetSource::kDenseFolder) + name;
+    return file.ends_with(".png") ? file.substr(0, file.size() - 4) + ".webp" : file;
+}
 
 // Leaves the process-wide source and caches as a fresh game finds them.
 struct Reset {
@@ -137,7 +140,7 @@ TEST(PictureDensity, APictureAtTwoDrawsLikeItsTwinAtOne) {
     Reset reset;
     TempAssets assets;
     assets.writePng("P.png", patch());
-    assets.writePng(dense("P.png"), doubled(patch()));
+    assets.writeWebp(dense("P.png"), doubled(patch()));
     TextureCache standard, sharp;
     const TexturePtr one = standard.texture("P.png");
     assetSource().setDensity(2);
@@ -175,7 +178,8 @@ TEST(PictureDensity, AFrameSheetAndItsPageComeFromOneSet) {
                n(1) + "," + n(1) + "},{" + n(3) + "," + n(2) + "}}</string><key>offset</key><string>{" +
                n(1) + ",0}</string><key>sourceSize</key><string>{" + n(5) + "," + n(4) +
                "}</string></dict></dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
-               "<key>textureFileName</key><string>page.png</string></dict></dict></plist>";
+               "<key>textureFileName</key><string>" +
+               (k == 1 ? "page.png" : "page.webp") + "</string></dict></dict></plist>";
     };
     struct Case {
         bool denseSheet, densePage, standardPage;
@@ -193,7 +197,7 @@ TEST(PictureDensity, AFrameSheetAndItsPageComeFromOneSet) {
         assets.write("s.plist", sheet(1));
         if (c.standardPage) assets.writePng("page.png", testing::solidImage(8, 8, 200, 0, 0));
         if (c.denseSheet) assets.write(dense("s.plist"), sheet(2));
-        if (c.densePage) assets.writePng(dense("page.png"), testing::solidImage(16, 16, 0, 200, 0));
+        if (c.densePage) assets.writeWebp(dense("page.png"), testing::solidImage(16, 16, 0, 200, 0));
         frames().clear();
         textures().clear();
         assetSource().setDensity(2);
@@ -221,7 +225,7 @@ TEST(PictureDensity, TheCachesTellWhatMovedWithTheDensity) {
     Reset reset;
     TempAssets assets;
     assets.writePng("both.png", testing::solidImage(4, 2, 1, 2, 3));
-    assets.writePng(dense("both.png"), testing::solidImage(8, 4, 1, 2, 3));
+    assets.writeWebp(dense("both.png"), testing::solidImage(8, 4, 1, 2, 3));
     assets.writePng("one.png", testing::solidImage(4, 2, 1, 2, 3));
     textures().texture("both.png");
     textures().texture("one.png");
