@@ -11,6 +11,8 @@
 #include "engine/resources/frame_sheet.h"
 #include "engine/resources/texture_cache.h"
 #include "engine/scene/sprite.h"
+#include "engine/ui/menu.h"
+#include "engine/ui/progress_bar.h"
 #include "helpers.h"
 
 namespace vx {
@@ -157,6 +159,22 @@ TEST(PictureDensity, APictureAtTwoDrawsLikeItsTwinAtOne) {
             expectSameCorners(quadOf(a.spriteFrame(), scale, flips & 1, flips & 2),
                               quadOf(b.spriteFrame(), scale, flips & 1, flips & 2));
     EXPECT_EQ(a.spriteFrame().heldBox(), b.spriteFrame().heldBox());
+    // A bar filled halfway and a menu item, both drawn from the frames too.
+    auto drawn = [](Node& node) {
+        DrawList list;
+        DrawContext ctx{list, Affine{2, 0, 0, 2, 0, 0}};
+        node.draw(ctx, Affine{1, 0, 0, 1, 0, 0});
+        EXPECT_EQ(list.quads.size(), 1u);
+        return list.quads.empty() ? DrawQuad{} : list.quads.front();
+    };
+    ProgressBar barOne(a.spriteFrame()), barTwo(b.spriteFrame());
+    barOne.setPercentage(50), barTwo.setPercentage(50);
+    EXPECT_EQ(barTwo.contentSize(), barOne.contentSize());
+    expectSameCorners(drawn(barOne), drawn(barTwo));
+    MenuItemImage itemOne(a.spriteFrame(), a.spriteFrame()), itemTwo(b.spriteFrame(), b.spriteFrame());
+    EXPECT_EQ(itemTwo.contentSize(), itemOne.contentSize());
+    expectSameCorners(drawn(itemOne), drawn(itemTwo));
+
     DrawList list{20, 16, {0, 0, 0, 1}, {quadOf(a.spriteFrame(), 2)}};
     const Image fromOne = renderDrawList(list);
     list.quads = {quadOf(b.spriteFrame(), 2)};
