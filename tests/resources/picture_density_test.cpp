@@ -11,6 +11,7 @@
 #include "engine/resources/frame_sheet.h"
 #include "engine/resources/texture_cache.h"
 #include "engine/scene/sprite.h"
+#include "engine/skeleton/skeleton_node.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/progress_bar.h"
 #include "helpers.h"
@@ -235,6 +236,39 @@ TEST(PictureDensity, AFrameSheetAndItsPageComeFromOneSet) {
         EXPECT_TRUE(capture.errors.empty()) << label;
         EXPECT_EQ(frame.heldBox(), (Rect{{2, 1}, {3, 2}})) << label;
     }
+}
+
+// A skeleton's atlas at two texels per unit reads its page beside it and poses the same quads.
+TEST(PictureDensity, ASkeletonAtTwoPosesLikeItsTwinAtOne) {
+    auto atlas = [](int k, const char* page) {
+        const std::string n = std::to_string(8 * k), w = std::to_string(4 * k), h = std::to_string(2 * k);
+        return std::string("\n") + page + "\nsize: " + n + ", " + n + "\nfilter: Linear, Linear\npalm\n" +
+               "  rotate: false\n  xy: " + w + ", 0\n  size: " + w + ", " + h + "\n  orig: " + w + ", " + h +
+               "\n  offset: 0, 0\n  index: -1\n";
+    };
+    Reset reset;
+    TempAssets assets;
+    assets.write("s/a.json", R"({"skeleton": {"spine": "4.1.23"}, "bones": [{"name": "root"}],
+        "slots": [{"name": "palm", "bone": "root", "attachment": "palm"}],
+        "skins": [{"name": "default", "attachments": {"palm": {"palm": {"width": 4, "height": 2}}}}]})");
+    assets.write("s/a.atlas", atlas(1, "body.png"));
+    assets.writePng("s/body.png", testing::solidImage(8, 8, 255, 255, 255));
+    assets.write(dense("s/a.atlas"), atlas(2, "body.webp"));
+    assets.writeWebp(dense("s/body.png"), testing::solidImage(16, 16, 255, 255, 255));
+    std::vector<DrawQuad> quads;
+    for (int density : {1, 2}) {
+        assetSource().setDensity(density);
+        SkeletonNode node(loadSkeleton("s/a.json", "s/a.atlas", 1));
+        DrawList list;
+        DrawContext ctx{list, Affine{}};
+        node.draw(ctx, Affine{});
+        ASSERT_EQ(list.quads.size(), 1u);
+        EXPECT_EQ(list.quads[0].texture->density, density);
+        quads.push_back(list.quads[0]);
+    }
+    EXPECT_EQ(quads[1].texture->name(), dense("s/body.png"));
+    expectSameCorners(quads[0], quads[1]);
+    EXPECT_EQ(quads[0].uvs, quads[1].uvs);
 }
 
 // Switching the density tells which cached pictures and sheets now read other files, and reading them again
