@@ -23,6 +23,13 @@ std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalIm
     return make<MenuItemImage>(std::move(normal), std::move(selected), std::move(disabled));
 }
 
+void MenuItemImage::showAgain(const std::function<SpriteFrame(const SpriteFrame&)>& anew) {
+    normal_ = anew(normal_);
+    selectedFrame_ = anew(selectedFrame_);
+    if (disabled_) disabled_ = anew(*disabled_);
+    setContentSize(normal_.size());
+}
+
 const SpriteFrame& MenuItemImage::currentFrame() const {
     if (!enabled_ && disabled_) return *disabled_;
     return selected_ ? selectedFrame_ : normal_;

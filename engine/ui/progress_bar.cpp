@@ -6,7 +6,12 @@
 
 namespace vx {
 
-ProgressBar::ProgressBar(const SpriteFrame& frame) : frame_(frame) { setContentSize(frame.size()); }
+ProgressBar::ProgressBar(const SpriteFrame& frame) { setSpriteFrame(frame); }
+
+void ProgressBar::setSpriteFrame(const SpriteFrame& frame) {
+    frame_ = frame;
+    setContentSize(frame.size());
+}
 
 std::shared_ptr<ProgressBar> ProgressBar::create(const std::string& imageFile) {
     return make<ProgressBar>(SpriteFrame::wholeTexture(textures().texture(imageFile), imageFile));

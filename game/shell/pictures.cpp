@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "engine/base/log.h"
@@ -11,7 +12,8 @@
 #include "engine/resources/texture_cache.h"
 #include "engine/scene/sprite.h"
 #include "engine/start_options.h"
-#include "game/shell/nodes.h"
+#include "engine/ui/menu.h"
+#include "engine/ui/progress_bar.h"
 
 namespace game::pictures {
 
@@ -42,18 +44,27 @@ int chosenDensity() {
     return densityFor(vx::director().viewScale(), vx::assetSource().hasDenseSet(), forcedDensity());
 }
 
-// Every sprite of the tree under `node` that shows one of the pictures `images` or of the sheet frames
-// `frames` shows it anew.
+// `shown` read anew when it is one of the pictures `images` or of the sheet frames `frames`.
+std::optional<vx::SpriteFrame> anew(const vx::SpriteFrame& shown, const std::set<std::string>& images,
+                                    const std::set<std::string>& frames) {
+    // a frame lies in its sheet's page; a picture of the same name is its own texture
+    const bool frame = shown.texture && shown.texture->name() != shown.name;
+    if (frame && frames.count(shown.name)) return vx::frames().frame(shown.name);
+    if (!frame && images.count(shown.name))
+        return vx::SpriteFrame::wholeTexture(vx::textures().texture(shown.name), shown.name);
+    return std::nullopt;
+}
+
+// Every sprite, bar and menu item of the tree under `node` that shows one of the pictures `images` or of
+// the sheet frames `frames` shows it anew.
 void showAgain(vx::Node& node, const std::set<std::string>& images, const std::set<std::string>& frames) {
     if (auto* sprite = dynamic_cast<vx::Sprite*>(&node)) {
-        const std::string name = sprite->imageName();
-        const vx::TexturePtr& texture = sprite->spriteFrame().texture;
-        // a frame lies in its sheet's page; a picture of the same name is its own texture
-        const bool frame = texture && texture->name() != name;
-        if (frame && frames.count(name))
-            setFrame(*sprite, name);
-        else if (!frame && images.count(name))
-            setImage(*sprite, name);
+        if (auto frame = anew(sprite->spriteFrame(), images, frames)) sprite->setSpriteFrame(*frame);
+    } else if (auto* bar = dynamic_cast<vx::ProgressBar*>(&node)) {
+        if (auto frame = anew(bar->spriteFrame(), images, frames)) bar->setSpriteFrame(*frame);
+    } else if (auto* item = dynamic_cast<vx::MenuItemImage*>(&node)) {
+        item->showAgain(
+            [&](const vx::SpriteFrame& shown) { return anew(shown, images, frames).value_or(shown); });
     }
     for (const auto& child : node.children()) showAgain(*child, images, frames);
 }

@@ -20,7 +20,12 @@
 #include "engine/resources/frame_sheet.h"
 #include "engine/resources/texture_cache.h"
 #include "engine/start_options.h"
+#include "engine/ui/menu.h"
+#include "engine/ui/progress_bar.h"
+#include "game/bridge/CommanBridge.h"
+#include "game/screens/Loading_Screen.h"
 #include "game/screens/Main_Scrren.h"
+#include "game/screens/RatePopup.h"
 #include "game/shell/pictures.h"
 #include "tests/support/game_fixture.h"
 
@@ -94,7 +99,8 @@ class PictureDensity : public testing::GameFixture {
         EXPECT_NE(m, nullptr);
         return *m;
     }
-    static constexpr const char* kDense[] = {"MS_Char.png", "mainscreen_Play_1.png"};
+    static constexpr const char* kDense[] = {"MS_Char.png", "mainscreen_Play_1.png",
+                                             "SP_Loading_Progress.png", "RP_Star_Off.png"};
     std::vector<std::string> lines;
 
   private:
@@ -142,6 +148,32 @@ TEST_F(PictureDensity, ARefitSwitchesTheSceneToTheOtherSetAtTheSameSizes) {
     resize(2272, 1280);
     tapNode(*m.playButton);
     EXPECT_EQ(screenName(), "Loading_Screen");
+}
+
+// The loading bar and the rate-us popup's stars switch sets with the sprites, at their sizes.
+TEST_F(PictureDensity, TheLoadingBarAndThePopupsStarsSwitchToo) {
+    launchedBefore();
+    start("Loading_Screen");
+    vx::ProgressBar& bar = *screen<Loading_Screen>()->loadingBar;
+    const vx::Size barSize = bar.contentSize();
+    resize(2272, 1280);
+    EXPECT_EQ(bar.spriteFrame().density(), 2);
+    EXPECT_EQ(bar.contentSize(), barSize);
+    wait(3.5);
+    ASSERT_EQ(screenName(), "Level_Screen");
+
+    resize(1136, 640);
+    wait(1.01);
+    host->setAnswer("isConnected", true);
+    CommanBridge::getInstance()->showReviewPopUp();
+    auto* popup = dynamic_cast<RatePopup*>(vx::director().runningScene()->childByName("RatePopup"));
+    ASSERT_NE(popup, nullptr);
+    vx::MenuItemImage& star = *popup->starButtons[0];
+    const vx::Size starSize = star.contentSize();
+    EXPECT_EQ(star.currentFrame().density(), 1);
+    resize(2272, 1280);
+    EXPECT_EQ(star.currentFrame().density(), 2);
+    EXPECT_EQ(star.contentSize(), starSize);
 }
 
 // A forced density holds whatever the window; a bad setting is one line and the display decides.
