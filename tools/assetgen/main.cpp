@@ -440,8 +440,8 @@ int main(int argc, char** argv) {
 
     // Phase 1: every picture (images, frames) and every non-picture file, in parallel.
     std::map<std::string, std::vector<const AssetRow*>> sheetFrames;
-    std::vector<std::map<const AssetRow*, Image>> framePictures(sets.all.size());  // by set
-    std::map<const AssetRow*, std::set<std::string>> textsAsked;                   // of each painted picture
+    std::map<const AssetRow*, Image> framePictures;               // of the standard set
+    std::map<const AssetRow*, std::set<std::string>> textsAsked;  // of each painted picture
     std::map<std::string, Image> contactPictures;
     std::mutex mutex;
     std::vector<std::function<void()>> tasks;
@@ -450,7 +450,7 @@ int main(int argc, char** argv) {
         const AssetRow* r = &row;
         if (row.kind == "frame") {
             sheetFrames[row.sheet].push_back(r);
-            for (auto& pictures : framePictures) pictures[r];  // slots filled by the tasks; never resized
+            framePictures[r];  // slot filled by the task; the map is not resized afterwards
         }
         if (row.kind == "image" || row.kind == "frame") textsAsked[r];  // likewise
     }
@@ -458,7 +458,7 @@ int main(int argc, char** argv) {
         if (!selected(row)) continue;
         const AssetRow* r = &row;
         if (row.kind == "image" || row.kind == "frame") {
-            Image* slot = row.kind == "frame" ? &framePictures[0][r] : nullptr;
+            Image* slot = row.kind == "frame" ? &framePictures[r] : nullptr;
             tasks.push_back([&, r, slot] {
                 Image img;
                 fs::path art = opt.art.empty() ? fs::path() : fs::path(opt.art) / r->name;
@@ -489,18 +489,14 @@ int main(int argc, char** argv) {
                     }
                 }
             });
-            for (std::size_t set = 1; set < sets.all.size(); ++set) {
+            // the denser sets' pictures; their frames are drawn sheet by sheet below
+            for (std::size_t set = 1; set < sets.all.size() && row.kind == "image"; ++set) {
                 if (!sets.draws(set, row)) continue;
-                Image* denser = row.kind == "frame" ? &framePictures[set][r] : nullptr;
-                tasks.push_back([&, r, denser, picked = sets.all[set]] {
+                tasks.push_back([&, r, picked = sets.all[set]] {
                     Image img;
-                    bool ok = paintRow(*r, *texts, opt.art, img, nullptr, picked->density());
-                    if (ok && denser)
-                        *denser = std::move(img);
-                    else if (ok)
-                        ok = picked->write(
-                            img, (fs::path(opt.out) / picked->folder() / picked->fileName(r->name)).string());
-                    fail(ok);
+                    const fs::path file = fs::path(opt.out) / picked->folder() / picked->fileName(r->name);
+                    fail(paintRow(*r, *texts, opt.art, img, nullptr, picked->density()) &&
+                         picked->write(img, file.string()));
                 });
             }
         } else if (row.kind == "sound") {
@@ -557,15 +553,25 @@ int main(int argc, char** argv) {
                          sheet.c_str());
             fail(false);
         }
-        for (std::size_t set = 0; set < sets.all.size(); ++set) {
-            tasks.push_back([&, set, sheet = sheet, &frameRows = frameRows] {
+        tasks.push_back([&, sheet = sheet, &frameRows = frameRows] {
+            std::vector<SheetFrame> frames;
+            for (const AssetRow* r : frameRows) {
+                if (framePictures[r].width == 0) return;  // its failure is already reported
+                frames.push_back({r->name, std::move(framePictures[r])});
+            }
+            fail(writeFrameSheet(opt.out, sheet, frames, standard));
+        });
+        // A denser set's frames are drawn here, a sheet at a time, so that they are not all held at once.
+        for (std::size_t set = 1; set < sets.all.size(); ++set) {
+            tasks.push_back([&, sheet = sheet, &frameRows = frameRows, picked = sets.all[set]] {
                 std::vector<SheetFrame> frames;
                 for (const AssetRow* r : frameRows) {
-                    if (framePictures[set][r].width == 0) return;  // its failure is already reported
-                    frames.push_back({r->name, std::move(framePictures[set][r])});
+                    Image img;
+                    if (!paintRow(*r, *texts, opt.art, img, nullptr, picked->density())) return fail(false);
+                    frames.push_back({r->name, std::move(img)});
                 }
-                const PictureSet& picked = *sets.all[set];
-                fail(writeFrameSheet((fs::path(opt.out) / picked.folder()).string(), sheet, frames, picked));
+                fail(
+                    writeFrameSheet((fs::path(opt.out) / picked->folder()).string(), sheet, frames, *picked));
             });
         }
     }
