@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +65,28 @@ std::vector<Row> manifestRows() {
     return rows;
 }
 
+// Of the texels of `standard` that show in either picture, the share whose alpha differs by more than a
+// quarter from the mean of the four `denser` texels it became: near 0 for the same drawing (lossy alpha and
+// finer edges move little), large for a drawing in texels instead of units or words fitted anew.
+double alphaMismatch(const vx::Image& standard, const vx::Image& denser) {
+    int shown = 0, differ = 0;
+    for (int y = 0; y < standard.height; ++y)
+        for (int x = 0; x < standard.width; ++x) {
+            auto alpha = [](const vx::Image& img, int ax, int ay) {
+                return int(img.rgba[(std::size_t(ay) * img.width + ax) * 4 + 3]);
+            };
+            const int plain = alpha(standard, x, y);
+            const int fine = (alpha(denser, 2 * x, 2 * y) + alpha(denser, 2 * x + 1, 2 * y) +
+                              alpha(denser, 2 * x, 2 * y + 1) + alpha(denser, 2 * x + 1, 2 * y + 1) + 2) /
+                             4;
+            if (plain == 0 && fine == 0) continue;
+            ++shown;
+            if (std::abs(plain - fine) > 64) ++differ;
+        }
+    return shown == 0 ? 0 : double(differ) / shown;
+}
+
+// Same sizes, and the same drawing.
 TEST(HighDensitySet, EveryPictureIsTwiceItsStandardTwinAndDecodes) {
     ASSERT_TRUE(fs::is_directory(kHd));
     int pictures = 0;
@@ -77,12 +101,13 @@ TEST(HighDensitySet, EveryPictureIsTwiceItsStandardTwinAndDecodes) {
         const auto bytes = readBytes(file);
         ASSERT_EQ(vx::pictureFormatOf(bytes), vx::PictureFormat::Webp);
         const vx::PictureReadResult hd = vx::decodePicture(bytes);
-        const vx::PictureSize standard = vx::readPictureSize(readBytes(twin));
+        const vx::PictureReadResult standard = vx::decodePicture(readBytes(twin));
         ASSERT_TRUE(hd) << hd.error;
         ASSERT_TRUE(standard) << standard.error;
         if (fs::exists(fs::path(twin).replace_extension(".plist"))) continue;  // a sheet's page: packed anew
-        EXPECT_EQ(hd.image->width, 2 * standard.width);
-        EXPECT_EQ(hd.image->height, 2 * standard.height);
+        EXPECT_EQ(hd.image->width, 2 * standard.image->width);
+        EXPECT_EQ(hd.image->height, 2 * standard.image->height);
+        EXPECT_LT(alphaMismatch(*standard.image, *hd.image), 0.02);
         ++pictures;
     }
     EXPECT_GT(pictures, 0);

@@ -139,43 +139,7 @@ void line(cairo_t* cr, double x1, double y1, double x2, double y2, double width,
 namespace {
 thread_local double smallestScale = 1;
 thread_local const TextLookup* paintingTexts = nullptr;
-thread_local int paintingDensity = 1;
-
-// A layout for text drawn on `cr`. At one texel per unit it is cr's own. Otherwise it is made on a small
-// surface of the standard set whose transformation is cr's without the density, so that the font's hinted
-// metrics, and with them every fit and line break, are those of the standard picture; drawn on cr, the
-// glyph outlines come at cr's resolution.
-struct TextLayout {
-    cairo_surface_t* surface = nullptr;
-    cairo_t* measure = nullptr;
-    PangoLayout* layout = nullptr;
-
-    explicit TextLayout(cairo_t* cr) {
-        if (paintingDensity == 1) {
-            layout = pango_cairo_create_layout(cr);
-            return;
-        }
-        cairo_matrix_t m;
-        cairo_get_matrix(cr, &m);
-        const double undo = 1.0 / paintingDensity;
-        m.xx *= undo, m.yx *= undo, m.xy *= undo, m.yy *= undo, m.x0 *= undo, m.y0 *= undo;
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-        measure = cairo_create(surface);
-        cairo_set_matrix(measure, &m);
-        layout = pango_cairo_create_layout(measure);
-    }
-    ~TextLayout() {
-        g_object_unref(layout);
-        if (measure) cairo_destroy(measure);
-        if (surface) cairo_surface_destroy(surface);
-    }
-    TextLayout(const TextLayout&) = delete;
-    TextLayout& operator=(const TextLayout&) = delete;
-};
 }  // namespace
-
-PaintingDensity::PaintingDensity(int density) : before_(paintingDensity) { paintingDensity = density; }
-PaintingDensity::~PaintingDensity() { paintingDensity = before_; }
 
 PaintingTexts::PaintingTexts(const TextLookup& texts) : before_(paintingTexts) { paintingTexts = &texts; }
 PaintingTexts::~PaintingTexts() { paintingTexts = before_; }
@@ -187,8 +151,7 @@ double smallestTextScale() { return smallestScale; }
 
 double drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
                 TextStyle style) {
-    TextLayout made(cr);
-    PangoLayout* layout = made.layout;
+    PangoLayout* layout = pango_cairo_create_layout(cr);
     pango_layout_set_text(layout, text.c_str(), -1);
     pango_layout_set_width(layout, static_cast<int>(w * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
@@ -226,6 +189,7 @@ double drawText(cairo_t* cr, const std::string& text, double x, double y, double
     }
     setColor(cr, style.color);
     cairo_fill(cr);
+    g_object_unref(layout);
     return size;
 }
 

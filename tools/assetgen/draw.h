@@ -2,7 +2,7 @@
 // The drawing vocabulary shared by all painters: one bright, friendly style (soft dark outlines, flat
 // bright fills with a gentle top-to-bottom gradient and a white highlight). Coordinates are cairo's user
 // space: design units from the top-left, y down. A picture of the standard set has one texel per unit; one
-// of the high-density set is drawn with the same calls on a context scaled by its density.
+// of the high-density set is drawn with the same calls on a surface whose device scale is its density.
 
 #include <cairo.h>
 
@@ -91,20 +91,6 @@ class PaintingTexts {
 
   private:
     const TextLookup* before_;
-};
-
-// While alive, the pictures this thread paints are drawn at `density` texels per design unit. Texts are
-// then laid out (fitted, wrapped, placed) as at one texel per unit, so that the words of a picture come out
-// the same in every set, only sharper.
-class PaintingDensity {
-  public:
-    explicit PaintingDensity(int density);
-    ~PaintingDensity();
-    PaintingDensity(const PaintingDensity&) = delete;
-    PaintingDensity& operator=(const PaintingDensity&) = delete;
-
-  private:
-    int before_;
 };
 
 // The smallest share of its style's size any text this thread drew since the count started kept (1 when

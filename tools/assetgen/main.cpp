@@ -161,10 +161,12 @@ bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir
     }
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, row.width * density, row.height * density);
+    // The density is the surface's device scale, not a scale of the context: painters keep drawing in
+    // units, and text is laid out by the context's own transformation, as in the standard picture (the same
+    // fit, line breaks and places), while its outlines come at the finer grid.
+    cairo_surface_set_device_scale(surface, density, density);
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, density, density);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
-    PaintingDensity drawnAt(density);
     std::set<std::string> read;
     Canvas canvas{cr, row.width, row.height, row.params, TextLookup(texts, &read)};
     startTextScaleCount();
