@@ -5,64 +5,32 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/particles/particle_description.h"
 #include "engine/render/picture_file.h"
 #include "engine/resources/frame_sheet.h"
+#include "pack_reading.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kPack = VX_ASSET_PACK_DIR;
+using pack::kPack;
+using pack::manifestRows;
+using pack::readBytes;
+using pack::readText;
 const fs::path kHd = kPack / "hd";
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::uint8_t> readBytes(const fs::path& p) {
-    std::string s = readText(p);
-    return {s.begin(), s.end()};
-}
 
 // The standard file of an hd/ file: "hd/it/X.webp" is "it/X.png", "hd/S.plist" is "S.plist".
 fs::path standardTwin(const fs::path& hdFile) {
     fs::path twin = kPack / fs::relative(hdFile, kHd);
     if (twin.extension() == ".webp") twin.replace_extension(".png");
     return twin;
-}
-
-struct Row {
-    std::string name, kind;
-    int width = 0, height = 0;
-};
-
-std::vector<Row> manifestRows() {
-    std::vector<Row> rows;
-    std::ifstream in(fs::path(VX_ASSET_SOURCE_DIR) / "manifest.tsv");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string field;
-        while (std::getline(ss, field, '\t')) f.push_back(field);
-        if (f.size() != 7) continue;
-        rows.push_back({f[0], f[1], f[3] == "-" ? 0 : std::stoi(f[3]), f[4] == "-" ? 0 : std::stoi(f[4])});
-    }
-    return rows;
 }
 
 // Of the texels of `standard` that show in either picture, the share whose alpha differs by more than a
@@ -150,7 +118,7 @@ TEST(HighDensitySet, SheetsHoldTheirTwinsFramesInTheirPagesTexels) {
 // The set covers what the game shows, in every language the pack has.
 TEST(HighDensitySet, CoversEveryPictureAndSheetInBothLanguagesButTheStatedOnes) {
     std::set<std::string> particlePictures;
-    for (const Row& r : manifestRows())
+    for (const pack::Row& r : manifestRows())
         if (r.kind == "particle")
             if (auto p = vx::parseParticleDescription(readText(kPack / r.name)))
                 particlePictures.insert(p.description->textureFileName);
@@ -158,7 +126,7 @@ TEST(HighDensitySet, CoversEveryPictureAndSheetInBothLanguagesButTheStatedOnes) 
     for (const std::string folder : {"", "it/"}) {
         SCOPED_TRACE(folder.empty() ? "en" : folder);
         int twins = 0;
-        for (const Row& r : manifestRows()) {
+        for (const pack::Row& r : manifestRows()) {
             if (!fs::exists(kPack / folder / r.name))
                 continue;  // a translation draws only pictures with words
             fs::path hd = kHd / folder / r.name;
