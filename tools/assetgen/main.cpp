@@ -209,11 +209,8 @@ std::string flagName(const Texts& texts) { return "Flag_" + texts.language() + "
 struct Sets {
     std::vector<const PictureSet*> all;
     std::function<bool(const AssetRow&)> sharperTwin;  // of an image row, in the sets after the first
-    // Whether set number `index` draws the row: the standard set every row, the others the frames (a sheet
-    // is drawn whole in every set) and the pictures with a sharper twin.
-    bool draws(std::size_t index, const AssetRow& row) const {
-        return index == 0 || row.kind == "frame" || sharperTwin(row);
-    }
+    // Whether set number `index` draws the image row (a frame sheet is drawn whole in every set).
+    bool draws(std::size_t index, const AssetRow& row) const { return index == 0 || sharperTwin(row); }
 };
 
 // Draws again, with each translation's texts, every picture whose words differ from the pack's own
@@ -272,8 +269,9 @@ bool writeTranslations(const std::vector<Texts>& translations, const Texts& base
             if (row->kind != "image" || !ownWords(row)) continue;
             names.insert(row->name);
             if (!selected(*row)) continue;
+            const bool handMade = !art.empty() && fs::exists(fs::path(art) / row->name);
             for (std::size_t s = 0; s < sets.all.size(); ++s) {
-                if (!sets.draws(s, *row)) continue;
+                if (!sets.draws(s, *row) || (s > 0 && handMade)) continue;
                 tasks.push_back([&, set = sets.all[s], row = row] {
                     Image img;
                     const fs::path file = fs::path(opt.out) / set->folder() / code / set->fileName(row->name);
