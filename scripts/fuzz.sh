@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target and runs it for SECONDS, starting from the seeds in fuzz/corpus/<name>.
 #   scripts/fuzz.sh fuzz_png 600
-# Targets: fuzz_png fuzz_plist fuzz_framesheet fuzz_particles fuzz_atlas fuzz_skeleton.
+# Targets: fuzz_png fuzz_webp fuzz_plist fuzz_framesheet fuzz_particles fuzz_atlas fuzz_skeleton.
 # The growing corpus and any crash inputs stay in build-fuzz/ (see docs/fuzzing.md).
 set -euo pipefail
 
