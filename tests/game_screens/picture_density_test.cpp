@@ -3,8 +3,6 @@
 // refit switches the running scene's pictures over.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <webp/encode.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +13,7 @@
 
 #include "engine/base/log.h"
 #include "engine/director.h"
-#include "engine/render/png.h"
+#include "engine/render/picture_file.h"
 #include "engine/resources/asset_source.h"
 #include "engine/resources/frame_sheet.h"
 #include "engine/resources/texture_cache.h"
@@ -32,52 +30,36 @@
 namespace game {
 namespace {
 
-// Nearest-neighbour twice as large: the same drawing at two texels per unit.
-vx::Image twiceAsLarge(const vx::Image& image) {
-    vx::Image out;
-    out.width = image.width * 2, out.height = image.height * 2;
-    out.rgba.resize(std::size_t(out.width) * out.height * 4);
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x)
-            for (int c = 0; c < 4; ++c)
-                out.rgba[(std::size_t(y) * out.width + x) * 4 + c] =
-                    image.rgba[(std::size_t(y / 2) * image.width + x / 2) * 4 + c];
-    return out;
-}
+const std::filesystem::path kPack = VX_ASSET_PACK_DIR;
 
-// A picture of the generated pack, as its file holds it.
-vx::Image packPicture(const std::string& name) {
-    std::ifstream in(std::filesystem::path(VX_ASSET_PACK_DIR) / name, std::ios::binary);
+// The size in texels of the pack's standard picture `name`.
+vx::Size standardSize(const std::string& name) {
+    std::ifstream in(kPack / name, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    vx::PngReadResult read = vx::decodePng(bytes);
-    return read ? std::move(*read.image) : vx::Image{};
+    const vx::PictureSize size = vx::readPictureSize(bytes);
+    return {float(size.width), float(size.height)};
 }
 
-// Lossless, as the pack's pictures at two texels per unit are stored.
-void writeWebp(const std::filesystem::path& file, const vx::Image& image) {
-    std::uint8_t* out = nullptr;
-    const std::size_t size =
-        WebPEncodeLosslessRGBA(image.rgba.data(), image.width, image.height, image.width * 4, &out);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(out), std::streamsize(size));
-    WebPFree(out);
+// Whether the pack has the picture `name` ("X.png") at two texels per unit too.
+bool hasSharperTwin(const std::string& name) {
+    return std::filesystem::exists(kPack / vx::AssetSource::kDenseFolder /
+                                   (name.substr(0, name.size() - 4) + ".webp"));
+}
+
+// The sprites of the tree under `node` that show whole pictures (not frames of a sheet).
+void picturesUnder(vx::Node& node, std::vector<vx::Sprite*>& out) {
+    if (auto* sprite = dynamic_cast<vx::Sprite*>(&node);
+        sprite && sprite->spriteFrame().texture &&
+        sprite->spriteFrame().texture->name() == sprite->imageName())
+        out.push_back(sprite);
+    for (const auto& child : node.children()) picturesUnder(*child, out);
 }
 
 class PictureDensity : public testing::GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        denseSet_ = std::filesystem::temp_directory_path() /
-                    ("vexlora-density-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        // The pack with a dense set of some of the main menu's pictures beside it.
-        std::filesystem::create_directories(denseSet_ / vx::AssetSource::kDenseFolder);
-        for (const std::string name : kDense) {
-            const vx::Image standard = packPicture(name);
-            ASSERT_TRUE(standard.valid()) << name;
-            writeWebp(denseSet_ / vx::AssetSource::kDenseFolder / (name.substr(0, name.size() - 4) + ".webp"),
-                      twiceAsLarge(standard));
-        }
-        vx::assetSource().setSearchPaths({denseSet_, VX_ASSET_PACK_DIR});
+        ASSERT_TRUE(vx::assetSource().hasDenseSet()) << "the pack holds pictures at two texels per unit";
         vx::setLogSink([this](vx::LogLevel level, std::string_view tag, std::string_view message) {
             vx::logToStderr(level, tag, message);
             if (tag == "pictures") lines.emplace_back(message);
@@ -91,20 +73,13 @@ class PictureDensity : public testing::GameFixture {
         vx::assetSource().setDensity(1);
         vx::frames().clear();
         vx::textures().clear();
-        std::error_code ec;
-        std::filesystem::remove_all(denseSet_, ec);
     }
     Main_Scrren& menu() {
         auto* m = screen<Main_Scrren>();
         EXPECT_NE(m, nullptr);
         return *m;
     }
-    static constexpr const char* kDense[] = {"MS_Char.png", "mainscreen_Play_1.png",
-                                             "SP_Loading_Progress.png", "RP_Star_Off.png"};
     std::vector<std::string> lines;
-
-  private:
-    std::filesystem::path denseSet_;
 };
 
 TEST(PictureDensityChoice, TwoAboveOnePointThreePixelsPerUnitWhereThePackHasThem) {
@@ -121,32 +96,39 @@ TEST(PictureDensityChoice, TwoAboveOnePointThreePixelsPerUnitWhereThePackHasThem
             << c.pixelsPerUnit << " " << c.packHasDenseSet << " " << c.forced;
 }
 
-// Turned from a small window to one twice as large and back, the menu's pictures switch sets and stay
-// where and how large they were; Play still answers a tap.
+// Turned from a small window to one twice as large and back, the menu's pictures switch to the sharper
+// set where the pack has their twins and stay where and as large as they were; Play still answers a tap.
 TEST_F(PictureDensity, ARefitSwitchesTheSceneToTheOtherSetAtTheSameSizes) {
     start("Main_Scrren");
     wait(3);
     EXPECT_EQ(lines, std::vector<std::string>{"pictures at 1 texels per unit"});
-    Main_Scrren& m = menu();
-    const vx::Size character = m.characterSprite->contentSize(), play = m.playButton->contentSize();
-    const vx::Rect characterBox = m.characterSprite->boundingBox();
-    EXPECT_EQ(m.characterSprite->spriteFrame().density(), 1);
+    std::vector<vx::Sprite*> sprites;
+    picturesUnder(*vx::director().runningScene(), sprites);
+    ASSERT_GE(sprites.size(), 5u);
+    std::vector<vx::Rect> boxes;
+    for (vx::Sprite* s : sprites) boxes.push_back(s->boundingBox());
+    auto expectShown = [&](int sharp) {
+        int sharper = 0;
+        for (std::size_t i = 0; i < sprites.size(); ++i) {
+            const std::string& name = sprites[i]->imageName();
+            const int density = sharp == 2 && hasSharperTwin(name) ? 2 : 1;
+            EXPECT_EQ(sprites[i]->spriteFrame().density(), density) << name;
+            EXPECT_EQ(sprites[i]->contentSize(), standardSize(name)) << name;
+            EXPECT_EQ(sprites[i]->boundingBox(), boxes[i]) << name;
+            sharper += density == 2;
+        }
+        return sharper;
+    };
+    expectShown(1);
 
     resize(2272, 1280);
     EXPECT_EQ(lines.back(), "pictures at 2 texels per unit");
-    for (vx::Sprite* sprite : {m.characterSprite, m.playButton})
-        EXPECT_EQ(sprite->spriteFrame().density(), 2) << sprite->imageName();
-    EXPECT_EQ(m.upperBackgroundSprite->spriteFrame().density(), 1) << "a picture with no sharper twin";
-    EXPECT_EQ(m.characterSprite->contentSize(), character);
-    EXPECT_EQ(m.playButton->contentSize(), play);
-    EXPECT_EQ(m.characterSprite->boundingBox(), characterBox);
-
+    EXPECT_GE(expectShown(2), 3) << "the menu's own pictures have sharper twins";
     resize(1136, 640);
     EXPECT_EQ(lines.back(), "pictures at 1 texels per unit");
-    EXPECT_EQ(m.characterSprite->spriteFrame().density(), 1);
-    EXPECT_EQ(m.characterSprite->contentSize(), character);
+    expectShown(1);
     resize(2272, 1280);
-    tapNode(*m.playButton);
+    tapNode(*menu().playButton);
     EXPECT_EQ(screenName(), "Loading_Screen");
 }
 
@@ -182,9 +164,7 @@ TEST_F(PictureDensity, TheSettingForcesADensity) {
     start("Main_Scrren");
     EXPECT_EQ(lines, std::vector<std::string>{"pictures at 2 texels per unit"});
     EXPECT_EQ(menu().characterSprite->spriteFrame().density(), 2);
-    const vx::Image standard = packPicture("MS_Char.png");
-    EXPECT_EQ(menu().characterSprite->contentSize(),
-              (vx::Size{float(standard.width), float(standard.height)}));
+    EXPECT_EQ(menu().characterSprite->contentSize(), standardSize("MS_Char.png"));
 
     vx::startOptions().pictureDensity = 0;
     setenv("VX_PICTURE_DENSITY", "3", 1);
