@@ -91,6 +91,7 @@ void VexloraApp::onScreenResized(float width, float height) {
 bool VexloraApp::onStart() {
     const vx::Size window = vx::director().windowSize();
     fitDisplay(window.width, window.height);
+    pictures::start();  // one texel per unit, or two where the fit needs them and the pack has them
     // After each scene change, unused pictures stay only while all pictures held fit in 100 MiB: the
     // screens every visit comes back to stay loaded, and texture memory stays well under 150 MiB.
     vx::director().setPurgeUnusedResources(true);
@@ -110,7 +111,6 @@ bool VexloraApp::onStart() {
 
     copyLevelInfo();
     language::start(vx::startOptions().languages);
-    pictures::start();
 
     isMusicOn = storedBool(kKeyMusicOn);
     storeBool(kKeyMusicOn, isMusicOn);
