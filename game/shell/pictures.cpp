@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/director.h"
@@ -24,7 +26,8 @@ constexpr const char* kForceVariable = "VX_PICTURE_DENSITY";
 // Above this many window pixels on a design unit, pictures at one texel per unit look soft.
 constexpr float kDenseAbove = 1.3f;
 
-// The density the start option or the environment forces; 0 for none. A bad value is one log line.
+// The density the start option or the environment forces; 0 for none. A bad value is one log line, not
+// one at every refit.
 int forcedDensity() {
     if (const int option = vx::startOptions().pictureDensity) return option;
     const char* value = std::getenv(kForceVariable);
@@ -33,8 +36,11 @@ int forcedDensity() {
     int density = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), density);
     if (error != std::errc() || end != text.data() + text.size() || (density != 1 && density != 2)) {
-        vx::logError(kTag, std::string(kForceVariable) + " must be 1 or 2, not " + vx::quotedInput(text) +
-                               "; the display decides");
+        static std::string reported;
+        if (reported != text)
+            vx::logError(kTag, std::string(kForceVariable) + " must be 1 or 2, not " + vx::quotedInput(text) +
+                                   "; the display decides");
+        reported = text;
         return 0;
     }
     return density;

@@ -170,8 +170,9 @@ TEST_F(PictureDensity, TheSettingForcesADensity) {
     setenv("VX_PICTURE_DENSITY", "3", 1);
     lines.clear();
     resize(1136, 640);
+    resize(1137, 640);
     unsetenv("VX_PICTURE_DENSITY");
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 2u) << "one line for the bad setting, not one a refit";
     EXPECT_EQ(lines[0], "VX_PICTURE_DENSITY must be 1 or 2, not '3'; the display decides");
     EXPECT_EQ(lines[1], "pictures at 1 texels per unit");
 }
