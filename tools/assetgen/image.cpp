@@ -12,9 +12,9 @@ namespace {
 
 // The high-density set's compression, chosen by looking at outlines, words and translucent glass zoomed in
 // and by bytes (docs/art/README.md has the figures). The alpha plane weighs most in flat art with soft
-// edges: at alpha quality 50 the edges look as at 100 and the set is 40% smaller; colour quality above 75
-// buys little; the sharp RGB to YUV conversion keeps thin coloured outlines from bleeding; effort 6 saves
-// a tenth more but takes nine times as long.
+// edges: at alpha quality 50 the edges look as at 100 and the set is about a quarter smaller; colour
+// quality above 75 buys little; the sharp RGB to YUV conversion (5% more bytes) keeps thin coloured
+// outlines nearer their colour; effort 6 saves a tenth more but takes nine times as long.
 constexpr float kWebpQuality = 75;
 constexpr int kWebpAlphaQuality = 50;
 constexpr bool kWebpSharpYuv = true;
