@@ -90,7 +90,7 @@ TEST(PictureLookup, TheLanguageBeatsTheDensityAndEitherDensityIsFound) {
     struct Case {
         const char* overlay;
         int density;
-        std::vector<std::string> files;  // of the pack, besides nothing
+        std::vector<std::string> files;  // all the pack holds
         std::string found;               // "" for none
         int foundDensity;
     };
