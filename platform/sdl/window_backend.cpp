@@ -608,13 +608,36 @@ bool WindowBackend::holdForPictures() {
     if (aheadBytesPerFrame_ == 0) return false;
     const Scene* scene = director().drawnScene();
     if (scene == shownScene_) return false;
-    if (!waitingPictures_.empty() && heldFrames_ < kMaxHeldFrames) {
+    if (heldFrames_ < kMaxHeldFrames && !firstFramesPicturesSent()) {
         ++heldFrames_;
         return true;
     }
     shownScene_ = scene;
     heldFrames_ = 0;
     return false;
+}
+
+bool WindowBackend::firstFramesPicturesSent() {
+    if (waitingPictures_.empty()) return true;
+    // Until every waiting picture's pixels are there, building the frame could mean decoding some here.
+    for (const WaitingPicture& waiting : waitingPictures_)
+        if (const auto texture = waiting.texture.lock(); texture && !texture->arrived()) return false;
+    // Then only the pictures the frame draws are waited for, and they go first; the others (a popup's,
+    // a later step's) follow at the frames' pace.
+    director().buildDrawList(frameList_);
+    std::deque<WaitingPicture> drawn;
+    for (const DrawQuad& quad : frameList_.quads) {
+        if (!quad.texture || !waitingIds_.count(quad.texture->id())) continue;
+        const auto it = std::find_if(waitingPictures_.begin(), waitingPictures_.end(),
+                                     [&](const WaitingPicture& w) { return w.id == quad.texture->id(); });
+        if (it == waitingPictures_.end()) continue;  // met already
+        drawn.push_back(std::move(*it));
+        waitingPictures_.erase(it);
+    }
+    const bool sent = drawn.empty();
+    waitingPictures_.insert(waitingPictures_.begin(), std::make_move_iterator(drawn.begin()),
+                            std::make_move_iterator(drawn.end()));
+    return sent;
 }
 
 int WindowBackend::blendModeFor(const BlendFunc& blend) {

@@ -134,6 +134,8 @@ class WindowBackend {
     void drawUnseen(const std::vector<SDL_Texture*>& pictures);
     // Whether this frame is held back: it would show a new scene and some of its pictures are on their way.
     bool holdForPictures();
+    // Whether the pictures the next frame draws are all on the GPU; those still waiting go to the front.
+    bool firstFramesPicturesSent();
     int blendModeFor(const BlendFunc& blend);
     void evictUnusedTextures();
     void destroyTextures();
