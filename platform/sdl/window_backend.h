@@ -87,9 +87,10 @@ class WindowBackend {
     // Pictures sent to the GPU before they are first drawn, for a renderer whose uploads hold up the frames
     // (a browser's WebGL in software): each frame sends up to `bytesPerFrame` of the pictures named by
     // sendAhead() whose pixels are there, oldest first, a large one in bands of rows over several frames;
-    // and the first frame of a scene is held back (the window keeps showing the frame before) while any
-    // of them is still on its way, for at most kMaxHeldFrames frames. A frame held back draws nothing and
-    // sends kHeldFrameShare times as much. 0 (the default): every picture is sent whole when first drawn.
+    // and the first frame of a scene is held back (the window keeps showing the frame before) while the
+    // pictures it draws are on their way (they go first), for at most kMaxHeldFrames frames. A frame held
+    // back draws nothing and sends kHeldFrameShare times as much. 0 (the default): every picture is sent
+    // whole when first drawn.
     void setUploadAhead(std::size_t bytesPerFrame) { aheadBytesPerFrame_ = bytesPerFrame; }
     // A picture a scene being built will draw; ignored without an upload budget.
     void sendAhead(const TexturePtr& texture);
