@@ -582,8 +582,9 @@ void WindowBackend::sendWaitingPictures(std::size_t budget) {
         bool done = true;
         if (texture) {
             CachedTexture& cached = cachedFor(*texture);
+            const int before = cached.rowsSent;
             done = sendRows(*texture, cached, budget);
-            if (cached.texture) sent.push_back(cached.texture);
+            if (cached.rowsSent > before) sent.push_back(cached.texture);
         }
         if (!done) break;  // the rest next frame
         waitingIds_.erase(it->id);
