@@ -210,9 +210,9 @@ class NoApp final : public Application {
     void onForeground() override {}
 };
 
-// Pictures sent ahead go in bands of rows over several frames (a new scene's first frame waiting for
-// them), and what the window draws from a picture sent so is the picture, whichever part of it the
-// frame that first draws it still had to send.
+// Pictures sent ahead go in bands of rows over several frames, a new scene's first frame waiting for
+// them (the window shows the frame before meanwhile), and what the window draws from a picture sent so is
+// the picture, whichever part of it the frame that first draws it still had to send.
 TEST_F(WindowUnderXvfb, PicturesSentAheadInBandsDrawAsThePicture) {
     struct DisplayForThisTest {  // the process's DISPLAY, as it was before once the test ends
         explicit DisplayForThisTest(const std::string& name) {
@@ -260,13 +260,24 @@ TEST_F(WindowUnderXvfb, PicturesSentAheadInBandsDrawAsThePicture) {
     sprite->setPosition({32, 24});
     scene->addChild(sprite);
     director().replaceScene(scene);
-    frames(1);  // five rows, then twenty more in a frame held back: about half the picture is there
+    frames(1);  // five rows, then fifteen more in a frame held back: less than half the picture is there
+    // The window still shows the scene before (nothing: the clear colour), not a part of the picture.
+    std::string id = xdotool({"search", "--name", "^bands$"});
+    id = id.substr(0, id.find('\n'));
+    ASSERT_FALSE(id.empty());
+    const unsigned long shown = std::stoul(id);
+    EXPECT_EQ(testing_support::windowPixel(display->name(), shown, 10, 0), 0u);
+    EXPECT_EQ(testing_support::windowPixel(display->name(), shown, 10, 47), 0u);
     const fs::path shot = dir / "bands.png";
     ASSERT_TRUE(window.screenshot(shot));
     const std::string png = readText(shot);
     auto drawn = decodePng({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
     ASSERT_TRUE(drawn) << drawn.error;
     EXPECT_EQ(drawn.image->rgba, rows.rgba);
+    // Once the picture is all there the scene shows.
+    frames(2);
+    EXPECT_EQ(testing_support::windowPixel(display->name(), shown, 10, 0), 0x002850u);
+    EXPECT_EQ(testing_support::windowPixel(display->name(), shown, 10, 47), 0xeb133bu);
     textures().setOnAsked(nullptr);
     textures().clear();
     director().reset();
