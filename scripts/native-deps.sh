@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the host library (libvexlora_native) links statically: libpng, SQLite, pugixml,
-# libmpg123 and libzip, from Debian's source packages, as position-independent static libraries in a prefix
+# Builds the libraries the host library (libvexlora_native) links statically: libpng, libwebp's decoder,
+# SQLite, pugixml, libmpg123 and libzip, from Debian's source packages, as position-independent static libraries in a prefix
 # under a cache folder outside the clone. What a device has (zlib, EGL, GLES2, libc, libm, libdl, the C++
 # runtime) is not built: the libraries are compiled against it.
 #
@@ -22,7 +22,7 @@ toolchain=${VX_NATIVE_TOOLCHAIN:-}
 read -r -a extra_args <<<"${VX_NATIVE_CMAKE_ARGS:-}"
 mkdir -p "$cache"
 
-sources=(libpng1.6 sqlite3 pugixml mpg123 libzip)
+sources=(libpng1.6 libwebp sqlite3 pugixml mpg123 libzip)
 declare -A version
 for p in "${sources[@]}"; do
     bash "$here/fetch-debian-source.sh" "$cache" "$p" "$cache/sources/$p" >&2
@@ -70,6 +70,16 @@ configure "$cache/sources/libpng1.6" "$work/png" -DPNG_SHARED=OFF -DPNG_STATIC=O
 build "$work/png"
 cmake --install "$work/png"
 
+stage libwebp
+# The decoding library alone (libwebpdecoder): no encoder, no tools, no animation or mux libraries.
+configure "$cache/sources/libwebp" "$work/webp" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+    -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+    -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
+build "$work/webp" --target webpdecoder
+cp "$work/webp/libwebpdecoder.a" "$prefix/lib/"
+mkdir -p "$prefix/include/webp"
+cp "$cache/sources/libwebp/src/webp/decode.h" "$cache/sources/libwebp/src/webp/types.h" "$prefix/include/webp/"
+
 stage SQLite
 # The amalgamation is made from the tree by its own tools (on this machine, with tclsh), then compiled
 # through a project of two lines so that the toolchain applies, without loadable extensions (no libdl).
@@ -110,7 +120,7 @@ configure "$cache/sources/libzip" "$work/libzip" -DENABLE_COMMONCRYPTO=OFF -DENA
 build "$work/libzip"
 cmake --install "$work/libzip"
 
-for library in png16 sqlite3 pugixml mpg123 zip; do
+for library in png16 webpdecoder sqlite3 pugixml mpg123 zip; do
     [ -f "$prefix/lib/lib$library.a" ] || { echo "native-deps: lib$library.a was not made" >&3; exit 1; }
 done
 echo "native-deps: done in $SECONDS s" >&3

@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev
   libmpg123-dev libzip-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libpng-dev zlib1g-dev
+  libpng-dev libwebp-dev zlib1g-dev
   libpugixml-dev nlohmann-json3-dev
   libcurl4-openssl-dev libsqlite3-dev
   libcairo2-dev libpango1.0-dev libmp3lame-dev

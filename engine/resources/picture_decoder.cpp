@@ -48,11 +48,11 @@ struct PictureDecoder::Job {
     void run() {
         held = std::size_t(width) * height * 4 + bytes.size();
         try {
-            PngReadResult png = (*decode)(bytes);
-            if (png)
-                keep(std::move(*png.image));
+            PictureReadResult picture = (*decode)(bytes);
+            if (picture)
+                keep(std::move(*picture.image));
             else
-                fail(png.error);
+                fail(picture.error);
         } catch (const std::exception& e) {
             fail(std::string("decoding failed: ") + e.what());
         } catch (...) {

@@ -1,7 +1,7 @@
 #pragma once
-// Decodes PNG pictures on a few worker threads, so that a scene can be built (and an old one keep running
-// through a fade) while its pictures are still being decoded. The texture is handed out at once with its
-// file's size; whoever first needs its pixels waits for them, or decodes them on the spot when no worker
+// Decodes pictures (PNG or WebP) on a few worker threads, so that a scene can be built (and an old one keep
+// running through a fade) while its pictures are still being decoded. The texture is handed out at once with
+// its file's size; whoever first needs its pixels waits for them, or decodes them on the spot when no worker
 // has started on them yet. The queue is first in, first out; a texture dropped before its turn is never
 // decoded. A texture holds what its decoding needs, so it may be read after its decoder is gone.
 // With 0 workers no thread is made: each picture is decoded on the thread that first reads it (browsers).
@@ -21,22 +21,22 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/png.h"
+#include "engine/render/picture_file.h"
 #include "engine/render/texture.h"
 
 namespace vx {
 
 class PictureDecoder {
   public:
-    using Decode = std::function<PngReadResult(std::span<const std::uint8_t>)>;
+    using Decode = std::function<PictureReadResult(std::span<const std::uint8_t>)>;
 
     // `threads` workers, each picture decoded by `decode`.
-    explicit PictureDecoder(int threads, Decode decode = decodePng);
+    explicit PictureDecoder(int threads, Decode decode = decodePicture);
     ~PictureDecoder();
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-    // A texture for the PNG file `bytes` whose header says fileWidth x fileHeight; its pixels are
+    // A texture for the picture file `bytes` whose header says fileWidth x fileHeight; its pixels are
     // decoded (and trimmed when `trim`) by a worker. Data that does not decode (broken, or a decoding
     // that threw) is reported as a missing image when the pixels are first needed, and the texture
     // becomes a placeholder.
