@@ -49,7 +49,7 @@ function pngOf(width, height, rgba) {
 const settle = (session) => play(session, "wait 0.3\n");
 const hasFile = (page, path) => page.evaluate((p) => Module.FS.analyzePath(p).exists, path);
 
-test("the high-density pack: chosen by the canvas's pixels per design unit, its twins in place of the standard files", async () => {
+test("the high-density pack: chosen by the canvas's pixels a design unit, its twins for the standard files", async () => {
   const { packForCanvas } = await import(pathToFileURL(join(kRepoRoot, "programs/web/page/pack_choice.js")).href);
   for (const [width, height, pack] of [
     [2532, 1170, "hd"],        // a phone at 3: 1.83 pixels a unit
@@ -129,10 +129,12 @@ test("a sharp screen", { timeout: 600000 }, async (t) => {
       assert.deepEqual(twice, [], "nothing is downloaded twice");
       const packs = paths.filter((p) => /^\/pack(-hd)?\.data$/.test(p));
       assert.deepEqual(packs, [pack === "hd" ? "/pack-hd.data" : "/pack.data"], "one pack downloaded");
-      await page.waitForFunction(async (data) => {
+      // The worker keeps this pack, and not the other.
+      await page.waitForFunction(async ([kept, other]) => {
         const names = await caches.keys();
-        return names.length === 1 && !!(await caches.match(data));
-      }, pack === "hd" ? "pack-hd.data" : "pack.data", { timeout: 30000, polling: 250 });
+        return names.length === 1 && !!(await caches.match(kept)) && !(await caches.match(other));
+      }, pack === "hd" ? ["pack-hd.data", "pack.data"] : ["pack.data", "pack-hd.data"],
+      { timeout: 30000, polling: 250 });
 
       // Offline, in a window whose screen alone would choose the other pack: the kept pack plays.
       await phone.context.setOffline(true);

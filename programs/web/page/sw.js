@@ -6,9 +6,9 @@ const PACKS = { standard: ["pack.js", "pack.data"], hd: ["pack-hd.js", "pack-hd.
 const ASKED = new URL(location.href).searchParams.get("pack");
 const PACK = Object.hasOwn(PACKS, ASKED) ? ASKED : "standard";
 const CACHE = `vexlora-@VERSION@-${PACK}`;
-const FILES = ["./", "index.html", "page.js", "back.js", "decode_worker.js", "host.js", "one_tab.js", "pack_choice.js",
-               "screen.js", "script.js", "storage.js", "voices.js", "manifest.webmanifest", "icon-192.png",
-               "icon-512.png", "vexlora.js", "vexlora.wasm", ...PACKS[PACK]];
+const FILES = ["./", "index.html", "page.js", "back.js", "decode_worker.js", "host.js", "one_tab.js",
+               "pack_choice.js", "screen.js", "script.js", "storage.js", "voices.js", "manifest.webmanifest",
+               "icon-192.png", "icon-512.png", "vexlora.js", "vexlora.wasm", ...PACKS[PACK]];
 
 self.addEventListener("install", (event) => {
   // The page has just downloaded these (it registers the worker once the game runs): taken from the browser's
