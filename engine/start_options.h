@@ -16,6 +16,8 @@ struct StartOptions {
     // The device's preferred languages, most wanted first, as locales or language tags ("it_IT.UTF-8",
     // "it-IT", "en"); empty for none.
     std::vector<std::string> languages;
+    // The texels per design unit of the pictures drawn (1 or 2); 0 to let the display's fit decide.
+    int pictureDensity = 0;
 };
 
 // The process-wide start options. Main thread only.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target and runs it for SECONDS, starting from the seeds in fuzz/corpus/<name>.
 #   scripts/fuzz.sh fuzz_png 600
-# Targets: fuzz_png fuzz_plist fuzz_framesheet fuzz_particles fuzz_atlas fuzz_skeleton.
+# Targets: fuzz_png fuzz_webp fuzz_plist fuzz_framesheet fuzz_particles fuzz_atlas fuzz_skeleton.
 # The growing corpus and any crash inputs stay in build-fuzz/ (see docs/fuzzing.md).
 set -euo pipefail
 
@@ -15,14 +15,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VX_FUZZ_BUILD:-$root/build-fuzz}
 name=${target#fuzz_}
 
-# zlib and libpng are built from Debian's sources with the fuzz build's instrumentation.
+# zlib, libpng and libwebp are built from Debian's sources with the fuzz build's instrumentation.
 sources=$build/debian-sources
 bash "$root/scripts/fetch-debian-source.sh" "$sources/cache" zlib "$sources/zlib"
 bash "$root/scripts/fetch-debian-source.sh" "$sources/cache" libpng1.6 "$sources/libpng1.6"
-if [ ! -f "$build/build.ninja" ]; then
+bash "$root/scripts/fetch-debian-source.sh" "$sources/cache" libwebp "$sources/libwebp"
+# A build folder configured before libwebp was one of them is configured again.
+if [ ! -f "$build/build.ninja" ] || ! grep -q '^VX_FUZZ_LIBWEBP_SOURCE:PATH=.' "$build/CMakeCache.txt"; then
   cmake -S "$root" -B "$build" -G Ninja -DVX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-    -DVX_FUZZ_ZLIB_SOURCE="$sources/zlib" -DVX_FUZZ_LIBPNG_SOURCE="$sources/libpng1.6" >/dev/null
+    -DVX_FUZZ_ZLIB_SOURCE="$sources/zlib" -DVX_FUZZ_LIBPNG_SOURCE="$sources/libpng1.6" \
+    -DVX_FUZZ_LIBWEBP_SOURCE="$sources/libwebp" >/dev/null
 fi
 ninja -C "$build" "$target"
 

@@ -88,6 +88,9 @@ class Texture {
     // False while the pixels are still being made.
     bool ready() const { return ready_.load(std::memory_order_acquire); }
     bool premultipliedAlpha = false;
+    // Texels per design unit: 2 for a picture of the dense set, drawn at half its texel size. Set by the
+    // cache that made the texture, before anything else sees it.
+    int density = 1;
     // The texel every texel is (packed as the four bytes lie), when they are all the same: a flat picture,
     // such as a dimming veil, that can be drawn as a fill. Found once, on first asking; waits for pixels.
     std::optional<std::uint32_t> uniformTexel() const;

@@ -23,6 +23,17 @@ std::vector<std::string_view> parts(std::string_view path) {
     return out;
 }
 
+// The names a file of the base set may have in the dense set, in the order they are tried: its pictures
+// are WebP files there ("X.png" is "hd/X.webp"), everything else keeps its name.
+std::vector<std::string> denseNames(const std::string& name) {
+    static constexpr std::string_view kPicture = ".png";
+    if (name.size() <= kPicture.size() || !name.ends_with(kPicture)) return {name};
+    const std::string stem = name.substr(0, name.size() - kPicture.size());
+    std::vector<std::string> names;
+    for (std::string_view extension : {".webp"}) names.push_back(stem + std::string(extension));
+    return names;
+}
+
 }  // namespace
 
 bool isSafeAssetName(std::string_view name) {
@@ -68,14 +79,72 @@ void AssetSource::setSearchPaths(std::vector<std::filesystem::path> folders) {
     archive_ = nullptr;
 }
 
-std::optional<AssetBytes> AssetSource::read(const std::string& name, std::string* error) const {
-    if (!overlay_.empty() && isSafeAssetName(name)) {
-        if (auto bytes = readExactly(overlay_ + name, nullptr)) return bytes;
+bool AssetSource::hasDenseSet() const {
+    if (archive_) return archive_->holdsFolder(kDenseFolder);
+    if (reader_) return false;
+    for (const auto& folder : folders_) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(folder / kDenseFolder, ec)) return true;
     }
-    return readExactly(name, error);
+    return false;
 }
 
-std::optional<AssetBytes> AssetSource::readExactly(const std::string& name, std::string* error) const {
+std::vector<FoundAsset> AssetSource::candidates(const std::string& name) const {
+    std::vector<FoundAsset> out;
+    if (!isSafeAssetName(name)) return out;
+    std::vector<std::string> folders;
+    if (!overlay_.empty()) folders.push_back(overlay_);
+    folders.emplace_back();
+    // A picture with the language's words beats a sharper one without them.
+    for (const std::string& folder : folders) {
+        for (int density : {density_, 3 - density_}) {
+            if (density == 1) {
+                out.push_back({folder + name, 1});
+                continue;
+            }
+            for (const std::string& dense : denseNames(name))
+                out.push_back({kDenseFolder + folder + dense, 2});
+        }
+    }
+    return out;
+}
+
+std::optional<AssetBytes> AssetSource::read(const std::string& name, std::string* error,
+                                            FoundAsset* found) const {
+    std::string problem;  // of the first file that exists but cannot be read
+    for (const FoundAsset& candidate : candidates(name)) {
+        // A reader tells whether it holds a name only by reading it.
+        if (!reader_ && !exists(candidate.file)) continue;
+        std::string why;
+        if (auto bytes = readFile(candidate.file, &why)) {
+            if (found) *found = candidate;
+            return bytes;
+        }
+        if (problem.empty() && !reader_) problem = why;
+    }
+    if (problem.empty()) return readFile(name, error);  // absent or refused, with its reason
+    if (error) *error = std::move(problem);
+    return std::nullopt;
+}
+
+std::optional<FoundAsset> AssetSource::locate(const std::string& name) const {
+    for (const FoundAsset& candidate : candidates(name))
+        if (exists(candidate.file)) return candidate;
+    return std::nullopt;
+}
+
+bool AssetSource::exists(const std::string& file) const {
+    if (!isSafeAssetName(file)) return false;
+    if (archive_) return archive_->contains(file);
+    if (reader_) return reader_(file).has_value();
+    for (const auto& folder : folders_) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(folder / file, ec)) return true;
+    }
+    return false;
+}
+
+std::optional<AssetBytes> AssetSource::readFile(const std::string& name, std::string* error) const {
     auto fail = [&](std::string why) -> std::optional<AssetBytes> {
         if (error) *error = std::move(why);
         return std::nullopt;

@@ -119,10 +119,8 @@ std::vector<std::string> FrameCache::reloadSheet(const std::string& sheetName) {
     auto it = sheets_.find(sheetName);
     if (it == sheets_.end()) return {};
     std::vector<std::string> names = it->second.frameNames;
-    const std::string page = it->second.page ? it->second.page->name() : std::string();
     for (const std::string& name : names) frames_.erase(name);
     sheets_.erase(it);
-    if (!page.empty()) textures().reload(page);
     addSheet(sheetName);
     if (auto again = sheets_.find(sheetName); again != sheets_.end()) return again->second.frameNames;
     return names;
@@ -134,7 +132,8 @@ bool FrameCache::addSheet(const std::string& sheetName) {
         return true;
     }
     std::string error;
-    auto bytes = assetSource().read(sheetName, &error);
+    FoundAsset found;
+    auto bytes = assetSource().read(sheetName, &error, &found);
     if (!bytes) {
         reportMissingAsset("frame sheet", sheetName, error);
         return false;
@@ -147,8 +146,9 @@ bool FrameCache::addSheet(const std::string& sheetName) {
     }
     const FrameSheet& sheet = *parsed.sheet;
     TexturePtr page;
-    if (auto pageName = resolveAssetName(assetFolder(sheetName), sheet.pageName)) {
-        page = textures().pageTexture(*pageName);
+    // The page lies beside the sheet's file, so that a sheet and its page always come from one set.
+    if (auto pageName = resolveAssetName(assetFolder(found.file), sheet.pageName)) {
+        page = textures().pageTexture({*pageName, found.density});
     } else {
         reportMissingAsset("image", sheet.pageName, "refused page name of " + sheetName);
         page = placeholderTexture();
@@ -157,6 +157,7 @@ bool FrameCache::addSheet(const std::string& sheetName) {
     const bool missingPage = page->ready() && page->placeholder();
     if (sheet.premultipliedAlpha && !missingPage) page->premultipliedAlpha = true;
     LoadedSheet& loaded = sheets_[sheetName];
+    loaded.file = found.file;
     loaded.page = page;
     loaded.askedInRound = purgeRound_;
     for (const SheetFrame& f : sheet.frames) {
@@ -164,7 +165,8 @@ bool FrameCache::addSheet(const std::string& sheetName) {
         if (missingPage) {
             // The page is missing: every frame shows the placeholder in its own box.
             frame = SpriteFrame::wholeTexture(page, f.name);
-            frame.originalSize = f.originalSize;
+            frame.originalSize = {f.originalSize.width / float(found.density),
+                                  f.originalSize.height / float(found.density)};
         } else {
             frame.name = f.name;
             frame.texture = page;
@@ -191,6 +193,15 @@ SpriteFrame FrameCache::frame(const std::string& name) {
     if (reportedMissing_.insert(name).second)
         reportMissingAsset("frame", name, "no loaded frame sheet holds it");
     return SpriteFrame::wholeTexture(placeholderTexture(), name);
+}
+
+std::vector<std::string> FrameCache::movedSheets() const {
+    std::vector<std::string> names;
+    for (const auto& [name, sheet] : sheets_) {
+        const std::optional<FoundAsset> now = assetSource().locate(name);
+        if (now && now->file != sheet.file) names.push_back(name);
+    }
+    return names;
 }
 
 std::size_t FrameCache::purgeUnused() {

@@ -47,9 +47,11 @@ class FrameCache {
     // (with one log line and a "missing" trace) when the sheet cannot be read.
     bool addSheet(const std::string& sheetName);
     // Reads a loaded sheet anew, with its page, for when what its name reads has changed (another asset
-    // overlay); returns the names of its frames, empty when the sheet is not loaded. Sprites showing the
-    // old frames keep them until they are set again.
+    // overlay or density); returns the names of its frames, empty when the sheet is not loaded. Sprites
+    // showing the old frames keep them until they are set again.
     std::vector<std::string> reloadSheet(const std::string& sheetName);
+    // The loaded sheets whose names the asset lookup now finds in other files, to be reloaded.
+    std::vector<std::string> movedSheets() const;
     // The frame of that name; a placeholder (one log line and a "missing" trace per name) if absent.
     SpriteFrame frame(const std::string& name);
     bool contains(const std::string& name) const { return frames_.count(name) != 0; }
@@ -64,6 +66,7 @@ class FrameCache {
 
   private:
     struct LoadedSheet {
+        std::string file;  // where the asset lookup found the sheet; its page lies beside it
         TexturePtr page;
         std::vector<std::string> frameNames;  // aliases included
         std::uint64_t askedInRound = 0;       // the purge round of the latest addSheet

@@ -6,7 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/trace.h"
-#include "engine/render/png.h"
+#include "engine/render/picture_file.h"
 #include "engine/resources/asset_source.h"
 #include "engine/resources/picture_decoder.h"
 
@@ -56,8 +56,8 @@ TexturePtr TextureCache::loadPlaceholder(const std::string& name, const std::str
     return insert(name, std::make_shared<Texture>(name, placeholderImage(), true), true);
 }
 
-TexturePtr TextureCache::insert(const std::string& name, TexturePtr texture, bool whole) {
-    textures_[name] = Entry{texture, 1, round_, whole};
+TexturePtr TextureCache::insert(const std::string& name, TexturePtr texture, bool whole, std::string file) {
+    textures_[name] = Entry{texture, 1, round_, whole, false, std::move(file)};
     if (budget_ > 0) dropUnused(budget_);
     return texture;
 }
@@ -70,18 +70,23 @@ const TexturePtr& TextureCache::asked(Entry& entry) {
     return entry.texture;
 }
 
-TexturePtr TextureCache::decode(const std::string& name, std::vector<std::uint8_t> bytes, bool trim) {
-    const PngSize size = readPngSize(bytes);
+TexturePtr TextureCache::decode(const std::string& name, std::vector<std::uint8_t> bytes, bool trim,
+                                int density, std::string file) {
+    const PictureSize size = readPictureSize(bytes);
     if (!size) return loadPlaceholder(name, size.error);
-    return insert(name, pictureDecoder().decodeLater(name, std::move(bytes), size.width, size.height, trim),
-                  !trim);
+    TexturePtr texture = pictureDecoder().decodeLater(name, std::move(bytes), size.width, size.height, trim);
+    texture->density = density;
+    return insert(name, std::move(texture), !trim, std::move(file));
 }
 
 TexturePtr TextureCache::load(const std::string& name, bool trim) {
     std::string error;
-    auto bytes = assetSource().read(name, &error);
-    if (!bytes) return loadPlaceholder(name, error);
-    return decode(name, std::move(*bytes), trim);
+    FoundAsset found;
+    auto bytes = assetSource().read(name, &error, &found);
+    TexturePtr texture = bytes ? decode(name, std::move(*bytes), trim, found.density, found.file)
+                               : loadPlaceholder(name, error);
+    textures_[name].lookedUp = true;
+    return texture;
 }
 
 TexturePtr TextureCache::texture(const std::string& name) {
@@ -89,12 +94,15 @@ TexturePtr TextureCache::texture(const std::string& name) {
     return load(name, true);
 }
 
-TexturePtr TextureCache::pageTexture(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end()) {
+TexturePtr TextureCache::pageTexture(const FoundAsset& page) {
+    if (auto it = textures_.find(page.file); it != textures_.end()) {
         const Texture& cached = *it->second.texture;
         if (it->second.whole || (cached.ready() && !cached.trimmed())) return asked(it->second);
     }
-    return load(name, false);
+    std::string error;
+    auto bytes = assetSource().readFile(page.file, &error);
+    if (!bytes) return loadPlaceholder(page.file, error);
+    return decode(page.file, std::move(*bytes), false, page.density, {});
 }
 
 bool TextureCache::preload(const std::string& name) {
@@ -105,13 +113,17 @@ bool TextureCache::preload(const std::string& name) {
         return true;
     }
     std::string error;
-    auto bytes = assetSource().read(name, &error);
+    FoundAsset found;
+    auto bytes = assetSource().read(name, &error, &found);
     if (bytes) {
-        const PngSize size = readPngSize(*bytes);
+        const PictureSize size = readPictureSize(*bytes);
         if (size) {
             kept_.insert(name);
-            insert(name, pictureDecoder().decodeLater(name, std::move(*bytes), size.width, size.height, true),
-                   false);
+            TexturePtr texture =
+                pictureDecoder().decodeLater(name, std::move(*bytes), size.width, size.height, true);
+            texture->density = found.density;
+            insert(name, std::move(texture), false, found.file);
+            textures_[name].lookedUp = true;
             return true;
         }
         error = size.error;
@@ -122,10 +134,20 @@ bool TextureCache::preload(const std::string& name) {
 
 void TextureCache::reload(const std::string& name) {
     auto it = textures_.find(name);
-    if (it == textures_.end()) return;
+    if (it == textures_.end() || !it->second.lookedUp) return;
     const bool whole = it->second.whole;
     textures_.erase(it);
     load(name, !whole);
+}
+
+std::vector<std::string> TextureCache::movedPictures() const {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : textures_) {
+        if (!entry.lookedUp) continue;
+        const std::optional<FoundAsset> now = assetSource().locate(name);
+        if (now && now->file != entry.file) names.push_back(name);
+    }
+    return names;
 }
 
 TexturePtr TextureCache::find(const std::string& name) const {
@@ -134,7 +156,7 @@ TexturePtr TextureCache::find(const std::string& name) const {
 }
 
 TexturePtr TextureCache::addEncoded(const std::string& name, std::span<const std::uint8_t> bytes) {
-    return decode(name, {bytes.begin(), bytes.end()}, true);
+    return decode(name, {bytes.begin(), bytes.end()}, true, 1, {});
 }
 
 TexturePtr TextureCache::add(const std::string& name, Image image) {

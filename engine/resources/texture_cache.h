@@ -13,8 +13,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/render/texture.h"
+#include "engine/resources/asset_source.h"
 
 namespace vx {
 
@@ -23,16 +25,20 @@ class TextureCache {
     // The texture of an image file (asset name), loading it on first use, possibly trimmed; a placeholder
     // if it cannot be loaded. Never null.
     TexturePtr texture(const std::string& name);
-    // Like texture(), but the pixels are the whole image file, never trimmed: for frame sheet and atlas
-    // pages, whose frames are pixel rectangles of the file. Replaces a trimmed entry of that name.
-    TexturePtr pageTexture(const std::string& name);
+    // The texture of exactly the file `page.file`, at its density, the pixels the whole image file, never
+    // trimmed: for frame sheet and atlas pages, whose frames are pixel rectangles of the file and which
+    // lie in the set their sheet was found in. Replaces a trimmed entry of that name.
+    TexturePtr pageTexture(const FoundAsset& page);
     // Loads an image ahead of use and keeps it through purges (until clear()). False (one log line and a
     // "missing" trace) when it cannot be loaded; then nothing is cached, so a later texture() tries again.
     bool preload(const std::string& name);
     // Loads a cached name's file anew, for when what the name reads has changed (another asset overlay);
     // a preloaded one stays kept. Sprites that show the old texture keep it until they are set again.
-    // Does nothing for a name that is not cached.
+    // Does nothing for a name that is not cached, for a page and for pixels added from memory.
     void reload(const std::string& name);
+    // The cached pictures whose names the asset lookup now finds in other files (another overlay or
+    // density), to be reloaded. Pages and pictures added from memory are never among them.
+    std::vector<std::string> movedPictures() const;
     // The cached texture of a name, or null; never loads.
     TexturePtr find(const std::string& name) const;
     bool contains(const std::string& name) const { return textures_.count(name) != 0; }
@@ -69,12 +75,15 @@ class TextureCache {
         TexturePtr texture;
         std::uint32_t scenesAsked = 1;  // scenes (purge rounds) in which the texture was asked for
         std::uint64_t lastRound = 0;
-        bool whole = false;  // known untrimmed without waiting for the pixels
+        bool whole = false;     // known untrimmed without waiting for the pixels
+        bool lookedUp = false;  // read through the asset lookup (not a page, not from memory)
+        std::string file;       // where the lookup found it; empty for a placeholder
     };
     TexturePtr load(const std::string& name, bool trim);
-    TexturePtr decode(const std::string& name, std::vector<std::uint8_t> bytes, bool trim);
+    TexturePtr decode(const std::string& name, std::vector<std::uint8_t> bytes, bool trim, int density,
+                      std::string file);
     TexturePtr loadPlaceholder(const std::string& name, const std::string& why);
-    TexturePtr insert(const std::string& name, TexturePtr texture, bool whole);
+    TexturePtr insert(const std::string& name, TexturePtr texture, bool whole, std::string file = {});
     const TexturePtr& asked(Entry& entry);
     std::size_t dropUnused(std::size_t keepBytes);
     std::unordered_map<std::string, Entry> textures_;

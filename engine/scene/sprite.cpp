@@ -32,9 +32,24 @@ SpriteFrame::Held SpriteFrame::held() const {
             {left - (W - (x1 - x0)) / 2, bottom - (H - (y1 - y0)) / 2}};
 }
 
+Size SpriteFrame::size() const {
+    const float d = float(density());
+    return {originalSize.width / d, originalSize.height / d};
+}
+
+Rect SpriteFrame::heldBox() const {
+    const Held h = held();
+    const float w = h.rect.size.width, ht = h.rect.size.height;
+    if (w <= 0 || ht <= 0) return {};
+    const float d = float(density());
+    const float left = (originalSize.width - w) / 2 + h.offset.x;
+    const float bottom = (originalSize.height - ht) / 2 + h.offset.y;
+    return {{left / d, bottom / d}, {w / d, ht / d}};
+}
+
 void Sprite::setSpriteFrame(const SpriteFrame& frame) {
     frame_ = frame;
-    setContentSize(frame.originalSize);
+    setContentSize(frame.size());
     if (frame.texture && frame.texture->premultipliedAlpha) blend_ = BlendFunc::premultiplied();
 }
 
@@ -45,13 +60,14 @@ void appendFrameQuad(DrawList& list, const SpriteFrame& frame, const Affine& toT
     if (!tex || color.a <= 0 || toTarget.a * toTarget.d - toTarget.b * toTarget.c == 0) return;
     if (tex->width() <= 0 || tex->height() <= 0) return;
     const SpriteFrame::Held held = frame.held();
-    if (held.rect.size.width <= 0 || held.rect.size.height <= 0) return;
-    const float w = held.rect.size.width, h = held.rect.size.height;
-    const float W = frame.originalSize.width, H = frame.originalSize.height;
-    // The trimmed picture inside the untrimmed box (y up).
-    float qx = (W - w) / 2 + held.offset.x, qy = (H - h) / 2 + held.offset.y;
-    if (flipX) qx = W - qx - w;
-    if (flipY) qy = H - qy - h;
+    const Rect box = frame.heldBox();
+    if (box.size.width <= 0 || box.size.height <= 0) return;
+    // The trimmed picture inside the untrimmed box (y up), in design units.
+    const float w = box.size.width, h = box.size.height;
+    const Size whole = frame.size();
+    float qx = box.origin.x, qy = box.origin.y;
+    if (flipX) qx = whole.width - qx - w;
+    if (flipY) qy = whole.height - qy - h;
 
     DrawQuad q;
     q.texture = tex;
@@ -60,17 +76,19 @@ void appendFrameQuad(DrawList& list, const SpriteFrame& frame, const Affine& toT
     q.corners = {toTarget.apply({qx, qy}), toTarget.apply({qx + w, qy}), toTarget.apply({qx + w, qy + h}),
                  toTarget.apply({qx, qy + h})};
 
+    // Texture coordinates are in the texture's own texels.
     const float tw = float(tex->width()), th = float(tex->height());
     const float x = held.rect.origin.x, y = held.rect.origin.y;
+    const float tx = held.rect.size.width, ty = held.rect.size.height;
     // Texture corners of the picture: bottom-left, bottom-right, top-right, top-left (v down).
     std::array<Vec2, 4> uv;
     if (!frame.rotated) {
-        uv = {Vec2{x / tw, (y + h) / th}, Vec2{(x + w) / tw, (y + h) / th}, Vec2{(x + w) / tw, y / th},
+        uv = {Vec2{x / tw, (y + ty) / th}, Vec2{(x + tx) / tw, (y + ty) / th}, Vec2{(x + tx) / tw, y / th},
               Vec2{x / tw, y / th}};
     } else {
         // Stored turned clockwise: the area is h wide and w high; the picture's top-left is at the
         // area's top-right, its top-right at the bottom-right, and so on.
-        const float u0 = x / tw, u1 = (x + h) / tw, v0 = y / th, v1 = (y + w) / th;
+        const float u0 = x / tw, u1 = (x + ty) / tw, v0 = y / th, v1 = (y + tx) / th;
         uv = {Vec2{u0, v0}, Vec2{u0, v1}, Vec2{u1, v1}, Vec2{u1, v0}};
     }
     if (flipX) uv = {uv[1], uv[0], uv[3], uv[2]};

@@ -8,6 +8,8 @@
 
 namespace vx {
 
+// Its numbers are texels of the texture's image file, as the file and its sheet give them; the texture's
+// density turns them into design units (size(), heldBox()).
 struct SpriteFrame {
     std::string name;
     TexturePtr texture;
@@ -18,8 +20,13 @@ struct SpriteFrame {
     bool rotated = false;
     // Trimmed centre minus untrimmed centre, y up.
     Vec2 offset;
-    // Untrimmed size: the sprite's content size.
+    // Untrimmed size in texels.
     Size originalSize;
+
+    // Texels per design unit of the texture (1 without one).
+    int density() const { return texture ? texture->density : 1; }
+    // The untrimmed size in design units: the sprite's content size.
+    Size size() const;
 
     // The whole image file of a texture as one frame. Needs only the file's size, so the texture's pixels
     // may still be on their way.
@@ -31,6 +38,9 @@ struct SpriteFrame {
         Vec2 offset;
     };
     Held held() const;
+    // Where the held pixels lie in the untrimmed box, in design units (origin bottom-left, y up); an empty
+    // rect when none are held. Waits for the texture's pixels.
+    Rect heldBox() const;
 };
 
 }  // namespace vx

@@ -40,7 +40,8 @@ float sample(const std::vector<TimelineKey>& keys, std::size_t channel, float t,
 
 SkeletonAssetPtr loadSkeleton(const std::string& jsonFile, const std::string& atlasFile, float scale) {
     std::string error;
-    auto atlasBytes = assetSource().read(atlasFile, &error);
+    FoundAsset atlasFound;
+    auto atlasBytes = assetSource().read(atlasFile, &error, &atlasFound);
     if (!atlasBytes) {
         reportMissingAsset("atlas", atlasFile, error);
         return nullptr;
@@ -65,9 +66,10 @@ SkeletonAssetPtr loadSkeleton(const std::string& jsonFile, const std::string& at
     asset->data = std::move(*data.data);
     asset->atlas = std::move(*atlas.atlas);
     for (const AtlasPage& page : asset->atlas.pages) {
-        auto name = resolveAssetName(assetFolder(atlasFile), page.name);
+        // Its pages lie beside the atlas's file, in the same set of pictures.
+        auto name = resolveAssetName(assetFolder(atlasFound.file), page.name);
         if (!name) reportMissingAsset("image", page.name, "refused page name of " + atlasFile);
-        asset->pageFiles.push_back(name.value_or(std::string()));
+        asset->pageFiles.push_back({name.value_or(std::string()), atlasFound.density});
     }
     return asset;
 }
@@ -79,8 +81,8 @@ SkeletonAssetPtr SkeletonCache::find(const std::string& key) const {
 
 SkeletonNode::SkeletonNode(SkeletonAssetPtr asset) : asset_(std::move(asset)) {
     if (!asset_) return;
-    for (const std::string& file : asset_->pageFiles)
-        pages_.push_back(file.empty() ? placeholderTexture() : textures().pageTexture(file));
+    for (const FoundAsset& file : asset_->pageFiles)
+        pages_.push_back(file.file.empty() ? placeholderTexture() : textures().pageTexture(file));
     setSkin("default");
     bones_.resize(asset_->data.bones.size());
     slots_.resize(asset_->data.slots.size());

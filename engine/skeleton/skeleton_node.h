@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/texture.h"
+#include "engine/resources/asset_source.h"
 #include "engine/scene/node.h"
 #include "engine/skeleton/atlas.h"
 #include "engine/skeleton/skeleton_data.h"
@@ -22,7 +23,7 @@ namespace vx {
 struct SkeletonAsset {
     SkeletonData data;
     Atlas atlas;
-    std::vector<std::string> pageFiles;  // asset name per atlas page; empty for a refused name
+    std::vector<FoundAsset> pageFiles;  // file per atlas page; empty for a refused name
 };
 using SkeletonAssetPtr = std::shared_ptr<const SkeletonAsset>;
 

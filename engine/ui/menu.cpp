@@ -7,7 +7,7 @@ namespace vx {
 
 MenuItemImage::MenuItemImage(SpriteFrame normal, SpriteFrame selected, std::optional<SpriteFrame> disabled)
     : normal_(std::move(normal)), selectedFrame_(std::move(selected)), disabled_(std::move(disabled)) {
-    setContentSize(normal_.originalSize);
+    setContentSize(normal_.size());
 }
 
 std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalImage,
@@ -21,6 +21,13 @@ std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalIm
     std::optional<SpriteFrame> disabled;
     if (!disabledImage.empty()) disabled = frameOf(disabledImage);
     return make<MenuItemImage>(std::move(normal), std::move(selected), std::move(disabled));
+}
+
+void MenuItemImage::showAgain(const std::function<SpriteFrame(const SpriteFrame&)>& anew) {
+    normal_ = anew(normal_);
+    selectedFrame_ = anew(selectedFrame_);
+    if (disabled_) disabled_ = anew(*disabled_);
+    setContentSize(normal_.size());
 }
 
 const SpriteFrame& MenuItemImage::currentFrame() const {
@@ -38,7 +45,7 @@ void MenuItemImage::draw(DrawContext& ctx, const Affine& nodeToWorld) {
         c.r *= c.a, c.g *= c.a, c.b *= c.a;
     }
     // The picture fills the item's box; a selected picture of another size is centred in it.
-    const Size box = contentSize(), own = frame.originalSize;
+    const Size box = contentSize(), own = frame.size();
     const Affine centred =
         nodeToWorld * Affine::translation((box.width - own.width) / 2, (box.height - own.height) / 2);
     appendFrameQuad(ctx.list, frame, ctx.worldToTarget * centred, c, blend, flippedX(), false);

@@ -3,6 +3,7 @@
 // picture while selected, and the disabled picture (if any) while disabled. Input is left to the screen
 // that owns them: items have no callbacks.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ class MenuItemImage : public Node {
     // The picture shown now.
     const SpriteFrame& currentFrame() const;
     const std::string& imageName() const { return currentFrame().name; }
+    // Each of its pictures replaced by what `anew` gives for it (the same one to keep it), as when what
+    // their names read has changed; the content size follows the normal picture.
+    void showAgain(const std::function<SpriteFrame(const SpriteFrame&)>& anew);
 
     void draw(DrawContext& ctx, const Affine& nodeToWorld) override;
 

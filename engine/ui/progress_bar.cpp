@@ -6,7 +6,12 @@
 
 namespace vx {
 
-ProgressBar::ProgressBar(const SpriteFrame& frame) : frame_(frame) { setContentSize(frame.originalSize); }
+ProgressBar::ProgressBar(const SpriteFrame& frame) { setSpriteFrame(frame); }
+
+void ProgressBar::setSpriteFrame(const SpriteFrame& frame) {
+    frame_ = frame;
+    setContentSize(frame.size());
+}
 
 std::shared_ptr<ProgressBar> ProgressBar::create(const std::string& imageFile) {
     return make<ProgressBar>(SpriteFrame::wholeTexture(textures().texture(imageFile), imageFile));
@@ -52,11 +57,11 @@ void ProgressBar::draw(DrawContext& ctx, const Affine& nodeToWorld) {
     const DrawQuad& q = whole.quads.front();
 
     // The picture's own box inside the content box (trimmed frames cover only part of it).
-    const SpriteFrame::Held held = frame_.held();
-    const float w = held.rect.size.width, h = held.rect.size.height;
+    const Rect own = frame_.heldBox();
+    const float w = own.size.width, h = own.size.height;
     const Size box = contentSize();
     if (w <= 0 || h <= 0 || box.width <= 0 || box.height <= 0) return;
-    const float qx = (box.width - w) / 2 + held.offset.x, qy = (box.height - h) / 2 + held.offset.y;
+    const float qx = own.origin.x, qy = own.origin.y;
     const Rect shown = visibleFraction();
     // The shown part in the picture's own 0..1 coordinates.
     const float s0 = std::max(0.0f, (shown.minX() * box.width - qx) / w);

@@ -27,6 +27,8 @@ class ProgressBar : public Node {
     void setMidpoint(Vec2 m);
     void setBarChangeRate(Vec2 r);
     const SpriteFrame& spriteFrame() const { return frame_; }
+    // Shows another picture; the content size follows it.
+    void setSpriteFrame(const SpriteFrame& frame);
 
     // The shown part of the content box, in 0..1 content coordinates (origin bottom-left).
     Rect visibleFraction() const;

@@ -777,13 +777,12 @@ std::uint8_t ExperimentScene::alphaAt(const vx::Sprite& sprite, vx::Vec2 local) 
     if (!frame.texture || frame.rotated) return 0;
     const vx::Image& image = frame.texture->image();
     // The pixels a trimmed texture holds are a crop of its file: look through the frame's held part.
-    const vx::SpriteFrame::Held held = frame.held();
-    const vx::Rect& r = held.rect;
-    // Where the held rectangle sits in the untrimmed content box (y up).
-    const float left = frame.originalSize.width / 2 + held.offset.x - r.size.width / 2;
-    const float bottom = frame.originalSize.height / 2 + held.offset.y - r.size.height / 2;
-    const float col = r.origin.x + (local.x - left);
-    const float row = r.origin.y + r.size.height - (local.y - bottom);
+    const vx::Rect& r = frame.held().rect;
+    // Where the held rectangle sits in the untrimmed content box (y up), and the point in its texels.
+    const vx::Rect box = frame.heldBox();
+    const float density = float(frame.density());
+    const float col = r.origin.x + (local.x - box.origin.x) * density;
+    const float row = r.origin.y + r.size.height - (local.y - box.origin.y) * density;
     if (col < r.origin.x || col >= r.maxX() || row < r.origin.y || row >= r.maxY() ||
         col >= float(image.width) || row >= float(image.height))
         return 0;

@@ -6,17 +6,14 @@
 #include <sstream>
 
 #include "engine/base/log.h"
-#include "engine/director.h"
 #include "engine/resources/asset_source.h"
-#include "engine/resources/frame_sheet.h"
-#include "engine/resources/sprites.h"
-#include "engine/resources/texture_cache.h"
 #include "engine/scene/sprite.h"
 #include "engine/services/files.h"
 #include "engine/services/services.h"
 #include "game/shell/helper_class.h"
 #include "game/shell/narration.h"
 #include "game/shell/nodes.h"
+#include "game/shell/pictures.h"
 #include "game/shell/store_keys.h"
 
 namespace game::language {
@@ -77,22 +74,6 @@ std::size_t indexOf(const std::string& code) {
     return languages.size();
 }
 
-// Every sprite of the tree under `node` that shows one of the pictures `images` or of the sheet frames
-// `frames` shows it anew.
-void showAgain(vx::Node& node, const std::set<std::string>& images, const std::set<std::string>& frames) {
-    if (auto* sprite = dynamic_cast<vx::Sprite*>(&node)) {
-        const std::string name = sprite->imageName();
-        const vx::TexturePtr& texture = sprite->spriteFrame().texture;
-        // a frame lies in its sheet's page; a picture of the same name is its own texture
-        const bool frame = texture && texture->name() != name;
-        if (frame && frames.count(name))
-            setFrame(*sprite, name);
-        else if (!frame && images.count(name))
-            setImage(*sprite, name);
-    }
-    for (const auto& child : node.children()) showAgain(*child, images, frames);
-}
-
 // Speaks languages[index] after `before`: the pictures either draws with its own words are read again
 // and shown anew in the running scene, and the guide's voice is the new language's from its next page on.
 void speak(std::size_t index, const Language& before) {
@@ -102,14 +83,7 @@ void speak(std::size_t index, const Language& before) {
     vx::assetSource().setOverlay(languages[index].folder);
     if (before.folder == languages[index].folder) return;
     narration::stopAll();
-    std::set<std::string> frames;  // of the sheets read again
-    for (const std::string& name : worded) {
-        // a frame sheet, or a picture (each reload does nothing for a name its cache does not hold)
-        std::vector<std::string> sheetFrames = vx::frames().reloadSheet(name);
-        if (sheetFrames.empty()) vx::textures().reload(name);
-        frames.insert(sheetFrames.begin(), sheetFrames.end());
-    }
-    if (vx::Node* scene = vx::director().runningScene()) showAgain(*scene, worded, frames);
+    pictures::readAgainInScene(worded);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/shell/globals.h"
 #include "game/shell/language.h"
 #include "game/shell/narration.h"
+#include "game/shell/pictures.h"
 #include "game/shell/screen_table.h"
 #include "game/shell/store_keys.h"
 
@@ -84,11 +85,13 @@ void VexloraApp::fitDisplay(float W, float H) {
 void VexloraApp::onScreenResized(float width, float height) {
     fitDisplay(width, height);
     refitPlacements();
+    pictures::refit();
 }
 
 bool VexloraApp::onStart() {
     const vx::Size window = vx::director().windowSize();
     fitDisplay(window.width, window.height);
+    pictures::start();  // one texel per unit, or two where the fit needs them and the pack has them
     // After each scene change, unused pictures stay only while all pictures held fit in 100 MiB: the
     // screens every visit comes back to stay loaded, and texture memory stays well under 150 MiB.
     vx::director().setPurgeUnusedResources(true);

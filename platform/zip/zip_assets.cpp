@@ -7,6 +7,22 @@
 
 namespace vx {
 
+namespace {
+
+// True when the archive holds a file under `prefix`.
+bool holdsFileUnder(zip_t* archive, std::string_view prefix) {
+    const zip_int64_t entries = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char* name = zip_get_name(archive, zip_uint64_t(i), 0);
+        if (name && std::string_view(name).size() > prefix.size() &&
+            std::string_view(name).starts_with(prefix))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<ZipAssets> ZipAssets::open(const std::filesystem::path& file, std::string folder,
                                            std::string& error) {
     int code = 0;
@@ -20,14 +36,7 @@ std::unique_ptr<ZipAssets> ZipAssets::open(const std::filesystem::path& file, st
     }
     // A package without the folder is no asset pack at all: refused here, rather than a line for every
     // asset the game asks for.
-    const zip_int64_t entries = zip_get_num_entries(archive, 0);
-    bool holdsAssets = false;
-    for (zip_int64_t i = 0; i < entries && !holdsAssets; ++i) {
-        const char* name = zip_get_name(archive, zip_uint64_t(i), 0);
-        holdsAssets = name && std::string_view(name).size() > folder.size() &&
-                      std::string_view(name).starts_with(folder);
-    }
-    if (!holdsAssets) {
+    if (!holdsFileUnder(archive, folder)) {
         zip_discard(archive);
         error = folder.empty() ? "it holds no files" : "it holds nothing under '" + folder + "'";
         return nullptr;
@@ -56,6 +65,12 @@ std::optional<std::uint64_t> ZipAssets::entry(const std::string& name) const {
 bool ZipAssets::contains(const std::string& name) const {
     std::lock_guard lock(mutex_);
     return entry(name).has_value();
+}
+
+bool ZipAssets::holdsFolder(const std::string& folder) const {
+    if (!isSafeAssetName(folder)) return false;
+    std::lock_guard lock(mutex_);
+    return holdsFileUnder(archive_, folder_ + folder);
 }
 
 std::optional<AssetBytes> ZipAssets::read(const std::string& name, std::string* error) const {

@@ -26,6 +26,7 @@ class ZipAssets final : public AssetArchive {
     ZipAssets& operator=(const ZipAssets&) = delete;
 
     bool contains(const std::string& name) const override;
+    bool holdsFolder(const std::string& folder) const override;
     // Entries larger than AssetSource::kMaxAssetBytes are refused unread.
     std::optional<AssetBytes> read(const std::string& name, std::string* error) const override;
 

@@ -47,7 +47,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         }
         const bool takesValue = name == "--size" || name == "--script" || name == "--trace" ||
                                 name == "--start" || name == "--seed" || name == "--data-dir" ||
-                                name == "--assets";
+                                name == "--assets" || name == "--density";
         if (!takesValue) {
             if (inlineValue) return fail("option " + quotedInput(name) + " takes no value");
             if (name == "--headless")
@@ -76,6 +76,10 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (!parseWhole(value, o.seed))
                 return fail("--seed needs a whole number from 0 to 4294967295 (got " + quotedInput(value) +
                             ")");
+        } else if (name == "--density") {
+            if (value != "1" && value != "2")
+                return fail("--density needs 1 or 2 texels per design unit (got " + quotedInput(value) + ")");
+            o.pictureDensity = value[0] - '0';
         } else if (name == "--script") {
             o.script = value;
         } else if (name == "--trace") {
@@ -103,6 +107,8 @@ std::string usageText() {
            "  --seed N          seed of the game's random numbers (default 1)\n"
            "  --data-dir DIR    writable folder for the settings store and copies\n"
            "  --assets DIR      asset folder (default: the build's asset pack)\n"
+           "  --density N       draw pictures at N texels per design unit, 1 or 2 (default: as the\n"
+           "                    window's size needs, where the pack has both)\n"
            "  --help            this text\n";
 }
 

@@ -18,6 +18,7 @@ struct ProgramOptions {
     std::filesystem::path assets;   // empty: the build's asset pack, else "assets" beside the program
     std::string startScreen;        // empty: the splash screen
     std::uint32_t seed = 1;
+    int pictureDensity = 0;  // texels per design unit of the pictures (1 or 2); 0: the display decides
     bool help = false;
 };
 

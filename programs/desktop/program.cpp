@@ -185,6 +185,7 @@ void Program::connectBridge(const std::filesystem::path& config) {
 bool Program::startApplication() {
     startOptions().startScreen = options_.startScreen;
     startOptions().headless = options_.headless;
+    startOptions().pictureDensity = options_.pictureDensity;
     startOptions().languages = game::language::fromEnvironment(std::getenv);
     app_ = createRegisteredApplication();
     if (!app_) {

@@ -1,5 +1,6 @@
 // The asset generator run on small manifests: a row it cannot draw fails the run with one line, and a
-// pack built again after rows went away holds only what the manifest names (files of other makers stay).
+// pack built again after rows went away holds only what the manifest names (files of other makers stay),
+// in the high-density set too.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,14 +26,15 @@ class AssetgenRun : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Runs the generator on `rows` (manifest lines) into dir_/pack; its exit status, stderr kept.
-    int run(const std::string& rows) {
+    // Runs the generator on `rows` (manifest lines) into dir_/pack, with `options`; its exit status, stderr
+    // kept.
+    int run(const std::string& rows, const std::string& options = "") {
         std::ofstream(dir_ / "manifest.tsv") << rows;
         const std::string command =
             std::string("\"") + VX_ASSETGEN + "\" --manifest \"" + (dir_ / "manifest.tsv").string() +
             "\" --texts \"" + (kSource / "texts" / "en.txt").string() + "\" --out \"" +
-            (dir_ / "pack").string() + "\" --file-list \"" + (dir_ / "files").string() +
-            "\" > /dev/null 2> \"" + (dir_ / "stderr").string() + "\"";
+            (dir_ / "pack").string() + "\" --file-list \"" + (dir_ / "files").string() + "\" " + options +
+            " > /dev/null 2> \"" + (dir_ / "stderr").string() + "\"";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -65,6 +67,31 @@ TEST_F(AssetgenRun, ABuildAgainRemovesWhatTheManifestNoLongerNames) {
     EXPECT_TRUE(fs::exists(dir_ / "pack" / "vexlora.ini"));
     EXPECT_FALSE(fs::exists(dir_ / "pack" / "Spin.plist"));
     EXPECT_FALSE(fs::exists(dir_ / "pack" / "Spin.png")) << "the sheet's page stayed";
+}
+
+TEST_F(AssetgenRun, TheHighDensitySetIsDrawnWholeOrNotAtAll) {
+    const std::string marker = "particle_hint.png\timage\t-\t64\t64\tui.marker\t-\n";
+    const std::string background = "RP_BG.png\timage\t-\t1600\t900\tbg.dim\t-\n";
+    const std::string sheet =
+        "Spin.plist\tsheet\t-\t-\t-\tsheet.page\t-\n"
+        "Spin_1.png\tframe\tSpin.plist\t64\t64\tui.marker\t-\n";
+    const fs::path hd = dir_ / "pack" / "hd";
+    ASSERT_EQ(run(marker + background + sheet, "--density 2"), 0) << errors();
+    for (const char* made : {"particle_hint.webp", "Spin.plist", "Spin.webp", "Flag_en.webp"})
+        EXPECT_TRUE(fs::exists(hd / made)) << made;
+    EXPECT_FALSE(fs::exists(hd / "RP_BG.webp")) << "a full-screen background stays at one texel per unit";
+
+    ASSERT_EQ(run(marker, "--density 2"), 0) << errors();
+    EXPECT_TRUE(fs::exists(hd / "particle_hint.webp"));
+    EXPECT_FALSE(fs::exists(hd / "Spin.plist"));
+    EXPECT_FALSE(fs::exists(hd / "Spin.webp"));
+
+    ASSERT_EQ(run(marker), 0) << errors();
+    EXPECT_FALSE(fs::exists(hd)) << "a pack without the set keeps none of an earlier one";
+    EXPECT_TRUE(fs::exists(dir_ / "pack" / "particle_hint.png"));
+
+    EXPECT_EQ(run(marker, "--density 3"), 2);
+    EXPECT_NE(errors().find("assetgen: --density takes 1 or 2, not 3\n"), std::string::npos) << errors();
 }
 
 }  // namespace

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,42 +13,16 @@
 #include "engine/resources/frame_sheet.h"
 #include "engine/skeleton/atlas.h"
 #include "engine/skeleton/skeleton_data.h"
+#include "pack_reading.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kPack = VX_ASSET_PACK_DIR;
-const fs::path kSource = VX_ASSET_SOURCE_DIR;
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::uint8_t> readBytes(const fs::path& p) {
-    std::string s = readText(p);
-    return {s.begin(), s.end()};
-}
-
-struct Row {
-    std::string name, kind, sheet;
-};
-
-std::vector<Row> manifestRows() {
-    std::vector<Row> rows;
-    std::ifstream in(kSource / "manifest.tsv");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string field;
-        while (std::getline(ss, field, '\t')) f.push_back(field);
-        if (f.size() == 7) rows.push_back({f[0], f[1], f[2]});
-    }
-    return rows;
-}
+using pack::kPack;
+using pack::manifestRows;
+using pack::readBytes;
+using pack::readText;
 
 TEST(AssetPackThroughEngine, PicturesAndSheetsLoad) {
     std::map<std::string, int> framesPerSheet;

@@ -7,6 +7,7 @@
 #include "game/experiments/View_2.h"
 #include "game/experiments/View_5.h"
 #include "game/experiments/View_9.h"
+#include "game/frame/ExperimentScene.h"
 #include "game/shell/globals.h"
 #include "tests/game/experiment_test_support.h"
 
@@ -14,6 +15,35 @@ namespace game {
 namespace {
 
 using Frame = testing::ExperimentFixture;
+
+// A thing is taken where its picture is drawn, whatever the texels per unit of the picture: a picture at
+// two, trimmed, answers at every point as its twin at one does.
+TEST(FrameHitTest, APictureAtTwoTexelsPerUnitIsTouchedWhereItsTwinIs) {
+    auto trimmedPicture = [](int k) {
+        // 12 x 10 units, opaque in an L shape inside transparent borders
+        vx::Image image;
+        image.width = 12 * k, image.height = 10 * k;
+        image.rgba.assign(std::size_t(image.width) * image.height * 4, 0);
+        for (int y = 2 * k; y < 8 * k; ++y)
+            for (int x = 3 * k; x < 10 * k; ++x)
+                if (x < 5 * k || y >= 6 * k) image.rgba[(std::size_t(y) * image.width + x) * 4 + 3] = 255;
+        const vx::ImageTrim trim = vx::trimTransparentBorders(image);
+        auto texture = std::make_shared<vx::Texture>("L.png", std::move(image), trim);
+        texture->density = k;
+        return vx::Sprite(vx::SpriteFrame::wholeTexture(texture, "L.png"));
+    };
+    const vx::Sprite one = trimmedPicture(1), two = trimmedPicture(2);
+    ASSERT_TRUE(two.spriteFrame().texture->trimmed());
+    ASSERT_EQ(two.contentSize(), one.contentSize());
+    int opaque = 0;
+    for (float y = -0.75f; y < 11; y += 0.5f)
+        for (float x = -0.75f; x < 13; x += 0.5f) {
+            const bool hit = ExperimentScene::alphaAt(one, {x, y}) > 0;
+            EXPECT_EQ(ExperimentScene::alphaAt(two, {x, y}) > 0, hit) << x << ", " << y;
+            opaque += hit;
+        }
+    EXPECT_EQ(opaque, 4 * (2 * 6 + 5 * 2)) << "the L covers 22 units, four points each";
+}
 
 TEST_F(Frame, StartsWithTheGuideOnItsStartPage) {
     open<View_1>("View_1");

@@ -231,8 +231,8 @@ TEST_F(Language, TheWordsOnThingsChangeWithTheLanguage) {
     auto pageOf = [](const vx::Sprite& s) { return s.spriteFrame().texture->image().rgba; };
     vx::TextureCache own;
     vx::assetSource().setOverlay("");
-    const auto italianPage = own.pageTexture("it/View_2_Vinegar_Ani.png")->image().rgba;
-    const auto englishPage = own.pageTexture("View_2_Vinegar_Ani.png")->image().rgba;
+    const auto italianPage = own.pageTexture({"it/View_2_Vinegar_Ani.png"})->image().rgba;
+    const auto englishPage = own.pageTexture({"View_2_Vinegar_Ani.png"})->image().rgba;
     vx::assetSource().setOverlay("it/");
     EXPECT_EQ(pageOf(*pour), italianPage);
     language::choose("en");

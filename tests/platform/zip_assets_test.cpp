@@ -57,6 +57,8 @@ TEST_F(ZipAssetsTest, ReadsTheEntriesUnderItsFolderAndNothingElse) {
         EXPECT_FALSE(why.empty()) << outside;
         EXPECT_FALSE(assets->contains(outside)) << outside;
     }
+    EXPECT_TRUE(assets->holdsFolder("sub/"));
+    for (const char* other : {"su/", "hd/", "../"}) EXPECT_FALSE(assets->holdsFolder(other)) << other;
 
     // The engine's readers and the game's file access read through it the same way.
     FileSystem files;

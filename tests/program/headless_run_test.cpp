@@ -204,6 +204,7 @@ TEST_F(HeadlessRun, RefusesBadOptionsInOneLine) {
         {"--frobnicate"},     {"--size", "800"}, {"--size", "0x600"},
         {"--size", "800x-6"}, {"--seed", "-1"},  {"--seed", "4294967296"},
         {"--script"},         {"--headless"},    {"--headless=yes", "--script", "x"},
+        {"--density", "3"},   {"--density=1.5"},
     };
     for (const auto& args : cases) {
         const auto run = vexlora(args);

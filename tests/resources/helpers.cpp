@@ -1,6 +1,7 @@
 #include "helpers.h"
 
 #include <gtest/gtest.h>
+#include <webp/encode.h>
 
 #include <fstream>
 #include <random>
@@ -34,6 +35,14 @@ void TempAssets::writeBytes(const std::string& name, const std::vector<std::uint
 
 void TempAssets::writePng(const std::string& name, const Image& image) const {
     writeBytes(name, encodePng(image));
+}
+
+void TempAssets::writeWebp(const std::string& name, const Image& image) const {
+    std::uint8_t* out = nullptr;
+    const std::size_t size =
+        WebPEncodeLosslessRGBA(image.rgba.data(), image.width, image.height, image.width * 4, &out);
+    writeBytes(name, std::vector<std::uint8_t>(out, out + size));
+    WebPFree(out);
 }
 
 Image solidImage(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {

@@ -21,6 +21,8 @@ class TempAssets {
     void write(const std::string& name, const std::string& text) const;
     void writeBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
     void writePng(const std::string& name, const Image& image) const;
+    // Lossless, so the pixels read back are those written.
+    void writeWebp(const std::string& name, const Image& image) const;
 
   private:
     std::filesystem::path dir_;

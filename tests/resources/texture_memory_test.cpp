@@ -163,7 +163,7 @@ TEST(TrimmedTexture, TrimsOnlyWhereItPaysAndNeverFramePages) {
 
     // A page is kept whole, also after the picture was first loaded trimmed.
     EXPECT_TRUE(cache.texture("page.png")->trimmed());
-    TexturePtr page = cache.pageTexture("page.png");
+    TexturePtr page = cache.pageTexture({"page.png"});
     EXPECT_FALSE(page->trimmed());
     EXPECT_EQ(page->width(), 40);
     EXPECT_EQ(cache.texture("page.png"), page);

@@ -113,8 +113,14 @@ void GameFixture::launchedBefore() {
 
 void GameFixture::start(const std::string& screen) {
     vx::startOptions().startScreen = screen;
-    vexloraInit().onStart();
+    app_ = &vexloraInit();
+    app_->onStart();
     vx::startOptions().startScreen.clear();
+}
+
+void GameFixture::resize(float width, float height) {
+    ASSERT_NE(app_, nullptr) << "start() first";
+    app_->onScreenResized(width, height);
 }
 
 Screen* GameFixture::runningScreen() const {

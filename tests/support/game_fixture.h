@@ -23,6 +23,10 @@
 #include "tests/support/test_ad_kit.h"
 #include "tests/support/test_host.h"
 
+namespace game {
+class VexloraApp;
+}
+
 namespace game::testing {
 
 class GameFixture : public ::testing::Test {
@@ -37,6 +41,8 @@ class GameFixture : public ::testing::Test {
     void launchedBefore();
     // Runs the start-up handler with `screen` (a name of the screen table) as the first scene.
     void start(const std::string& screen = "SplashScreen");
+    // The host's surface changes to `width` x `height` pixels (a turned phone, a resized window).
+    void resize(float width, float height);
 
     // --- the player ---
     // Points are in the game layer's design units (the screen layer's for a screen without one).
@@ -98,6 +104,7 @@ class GameFixture : public ::testing::Test {
   private:
     vx::Vec2 toView(float x, float y) const;
 
+    VexloraApp* app_ = nullptr;
     std::filesystem::path dataDir_;
     vx::FileSystem files_;
     std::unique_ptr<vx::SettingsStore> store_;

@@ -1,7 +1,8 @@
 #pragma once
 // The drawing vocabulary shared by all painters: one bright, friendly style (soft dark outlines, flat
-// bright fills with a gentle top-to-bottom gradient and a white highlight). Coordinates are cairo's:
-// pixels from the top-left, y down; one pixel per design unit.
+// bright fills with a gentle top-to-bottom gradient and a white highlight). Coordinates are cairo's user
+// space: design units from the top-left, y down. A picture of the standard set has one texel per unit; one
+// of the high-density set is drawn with the same calls on a surface whose device scale is its density.
 
 #include <cairo.h>
 
@@ -30,7 +31,8 @@ Color paletteColor(const std::string& name);
 // One of a fixed cycle of bright colours, for numbered things (candies, pens, confetti).
 Color cycleColor(int index);
 
-// What a painter draws on: a cleared transparent surface of w x h texels.
+// What a painter draws on: a cleared transparent surface of w x h design units (w x h texels times the
+// density of the set it is drawn for).
 struct Canvas {
     cairo_t* cr;
     int w, h;

@@ -1,11 +1,26 @@
 #include "image.h"
 
 #include <png.h>
+#include <webp/encode.h>
 
 #include <cstdio>
 #include <cstring>
 
 namespace assetgen {
+
+namespace {
+
+// The high-density set's compression, chosen by looking at outlines, words and translucent glass zoomed in
+// and by bytes (docs/art/README.md has the figures). The alpha plane weighs most in flat art with soft
+// edges: at alpha quality 50 the edges look as at 100 and the set is about a quarter smaller; colour
+// quality above 75 buys little; the sharp RGB to YUV conversion (5% more bytes) keeps thin coloured
+// outlines nearer their colour; effort 6 saves a tenth more but takes nine times as long.
+constexpr float kWebpQuality = 75;
+constexpr int kWebpAlphaQuality = 50;
+constexpr bool kWebpSharpYuv = true;
+constexpr int kWebpMethod = 4;
+
+}  // namespace
 
 Image Image::fromSurface(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
@@ -68,6 +83,23 @@ void Image::blit(const Image& src, int x, int y) {
     }
 }
 
+Image Image::scaled(int factor) const {
+    cairo_surface_t* source = toSurface();
+    cairo_surface_t* target =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * factor, height * factor);
+    cairo_t* cr = cairo_create(target);
+    cairo_scale(cr, factor, factor);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    Image out = fromSurface(target);
+    cairo_surface_destroy(target);
+    cairo_surface_destroy(source);
+    return out;
+}
+
 bool writePng(const Image& image, const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
@@ -97,6 +129,40 @@ bool writePng(const Image& image, const std::string& path) {
     png_destroy_write_struct(&png, &info);
     bool ok = std::fclose(f) == 0;
     if (!ok) std::fprintf(stderr, "cannot finish %s\n", path.c_str());
+    return ok;
+}
+
+bool writeWebp(const Image& image, const std::string& path) {
+    WebPConfig config;
+    WebPPicture picture;
+    if (!WebPConfigInit(&config) || !WebPPictureInit(&picture)) {
+        std::fprintf(stderr, "libwebp does not match its headers\n");
+        return false;
+    }
+    config.quality = kWebpQuality;
+    config.alpha_quality = kWebpAlphaQuality;
+    config.use_sharp_yuv = kWebpSharpYuv;
+    config.method = kWebpMethod;
+    picture.use_argb = 1;  // converted to YUV by the encoder, with the sharp conversion
+    picture.width = image.width;
+    picture.height = image.height;
+    WebPMemoryWriter memory;
+    WebPMemoryWriterInit(&memory);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &memory;
+    bool ok =
+        WebPPictureImportRGBA(&picture, image.rgba.data(), image.width * 4) && WebPEncode(&config, &picture);
+    if (!ok)
+        std::fprintf(stderr, "WebP encoding failed for %s (error %d)\n", path.c_str(),
+                     int(picture.error_code));
+    WebPPictureFree(&picture);
+    if (ok) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ok = f && std::fwrite(memory.mem, 1, memory.size, f) == memory.size;
+        ok = f && std::fclose(f) == 0 && ok;
+        if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    }
+    WebPMemoryWriterClear(&memory);
     return ok;
 }
 

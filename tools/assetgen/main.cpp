@@ -3,7 +3,7 @@
 //   assetgen --manifest assets/manifest.tsv --texts assets/texts/en.txt [--language assets/texts/it.txt ...]
 //            --art assets/art --out build/assets
 //            [--jobs N] [--only SUBSTRING] [--contact-sheet FILE.png] [--loose-frames DIR]
-//            [--narration-cache DIR] [--file-list FILE]
+//            [--narration-cache DIR] [--file-list FILE] [--density 2]
 //   assetgen --manifest ... --texts ... [--art DIR] --preview LAYOUT --preview-out FILE.png
 //
 // The second form writes no pack: it draws one screen's pictures at their places (see preview.h).
@@ -17,6 +17,9 @@
 // translation: every picture with words in it is drawn again with its texts into the folder "<code>/"
 // (art/<code>/ holds its hand-made pictures), beside its narration. "Languages.plist" lists the languages,
 // their flags ("Flag_<code>.png") and the pictures each translation draws; see docs/languages.md.
+// --density 2 also draws the high-density set: every picture and frame sheet again at two texels per
+// design unit, as WebP files in "hd/" (a translation's in "hd/<code>/"), but those that gain nothing from it
+// (sharperTwin); see docs/art/README.md.
 // Exit status 0 when every asset was written, 1 otherwise (each failure is one line on stderr).
 
 #include <sched.h>
@@ -68,6 +71,7 @@ struct Options {
         narrationCache, fileList;
     std::vector<std::string> languages;
     unsigned jobs = availableCores();
+    int density = 1;  // of the second set drawn beside the standard one; 1 for none
 };
 
 bool parseArgs(int argc, char** argv, Options& o) {
@@ -78,7 +82,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
             dst = argv[++i];
             return true;
         };
-        std::string jobs, language;
+        std::string jobs, language, density;
         bool ok = a == "--manifest"          ? value(o.manifest)
                   : a == "--language"        ? value(language)
                   : a == "--texts"           ? value(o.texts)
@@ -92,12 +96,20 @@ bool parseArgs(int argc, char** argv, Options& o) {
                   : a == "--narration-cache" ? value(o.narrationCache)
                   : a == "--file-list"       ? value(o.fileList)
                   : a == "--jobs"            ? value(jobs)
+                  : a == "--density"         ? value(density)
                                              : false;
         if (!ok) {
             std::fprintf(stderr, "assetgen: bad argument %s\n", a.c_str());
             return false;
         }
         if (!jobs.empty()) o.jobs = std::max(1, std::atoi(jobs.c_str()));
+        if (!density.empty()) {
+            if (density != "1" && density != "2") {
+                std::fprintf(stderr, "assetgen: --density takes 1 or 2, not %s\n", density.c_str());
+                return false;
+            }
+            o.density = density[0] - '0';
+        }
         if (!language.empty()) o.languages.push_back(language);
     }
     bool previewing = !o.preview.empty() && !o.previewOut.empty();
@@ -106,7 +118,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
             stderr,
             "usage: assetgen --manifest FILE --texts FILE [--language FILE]... [--art DIR] --out DIR\n"
             "                [--jobs N] [--only TEXT] [--contact-sheet FILE] [--loose-frames DIR]\n"
-            "                [--narration-cache DIR] [--file-list FILE]\n"
+            "                [--narration-cache DIR] [--file-list FILE] [--density 2]\n"
             "       assetgen --manifest FILE --texts FILE [--art DIR] --preview LAYOUT --preview-out FILE\n");
         return false;
     }
@@ -129,13 +141,17 @@ void runParallel(std::vector<std::function<void()>>& tasks, unsigned threads) {
 // better to a child than a smaller one.
 constexpr double kSmallestTextScale = 0.6;
 
-// A picture for a drawn row: the hand-made override in the art folder if there is one, else painted. The
-// keys of the texts the painter read go into `asked`.
+// A picture for a drawn row at `density` texels per unit: the hand-made override in the art folder if there
+// is one (enlarged for a denser set), else painted. The keys of the texts the painter read go into `asked`.
 bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir, Image& out,
-              std::set<std::string>* asked = nullptr) {
+              std::set<std::string>* asked = nullptr, int density = 1) {
     if (!artDir.empty()) {
         fs::path art = fs::path(artDir) / row.name;
-        if (fs::exists(art)) return readPng(art.string(), out);
+        if (fs::exists(art)) {
+            if (!readPng(art.string(), out)) return false;
+            if (density > 1) out = out.scaled(density);
+            return true;
+        }
     }
     PainterFn painter = findPainter(row.painter);
     if (!painter) {
@@ -143,7 +159,12 @@ bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir
                      row.painter.c_str());
         return false;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, row.width, row.height);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, row.width * density, row.height * density);
+    // The density is the surface's device scale, not a scale of the context: painters keep drawing in
+    // units, and text is laid out by the context's own transformation, as in the standard picture (the same
+    // fit, line breaks and places), while its outlines come at the finer grid.
+    cairo_surface_set_device_scale(surface, density, density);
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
     std::set<std::string> read;
@@ -166,7 +187,8 @@ bool paintRow(const AssetRow& row, const Texts& texts, const std::string& artDir
     // the words written on things (labels) may be small; the words a child is given to read may not
     const bool reading =
         std::any_of(read.begin(), read.end(), [](const std::string& k) { return k.rfind("word_", 0) != 0; });
-    const bool fits = !reading || smallestTextScale() >= kSmallestTextScale;
+    // (a denser picture's words are laid out as the standard one's, which reports them)
+    const bool fits = !reading || density > 1 || smallestTextScale() >= kSmallestTextScale;
     if (!fits)
         std::fprintf(stderr, "%s (%s): the words shrink to %.0f%% of their size to fit; say it shorter\n",
                      row.name.c_str(), texts.language().c_str(), 100 * smallestTextScale());
@@ -183,21 +205,30 @@ constexpr int kFlagWidth = 84, kFlagHeight = 60;
 
 std::string flagName(const Texts& texts) { return "Flag_" + texts.language() + ".png"; }
 
+// The sets a run draws (the standard one first) and which pictures the others draw again.
+struct Sets {
+    std::vector<const PictureSet*> all;
+    std::function<bool(const AssetRow&)> sharperTwin;  // of an image row, in the sets after the first
+    // Whether set number `index` draws the image row (a frame sheet is drawn whole in every set).
+    bool draws(std::size_t index, const AssetRow& row) const { return index == 0 || sharperTwin(row); }
+};
+
 // Draws again, with each translation's texts, every picture whose words differ from the pack's own
-// (`asked`: the keys each picture or frame of the pack read) into "<out>/<code>/", a frame sheet whole
-// when one of its frames has words of its own, and removes the pictures and sheets an earlier run drew
-// there that have no words of their own any more. The names drawn (pictures and sheets) go into `drawn`.
+// (`asked`: the keys each picture or frame of the pack read) into "<code>/" of each set's folder, a frame
+// sheet whole when one of its frames has words of its own, and removes the pictures and sheets an earlier
+// run drew into the standard set's folder that have no words of their own any more. The names drawn
+// (pictures and sheets, by their standard names) go into `drawn`.
 bool writeTranslations(const std::vector<Texts>& translations, const Texts& base,
                        const std::map<const AssetRow*, std::set<std::string>>& asked, const Options& opt,
-                       const std::function<bool(const AssetRow&)>& selected,
+                       const std::function<bool(const AssetRow&)>& selected, const Sets& sets,
                        std::map<std::string, std::set<std::string>>& drawn) {
     std::atomic<int> failures{0};
     for (const Texts& translation : translations) {
         const std::string code = translation.language();
-        const fs::path folder = fs::path(opt.out) / code;
         const std::string art = opt.art.empty() ? std::string() : (fs::path(opt.art) / code).string();
         std::error_code ec;
-        fs::create_directories(folder, ec);
+        for (const PictureSet* set : sets.all)
+            fs::create_directories(fs::path(opt.out) / set->folder() / code, ec);
         std::set<std::string>& names = drawn[code];
         std::set<std::string> pages;  // of the sheets drawn, which go with them
         std::vector<std::function<void()>> tasks;
@@ -218,33 +249,41 @@ bool writeTranslations(const std::vector<Texts>& translations, const Texts& base
             names.insert(sheet);
             pages.insert(fs::path(sheet).replace_extension(".png").string());
             if (!selected(*frames.front())) continue;
-            tasks.push_back([&, sheet = sheet, &frames = frames] {
-                std::vector<SheetFrame> pictures;
-                for (const AssetRow* frame : frames) {
-                    Image img;
-                    if (!paintRow(*frame, translation, art, img)) {
-                        ++failures;
-                        return;
+            for (const PictureSet* set : sets.all) {
+                tasks.push_back([&, set, sheet = sheet, &frames = frames] {
+                    std::vector<SheetFrame> pictures;
+                    for (const AssetRow* frame : frames) {
+                        Image img;
+                        if (!paintRow(*frame, translation, art, img, nullptr, set->density())) {
+                            ++failures;
+                            return;
+                        }
+                        pictures.push_back({frame->name, std::move(img)});
                     }
-                    pictures.push_back({frame->name, std::move(img)});
-                }
-                if (!writeFrameSheet(folder.string(), sheet, pictures)) ++failures;
-            });
+                    const fs::path folder = fs::path(opt.out) / set->folder() / code;
+                    if (!writeFrameSheet(folder.string(), sheet, pictures, *set)) ++failures;
+                });
+            }
         }
         for (const auto& [row, keys] : asked) {
             if (row->kind != "image" || !ownWords(row)) continue;
             names.insert(row->name);
             if (!selected(*row)) continue;
-            tasks.push_back([&, row = row] {
-                Image img;
-                bool ok =
-                    paintRow(*row, translation, art, img) && writePng(img, (folder / row->name).string());
-                if (!ok) ++failures;
-            });
+            const bool handMade = !art.empty() && fs::exists(fs::path(art) / row->name);
+            for (std::size_t s = 0; s < sets.all.size(); ++s) {
+                if (!sets.draws(s, *row) || (s > 0 && handMade)) continue;
+                tasks.push_back([&, set = sets.all[s], row = row] {
+                    Image img;
+                    const fs::path file = fs::path(opt.out) / set->folder() / code / set->fileName(row->name);
+                    bool ok = paintRow(*row, translation, art, img, nullptr, set->density()) &&
+                              set->write(img, file.string());
+                    if (!ok) ++failures;
+                });
+            }
         }
         runParallel(tasks, opt.jobs);
         if (!opt.only.empty()) continue;
-        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        for (const auto& entry : fs::directory_iterator(fs::path(opt.out) / code, ec)) {
             const std::string name = entry.path().filename().string();
             const bool drawing = entry.path().extension() == ".png" ||
                                  (entry.path().extension() == ".plist" && name != kNarrationIndex);
@@ -257,7 +296,8 @@ bool writeTranslations(const std::vector<Texts>& translations, const Texts& base
 // "Languages.plist": the pack's own language first, then each translation, each with its folder, its
 // flag and the pictures of its own; and the flags.
 bool writeLanguages(const Texts& base, const std::vector<Texts>& translations,
-                    const std::map<std::string, std::set<std::string>>& drawn, const std::string& out) {
+                    const std::map<std::string, std::set<std::string>>& drawn, const std::string& out,
+                    const Sets& sets) {
     bool ok = true;
     vx::PlistValue::Array list;
     std::vector<const Texts*> all{&base};
@@ -269,8 +309,12 @@ bool writeLanguages(const Texts& base, const std::vector<Texts>& translations,
         row.width = kFlagWidth;
         row.height = kFlagHeight;
         row.painter = "ui.flag";
-        Image img;
-        ok = paintRow(row, *texts, "", img) && writePng(img, (fs::path(out) / row.name).string()) && ok;
+        for (const PictureSet* set : sets.all) {
+            Image img;
+            const fs::path file = fs::path(out) / set->folder() / set->fileName(row.name);
+            ok = paintRow(row, *texts, "", img, nullptr, set->density()) && set->write(img, file.string()) &&
+                 ok;
+        }
 
         vx::PlistDict language;
         language.set("code", texts->language());
@@ -327,8 +371,25 @@ int main(int argc, char** argv) {
         };
         return writePreview(opt.preview, opt.previewOut, paint) ? 0 : 1;
     }
+    // The standard set, and the high-density one with --density 2. It leaves at one texel per unit the
+    // particles' pictures (soft dots a few units wide, which the particle system scales anyway), the
+    // hand-made ones (an enlarged copy would be no sharper) and the full-screen backgrounds (soft gradients:
+    // no sharper on a phone, and four times the memory, 23 MB each instead of 5.8).
+    const PictureSet standard(1, "", ".png"), highDensity(2, "hd/", ".webp");
+    constexpr int kBackgroundArea = 1600 * 900;
+    std::set<std::string> particlePictures;
+    for (const auto& row : *rows)
+        if (row.kind == "particle")
+            particlePictures.insert(
+                particleTextureFor(row.painter.substr(row.painter.find('.') + 1), row.params));
+    Sets sets{{&standard}, [&](const AssetRow& row) {
+                  return !particlePictures.count(row.name) && row.width * row.height < kBackgroundArea &&
+                         (opt.art.empty() || !fs::exists(fs::path(opt.art) / row.name));
+              }};
+    if (opt.density == 2) sets.all.push_back(&highDensity);
+
     std::error_code ec;
-    for (const std::string& dir : {opt.out, opt.looseFrames}) {
+    for (const std::string& dir : {opt.out, opt.looseFrames, opt.density == 2 ? opt.out + "/hd" : ""}) {
         if (dir.empty()) continue;
         fs::create_directories(dir, ec);
         if (ec) {
@@ -379,7 +440,7 @@ int main(int argc, char** argv) {
 
     // Phase 1: every picture (images, frames) and every non-picture file, in parallel.
     std::map<std::string, std::vector<const AssetRow*>> sheetFrames;
-    std::map<const AssetRow*, Image> framePictures;
+    std::map<const AssetRow*, Image> framePictures;               // of the standard set
     std::map<const AssetRow*, std::set<std::string>> textsAsked;  // of each painted picture
     std::map<std::string, Image> contactPictures;
     std::mutex mutex;
@@ -428,6 +489,16 @@ int main(int argc, char** argv) {
                     }
                 }
             });
+            // the denser sets' pictures; their frames are drawn sheet by sheet below
+            for (std::size_t set = 1; set < sets.all.size() && row.kind == "image"; ++set) {
+                if (!sets.draws(set, row)) continue;
+                tasks.push_back([&, r, picked = sets.all[set]] {
+                    Image img;
+                    const fs::path file = fs::path(opt.out) / picked->folder() / picked->fileName(r->name);
+                    fail(paintRow(*r, *texts, opt.art, img, nullptr, picked->density()) &&
+                         picked->write(img, file.string()));
+                });
+            }
         } else if (row.kind == "sound") {
             tasks.push_back([&, r] {
                 auto samples = synthesize(r->painter.substr(r->painter.find('.') + 1));
@@ -486,22 +557,36 @@ int main(int argc, char** argv) {
             std::vector<SheetFrame> frames;
             for (const AssetRow* r : frameRows) {
                 if (framePictures[r].width == 0) return;  // its failure is already reported
-                frames.push_back({r->name, framePictures[r]});
+                frames.push_back({r->name, std::move(framePictures[r])});
             }
-            fail(writeFrameSheet(opt.out, sheet, frames));
+            fail(writeFrameSheet(opt.out, sheet, frames, standard));
         });
+        // A denser set's frames are drawn here, a sheet at a time, so that they are not all held at once.
+        for (std::size_t set = 1; set < sets.all.size(); ++set) {
+            tasks.push_back([&, sheet = sheet, &frameRows = frameRows, picked = sets.all[set]] {
+                std::vector<SheetFrame> frames;
+                for (const AssetRow* r : frameRows) {
+                    Image img;
+                    if (!paintRow(*r, *texts, opt.art, img, nullptr, picked->density())) return fail(false);
+                    frames.push_back({r->name, std::move(img)});
+                }
+                fail(
+                    writeFrameSheet((fs::path(opt.out) / picked->folder()).string(), sheet, frames, *picked));
+            });
+        }
     }
     runParallel(tasks, opt.jobs);
 
     // Phase 3: each translation's pictures with words, and the list of languages.
     std::map<std::string, std::set<std::string>> translated;
-    fail(writeTranslations(translations, *texts, textsAsked, opt, selected, translated));
-    if (opt.only.empty()) fail(writeLanguages(*texts, translations, translated, opt.out));
+    fail(writeTranslations(translations, *texts, textsAsked, opt, selected, sets, translated));
+    if (opt.only.empty()) fail(writeLanguages(*texts, translations, translated, opt.out, sets));
 
     if (!opt.contactSheet.empty()) fail(writeContactSheet(opt.contactSheet, contactPictures));
     if (narrated.valid()) fail(narrated.get());
     // Only a full run knows every file the pack should hold.
     if (!opt.fileList.empty() && opt.only.empty()) fail(prunePack(opt.out, opt.fileList, packFiles(*rows)));
+    if (opt.only.empty()) fail(pruneSet(opt.out, highDensity));
 
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("assetgen: %zu manifest rows, %d failures, %.1f s on %u threads\n", rows->size(),

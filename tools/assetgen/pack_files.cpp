@@ -45,4 +45,32 @@ bool prunePack(const std::string& packDir, const std::string& listPath, std::set
     return true;
 }
 
+bool pruneSet(const std::string& packDir, const PictureSet& set) {
+    if (set.folder().empty()) return true;
+    const fs::path folder = fs::path(packDir) / set.folder();
+    std::set<fs::path> written;
+    for (const std::string& path : set.written()) written.insert(fs::path(path).lexically_normal());
+    bool ok = true;
+    std::error_code ec;
+    std::vector<fs::path> stale, folders;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory())
+            folders.push_back(it->path());
+        else if (!written.count(it->path().lexically_normal()))
+            stale.push_back(it->path());
+    }
+    for (const fs::path& file : stale) {
+        if (!fs::remove(file, ec) && ec) {
+            std::fprintf(stderr, "cannot remove the stale %s from the pack: %s\n", file.c_str(),
+                         ec.message().c_str());
+            ok = false;
+        }
+    }
+    folders.push_back(folder);
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        if (fs::is_empty(*it, ec)) fs::remove(*it, ec);
+    return ok;
+}
+
 }  // namespace assetgen

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "manifest.h"
+#include "writers.h"
 
 namespace assetgen {
 
@@ -19,5 +20,10 @@ std::set<std::string> packFiles(const std::vector<AssetRow>& rows);
 // as the new list. False (with one line on stderr) when the list cannot be written; a file that cannot be
 // removed is reported and stays listed.
 bool prunePack(const std::string& packDir, const std::string& listPath, std::set<std::string> files);
+
+// Removes from the set's folder in the pack (not the standard set's) every file this run did not write
+// there, and the folders left empty: a full run draws a set whole, or not at all. False (with one line on
+// stderr for each) when a file cannot be removed.
+bool pruneSet(const std::string& packDir, const PictureSet& set);
 
 }  // namespace assetgen

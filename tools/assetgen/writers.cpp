@@ -32,6 +32,23 @@ static std::string baseName(const std::string& name) {
 
 std::string pageName(const std::string& sheetOrAtlas) { return baseName(sheetOrAtlas) + ".png"; }
 
+std::string PictureSet::fileName(const std::string& name) const { return baseName(name) + extension_; }
+
+bool PictureSet::write(const Image& image, const std::string& path) const {
+    wrote(path);
+    return extension_ == ".webp" ? writeWebp(image, path) : writePng(image, path);
+}
+
+void PictureSet::wrote(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    written_.insert(path);
+}
+
+std::set<std::string> PictureSet::written() const {
+    std::lock_guard lock(mutex_);
+    return written_;
+}
+
 namespace {
 
 // A rectangle of pixels inside a frame picture (top-left origin, y down).
@@ -130,7 +147,7 @@ PageLayout packPage(const std::vector<const Image*>& pieces, int gap) {
 }  // namespace
 
 bool writeFrameSheet(const std::string& outDir, const std::string& sheetName,
-                     const std::vector<SheetFrame>& frames) {
+                     const std::vector<SheetFrame>& frames, const PictureSet& set) {
     if (frames.empty()) {
         std::fprintf(stderr, "frame sheet %s has no frames\n", sheetName.c_str());
         return false;
@@ -176,7 +193,7 @@ bool writeFrameSheet(const std::string& outDir, const std::string& sheetName,
     page.rgba.assign(size_t(page.width) * page.height * 4, 0);
     for (size_t i = 0; i < pieces.size(); ++i) page.blit(pieces[i], layout.places[i].x, layout.places[i].y);
 
-    const std::string pageFile = pageName(sheetName);
+    const std::string pageFile = set.fileName(pageName(sheetName));
     vx::PlistDict frameDicts;
     for (size_t i = 0; i < frames.size(); ++i) {
         const PixelBox& place = layout.places[pieceOf[i]];
@@ -201,7 +218,8 @@ bool writeFrameSheet(const std::string& outDir, const std::string& sheetName,
     vx::PlistDict root;
     root.set("frames", std::move(frameDicts));
     root.set("metadata", std::move(metadata));
-    return writePng(page, outDir + "/" + pageFile) &&
+    set.wrote(outDir + "/" + sheetName);
+    return set.write(page, outDir + "/" + pageFile) &&
            writeText(outDir + "/" + sheetName, vx::writePlist(root));
 }
 
