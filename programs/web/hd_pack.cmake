@@ -1,4 +1,4 @@
-# Packs the high-density pack of the asset pack ASSETS into DATA (with its loader JS): everything under hd/,
+# Packs the high-density pack of the asset pack ASSETS into DATA with its loader JS: everything under hd/,
 # and every other file that has no high-density twin there, the guide's voices left out (fetched as needed).
 # A file's twin is hd/ followed by its own name, or for a picture X.png the WebP hd/X.webp (a sheet's page
 # included). The packed names are written to LIST, one a line; without PACKAGER only the list is made.
