@@ -5,8 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 site=$(bash scripts/web-build.sh)
-[ -d "${VX_WEB_ASSETS:-build/assets}/hd" ] ||
-    echo "test-web: the asset pack has no high-density set (hd/): the hd pack holds the standard pictures" >&2
 cd tests/web
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 VX_WEB_SITE=$site node --test --test-concurrency=1 web_test.mjs progress_test.mjs back_test.mjs screen_test.mjs

@@ -111,6 +111,7 @@ test("a sharp screen", { timeout: 600000 }, async (t) => {
       await page.goto(server.url);
       await waitForStart(page);
       assert.equal(await page.evaluate(() => vexlora.pack()), pack);
+      assert.equal(await hasFile(page, "/assets/hd"), pack === "hd", "the high-density set comes with its pack");
       await play(phone, kToFirstExperiment + "wait 1\n");
       assert.equal(await scene(page), "View_1");
       const drawn = await pictureOnScreen(page);
