@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version (scripts/web-build.sh) and runs the browser test in the machine's Chromium
 # (tests/web; playwright-core from the lockfile, the browser from Debian's chromium package).
+# $VX_WEB_ASSETS names another asset pack to build with.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 site=$(bash scripts/web-build.sh)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links (SDL2, SDL2_mixer with its MP3 decoder, libpng, zlib, SQLite,
-# pugixml; nlohmann-json's headers) for WebAssembly from Debian's source packages, into a prefix under a cache
+# Builds the libraries the browser build links (SDL2, SDL2_mixer with its MP3 decoder, libpng, libwebp, zlib,
+# SQLite, pugixml; nlohmann-json's headers) for WebAssembly from Debian's source packages, into a prefix under a cache
 # folder outside the clone. The prefix is keyed by the versions that make it (emscripten, each source package,
 # this script), so a later run reuses it and a new version builds a new one.
 #
@@ -16,7 +16,7 @@ mkdir -p "$cache"
 
 # The source trees (Debian's patches applied) stay under the cache; a tree is fetched again only for a new
 # version.
-sources=(libsdl2 libsdl2-mixer libpng1.6 zlib sqlite3 pugixml)
+sources=(libsdl2 libsdl2-mixer libpng1.6 libwebp zlib sqlite3 pugixml)
 declare -A version
 for p in "${sources[@]}"; do
     bash "$here/fetch-debian-source.sh" "$cache" "$p" "$cache/sources/$p" >&2
@@ -86,6 +86,14 @@ compile_library png -I"$png" -I"$prefix/include" -DPNG_ARM_NEON_OPT=0 -DPNG_INTE
     "$png"/{pngwio,pngwrite,pngwtran,pngwutil}.c
 cp "$png"/png.h "$png"/pngconf.h "$png"/pnglibconf.h "$prefix/include/"
 
+stage libwebp
+# libwebp's decoder and encoder (a static link keeps only what the game calls), with its portable C code
+# alone: the SIMD variants compile to nothing without their instruction sets, and no threads.
+webp=$work/libwebp
+compile_library webp -I"$webp" -- "$webp"/src/{dec,dsp,enc,utils}/*.c "$webp"/sharpyuv/*.c
+mkdir -p "$prefix/include/webp"
+cp "$webp"/src/webp/{decode,encode,types,mux_types}.h "$prefix/include/webp/"
+
 stage SQLite
 # SQLite: the amalgamation is made from the tree by its own tools (natively, needs tclsh), then compiled
 # single-threaded without loadable extensions.
@@ -142,6 +150,7 @@ pc() {  # pc NAME VERSION LIBS [REQUIRES]
 }
 pc zlib "${version[zlib]}" -lz
 pc libpng "${version[libpng1.6]}" "-lpng -lz"
+pc libwebp "${version[libwebp]}" -lwebp
 pc sqlite3 "${version[sqlite3]}" -lsqlite3
 pc pugixml "${version[pugixml]}" -lpugixml
 pc SDL2_mixer "${version[libsdl2-mixer]}" -lSDL2_mixer sdl2

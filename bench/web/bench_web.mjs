@@ -1,12 +1,12 @@
-// Figures of the browser build in headless Chromium (software WebGL): download sizes, time from page load to
-// the splash on loopback, and, while experiment 1 is played from the splash at a phone's device pixels
-// (844x390 at 3) and at 1024x768 at 2, the game's own work per frame and the time between the frames the
-// browser drives, beside the same figure of a trivial WebGL page of the same size (the machine's floor).
+// Figures of the browser build in headless Chromium (software WebGL): download sizes with either asset pack,
+// time from page load to the splash on loopback, and, while experiment 1 is played from the splash at a
+// phone's device pixels (844x390 at 3) and at 1024x768 at 2, the game's own work per frame and the time
+// between the frames the browser drives, beside the same figure of a trivial WebGL page of the same size (the
+// machine's floor).
 //   node bench/web/bench_web.mjs [site]     (after scripts/web-build.sh and npm ci in tests/web)
 
-import { statSync } from "node:fs";
+import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
-import { readFileSync } from "node:fs";
 import { kPhone, kRepoRoot, kToFirstExperiment, launch, openPage, play, serve, waitForStart } from "../../tests/web/driver.mjs";
 
 // A canvas of the same pixels, cleared to another colour in each animation frame, so that every frame is
@@ -43,11 +43,17 @@ const quantile = (values, q) => {
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 };
 
-console.log("download: wasm %s, game js %s, pack %s (+ loader %s), total %s",
-  mb(size("vexlora.wasm")), mb(size("vexlora.js")), mb(size("pack.data")), mb(size("pack.js")),
-  mb(["vexlora.wasm", "vexlora.js", "pack.data", "pack.js", "index.html", "page.js", "host.js", "script.js",
-      "back.js", "one_tab.js", "storage.js"]
-    .reduce((sum, f) => sum + size(f), 0)));
+// What a visit downloads with each pack (the page's files, the game, the pack and its loader; the voices
+// apart). The browser test counts a first visit's bytes as served, the first experiment's voices included.
+const packFiles = { standard: ["pack.data", "pack.js"], hd: ["pack-hd.data", "pack-hd.js"] };
+const pageFiles = readdirSync(site, { withFileTypes: true })
+  .filter((e) => e.isFile() && !Object.values(packFiles).flat().includes(e.name)).map((e) => e.name);
+const pageBytes = pageFiles.reduce((sum, f) => sum + size(f), 0);
+console.log("download: wasm %s, game js %s, the page's other files %s", mb(size("vexlora.wasm")),
+  mb(size("vexlora.js")), mb(pageBytes - size("vexlora.wasm") - size("vexlora.js")));
+for (const [pack, [data, loader]] of Object.entries(packFiles))
+  console.log("  %s pack: %s (+ loader %s), total %s", pack.padEnd(8), mb(size(data)), mb(size(loader)),
+    mb(pageBytes + size(data) + size(loader)));
 
 const server = await serve(site);
 const browser = await launch();

@@ -167,7 +167,8 @@ bool Level_Screen::unlocked(int level) const { return card(level)->opacity() == 
 
 void Level_Screen::animateCard(int level) {
     if (!VX_CHECK(experimentRow(level)) || !unlocked(level)) return;
-    // Built on first show: each card's frames are many pictures, and only one card is on show at a time.
+    // Built as the card shows and let go as it leaves (stillCard): each card's frames are many pictures and
+    // only one card is on show at a time; the texture cache keeps the frames of cards left while it has room.
     vx::AnimationPtr& animation = levelAnimations[std::size_t(level - 1)];
     if (!animation) animation = makeAnimation(kExperimentTable[level - 1].card);
     illustration(level)->stopAllActions();
@@ -181,7 +182,11 @@ void Level_Screen::animateCard(int level) {
 
 void Level_Screen::stillCard(int level) {
     illustration(level)->stopAllActions();
-    if (level == kTwoPartLevel) level4SecondSprite->stopAllActions();
+    if (VX_CHECK(experimentRow(level))) levelAnimations[std::size_t(level - 1)].reset();
+    if (level == kTwoPartLevel) {
+        level4SecondSprite->stopAllActions();
+        level4SecondAnimation.reset();
+    }
 }
 
 void Level_Screen::answerLockedCard(int level) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/director.h"
+#include "engine/resources/asset_source.h"
 #include "engine/resources/texture_cache.h"
 #include "game/bridge/CommanBridge.h"
 #include "game/screens/Main_Scrren.h"
@@ -26,12 +27,15 @@ struct PreloadGroup {
 
 // The groups in load order: within each frame number e the groups load in this order, each while its count
 // reaches e. Ordered by count; at equal counts the scene lights come before the step texts, which hold one
-// image per step of their experiment and follow the experiment numbers.
+// image per step of their experiment and follow the experiment numbers. Preloaded pictures stay for the whole
+// run: at two texels per unit every experiment's guide pages would hold about 146 MiB, so there the guide
+// popup's own request, as its experiment opens, is enough.
 std::vector<PreloadGroup> preloadGroups() {
     std::vector<PreloadGroup> groups = {
         {"Common_light_Out_Side_%d.png", 5}, {"Common_light_Up_%d.png", 5}, {"Common_light_Side_%d.png", 7}};
-    for (const ExperimentRow& row : kExperimentTable)
-        groups.push_back({"Common_Step_Text_%d_%d.png", row.steps, row.number});
+    if (vx::assetSource().density() == 1)
+        for (const ExperimentRow& row : kExperimentTable)
+            groups.push_back({"Common_Step_Text_%d_%d.png", row.steps, row.number});
     std::stable_sort(groups.begin(), groups.end(),
                      [](const PreloadGroup& a, const PreloadGroup& b) { return a.count < b.count; });
     return groups;

@@ -86,7 +86,9 @@ void use(int density) {
 }
 
 void announce() {
-    vx::logInfo(kTag, "pictures at " + std::to_string(vx::assetSource().density()) + " texels per unit");
+    const int density = vx::assetSource().density();
+    vx::logInfo(
+        kTag, "pictures at " + std::to_string(density) + (density == 1 ? " texel" : " texels") + " per unit");
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace game::pictures {
 // or 2, else 2 above 1.3 when the pack has the set at two, else 1.
 int densityFor(float pixelsPerUnit, bool packHasDenseSet, int forced);
 
-// Start-up, once the display is fitted: picks the density and logs "pictures at N texels per unit".
+// Start-up, once the display is fitted: picks the density and logs "pictures at 2 texels per unit" (or "1
+// texel").
 void start();
 // After the display is fitted anew: picks the density again; when it changes, the pictures and frame
 // sheets the running scene draws from the other set are read again and shown anew at their sizes.

@@ -101,7 +101,7 @@ TEST(PictureDensityChoice, TwoAboveOnePointThreePixelsPerUnitWhereThePackHasThem
 TEST_F(PictureDensity, ARefitSwitchesTheSceneToTheOtherSetAtTheSameSizes) {
     start("Main_Scrren");
     wait(3);
-    EXPECT_EQ(lines, std::vector<std::string>{"pictures at 1 texels per unit"});
+    EXPECT_EQ(lines, std::vector<std::string>{"pictures at 1 texel per unit"});
     std::vector<vx::Sprite*> sprites;
     picturesUnder(*vx::director().runningScene(), sprites);
     ASSERT_GE(sprites.size(), 5u);
@@ -125,7 +125,7 @@ TEST_F(PictureDensity, ARefitSwitchesTheSceneToTheOtherSetAtTheSameSizes) {
     EXPECT_EQ(lines.back(), "pictures at 2 texels per unit");
     EXPECT_GE(expectShown(2), 3) << "the menu's own pictures have sharper twins";
     resize(1136, 640);
-    EXPECT_EQ(lines.back(), "pictures at 1 texels per unit");
+    EXPECT_EQ(lines.back(), "pictures at 1 texel per unit");
     expectShown(1);
     resize(2272, 1280);
     tapNode(*menu().playButton);
@@ -174,7 +174,7 @@ TEST_F(PictureDensity, TheSettingForcesADensity) {
     unsetenv("VX_PICTURE_DENSITY");
     ASSERT_EQ(lines.size(), 2u) << "one line for the bad setting, not one a refit";
     EXPECT_EQ(lines[0], "VX_PICTURE_DENSITY must be 1 or 2, not '3'; the display decides");
-    EXPECT_EQ(lines[1], "pictures at 1 texels per unit");
+    EXPECT_EQ(lines[1], "pictures at 1 texel per unit");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/resources/asset_source.h"
 #include "engine/resources/texture_cache.h"
+#include "engine/start_options.h"
 #include "game/bridge/CommanBridge.h"
 #include "game/screens/Level_Screen.h"
 #include "game/screens/Loading_Screen.h"
@@ -104,6 +105,20 @@ TEST_F(SplashLoadingTest, PreloadAtHalfASecondLoadsTheGuideAndLightImagesInOrder
         if (name.ends_with(".png") && name.starts_with("Common_")) images.push_back(name);
     EXPECT_EQ(images, expected);
     for (const auto& name : expected) EXPECT_NE(vx::textures().find(name), nullptr) << name;
+}
+
+// At two texels per unit the guide pages would hold too much for the whole run: only the lights are kept.
+TEST_F(SplashLoadingTest, AtTwoTexelsPerUnitThePreloadKeepsTheLightsButNoGuidePage) {
+    vx::textures().clear();
+    vx::startOptions().pictureDensity = 2;
+    start("SplashScreen");
+    vx::startOptions().pictureDensity = 0;
+    wait(0.5);
+    EXPECT_TRUE(vx::textures().kept("Common_light_Side_7.png"));
+    for (const ExperimentRow& row : kExperimentTable)
+        EXPECT_FALSE(vx::textures().kept("Common_Step_Text_" + std::to_string(row.number) + "_1.png"))
+            << row.number;
+    vx::assetSource().setDensity(1);
 }
 
 TEST_F(SplashLoadingTest, SkeletonOfExperimentEightIsCachedOnceAndASecondRunKeepsIt) {

@@ -1,17 +1,21 @@
-// The browser build on a sharp screen: the canvas at the screen's device pixels, following a resize and a
-// rotation (and the game's fit with it: a tap lands where the player sees it), the safe-area insets keeping
-// the experiment's corner buttons clear, the guide's voices fetched as an experiment needs them, the bytes
-// of a first visit, and the browser's decoding of a picture, exact to the pixel.
+// The browser build on a sharp screen: the asset pack for the screen (high-density or standard) and what it
+// holds, the canvas at the screen's device pixels, following a resize and a rotation (and the game's fit with
+// it: a tap lands where the player sees it), the safe-area insets keeping the experiment's corner buttons
+// clear, the guide's voices fetched as an experiment needs them, the bytes of a first visit and offline play
+// after it with either pack, and the browser's decoding of a picture (PNG, WebP), exact to the pixel.
 //   node --test tests/web/screen_test.mjs     (the site from scripts/web-build.sh; VX_WEB_SITE names another)
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { basename, dirname, join } from "node:path";
+import { pathToFileURL } from "node:url";
 import { crc32, deflateSync } from "node:zlib";
 import {
-  kRepoRoot, kToFirstExperiment, launch, launchWithProfile, openPage, play, scene, serve, waitForStart,
+  kRepoRoot, kToFirstExperiment, launch, launchWithProfile, openPage, pictureOnScreen, play, scene, serve,
+  waitForStart,
 } from "./driver.mjs";
 
 const site = process.env.VX_WEB_SITE || join(kRepoRoot, "build-web/programs/web/site");
@@ -45,6 +49,41 @@ function pngOf(width, height, rgba) {
 const settle = (session) => play(session, "wait 0.3\n");
 const hasFile = (page, path) => page.evaluate((p) => Module.FS.analyzePath(p).exists, path);
 
+test("the high-density pack: chosen by the canvas's pixels a design unit, its twins for the standard files", async () => {
+  const { packForCanvas } = await import(pathToFileURL(join(kRepoRoot, "programs/web/page/pack_choice.js")).href);
+  for (const [width, height, pack] of [
+    [2532, 1170, "hd"],        // a phone at 3: 1.83 pixels a unit
+    [2048, 1536, "hd"],        // a tablet at 2: the width decides, 1.80
+    [1136, 640, "standard"],   // the design size at 1
+    [1478, 832, "standard"],   // 1.3 exactly (the height) is not above it
+    [1478, 833, "hd"],
+    [2400, 700, "standard"],   // wide but short: fitted whole by the height, 1.09
+  ])
+    assert.equal(packForCanvas({ width, height }), pack, `${width}x${height}`);
+
+  // A pack with twins of a picture, a sheet (its page a WebP twin), an Italian picture; files without a twin,
+  // a particle plist, music and the guide's voices (fetched apart).
+  const assets = mkdtempSync(join(tmpdir(), "vexlora-assets-"));
+  const list = join(assets, "..", basename(assets) + ".files");
+  try {
+    const files = ["A.png", "hd/A.webp", "B.png", "S.plist", "S.png", "hd/S.plist", "hd/S.webp", "P.plist",
+                   "it/A.png", "hd/it/A.webp", "it/C.png", "music.mp3", "narration_start_1.mp3",
+                   "it/narration_start_1.mp3", "LevelInfo.plist"];
+    for (const f of files) {
+      mkdirSync(dirname(join(assets, f)), { recursive: true });
+      writeFileSync(join(assets, f), f);
+    }
+    execFileSync("cmake", [`-DASSETS=${assets}`, `-DLIST=${list}`, "-P",
+                           join(kRepoRoot, "programs/web/hd_pack.cmake")]);
+    assert.deepEqual(readFileSync(list, "utf8").trim().split("\n"),
+                     ["B.png", "LevelInfo.plist", "P.plist", "hd/A.webp", "hd/S.plist", "hd/S.webp", "hd/it/A.webp",
+                      "it/C.png", "music.mp3"]);
+  } finally {
+    rmSync(assets, { recursive: true, force: true });
+    rmSync(list, { force: true });
+  }
+});
+
 test("a sharp screen", { timeout: 600000 }, async (t) => {
   assert.ok(existsSync(join(site, "vexlora.wasm")), `no browser build in ${site} (run scripts/web-build.sh)`);
   const served = [];
@@ -55,29 +94,62 @@ test("a sharp screen", { timeout: 600000 }, async (t) => {
     await server.close();
   });
 
-  await t.test("a first visit downloads at most 20 MB, and the voices of the experiment played only", async () => {
-    // A browser with a profile: its disk cache is where the service worker takes the files the page fetched.
-    const profile = mkdtempSync(join(tmpdir(), "vexlora-profile-"));
-    const phone = await launchWithProfile(profile, { width: 844, height: 390 }, 3);
-    t.after(() => rmSync(profile, { recursive: true, force: true }));
-    const { page } = phone;
-    await page.goto(server.url);
-    await waitForStart(page);
-    await play(phone, kToFirstExperiment + "wait 1\n");
-    assert.equal(await scene(page), "View_1");
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForFunction(async () => !!(await caches.match("voices/narration_start_1.mp3")), null,
-                               { timeout: 30000, polling: 250 });
-    assert.ok(await hasFile(page, "/assets/narration_start_1.mp3"), "experiment 1 speaks");
-    assert.ok(!(await hasFile(page, "/assets/narration_start_2.mp3")), "experiment 2's voice waits for it");
-    assert.ok(!(await hasFile(page, "/assets/it/narration_start_1.mp3")), "the other language's waits too");
-    const total = served.reduce((sum, f) => sum + f.bytes, 0);
-    const twice = served.map((f) => f.path).filter((p, i, all) => all.indexOf(p) !== i);
-    assert.ok(total <= kFirstVisitBytes, `${(total / 1e6).toFixed(2)} MB downloaded`);
-    assert.deepEqual(twice, [], "nothing is downloaded twice");
-    assert.deepEqual(phone.log.filter((l) => l.startsWith("page error")), []);
-    await phone.context.close();
-  });
+  // A phone's dense screen gets the high-density pack, a screen of the design size the standard one; each is
+  // what a first visit downloads, kept for offline play, and used again by the same device.
+  for (const { size, pixelRatio, pack } of [
+    { size: { width: 844, height: 390 }, pixelRatio: 3, pack: "hd" },
+    { size: { width: 1136, height: 640 }, pixelRatio: 1, pack: "standard" },
+  ]) {
+    await t.test(`at ${size.width}x${size.height} at ${pixelRatio}: the ${pack} pack, a first visit within 20 MB, ` +
+                 "the voices of the experiment played only, offline after it", async () => {
+      served.length = 0;
+      // A browser with a profile: its disk cache is where the service worker takes the files the page fetched.
+      const profile = mkdtempSync(join(tmpdir(), "vexlora-profile-"));
+      const phone = await launchWithProfile(profile, size, pixelRatio);
+      t.after(() => rmSync(profile, { recursive: true, force: true }));
+      const { page } = phone;
+      await page.goto(server.url);
+      await waitForStart(page);
+      assert.equal(await page.evaluate(() => vexlora.pack()), pack);
+      assert.equal(await hasFile(page, "/assets/hd"), pack === "hd", "the high-density set comes with its pack");
+      await play(phone, kToFirstExperiment + "wait 1\n");
+      assert.equal(await scene(page), "View_1");
+      const drawn = await pictureOnScreen(page);
+      assert.ok(drawn.lit > 0.5, `the experiment is drawn: ${JSON.stringify(drawn)}`);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(async () => !!(await caches.match("voices/narration_start_1.mp3")), null,
+                                 { timeout: 30000, polling: 250 });
+      assert.ok(await hasFile(page, "/assets/narration_start_1.mp3"), "experiment 1 speaks");
+      assert.ok(!(await hasFile(page, "/assets/narration_start_2.mp3")), "experiment 2's voice waits for it");
+      assert.ok(!(await hasFile(page, "/assets/it/narration_start_1.mp3")), "the other language's waits too");
+      const total = served.reduce((sum, f) => sum + f.bytes, 0);
+      const paths = served.map((f) => f.path);
+      const twice = paths.filter((p, i, all) => all.indexOf(p) !== i);
+      t.diagnostic(`${pack} pack: first visit ${(total / 1e6).toFixed(2)} MB`);
+      assert.ok(total <= kFirstVisitBytes, `${(total / 1e6).toFixed(2)} MB downloaded`);
+      assert.deepEqual(twice, [], "nothing is downloaded twice");
+      const packs = paths.filter((p) => /^\/pack(-hd)?\.data$/.test(p));
+      assert.deepEqual(packs, [pack === "hd" ? "/pack-hd.data" : "/pack.data"], "one pack downloaded");
+      // The worker keeps this pack, and not the other.
+      await page.waitForFunction(async ([kept, other]) => {
+        const names = await caches.keys();
+        return names.length === 1 && !!(await caches.match(kept)) && !(await caches.match(other));
+      }, pack === "hd" ? ["pack-hd.data", "pack.data"] : ["pack.data", "pack-hd.data"],
+      { timeout: 30000, polling: 250 });
+
+      // Offline, in a window whose screen alone would choose the other pack: the kept pack plays.
+      await phone.context.setOffline(true);
+      await page.setViewportSize(pack === "hd" ? { width: 400, height: 300 } : { width: 1600, height: 900 });
+      await page.reload();
+      await waitForStart(page);
+      assert.equal(await page.evaluate(() => vexlora.pack()), pack);
+      await play(phone, kToFirstExperiment + "wait 1\n");
+      assert.equal(await scene(page), "View_1");
+      assert.ok((await pictureOnScreen(page)).lit > 0.5, "drawn offline");
+      assert.deepEqual(phone.log.filter((l) => l.startsWith("page error")), []);
+      await phone.context.close();
+    });
+  }
 
   await t.test("the canvas has the screen's pixels and follows a resize and a rotation", async () => {
     const phone = await openPage(browser, server.url + "?offline=no", { width: 844, height: 390 }, { pixelRatio: 3 });
@@ -116,21 +188,28 @@ test("a sharp screen", { timeout: 600000 }, async (t) => {
     }
   });
 
-  await t.test("the browser's decoding gives the pictures' exact straight-alpha pixels", async () => {
+  await t.test("the browser's decoding gives the pictures' exact straight-alpha pixels, PNG and WebP", async () => {
     const phone = await openPage(browser, server.url + "?offline=no");
     const { page } = phone;
     await waitForStart(page);
     // A picture whose every pixel differs, with alpha from clear to opaque (premultiplying would change the
-    // faint ones), its rows and channels told apart.
+    // faint ones), its rows and channels told apart; the high-density set's format too (lossless, the colour
+    // of clear pixels kept).
     const width = 16, height = 9, pixels = Buffer.alloc(width * height * 4);
     for (let i = 0; i < width * height; ++i) pixels.set([i % 256, (i * 7) % 256, 255 - i, (i * 11) % 256], i * 4);
-    const decoded = await page.evaluate((png) => new Promise((done) => {
-      const worker = new Worker("decode_worker.js");
-      worker.onmessage = ({ data }) => done(data.pixels && { width: data.width, height: data.height,
-                                                            pixels: [...data.pixels] });
-      worker.postMessage({ ticket: 1, file: new Uint8Array(png) });
-    }), [...pngOf(width, height, pixels)]);
-    assert.deepEqual(decoded && { ...decoded, pixels: Buffer.from(decoded.pixels) }, { width, height, pixels });
+    const folder = mkdtempSync(join(tmpdir(), "vexlora-picture-"));
+    t.after(() => rmSync(folder, { recursive: true, force: true }));
+    writeFileSync(join(folder, "p.png"), pngOf(width, height, pixels));
+    execFileSync("cwebp", ["-quiet", "-lossless", "-exact", join(folder, "p.png"), "-o", join(folder, "p.webp")]);
+    for (const file of ["p.png", "p.webp"]) {
+      const decoded = await page.evaluate((bytes) => new Promise((done) => {
+        const worker = new Worker("decode_worker.js");
+        worker.onmessage = ({ data }) => done(data.pixels && { width: data.width, height: data.height,
+                                                              pixels: [...data.pixels] });
+        worker.postMessage({ ticket: 1, file: new Uint8Array(bytes) });
+      }), [...readFileSync(join(folder, file))]);
+      assert.deepEqual(decoded && { ...decoded, pixels: Buffer.from(decoded.pixels) }, { width, height, pixels }, file);
+    }
     await phone.context.close();
   });
 

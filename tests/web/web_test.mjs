@@ -134,18 +134,22 @@ test("a phone of three device pixels a CSS pixel draws at device pixels, its pic
   await phone.page.setViewportSize(kPhone);
   assert.deepEqual(await canvas(), { pixels: [2532, 1170], shown: [kPhone.width, kPhone.height] }, "after a turn");
 
-  // The pictures the browser decodes on its worker show as the game's own decoding shows them.
-  // The guide's texts come from the sheets the splash preloads: decoded while nothing shows them.
-  const guide = async (query) => {
-    const tab = await openPage(browser, server.url + "?offline=no&fullscreen=no" + query);
+  // The pictures the browser decodes on its worker show as the game's own decoding shows them, the
+  // high-density pack's WebP pictures on the phone's screen too. The guide's texts come from the sheets the
+  // splash preloads: decoded while nothing shows them.
+  const guide = async (query, pixelRatio) => {
+    const tab = await openPage(browser, server.url + "?offline=no&fullscreen=no" + query, kPhone, { pixelRatio });
     await waitForStart(tab.page);
     await play(tab, kToFirstExperiment + "wait 1\n");
     const seen = await pictureOnScreen(tab.page);
     await tab.context.close();
     return seen;
   };
-  const byBrowser = await guide(""), byGame = await guide("&decode=game");
-  assert.ok(byBrowser.lit > 0.5, JSON.stringify(byBrowser));
-  for (let k = 0; k < 3; ++k)
-    assert.ok(Math.abs(byBrowser.mean[k] - byGame.mean[k]) < 1, JSON.stringify({ byBrowser, byGame }));
+  for (const [pack, pixelRatio] of [["standard", 1], ["hd", 3]]) {
+    const byBrowser = await guide("&pack=" + pack, pixelRatio);
+    const byGame = await guide(`&pack=${pack}&decode=game`, pixelRatio);
+    assert.ok(byBrowser.lit > 0.5, JSON.stringify({ pack, byBrowser }));
+    for (let k = 0; k < 3; ++k)
+      assert.ok(Math.abs(byBrowser.mean[k] - byGame.mean[k]) < 1, JSON.stringify({ pack, byBrowser, byGame }));
+  }
 });

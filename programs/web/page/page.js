@@ -7,6 +7,7 @@
 import { keepBackInGame } from "./back.js";
 import { createHost } from "./host.js";
 import { playInOneTab } from "./one_tab.js";
+import { choosePack, kPacks } from "./pack_choice.js";
 import { followTheScreen } from "./screen.js";
 import { parseScript, playScript } from "./script.js";
 import { createStorage, programFolder } from "./storage.js";
@@ -187,10 +188,18 @@ document.getElementById("goodbye").addEventListener("pointerup", () => {
   hold("left", false);
 });
 
-// Once the game runs, so that the worker keeps what the page has downloaded instead of fetching it again.
+// Once the game runs, so that the worker keeps what the page has downloaded instead of fetching it again; it
+// keeps the asset pack the page loaded.
 function keepOffline() {
   if ("serviceWorker" in navigator && query.get("offline") !== "no")
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("vexlora: no offline copy:", e.message));
+    navigator.serviceWorker.register("sw.js?pack=" + Module.vexloraPack)
+      .catch((e) => console.warn("vexlora: no offline copy:", e.message));
+}
+
+// The asset pack for this screen (pack_choice.js), loaded before the game.
+async function loadPack() {
+  Module.vexloraPack = await choosePack(query, canvasSize);
+  await load(kPacks[Module.vexloraPack].loader);
 }
 
 function load(src) {
@@ -219,7 +228,7 @@ playInOneTab({
     document.getElementById("play-here").onclick = playHere;
   },
 })
-  .then(() => load("pack.js"))
+  .then(loadPack)
   .then(() => load("vexlora.js"))
   .catch((e) => console.error("vexlora:", e.message));
 
@@ -256,6 +265,7 @@ window.vexlora = {
   timing,
   steps: () => (Module._vx_page_steps ? Module._vx_page_steps() : 0),
   started: () => timing.started !== null,
+  pack: () => Module.vexloraPack,
   // Plays `text`; resolves with the shots (PNG Blobs) and dumps (node trees) it took, by file name.
   async play(text, name = "script") {
     const taken = {};

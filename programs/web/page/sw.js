@@ -1,9 +1,14 @@
-// Keeps the whole game (page, program, asset pack) so that after one visit it starts with no network.
-// @VERSION@ is the hash of this build's files: a new build installs a new copy and drops the old one.
-const CACHE = "vexlora-@VERSION@";
-const FILES = ["./", "index.html", "page.js", "back.js", "decode_worker.js", "host.js", "one_tab.js", "screen.js", "script.js", "storage.js", "voices.js",
-               "manifest.webmanifest", "icon-192.png", "icon-512.png", "pack.js", "pack.data", "vexlora.js",
-               "vexlora.wasm"];
+// Keeps the whole game (page, program, the asset pack the page loaded) so that after one visit it starts with
+// no network. The page names its pack in the worker's address (sw.js?pack=hd); the other pack is not kept.
+// @VERSION@ is the hash of this build's files: a new build installs a new copy and drops the old one, and so
+// does a page that loads the other pack.
+const PACKS = { standard: ["pack.js", "pack.data"], hd: ["pack-hd.js", "pack-hd.data"] };
+const ASKED = new URL(location.href).searchParams.get("pack");
+const PACK = Object.hasOwn(PACKS, ASKED) ? ASKED : "standard";
+const CACHE = `vexlora-@VERSION@-${PACK}`;
+const FILES = ["./", "index.html", "page.js", "back.js", "decode_worker.js", "host.js", "one_tab.js",
+               "pack_choice.js", "screen.js", "script.js", "storage.js", "voices.js", "manifest.webmanifest",
+               "icon-192.png", "icon-512.png", "vexlora.js", "vexlora.wasm", ...PACKS[PACK]];
 
 self.addEventListener("install", (event) => {
   // The page has just downloaded these (it registers the worker once the game runs): taken from the browser's
