@@ -23,15 +23,12 @@ std::vector<std::string_view> parts(std::string_view path) {
     return out;
 }
 
-// The names a file of the base set may have in the dense set, in the order they are tried: its pictures
-// are WebP files there ("X.png" is "hd/X.webp"), everything else keeps its name.
-std::vector<std::string> denseNames(const std::string& name) {
+// The name of a base file in the dense set: its pictures are WebP files there ("X.png" is "hd/X.webp"),
+// everything else keeps its name.
+std::string denseName(const std::string& name) {
     static constexpr std::string_view kPicture = ".png";
-    if (name.size() <= kPicture.size() || !name.ends_with(kPicture)) return {name};
-    const std::string stem = name.substr(0, name.size() - kPicture.size());
-    std::vector<std::string> names;
-    for (std::string_view extension : {".webp"}) names.push_back(stem + std::string(extension));
-    return names;
+    if (name.size() <= kPicture.size() || !name.ends_with(kPicture)) return name;
+    return name.substr(0, name.size() - kPicture.size()) + ".webp";
 }
 
 }  // namespace
@@ -97,14 +94,9 @@ std::vector<FoundAsset> AssetSource::candidates(const std::string& name) const {
     folders.emplace_back();
     // A picture with the language's words beats a sharper one without them.
     for (const std::string& folder : folders) {
-        for (int density : {density_, 3 - density_}) {
-            if (density == 1) {
-                out.push_back({folder + name, 1});
-                continue;
-            }
-            for (const std::string& dense : denseNames(name))
-                out.push_back({kDenseFolder + folder + dense, 2});
-        }
+        for (int density : {density_, 3 - density_})
+            out.push_back(density == 1 ? FoundAsset{folder + name, 1}
+                                       : FoundAsset{kDenseFolder + folder + denseName(name), 2});
     }
     return out;
 }
