@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     page.width = page.height = 4;
     page.rgba.assign(64, 255);
     vx::textures().add("fuzz/page.png", page);
-    asset->pageFiles.push_back("fuzz/page.png");
+    asset->pageFiles.push_back({"fuzz/page.png", 1});
     vx::SkeletonNode node(asset);
     int track = 0;
     for (const auto& animation : asset->data.animations) {
