@@ -95,7 +95,7 @@ bool Level_Screen::init() {
         if (n == kTwoPartLevel) level4SecondSprite->setOpacity(kActive);
     }
 
-    dressCard(currentPage);
+    giveCardPictures(currentPage);
     card(currentPage)->setScale(1);
     animateCard(currentPage);
     if (currentPage == 1) {
@@ -196,7 +196,7 @@ void Level_Screen::stillCard(int level) {
     }
 }
 
-void Level_Screen::dressCard(int level) {
+void Level_Screen::giveCardPictures(int level) {
     if (!VX_CHECK(experimentRow(level))) return;
     setImage(*card(level), numbered("Level_Main_%d.png", level));
     setImage(*illustration(level),
@@ -204,7 +204,7 @@ void Level_Screen::dressCard(int level) {
     if (level == kTwoPartLevel) setImage(*level4SecondSprite, "Level_4_Ani_2_1.png");
 }
 
-void Level_Screen::undressCard(int level) {
+void Level_Screen::dropCardPictures(int level) {
     if (!VX_CHECK(experimentRow(level))) return;
     card(level)->setSpriteFrame({});
     illustration(level)->setSpriteFrame({});
@@ -247,7 +247,7 @@ void Level_Screen::turnPage(int step) {
     const int left = currentPage;
     stillCard(currentPage);
     currentPage += step;
-    dressCard(currentPage);
+    giveCardPictures(currentPage);
     animateCard(currentPage);
     vx::Sprite* arriving = card(currentPage);
     arriving->stopAllActions();
@@ -255,7 +255,7 @@ void Level_Screen::turnPage(int step) {
         vx::sequence(vx::delay(kPageTurnSeconds), vx::easeBackInOut(vx::scaleTo(kPageTurnSeconds, 1.0f))));
     leaving->stopAllActions();
     leaving->runAction(vx::sequence(vx::easeBackInOut(vx::scaleTo(kPageTurnSeconds, 0.0f)),
-                                    vx::callBack([this, left] { undressCard(left); })));
+                                    vx::callBack([this, left] { dropCardPictures(left); })));
 
     if (step > 0) {
         if (currentPage == kExperimentCount)

@@ -56,8 +56,8 @@ class Level_Screen : public Screen {
     // A card has its pictures (its own, its illustration's first frame) only while it is on show or
     // turning: the cards at scale 0 are never drawn, and at two texels per unit their pictures alone
     // would hold some 70 MB. Boxes, the padlock and the hit tests do not depend on them.
-    void dressCard(int level);
-    void undressCard(int level);
+    void giveCardPictures(int level);
+    void dropCardPictures(int level);
     bool unlocked(int level) const;
     // The illustration of an unlocked card plays its animation while the card is on show.
     void animateCard(int level);
