@@ -11,9 +11,12 @@
 //
 // Printed: every hand-over (scene change) of the first and the last playthrough with the longest frame
 // from the frame that asked for it until two seconds after (wall time from one frame's start to the next
-// less any pacing sleep, with the scene's building, waiting for pictures and drawing); per playthrough the
+// less any pacing sleep, with the scene's building, waiting for pictures and drawing) and the texture
+// memory at most until the next hand-over, with the fade from the scene before (both scenes held) and
+// after it (the scene alone, once the one before and what only it used are gone); per playthrough the
 // peak resident memory (VmHWM), the texture memory at most and at its lowest (the steady state between
-// scenes), the resident memory at its lowest, and the longest frame of all.
+// scenes), the resident memory at its lowest, and the longest frame of all; at the end, per scene, the
+// texture memory at most while it ran, both ways, heaviest alone first.
 //
 //   ./build/bench/bench_memory
 //   ./build/bench/bench_memory --purge    # what-if: no budget, every unused texture dropped at each change
@@ -33,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -75,6 +79,8 @@ std::string screenOf(const vx::Scene& scene) {
 struct HandOver {
     std::string from, to;
     double longestMs = 0;
+    // Texture memory at most from this hand-over to the next: all along, and after the fade.
+    std::size_t maxTextureBytes = 0, maxAloneBytes = 0;
     int framesLeft = kHandOverWindowFrames;
 };
 
@@ -89,9 +95,15 @@ class FrameWatch {
         std::vector<HandOver> handOvers;
     };
     Round round;
+    // Per scene (screen name), the texture memory at most while it was the running one, over the whole run.
+    struct SceneMax {
+        std::size_t bytes = 0, aloneBytes = 0;
+    };
+    std::map<std::string, SceneMax> maxTextureBytesByScene;
 
     // From now on until the director is reset.
     void start() {
+        if (const vx::Scene* running = vx::director().runningScene()) shown_ = screenOf(*running);
         vx::director().addFrameHook([this] { frame(); });
         vx::director().onSceneHandedOver = [this](vx::Scene& next) {
             round.handOvers.push_back({shown_, screenOf(next)});
@@ -123,6 +135,15 @@ class FrameWatch {
         const std::size_t held = vx::textures().bytesHeld();
         round.maxTextureBytes = std::max(round.maxTextureBytes, held);
         round.minTextureBytes = std::min(round.minTextureBytes, held);
+        const bool alone = !vx::director().inTransition();
+        auto note = [held, alone](std::size_t& all, std::size_t& aloneMax) {
+            all = std::max(all, held);
+            if (alone) aloneMax = std::max(aloneMax, held);
+        };
+        if (!round.handOvers.empty())
+            note(round.handOvers.back().maxTextureBytes, round.handOvers.back().maxAloneBytes);
+        SceneMax& scene = maxTextureBytesByScene[shown_];
+        note(scene.bytes, scene.aloneBytes);
         if (vx::director().frame() % 10 == 0) round.minRss = std::min(round.minRss, statusBytes("VmRSS"));
         // Drawn as the window draws each frame: pictures still being decoded are waited for here.
         list_.quads.clear();
@@ -254,9 +275,11 @@ class Playthrough {
 
 void printHandOvers(const FrameWatch::Round& round) {
     for (const HandOver& h : round.handOvers)
-        std::printf("  %-15s -> %-15s longest frame %6.1f ms%s\n",
-                    h.from.empty() ? "(start)" : h.from.c_str(), h.to.c_str(), h.longestMs,
-                    h.longestMs > kFrameGoalMs ? "  OVER 50 ms" : "");
+        std::printf(
+            "  %-15s -> %-15s longest frame %6.1f ms, textures at most %6.1f MiB (fade), %6.1f MiB after%s\n",
+            h.from.empty() ? "(start)" : h.from.c_str(), h.to.c_str(), h.longestMs,
+            double(h.maxTextureBytes) / kMiB, double(h.maxAloneBytes) / kMiB,
+            h.longestMs > kFrameGoalMs ? "  OVER 50 ms" : "");
 }
 
 double longestHandOver(const FrameWatch::Round& round) {
@@ -339,6 +362,15 @@ int main(int argc, char** argv) {
         if (round == 1 || round == kRounds) printHandOvers(r);
         std::fflush(stdout);
     }
+    std::vector<std::pair<FrameWatch::SceneMax, std::string>> heaviest;
+    for (const auto& [scene, max] : watch.maxTextureBytesByScene) heaviest.emplace_back(max, scene);
+    std::sort(heaviest.begin(), heaviest.end(),
+              [](const auto& a, const auto& b) { return a.first.aloneBytes > b.first.aloneBytes; });
+    std::printf("texture memory at most per scene, all playthroughs (alone, and with the fade into it):\n");
+    for (const auto& [max, scene] : heaviest)
+        std::printf("  %-15s %6.1f MiB, %6.1f MiB%s\n", scene.empty() ? "(none)" : scene.c_str(),
+                    double(max.aloneBytes) / kMiB, double(max.bytes) / kMiB,
+                    max.aloneBytes >= kTextureGoalBytes ? "  over 150 MiB alone" : "");
     std::printf("texture memory at most %.1f MiB: goal (< 150 MiB) %s\n", double(maxTextures) / kMiB,
                 maxTextures < kTextureGoalBytes ? "met" : "MISSED");
     std::printf("longest frame at a hand-over %.1f ms: goal (<= 50 ms) %s\n", longestHand,

@@ -37,6 +37,14 @@ vx::AnimationPtr makeAnimation(const CardArt& art) {
     return vx::Animation::fromImages(vx::numberedNames(art.framePattern, 1, art.frames), art.secondsPerFrame);
 }
 
+// A sprite that shows nothing yet: a card or a part of one, given its picture when it is about to show.
+vx::Sprite* addBlankSprite(vx::Node& parent, vx::Vec2 position, int zOrder = 0) {
+    auto s = vx::make<vx::Sprite>();
+    s->setPosition(position);
+    parent.addChild(s, zOrder);
+    return s.get();
+}
+
 bool hit(const vx::Node* node, vx::Vec2 point) { return node->boundingBox().contains(point); }
 bool hitActive(const vx::Node* node, vx::Vec2 point) {
     return node->opacity() == kActive && hit(node, point);
@@ -53,19 +61,17 @@ bool Level_Screen::init() {
     backgroundSprite->setScale(stretch.x, stretch.y);
 
     for (int n = 1; n <= kExperimentCount; ++n) {
-        vx::Sprite* c = placeOnVisibleArea(addSprite(*this, numbered("Level_Main_%d.png", n), {}), 568, 320);
+        vx::Sprite* c = placeOnVisibleArea(addBlankSprite(*this, {}), 568, 320);
         c->setScale(0);
         c->setOpacity(kDimmed);
         levelCards[std::size_t(n - 1)] = c;
 
-        const CardArt& cardArt = kExperimentTable[n - 1].card;
-        vx::Sprite* art =
-            addSprite(*c, vx::numberedNames(cardArt.framePattern, 1, 1).front(), cardArt.position);
+        vx::Sprite* art = addBlankSprite(*c, kExperimentTable[n - 1].card.position);
         art->setOpacity(kDimmed);
         cardIllustrations[std::size_t(n - 1)] = art;
 
         if (n == kTwoPartLevel) {
-            level4SecondSprite = addSprite(*c, "Level_4_Ani_2_1.png", kLevel4Second.position);
+            level4SecondSprite = addBlankSprite(*c, kLevel4Second.position);
             level4SecondSprite->setOpacity(kDimmed);
         }
         cardLocks[std::size_t(n - 1)] = addSprite(*c, "Level_Lock.png", kLockPlace, 1);
@@ -89,6 +95,7 @@ bool Level_Screen::init() {
         if (n == kTwoPartLevel) level4SecondSprite->setOpacity(kActive);
     }
 
+    giveCardPictures(currentPage);
     card(currentPage)->setScale(1);
     animateCard(currentPage);
     if (currentPage == 1) {
@@ -189,6 +196,21 @@ void Level_Screen::stillCard(int level) {
     }
 }
 
+void Level_Screen::giveCardPictures(int level) {
+    if (!VX_CHECK(experimentRow(level))) return;
+    setImage(*card(level), numbered("Level_Main_%d.png", level));
+    setImage(*illustration(level),
+             vx::numberedNames(kExperimentTable[level - 1].card.framePattern, 1, 1).front());
+    if (level == kTwoPartLevel) setImage(*level4SecondSprite, "Level_4_Ani_2_1.png");
+}
+
+void Level_Screen::dropCardPictures(int level) {
+    if (!VX_CHECK(experimentRow(level))) return;
+    card(level)->setSpriteFrame({});
+    illustration(level)->setSpriteFrame({});
+    if (level == kTwoPartLevel) level4SecondSprite->setSpriteFrame({});
+}
+
 void Level_Screen::answerLockedCard(int level) {
     vx::Sprite* c = card(level);
     playEffect("Locked_Knock.mp3");
@@ -222,15 +244,18 @@ void Level_Screen::turnPage(int step) {
     unschedule(kVoiceTimer);
     narration::stop(this);
     vx::Sprite* leaving = card(currentPage);
+    const int left = currentPage;
     stillCard(currentPage);
     currentPage += step;
+    giveCardPictures(currentPage);
     animateCard(currentPage);
     vx::Sprite* arriving = card(currentPage);
     arriving->stopAllActions();
     arriving->runAction(
         vx::sequence(vx::delay(kPageTurnSeconds), vx::easeBackInOut(vx::scaleTo(kPageTurnSeconds, 1.0f))));
     leaving->stopAllActions();
-    leaving->runAction(vx::easeBackInOut(vx::scaleTo(kPageTurnSeconds, 0.0f)));
+    leaving->runAction(vx::sequence(vx::easeBackInOut(vx::scaleTo(kPageTurnSeconds, 0.0f)),
+                                    vx::callBack([this, left] { dropCardPictures(left); })));
 
     if (step > 0) {
         if (currentPage == kExperimentCount)

@@ -26,7 +26,7 @@ class Level_Screen : public Screen {
 
     helper_class* effectsLayer = nullptr;
     vx::Sprite* backgroundSprite = nullptr;
-    // Each built when its card is first on show.
+    // Each built when its card is on show, let go as it leaves.
     std::array<vx::AnimationPtr, kExperimentCount> levelAnimations{};
     vx::AnimationPtr level4SecondAnimation;
     std::array<vx::Sprite*, kExperimentCount> levelCards{};
@@ -53,6 +53,11 @@ class Level_Screen : public Screen {
 
   private:
     void turnPage(int step);
+    // A card has its pictures (its own, its illustration's first frame) only while it is on show or
+    // turning: the cards at scale 0 are never drawn, and at two texels per unit their pictures alone
+    // would hold some 70 MB. Boxes, the padlock and the hit tests do not depend on them.
+    void giveCardPictures(int level);
+    void dropCardPictures(int level);
     bool unlocked(int level) const;
     // The illustration of an unlocked card plays its animation while the card is on show.
     void animateCard(int level);

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "engine/render/draw_list.h"
 #include "game/shell/globals.h"
 #include "game/shell/store_keys.h"
 #include "tests/support/game_fixture.h"
@@ -37,6 +38,16 @@ class LevelScreenTest : public GameFixture {
                 shown = n;
             }
         return shown;
+    }
+
+    // The pictures the frame draws now, by name.
+    static std::vector<std::string> drawnPictures() {
+        vx::DrawList list;
+        vx::director().buildDrawList(list);
+        std::vector<std::string> names;
+        for (const vx::DrawQuad& q : list.quads)
+            if (q.texture) names.push_back(q.texture->name());
+        return names;
     }
 
     void tapNext(Level_Screen& s) { tapNode(*s.nextButton); }
@@ -214,6 +225,11 @@ TEST_P(LevelFourTest, BothIllustrationsAnimateOnlyWhenUnlocked) {
     const bool unlocked = GetParam().unlocked;
     Level_Screen& s =
         open(unlocked ? std::map<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}} : std::map<int, int>{{1, 1}});
+    wait(1.01);
+    while (s.currentPage < 4) {
+        tapNext(s);
+        wait(0.6);
+    }
     wait(1.3);  // 0.25 s per frame: both parts have moved on by now when they run
 
     const int opacity = unlocked ? 255 : 150;
@@ -227,6 +243,40 @@ TEST_P(LevelFourTest, BothIllustrationsAnimateOnlyWhenUnlocked) {
 INSTANTIATE_TEST_SUITE_P(States, LevelFourTest,
                          ::testing::Values(LevelFourCase{"Unlocked", true}, LevelFourCase{"Locked", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A card gets its pictures as it is turned to and lets them go once it has left, and in every frame of a
+// turn the card that grows shows its picture and its illustration (moving when unlocked, with the padlock
+// when locked).
+TEST_F(LevelScreenTest, EveryFrameOfATurnShowsTheArrivingCardWhole) {
+    Level_Screen& s = open({{1, 1}, {2, 1}});
+    wait(1.01);
+    struct Turn {
+        int step, arriving;
+        bool unlocked;
+    };
+    for (const Turn turn : {Turn{-1, 1, true}, Turn{+1, 2, true}, Turn{+1, 3, false}}) {
+        SCOPED_TRACE("to card " + std::to_string(turn.arriving));
+        turn.step > 0 ? tapNext(s) : tapPrevious(s);
+        const std::string cardPicture = "Level_Main_" + std::to_string(turn.arriving) + ".png";
+        const std::string artPrefix = "Level_" + std::to_string(turn.arriving) + "_Ani_";
+        for (int frame = 0; frame < 36; ++frame) {  // 0.6 s
+            wait(1.0 / 60);
+            if (s.card(turn.arriving)->scale() == 0) continue;
+            const auto drawn = drawnPictures();
+            auto shows = [&](auto match) { return std::any_of(drawn.begin(), drawn.end(), match); };
+            EXPECT_TRUE(shows([&](const std::string& n) { return n == cardPicture; })) << "frame " << frame;
+            EXPECT_TRUE(shows([&](const std::string& n) { return n.rfind(artPrefix, 0) == 0; }))
+                << "frame " << frame;
+            EXPECT_EQ(shows([](const std::string& n) { return n == "Level_Lock.png"; }), !turn.unlocked);
+        }
+        EXPECT_EQ(shownCard(s), turn.arriving);
+        EXPECT_EQ(s.illustration(turn.arriving)->isRunningAnyAction(), turn.unlocked);
+        for (int n = 1; n <= kExperimentCount; ++n)
+            if (n != turn.arriving)
+                EXPECT_FALSE(s.card(n)->spriteFrame().texture || s.illustration(n)->spriteFrame().texture)
+                    << "card " << n << " holds pictures off show";
+    }
+}
 
 TEST_F(LevelScreenTest, TapOnUnlockedCardOpensItsExperimentAfterHalfASecond) {
     Level_Screen& s = open({{1, 1}});
