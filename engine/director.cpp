@@ -216,14 +216,12 @@ void Director::buildDrawList(DrawList& out) {
     out.width = int(std::lround(windowSize_.width));
     out.height = int(std::lround(windowSize_.height));
     out.quads.clear();
-    out.frozenQuads = 0;
     DrawContext ctx{out, worldToViewTransform()};
     if (outgoing_) {
         // First half: the old scene darkens; second half: the new one comes out of the dark.
         const double half = transitionLength_ / 2;
         if (transitionElapsed_ < half) {
             drawTree(*outgoing_, ctx, Affine{});
-            out.frozenQuads = out.quads.size();  // the old scene no longer runs
             appendCurtain(out, float(transitionElapsed_ / half));
         } else if (running_) {
             drawTree(*running_, ctx, Affine{});

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -48,9 +47,6 @@ struct DrawList {
     int height = 0;
     Color clear{0, 0, 0, 1};
     std::vector<DrawQuad> quads;
-    // The first quads draw a scene that stays as it is from frame to frame (the old scene while a fade
-    // darkens it): they need not prove themselves steady before they are composed into one picture.
-    std::size_t frozenQuads = 0;
 };
 
 }  // namespace vx

@@ -142,7 +142,6 @@ StaticLayers::Use StaticLayers::update(const DrawList& list) {
     std::size_t steadyQuads = 0;
     for (std::size_t k = 0; k < steadyFor_.size(); ++k) {
         steadyFor_[k] = k < same ? steadyFor_[k] + 1 : 0;
-        if (k < list.frozenQuads) steadyFor_[k] = std::max(steadyFor_[k], kSteadyFrames);
         if (steadyFor_[k] >= kSteadyFrames) steadyQuads = k + 1;
     }
     std::swap(last_, next_);

@@ -153,23 +153,5 @@ TEST_F(FrameDamageTest, StaticLayersAreTheFirstQuadsThatStaySteadyAndAreComposed
     for (int i = 0; i < 3 * StaticLayers::kSteadyFrames; ++i) EXPECT_EQ(layers.update(list).quads, 0u);
 }
 
-// A scene known to stay as it is (a fade's old scene under the darkening) is composed on its first frame
-// and kept while it stays frozen, though the quad over it changes every frame.
-TEST_F(FrameDamageTest, FrozenQuadsAreComposedAtOnceAndKeptWhileTheyOpenTheList) {
-    StaticLayers layers;
-    const std::size_t curtain = list.quads.size() - 1;
-    list.frozenQuads = curtain;
-    for (int k = 0; k < 10; ++k) {
-        list.quads[curtain].color.a = float(k) / 10;
-        const StaticLayers::Use use = layers.update(list);
-        EXPECT_EQ(use.quads, curtain) << "frame " << k;
-        EXPECT_EQ(use.compose, k == 0) << "frame " << k;
-    }
-    // The next scene is not frozen: its quads wait until they have been steady.
-    list.frozenQuads = 0;
-    list.quads[0].color = {1, 0, 0, 1};
-    EXPECT_EQ(layers.update(list).quads, 0u);
-}
-
 }  // namespace
 }  // namespace vx
