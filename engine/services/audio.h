@@ -15,6 +15,9 @@ class Audio {
 
     // Starts `file` (an asset name) as the music, replacing the track that plays; loops when `loop`.
     void playMusic(std::string_view file, bool loop);
+    // Reads and decodes `file` ahead where a backend decodes a sound whole before it plays, so that its
+    // first playing does not hold up the frame that starts it. Makes no sound and is not traced.
+    void prepare(std::string_view file) { load(file); }
     void stopMusic();
     // True from playMusic until stopMusic: a track is running, possibly at volume 0.
     bool musicPlaying() const { return musicPlaying_; }
@@ -40,6 +43,7 @@ class Audio {
                              float gain) = 0;
     virtual void endEffect(unsigned id) = 0;
     virtual void applyEffectsVolume(float volume) = 0;
+    virtual void load(std::string_view file) { (void)file; }
 
   private:
     bool musicPlaying_ = false;

@@ -84,7 +84,7 @@ bool Main_Scrren::init() {
     flyIn(Music, {-300, 77}, buttons_[Music].landing, 0.75);
     if (isMusicOn) {
         // The only place the track starts; the switches only change its volume.
-        vx::services().audio->playMusic("bg_sound.mp3", true);
+        vx::services().audio->playMusic(VexloraApp::kMusicTrack, true);
         VexloraApp::setMusicStatus(1);
     } else {
         setImage(*musicButton, kMusicOffImage);

@@ -7,9 +7,12 @@
 #include "engine/director.h"
 #include "engine/resources/asset_source.h"
 #include "engine/resources/texture_cache.h"
+#include "engine/services/audio.h"
+#include "engine/services/services.h"
 #include "game/bridge/CommanBridge.h"
 #include "game/screens/Main_Scrren.h"
 #include "game/shell/nodes.h"
+#include "game/shell/vexlora_app.h"
 
 namespace game {
 
@@ -53,7 +56,9 @@ bool SplashScreen::init() {
 
 void SplashScreen::Load_Spine_Data() {
     view8Skeleton();
-    // Synchronous on purpose: the splash hides the pause.
+    // Synchronous on purpose: the splash hides the pause. The menu's music is decoded whole before it
+    // first plays (a long loop: a frame of about 30 ms in the menu otherwise).
+    vx::services().audio->prepare(VexloraApp::kMusicTrack);
     const std::vector<PreloadGroup> groups = preloadGroups();
     for (int e = 1; e <= groups.back().count; ++e)
         for (const PreloadGroup& group : groups)

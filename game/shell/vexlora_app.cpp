@@ -23,7 +23,6 @@ namespace {
 constexpr float kMusicVolumeOn = 0.1f;
 constexpr float kEffectsVolumeOn = 0.5f;
 constexpr float kEffectsVolumeForeground = 1.0f;
-constexpr const char* kMusicTrack = "bg_sound.mp3";
 constexpr const char* kLevelInfoFile = "LevelInfo.plist";
 
 std::unique_ptr<VexloraApp>& appSlot() {

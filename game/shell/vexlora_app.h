@@ -21,6 +21,8 @@ class VexloraApp : public vx::Application {
     // Any non-zero argument means on. Each sets its switch, stores it, flushes and sets the volume.
     static void setMusicStatus(float on);
     static void setSoundStatus(float on);
+    // The music: the main menu starts it and coming back to the foreground starts it again.
+    static constexpr const char* kMusicTrack = "bg_sound.mp3";
 
     // Steps 1-5 of start-up: maps the design space onto a window of `pixels`. Exposed for tests.
     static void fitDisplay(float widthPixels, float heightPixels);

@@ -149,6 +149,10 @@ void MixerAudio::fadeOut(int channel) {
         Mix_HaltChannel(channel);
 }
 
+void MixerAudio::load(std::string_view file) {
+    if (open_) sound(std::string(file));
+}
+
 void MixerAudio::startMusic(std::string_view file, bool loop) {
     if (!open_) return;
     if (music_ >= 0) fadeOut(music_);

@@ -40,6 +40,7 @@ class MixerAudio : public Audio {
                      float gain) override;
     void endEffect(unsigned id) override;
     void applyEffectsVolume(float volume) override;
+    void load(std::string_view file) override;
 
   private:
     static constexpr int kMusicChannels = 2;  // the track that plays and the one fading out

@@ -79,6 +79,25 @@ TEST_F(MixerAudioTest, PlaysRealFilesAndLogsEachBadFileOnce) {
     EXPECT_EQ(captured.traces[3], "sound Tap.wav " + std::to_string(b));
 }
 
+// A sound prepared ahead is decoded then, not when it first plays: it plays after its file has gone. A bad
+// file is reported once, by the preparing; preparing is not traced.
+TEST_F(MixerAudioTest, APreparedSoundIsDecodedAheadAndABadOneReportedOnce) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test::Captured captured;
+    MixerAudio audio(files);
+    ASSERT_TRUE(audio.hasDevice());
+    audio.prepare("Tap.wav");
+    audio.prepare("Broken.mp3");
+    EXPECT_TRUE(captured.traces.empty());
+    ASSERT_EQ(captured.logs.size(), 1u);
+    EXPECT_NE(captured.logs[0].find("Broken.mp3"), std::string::npos);
+
+    std::filesystem::remove(folder / "Tap.wav");
+    audio.playMusic("Tap.wav", true);
+    audio.playEffect("Broken.mp3");
+    EXPECT_EQ(captured.logs.size(), 1u) << captured.logs.back();
+}
+
 // The window's sound as SDL's disk driver records it: a sound stopped, going to the background (every
 // volume to 0) and coming back ramp the sound down and up, so no sample jumps further than the two tones
 // themselves do from one sample to the next. The moments are real time; the check holds at any of them.
