@@ -50,15 +50,16 @@ bool SplashScreen::init() {
     buildLayout(nullptr);  // the full bar triggers nothing; gotoHome changes the scene
     scheduleOnce("Load_Spine_Data", 0.5, [this] { Load_Spine_Data(); });
     scheduleOnce("setPackageName", 1.0, [this] { setPackageName(); });
+    // The menu's music is decoded whole before it first plays (a long loop: a frame of about 30 ms in the
+    // menu otherwise); here the splash's bar hides it, in a frame of its own.
+    scheduleOnce("prepareMusic", 2.0, [] { vx::services().audio->prepare(VexloraApp::kMusicTrack); });
     scheduleOnce("gotoHome", 3.1, [this] { gotoHome(); });
     return true;
 }
 
 void SplashScreen::Load_Spine_Data() {
     view8Skeleton();
-    // Synchronous on purpose: the splash hides the pause. The menu's music is decoded whole before it
-    // first plays (a long loop: a frame of about 30 ms in the menu otherwise).
-    vx::services().audio->prepare(VexloraApp::kMusicTrack);
+    // Synchronous on purpose: the splash hides the pause.
     const std::vector<PreloadGroup> groups = preloadGroups();
     for (int e = 1; e <= groups.back().count; ++e)
         for (const PreloadGroup& group : groups)
