@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -49,9 +50,13 @@ class VirtualDisplay {
             auto server = std::make_unique<ChildProcess>(
                 std::vector<std::string>{"Xvfb", name_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
                 log);
-            // The number may have been taken meanwhile: then this server ends and the next number is tried.
-            if (eventually([&] { return !server->running() || canConnect(); }, std::chrono::seconds(10)) &&
-                server->running())
+            // The number may have been taken meanwhile (another test starting its server): then this server
+            // ends and the next number is tried. Until it has ended it could connect to the other one, so
+            // the display is ours only when its lock names this server.
+            const pid_t pid = server->pid();
+            if (eventually([&] { return !server->running() || (canConnect() && lockedBy(n, pid)); },
+                           std::chrono::seconds(10)) &&
+                server->running() && lockedBy(n, pid))
                 server_ = std::move(server);
         }
     }
@@ -67,6 +72,12 @@ class VirtualDisplay {
 
   private:
     bool canConnect() const { return testing_support::canConnectToDisplay(name_); }
+    // True when the X server of display `n` that holds its lock file is process `pid`.
+    static bool lockedBy(int n, pid_t pid) {
+        std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+        long holder = 0;
+        return lock >> holder && holder == long(pid);
+    }
     std::string name_;
     std::unique_ptr<ChildProcess> server_;
 };
