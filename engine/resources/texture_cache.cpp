@@ -121,17 +121,15 @@ bool TextureCache::preload(const std::string& name) {
     FoundAsset found;
     auto bytes = assetSource().read(name, &error, &found);
     if (bytes) {
-        const PictureSize size = readPictureSize(*bytes);
-        if (size) {
+        // A bad header is reported here, and nothing is cached, so that a later texture() tries again.
+        if (const PictureSize size = readPictureSize(*bytes); !size) {
+            error = size.error;
+        } else {
             kept_.insert(name);
-            TexturePtr texture =
-                pictureDecoder().decodeLater(name, std::move(*bytes), size.width, size.height, true);
-            texture->density = found.density;
-            insert(name, std::move(texture), false, found.file);
+            decode(name, std::move(*bytes), true, found.density, found.file);
             textures_[name].lookedUp = true;
             return true;
         }
-        error = size.error;
     }
     reportMissingAsset("image", name, error);
     return false;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "engine/app_registry.h"
 #include "engine/application.h"
@@ -375,7 +376,8 @@ bool WindowBackend::showFrame() {
         sendWaitingPictures(aheadBytesPerFrame_ * (kHeldFrameShare - 1));  // nothing else to do this frame
         return false;
     }
-    director().buildDrawList(frameList_);
+    // The check for a new scene's pictures may have built this frame's list already.
+    if (!std::exchange(frameListBuilt_, false)) director().buildDrawList(frameList_);
     if (redrawNeeded_) damage_.forget(), compositor_.forget();  // the window lost what it showed
     redrawNeeded_ = false;
     // A frame that draws what the window shows already is neither drawn nor presented.
@@ -571,7 +573,7 @@ void WindowBackend::sendAhead(const TexturePtr& texture) {
 }
 
 void WindowBackend::sendWaitingPictures(std::size_t budget) {
-    static std::vector<SDL_Texture*> sent;  // main thread only, kept from frame to frame
+    std::vector<SDL_Texture*>& sent = sentThisFrame_;
     sent.clear();
     for (auto it = waitingPictures_.begin(); it != waitingPictures_.end() && budget > 0;) {
         const std::shared_ptr<const Texture> texture = it->texture.lock();
@@ -636,6 +638,7 @@ bool WindowBackend::firstFramesPicturesSent() {
         waitingPictures_.erase(it);
     }
     const bool sent = drawn.empty();
+    frameListBuilt_ = sent;  // the frame then goes on with this list
     waitingPictures_.insert(waitingPictures_.begin(), std::make_move_iterator(drawn.begin()),
                             std::make_move_iterator(drawn.end()));
     return sent;

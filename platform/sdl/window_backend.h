@@ -181,6 +181,8 @@ class WindowBackend {
     std::unordered_set<std::uint64_t> waitingIds_;
     const Scene* shownScene_ = nullptr;  // the scene of the last frame drawn (compared, never followed)
     int heldFrames_ = 0;
+    bool frameListBuilt_ = false;              // frameList_ holds this frame's list (holdForPictures)
+    std::vector<SDL_Texture*> sentThisFrame_;  // kept from frame to frame for its room
     bool warnedBlend_ = false;
 };
 
